@@ -1,0 +1,27 @@
+#include "app/a_zudevirare.h"
+#include "core/Application.h"
+#include "core/Log.h"
+#include "db/FirebirdEnvironment.h"
+#include "platform/Paths.h"
+#include "quarzext.h"
+#include "win/MessageBox.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quarzelo"));
+    rt::Application runtime;
+
+    // Before the first Firebird call: our own engine configuration, shared with gbak.
+    QString error;
+    if (!rt::FirebirdEnvironment::prepare(rt::Paths::data_dir(), &error)) {
+        rt::log_error(error);
+        rt::message_box(QStringLiteral("Error"), error, rt::Icon::StopSign);
+        return 1;
+    }
+    quarzext_load();
+    a_zudevirare application;
+    return runtime.run(application);
+}

@@ -1,0 +1,44 @@
+#include "app/globals.h"
+
+#include "win/Window.h"
+
+namespace qz {
+
+QString gs_version;
+QString gs_titulo_programa;
+QString gs_usuario;
+QString gs_empresa;
+QString gs_nombre_empresa;
+QString gs_nit_empresa;
+QString gs_mascara_cuenta;
+QString gs_mascara_edicion_cuenta;
+QString gs_moneda_empresa;
+std::int16_t gi_valor_de_mascara = 0;
+QString gs_directorio_inicial;
+QString gs_registro_clave;
+QString gs_registro_subclave;
+QString gs_url_descarga;
+QString gs_inicio_frame;
+
+n_administrador_de_conexiones* gn_conexion = nullptr;
+n_administrador_de_conexiones* gn_conexion_auxiliar = nullptr;
+rt::Object* gn_servicio = nullptr;
+rt::WeakRef<rt::Object> ga_aplicacion;
+rt::WeakRef<rt::Window> gw_frame;
+
+void reset_globals()
+{
+    for (QString* s : {&gs_version, &gs_titulo_programa, &gs_usuario, &gs_empresa, &gs_nombre_empresa, &gs_nit_empresa,
+                       &gs_mascara_cuenta, &gs_mascara_edicion_cuenta, &gs_moneda_empresa, &gs_directorio_inicial,
+                       &gs_registro_clave, &gs_registro_subclave, &gs_url_descarga, &gs_inicio_frame})
+        s->clear();
+    gi_valor_de_mascara = 0;
+    ga_aplicacion.reset();
+    gw_frame.reset();
+    // The managers belong to the application object, which deletes them at close.
+    gn_conexion = nullptr;
+    gn_conexion_auxiliar = nullptr;
+    gn_servicio = nullptr;
+}
+
+} // namespace qz

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/Object.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace rt {
+class Window;
+}
+
+class n_administrador_de_conexiones;
+
+// The program's globals, application-wide as the system's scripts know them.
+namespace qz {
+
+extern QString gs_version;
+extern QString gs_titulo_programa;
+extern QString gs_usuario;
+extern QString gs_empresa;
+extern QString gs_nombre_empresa;
+extern QString gs_nit_empresa;
+extern QString gs_mascara_cuenta;
+extern QString gs_mascara_edicion_cuenta;
+extern QString gs_moneda_empresa;
+extern std::int16_t gi_valor_de_mascara;
+extern QString gs_directorio_inicial;
+extern QString gs_registro_clave;
+extern QString gs_registro_subclave;
+extern QString gs_url_descarga;
+extern QString gs_inicio_frame;
+
+extern n_administrador_de_conexiones* gn_conexion;
+extern n_administrador_de_conexiones* gn_conexion_auxiliar;
+extern rt::Object* gn_servicio;
+extern rt::WeakRef<rt::Object> ga_aplicacion;
+extern rt::WeakRef<rt::Window> gw_frame;
+
+// Back to the state before the application opened (for tests).
+void reset_globals();
+
+} // namespace qz

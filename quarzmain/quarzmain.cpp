@@ -1,0 +1,12 @@
+#include "quarzmain.h"
+
+#include "app/a_zudevirare.h"
+#include "app/w_zudevirare_frame.h"
+#include "core/ClassRegistry.h"
+
+void quarzmain_load()
+{
+    auto& classes = rt::ClassRegistry::instance();
+    classes.register_class<a_zudevirare>(QStringLiteral("a_zudevirare"));
+    classes.register_class<w_zudevirare_frame>(QStringLiteral("w_zudevirare_frame"));
+}

@@ -1,0 +1,3 @@
+#include "quarzwin1.h"
+
+void quarzwin1_load() {}

@@ -1,0 +1,132 @@
+#include "core/Application.h"
+
+#include "db/Transaction.h"
+#include "win/Window.h"
+
+#include <QApplication>
+#include <QObject>
+
+namespace rt {
+
+namespace {
+Application* g_instance = nullptr;
+}
+
+class Application::Dispatcher : public QObject {};
+
+Application::Application() : dispatcher_(std::make_unique<Dispatcher>())
+{
+    Q_ASSERT(!g_instance);
+    g_instance = this;
+}
+
+Application::~Application()
+{
+    queue_.clear();
+    destroy_standard_objects();
+    g_instance = nullptr;
+}
+
+Application& Application::instance()
+{
+    Q_ASSERT(g_instance);
+    return *g_instance;
+}
+
+bool Application::exists() { return g_instance != nullptr; }
+
+int Application::run(Object& application_object)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    application_object.trigger_event(QStringLiteral("create"));
+    application_object.trigger_event(QStringLiteral("open"));
+    process_posted();
+    int code = 0;
+    if (!open_windows().isEmpty()) {
+        running_ = true;
+        code = QApplication::exec();
+        running_ = false;
+    }
+    application_object.trigger_event(QStringLiteral("close"));
+    application_object.trigger_event(QStringLiteral("destroy"));
+    return code;
+}
+
+void Application::create_standard_objects()
+{
+    message_ = std::make_unique<MessageObject>();
+    sqlca_ = std::make_unique<Transaction>();
+    error_ = std::make_unique<ErrorObject>();
+}
+
+void Application::destroy_standard_objects()
+{
+    sqlca_.reset();
+    error_.reset();
+    message_.reset();
+}
+
+MessageObject& Application::message()
+{
+    // Tests and tools may run without an application object's create event.
+    if (!message_)
+        message_ = std::make_unique<MessageObject>();
+    return *message_;
+}
+
+ErrorObject& Application::error()
+{
+    if (!error_)
+        error_ = std::make_unique<ErrorObject>();
+    return *error_;
+}
+
+void Application::post(std::function<void()> work)
+{
+    Application& app = instance();
+    app.queue_.push_back(std::move(work));
+    app.schedule_drain();
+}
+
+void Application::schedule_drain()
+{
+    if (drain_scheduled_)
+        return;
+    drain_scheduled_ = true;
+    QMetaObject::invokeMethod(
+        dispatcher_.get(), [this] { process_posted(); }, Qt::QueuedConnection);
+}
+
+int Application::process_posted()
+{
+    Application& app = instance();
+    app.drain_scheduled_ = false;
+    int ran = 0;
+    while (!app.queue_.empty()) {
+        auto work = std::move(app.queue_.front());
+        app.queue_.pop_front();
+        work();
+        ++ran;
+    }
+    return ran;
+}
+
+void Application::add_window(Window* w) { windows_.append(WeakRef<Window>(w)); }
+
+void Application::remove_window(Window* w)
+{
+    windows_.removeIf([w](const WeakRef<Window>& r) { return !r.get() || r.get() == w; });
+    if (running_ && open_windows().isEmpty())
+        QApplication::quit();
+}
+
+QList<Window*> Application::open_windows() const
+{
+    QList<Window*> out;
+    for (const auto& r : windows_)
+        if (Window* w = r.get())
+            out.append(w);
+    return out;
+}
+
+} // namespace rt

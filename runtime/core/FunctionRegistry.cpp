@@ -1,0 +1,28 @@
+#include "core/FunctionRegistry.h"
+
+#include "core/Log.h"
+
+namespace rt {
+
+FunctionRegistry& FunctionRegistry::instance()
+{
+    static FunctionRegistry registry;
+    return registry;
+}
+
+void FunctionRegistry::register_function(const QString& name, Function f) { functions_.insert(name.toLower(), std::move(f)); }
+
+bool FunctionRegistry::contains(const QString& name) const { return functions_.contains(name.toLower()); }
+
+Value FunctionRegistry::call(const QString& name, const Args& args) const
+{
+    const auto it = functions_.constFind(name.toLower());
+    if (it == functions_.constEnd()) {
+        log_error(QStringLiteral("No existe la función \"%1\"").arg(name));
+        return {};
+    }
+    const Function f = it.value();
+    return f(args);
+}
+
+} // namespace rt

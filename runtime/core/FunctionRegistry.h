@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/Value.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+
+namespace rt {
+
+// Global functions by name (f_*), registered by the library that defines them and called by
+// libraries that may not link against it. Names match without regard to case.
+class FunctionRegistry {
+public:
+    using Function = std::function<Value(const Args&)>;
+
+    static FunctionRegistry& instance();
+    void register_function(const QString& name, Function f);
+    bool contains(const QString& name) const;
+    // Calls the function; an unknown name is logged and answers null.
+    Value call(const QString& name, const Args& args = {}) const;
+
+private:
+    QHash<QString, Function> functions_;
+};
+
+} // namespace rt

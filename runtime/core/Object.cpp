@@ -1,0 +1,36 @@
+#include "core/Object.h"
+
+#include "core/Application.h"
+
+namespace rt {
+
+Object::Object() : alive_(std::make_shared<char>(0)) {}
+
+Object::~Object() = default;
+
+bool Object::has_event(const QString& name) const { return events_.contains(name.toLower()); }
+
+Value Object::trigger_event(const QString& name, const Args& args)
+{
+    const auto it = events_.constFind(name.toLower());
+    if (it == events_.constEnd())
+        return {};
+    // Copy: the handler may redefine events or close the object while it runs.
+    const EventHandler handler = it.value();
+    return handler(args);
+}
+
+void Object::post_event(const QString& name, const Args& args)
+{
+    WeakRef<Object> self(this);
+    Application::post([self, name, args] {
+        if (Object* o = self.get())
+            o->trigger_event(name, args);
+    });
+}
+
+void Object::define_event(const QString& name, EventHandler handler) { events_.insert(name.toLower(), std::move(handler)); }
+
+void Object::expire() { alive_ = std::make_shared<char>(0); }
+
+} // namespace rt

@@ -1,0 +1,252 @@
+#include "db/Transaction.h"
+
+#include "db/DataSources.h"
+#include "db/FbClient.h"
+
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+#include <QFileInfo>
+
+namespace rt {
+
+using Firebird::CheckStatusWrapper;
+using Firebird::IStatus;
+
+namespace {
+
+// RAII status wrapper; the status object is released with it.
+class Status {
+public:
+    Status() : raw_(FbClient::master()->getStatus()), wrap_(raw_) {}
+    ~Status() { raw_->dispose(); }
+    CheckStatusWrapper* operator&() { return &wrap_; }
+    bool failed() const { return (wrap_.getState() & IStatus::STATE_ERRORS) != 0; }
+    QString text() { return FbClient::format_status(&wrap_); }
+    int code() { return FbClient::sql_code(&wrap_); }
+
+private:
+    IStatus* raw_;
+    CheckStatusWrapper wrap_;
+};
+
+Firebird::IXpbBuilder* dpb_for(CheckStatusWrapper* st, const QString& user, const QString& password, const QString& role)
+{
+    Firebird::IXpbBuilder* dpb = FbClient::util()->getXpbBuilder(st, Firebird::IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(st, isc_dpb_user_name, user.toUtf8().constData());
+    if (!password.isEmpty())
+        dpb->insertString(st, isc_dpb_password, password.toUtf8().constData());
+    if (!role.isEmpty())
+        dpb->insertString(st, isc_dpb_sql_role_name, role.toUtf8().constData());
+    dpb->insertString(st, isc_dpb_lc_ctype, "UTF8");
+    return dpb;
+}
+
+} // namespace
+
+Transaction::Transaction() { set_class_name(QStringLiteral("transaction")); }
+
+Transaction::~Transaction()
+{
+    if (is_connected())
+        disconnect();
+}
+
+void Transaction::set_result(int code, int db_code, const QString& text, std::int64_t rows)
+{
+    sql_code_ = code;
+    sql_db_code_ = db_code;
+    sql_err_text_ = text;
+    sql_n_rows_ = rows;
+}
+
+int Transaction::connect()
+{
+    if (is_connected())
+        disconnect();
+    QString path = database;
+    QString user = user_id;
+    QString password = db_pass;
+    QString sql_role = role;
+    const QString dsn = DataSources::dsn_of(dbparm);
+    if (!dsn.isEmpty()) {
+        const auto entry = DataSources::find(dsn);
+        if (!entry) {
+            set_result(-1, -902, QStringLiteral("No existe la fuente de datos \"%1\" en %2").arg(dsn, DataSources::file()));
+            return -1;
+        }
+        path = entry->database;
+        if (user.isEmpty())
+            user = entry->user;
+        if (password.isEmpty())
+            password = entry->password;
+        if (sql_role.isEmpty())
+            sql_role = entry->role;
+    }
+    if (user.isEmpty())
+        user = QStringLiteral("SYSDBA");
+    if (path.isEmpty()) {
+        set_result(-1, -902, QStringLiteral("La conexión no indica una base de datos"));
+        return -1;
+    }
+    Status st;
+    Firebird::IXpbBuilder* dpb = dpb_for(&st, user, password, sql_role);
+    Firebird::IAttachment* att = FbClient::provider()->attachDatabase(
+        &st, path.toUtf8().constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    dpb->dispose();
+    if (st.failed()) {
+        set_result(-1, st.code(), st.text());
+        return -1;
+    }
+    attachment_ = att;
+    connected_database_ = path;
+    if (!start()) {
+        const int code = sql_db_code_;
+        const QString text = sql_err_text_;
+        release();
+        set_result(-1, code, text);
+        return -1;
+    }
+    set_result(0);
+    return 0;
+}
+
+bool Transaction::start()
+{
+    Status st;
+    const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_write,
+                                 isc_tpb_wait, isc_tpb_lock_timeout, 4,
+                                 static_cast<unsigned char>(lock_timeout & 0xff),
+                                 static_cast<unsigned char>((lock_timeout >> 8) & 0xff), 0, 0};
+    transaction_ = attachment_->startTransaction(&st, sizeof tpb, tpb);
+    if (st.failed()) {
+        transaction_ = nullptr;
+        set_result(-1, st.code(), st.text());
+        return false;
+    }
+    return true;
+}
+
+void Transaction::release()
+{
+    Status st;
+    if (transaction_) {
+        transaction_->rollback(&st);
+        if (st.failed())
+            transaction_->release();
+        transaction_ = nullptr;
+    }
+    if (attachment_) {
+        Status st2;
+        attachment_->detach(&st2);
+        if (st2.failed())
+            attachment_->release();
+        attachment_ = nullptr;
+    }
+}
+
+int Transaction::disconnect()
+{
+    if (!is_connected()) {
+        set_result(-1, 0, QStringLiteral("No conectado"));
+        return -1;
+    }
+    // Like the 4GL runtime, a disconnect commits the work in progress.
+    Status st;
+    if (transaction_) {
+        transaction_->commit(&st);
+        if (!st.failed())
+            transaction_ = nullptr;
+    }
+    const bool failed = st.failed();
+    const QString text = failed ? st.text() : QString();
+    const int code = failed ? st.code() : 0;
+    release();
+    connected_database_.clear();
+    set_result(failed ? -1 : 0, code, text);
+    return failed ? -1 : 0;
+}
+
+int Transaction::commit()
+{
+    if (!transaction_) {
+        set_result(-1, 0, QStringLiteral("No conectado"));
+        return -1;
+    }
+    Status st;
+    transaction_->commit(&st);
+    if (st.failed()) {
+        set_result(-1, st.code(), st.text());
+        return -1;
+    }
+    transaction_ = nullptr;
+    if (!start())
+        return -1;
+    set_result(0);
+    return 0;
+}
+
+int Transaction::rollback()
+{
+    if (!transaction_) {
+        set_result(-1, 0, QStringLiteral("No conectado"));
+        return -1;
+    }
+    Status st;
+    transaction_->rollback(&st);
+    if (st.failed()) {
+        set_result(-1, st.code(), st.text());
+        return -1;
+    }
+    transaction_ = nullptr;
+    if (!start())
+        return -1;
+    set_result(0);
+    return 0;
+}
+
+int Transaction::execute_immediate(const QString& sql)
+{
+    if (!transaction_) {
+        set_result(-1, 0, QStringLiteral("No conectado"));
+        return -1;
+    }
+    Status st;
+    attachment_->execute(&st, transaction_, 0, sql.toUtf8().constData(), SQL_DIALECT_V6, nullptr, nullptr, nullptr,
+                         nullptr);
+    if (st.failed()) {
+        set_result(-1, st.code(), st.text());
+        return -1;
+    }
+    set_result(0);
+    return 0;
+}
+
+bool Transaction::create_database(const QString& path, QString* error, const QString& user, const QString& password)
+{
+    if (QFileInfo::exists(path)) {
+        if (error)
+            *error = QStringLiteral("El archivo %1 ya existe").arg(path);
+        return false;
+    }
+    Status st;
+    Firebird::IXpbBuilder* dpb = dpb_for(&st, user, password, {});
+    dpb->insertInt(&st, isc_dpb_page_size, 16384);
+    dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
+    dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+    Firebird::IAttachment* att = FbClient::provider()->createDatabase(
+        &st, path.toUtf8().constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    dpb->dispose();
+    if (st.failed()) {
+        if (error)
+            *error = st.text();
+        return false;
+    }
+    Status st2;
+    att->detach(&st2);
+    if (st2.failed())
+        att->release();
+    return true;
+}
+
+} // namespace rt

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/Object.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+} // namespace Firebird
+
+namespace rt {
+
+// A database transaction over Firebird's client library, as the 4GL runtime's transaction
+// object: connect, disconnect, COMMIT, ROLLBACK, and the outcome of the last operation in
+// sql_code (0 ok, 100 not found, -1 error), sql_db_code (Firebird's SQLCODE) and sql_err_text
+// (the database's own text). After connect a transaction is always open; COMMIT and ROLLBACK
+// begin the next one (read committed, with a lock time-out).
+class Transaction : public Object {
+public:
+    Transaction();
+    ~Transaction() override;
+
+    // Connection properties, as the runtime names them.
+    QString dbms;
+    QString dbparm;   // "ConnectString='DSN=name'": the data source names the database
+    QString database; // used when dbparm names no data source: a path or host/port:path
+    QString user_id;  // empty: the data source's user, else SYSDBA
+    QString db_pass;
+    QString role;
+    int lock_timeout = 10; // seconds
+
+    int connect();
+    int disconnect();
+    int commit();
+    int rollback();
+    // Runs SQL text as it stands (EXECUTE IMMEDIATE). Only for text that a person typed or
+    // that the program holds as a constant: values go through bound parameters.
+    int execute_immediate(const QString& sql);
+
+    bool is_connected() const { return attachment_ != nullptr; }
+    int sql_code() const { return sql_code_; }
+    int sql_db_code() const { return sql_db_code_; }
+    QString sql_err_text() const { return sql_err_text_; }
+    std::int64_t sql_n_rows() const { return sql_n_rows_; }
+    // The database the last connect reached (path or host/port:path).
+    QString connected_database() const { return connected_database_; }
+
+    // Creates an empty UTF8 database file (dialect 3, page size 16384). False with the
+    // database's text when it fails; an existing file is never overwritten.
+    static bool create_database(const QString& path, QString* error = nullptr,
+                                const QString& user = QStringLiteral("SYSDBA"), const QString& password = {});
+
+    // For the runtime's statement classes.
+    Firebird::IAttachment* attachment() const { return attachment_; }
+    Firebird::ITransaction* fb_transaction() const { return transaction_; }
+    void set_result(int code, int db_code = 0, const QString& text = {}, std::int64_t rows = 0);
+
+private:
+    bool start();
+    void release();
+
+    Firebird::IAttachment* attachment_ = nullptr;
+    Firebird::ITransaction* transaction_ = nullptr;
+    int sql_code_ = 0;
+    int sql_db_code_ = 0;
+    QString sql_err_text_;
+    std::int64_t sql_n_rows_ = 0;
+    QString connected_database_;
+};
+
+} // namespace rt

@@ -1,0 +1,106 @@
+#include "testing/Answers.h"
+
+#include "core/Application.h"
+#include "win/Window.h"
+
+#include <gtest/gtest.h>
+
+namespace rt::testing {
+
+Answers::Answers() : previous_(Responder::current()) { Responder::install(this); }
+
+Answers::~Answers()
+{
+    Responder::install(previous_);
+    for (const Step& s : script_)
+        ADD_FAILURE() << "Respuesta preparada sin usar: "
+                      << (s.kind == Shown::Kind::MessageBox ? "cuadro de mensaje" : s.class_name.toStdString());
+}
+
+Answers& Answers::box(int button) { return box(QString(), button); }
+
+Answers& Answers::box(const QString& expected_text, int button)
+{
+    Step s{Shown::Kind::MessageBox, {}, expected_text, button, {}, nullptr, false, {}};
+    script_.push_back(std::move(s));
+    return *this;
+}
+
+Answers& Answers::respond(const QString& class_name, const QString& answer)
+{
+    script_.push_back(Step{Shown::Kind::ResponseWindow, class_name, {}, 0, answer, nullptr, false, {}});
+    return *this;
+}
+
+Answers& Answers::respond_object(const QString& class_name, Object* answer)
+{
+    script_.push_back(Step{Shown::Kind::ResponseWindow, class_name, {}, 0, {}, answer, true, {}});
+    return *this;
+}
+
+Answers& Answers::drive(const QString& class_name, std::function<void(Window&)> work)
+{
+    script_.push_back(Step{Shown::Kind::ResponseWindow, class_name, {}, 0, {}, nullptr, false, std::move(work)});
+    return *this;
+}
+
+QList<Answers::Shown> Answers::boxes() const
+{
+    QList<Shown> out;
+    for (const Shown& s : shown_)
+        if (s.kind == Shown::Kind::MessageBox)
+            out.append(s);
+    return out;
+}
+
+int Answers::answer_message_box(const MessageBoxRequest& r)
+{
+    shown_.append(Shown{Shown::Kind::MessageBox, r.title, r.text, r.icon, r.buttons, r.default_button, {}});
+    if (script_.empty() || script_.front().kind != Shown::Kind::MessageBox) {
+        ADD_FAILURE() << "Cuadro de mensaje inesperado: \"" << r.title.toStdString() << "\": " << r.text.toStdString();
+        return r.default_button;
+    }
+    Step s = std::move(script_.front());
+    script_.pop_front();
+    if (!s.expected_text.isNull()) {
+        EXPECT_EQ(r.text.toStdString(), s.expected_text.toStdString()) << "título: " << r.title.toStdString();
+    }
+    return s.button;
+}
+
+bool Answers::answer_response_window(const ResponseRequest& r)
+{
+    Shown shown{Shown::Kind::ResponseWindow, r.class_name, {}, Icon::None, Buttons::Ok, 0, r.parm};
+    shown_.append(shown);
+    MessageObject& m = Application::instance().message();
+    if (script_.empty() || script_.front().kind != Shown::Kind::ResponseWindow ||
+        script_.front().class_name.compare(r.class_name, Qt::CaseInsensitive) != 0) {
+        ADD_FAILURE() << "Ventana de respuesta inesperada: " << r.class_name.toStdString();
+        m.clear();
+        return true;
+    }
+    Step s = std::move(script_.front());
+    script_.pop_front();
+    if (s.work) {
+        pending_drive_ = std::move(s.work);
+        return false;
+    }
+    m.clear();
+    if (s.object_answer) {
+        m.object_parm = s.object;
+        m.power_object_parm = Value(s.object);
+    } else {
+        m.string_parm = s.answer;
+    }
+    return true;
+}
+
+void Answers::drive(Window& window)
+{
+    auto work = std::move(pending_drive_);
+    pending_drive_ = nullptr;
+    if (work)
+        work(window);
+}
+
+} // namespace rt::testing

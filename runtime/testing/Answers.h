@@ -1,0 +1,66 @@
+#pragma once
+
+#include "win/Responder.h"
+
+#include <QList>
+#include <QString>
+
+#include <deque>
+#include <functional>
+
+namespace rt::testing {
+
+// Scripted user for tests: answers message boxes and response windows in the order given and
+// records everything shown. A box or window nobody scripted fails the test (and is answered
+// with its default button, or "" for a window); so does a scripted answer left unused.
+class Answers : public Responder {
+public:
+    struct Shown {
+        enum class Kind { MessageBox, ResponseWindow } kind;
+        QString title;      // box title, or the window's class name
+        QString text;       // box text
+        Icon icon = Icon::Information;
+        Buttons buttons = Buttons::Ok;
+        int default_button = 1;
+        Value parm;         // the window's parameter
+    };
+
+    Answers();
+    ~Answers() override;
+
+    // Next message box: press button n (1 = first).
+    Answers& box(int button);
+    // Next message box: press button n, and the box must carry this text.
+    Answers& box(const QString& expected_text, int button);
+    // Next response window of this class: answer with a string, without opening it.
+    Answers& respond(const QString& class_name, const QString& answer);
+    Answers& respond_object(const QString& class_name, Object* answer);
+    // Next response window of this class: open it and work it as the user would.
+    Answers& drive(const QString& class_name, std::function<void(Window&)> work);
+
+    const QList<Shown>& shown() const { return shown_; }
+    QList<Shown> boxes() const;
+    bool all_used() const { return script_.empty(); }
+
+    int answer_message_box(const MessageBoxRequest& request) override;
+    bool answer_response_window(const ResponseRequest& request) override;
+    void drive(Window& window) override;
+
+private:
+    struct Step {
+        Shown::Kind kind;
+        QString class_name;
+        QString expected_text;
+        int button = 1;
+        QString answer;
+        Object* object = nullptr;
+        bool object_answer = false;
+        std::function<void(Window&)> work;
+    };
+    std::deque<Step> script_;
+    QList<Shown> shown_;
+    std::function<void(Window&)> pending_drive_;
+    Responder* previous_ = nullptr;
+};
+
+} // namespace rt::testing

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/Object.h"
+
+#include <QMainWindow>
+
+namespace rt {
+
+class Window;
+
+// The QMainWindow of an MDI frame: hands close, resize, key and activation to its Window.
+class FrameWidget : public QMainWindow {
+public:
+    explicit FrameWidget(Window* owner);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    WeakRef<Window> owner_;
+};
+
+} // namespace rt

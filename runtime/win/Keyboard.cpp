@@ -1,0 +1,82 @@
+#include "win/Keyboard.h"
+
+#include <QGuiApplication>
+
+namespace rt {
+
+namespace {
+QSet<int>& held()
+{
+    static QSet<int> keys;
+    return keys;
+}
+} // namespace
+
+int Keyboard::vk_from_qt(int k, bool keypad)
+{
+    if (keypad) {
+        if (k >= Qt::Key_0 && k <= Qt::Key_9)
+            return Numpad0 + (k - Qt::Key_0);
+        switch (k) {
+        case Qt::Key_Asterisk: return Multiply;
+        case Qt::Key_Plus: return Add;
+        case Qt::Key_Minus: return Subtract;
+        case Qt::Key_Slash: return Divide;
+        case Qt::Key_Period:
+        case Qt::Key_Comma: return Decimal;
+        default: break;
+        }
+    }
+    if (k >= Qt::Key_0 && k <= Qt::Key_9)
+        return Key0 + (k - Qt::Key_0);
+    if (k >= Qt::Key_A && k <= Qt::Key_Z)
+        return KeyA + (k - Qt::Key_A);
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
+        return F1 + (k - Qt::Key_F1);
+    switch (k) {
+    case Qt::Key_Backspace: return Back;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return Tab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return Enter;
+    case Qt::Key_Shift: return Shift;
+    case Qt::Key_Control: return Control;
+    case Qt::Key_Alt: return Alt;
+    case Qt::Key_Escape: return Escape;
+    case Qt::Key_Space: return Space;
+    case Qt::Key_PageUp: return PageUp;
+    case Qt::Key_PageDown: return PageDown;
+    case Qt::Key_End: return End;
+    case Qt::Key_Home: return Home;
+    case Qt::Key_Left: return Left;
+    case Qt::Key_Up: return Up;
+    case Qt::Key_Right: return Right;
+    case Qt::Key_Down: return Down;
+    case Qt::Key_Insert: return Insert;
+    case Qt::Key_Delete: return Delete;
+    case Qt::Key_Asterisk: return Multiply;
+    case Qt::Key_Plus: return Add;
+    case Qt::Key_Minus: return Subtract;
+    case Qt::Key_Slash: return Divide;
+    default: return 0;
+    }
+}
+
+bool Keyboard::is_down(int vk)
+{
+    if (held().contains(vk))
+        return true;
+    const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+    switch (vk) {
+    case Shift: return m.testFlag(Qt::ShiftModifier);
+    case Control: return m.testFlag(Qt::ControlModifier);
+    case Alt: return m.testFlag(Qt::AltModifier);
+    default: return false;
+    }
+}
+
+void Keyboard::press(int vk) { held().insert(vk); }
+void Keyboard::release(int vk) { held().remove(vk); }
+void Keyboard::release_all() { held().clear(); }
+
+} // namespace rt

@@ -1,0 +1,78 @@
+#include "win/MessageBox.h"
+
+#include "win/Responder.h"
+
+#include <QApplication>
+#include <QList>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace rt {
+
+int button_count(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::Ok: return 1;
+    case Buttons::OkCancel:
+    case Buttons::YesNo:
+    case Buttons::RetryCancel: return 2;
+    case Buttons::YesNoCancel:
+    case Buttons::AbortRetryIgnore: return 3;
+    }
+    return 1;
+}
+
+namespace {
+
+QList<QString> button_texts(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::Ok: return {QStringLiteral("Aceptar")};
+    case Buttons::OkCancel: return {QStringLiteral("Aceptar"), QStringLiteral("Cancelar")};
+    case Buttons::YesNo: return {QStringLiteral("&Sí"), QStringLiteral("&No")};
+    case Buttons::YesNoCancel: return {QStringLiteral("&Sí"), QStringLiteral("&No"), QStringLiteral("Cancelar")};
+    case Buttons::RetryCancel: return {QStringLiteral("&Reintentar"), QStringLiteral("Cancelar")};
+    case Buttons::AbortRetryIgnore:
+        return {QStringLiteral("&Anular"), QStringLiteral("&Reintentar"), QStringLiteral("&Omitir")};
+    }
+    return {QStringLiteral("Aceptar")};
+}
+
+QMessageBox::Icon qt_icon(Icon icon)
+{
+    switch (icon) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::StopSign: return QMessageBox::Critical;
+    case Icon::Exclamation: return QMessageBox::Warning;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::None: return QMessageBox::NoIcon;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+int message_box(const QString& title, const QString& text, Icon icon, Buttons buttons, int default_button)
+{
+    const int count = button_count(buttons);
+    if (default_button < 1 || default_button > count)
+        default_button = 1;
+    MessageBoxRequest request{title, text, icon, buttons, default_button};
+    if (Responder* r = Responder::current())
+        return r->answer_message_box(request);
+
+    QMessageBox box(qt_icon(icon), title, text, QMessageBox::NoButton, QApplication::activeWindow());
+    const QList<QString> texts = button_texts(buttons);
+    QList<QPushButton*> pushed;
+    for (const QString& t : texts)
+        pushed.append(box.addButton(t, QMessageBox::AcceptRole));
+    box.setDefaultButton(pushed.value(default_button - 1));
+    // Escape or the title bar: the last button where it means "no" or "cancel".
+    const bool has_escape = buttons != Buttons::Ok && buttons != Buttons::AbortRetryIgnore;
+    box.setEscapeButton(has_escape ? pushed.last() : pushed.first());
+    box.exec();
+    const int index = pushed.indexOf(static_cast<QPushButton*>(box.clickedButton()));
+    return index >= 0 ? index + 1 : (has_escape ? count : 1);
+}
+
+} // namespace rt

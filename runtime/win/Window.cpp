@@ -1,0 +1,424 @@
+#include "win/Window.h"
+
+#include "core/Application.h"
+#include "core/ClassRegistry.h"
+#include "core/Log.h"
+#include "win/FrameWidget.h"
+#include "win/Keyboard.h"
+#include "win/Responder.h"
+#include "win/Units.h"
+#include "win/WindowWidget.h"
+
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+
+#include <vector>
+
+namespace rt {
+
+namespace {
+
+// Open windows belong to the runtime until they close.
+std::vector<std::unique_ptr<Window>>& owned()
+{
+    static std::vector<std::unique_ptr<Window>> list;
+    return list;
+}
+
+std::unique_ptr<Window> create_window(const QString& class_name)
+{
+    QString error;
+    std::unique_ptr<Object> object = ClassRegistry::instance().create(class_name, &error);
+    if (!object)
+        return nullptr;
+    auto* w = dynamic_cast<Window*>(object.get());
+    if (!w) {
+        log_error(QStringLiteral("La clase \"%1\" no es una ventana").arg(class_name));
+        return nullptr;
+    }
+    object.release();
+    return std::unique_ptr<Window>(w);
+}
+
+void put_parm_in_message(const Value& parm)
+{
+    MessageObject& m = Application::instance().message();
+    if (parm.is_null())
+        return;
+    m.power_object_parm = parm;
+    if (Object* o = parm.to_object())
+        m.object_parm = o;
+    else if (parm.type() == Value::Type::String)
+        m.string_parm = parm.to_string();
+    else if (parm.type() == Value::Type::Double || parm.type() == Value::Type::Decimal)
+        m.double_parm = parm.to_double().value_or(0);
+    else if (auto n = parm.to_int64())
+        m.long_parm = *n;
+}
+
+} // namespace
+
+Window::Window(WindowType type) : type_(type)
+{
+    set_class_name(QStringLiteral("window"));
+    if (type == WindowType::MdiFrame) {
+        auto* frame = new FrameWidget(this);
+        mdi_ = new QMdiArea(frame);
+        frame->setCentralWidget(mdi_);
+        widget_ = frame;
+    } else {
+        widget_ = new WindowWidget(this);
+    }
+    widget_->setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+Window::~Window()
+{
+    if (sub_)
+        delete sub_.data();
+    else
+        delete widget_.data();
+}
+
+QWidget* Window::widget() const { return widget_; }
+QMainWindow* Window::main_window() const { return type_ == WindowType::MdiFrame ? static_cast<QMainWindow*>(widget_.data()) : nullptr; }
+QMdiArea* Window::mdi_area() const { return mdi_; }
+QMdiSubWindow* Window::sub_window() const { return sub_; }
+
+static QWidget* top_of(const Window* w) { return w->sub_window() ? static_cast<QWidget*>(w->sub_window()) : w->widget(); }
+
+QString Window::title() const { return widget_ ? widget_->windowTitle() : QString(); }
+
+void Window::set_title(const QString& title)
+{
+    if (widget_)
+        widget_->setWindowTitle(title);
+}
+
+int Window::x() const { return Units::from_px_x(top_of(this)->x()); }
+int Window::y() const { return Units::from_px_y(top_of(this)->y()); }
+int Window::width() const { return Units::from_px_x(top_of(this)->width()); }
+int Window::height() const { return Units::from_px_y(top_of(this)->height()); }
+
+void Window::move(int x, int y) { top_of(this)->move(Units::to_px_x(x), Units::to_px_y(y)); }
+
+void Window::resize(int width, int height) { top_of(this)->resize(Units::to_px_x(width), Units::to_px_y(height)); }
+
+WindowState Window::window_state() const
+{
+    const Qt::WindowStates s = top_of(this)->windowState();
+    if (s.testFlag(Qt::WindowMinimized))
+        return WindowState::Minimized;
+    if (s.testFlag(Qt::WindowMaximized))
+        return WindowState::Maximized;
+    return WindowState::Normal;
+}
+
+void Window::set_window_state(WindowState state)
+{
+    QWidget* w = top_of(this);
+    switch (state) {
+    case WindowState::Normal: w->setWindowState(Qt::WindowNoState); break;
+    case WindowState::Maximized: w->setWindowState(Qt::WindowMaximized); break;
+    case WindowState::Minimized: w->setWindowState(Qt::WindowMinimized); break;
+    }
+}
+
+bool Window::is_visible() const { return top_of(this)->isVisible(); }
+
+void Window::set_visible(bool visible) { top_of(this)->setVisible(visible); }
+
+void Window::bring_to_top()
+{
+    if (sub_ && sub_->mdiArea())
+        sub_->mdiArea()->setActiveSubWindow(sub_);
+    top_of(this)->raise();
+    top_of(this)->activateWindow();
+}
+
+QList<Window*> Window::sheets() const
+{
+    QList<Window*> out;
+    for (Window* w : Application::instance().open_windows())
+        if (w->type_ == WindowType::MdiSheet && w->parent_.get() == this)
+            out.append(w);
+    return out;
+}
+
+Window* Window::active_sheet() const
+{
+    if (!mdi_)
+        return nullptr;
+    QMdiSubWindow* active = mdi_->activeSubWindow();
+    for (Window* w : sheets())
+        if (w->sub_ == active)
+            return w;
+    return nullptr;
+}
+
+void Window::start_timer(double seconds)
+{
+    if (seconds <= 0) {
+        if (timer_)
+            timer_->stop();
+        return;
+    }
+    if (!timer_) {
+        timer_ = new QTimer(widget_);
+        QObject::connect(timer_, &QTimer::timeout, widget_, [self = WeakRef<Window>(this)] {
+            if (Window* w = self.get())
+                w->trigger_event(QStringLiteral("timer"));
+        });
+    }
+    timer_->start(static_cast<int>(seconds * 1000));
+}
+
+bool Window::close()
+{
+    if (closed_ || closing_)
+        return closed_;
+    closing_ = true;
+    // A frame asks its own question first, then each sheet; any refusal stops the close.
+    const Value refused = trigger_event(QStringLiteral("closequery"));
+    if (refused.int_or(0) == 1) {
+        closing_ = false;
+        return false;
+    }
+    if (type_ == WindowType::MdiFrame) {
+        for (Window* sheet : sheets()) {
+            if (!sheet->close()) {
+                closing_ = false;
+                return false;
+            }
+        }
+    }
+    trigger_event(QStringLiteral("close"));
+    teardown();
+    return true;
+}
+
+bool Window::close_with_return(const QString& answer)
+{
+    if (!close())
+        return false;
+    MessageObject& m = Application::instance().message();
+    m.clear();
+    m.string_parm = answer;
+    answered_ = true;
+    return true;
+}
+
+bool Window::close_with_return(Object* answer)
+{
+    if (!close())
+        return false;
+    MessageObject& m = Application::instance().message();
+    m.clear();
+    m.object_parm = answer;
+    m.power_object_parm = Value(answer);
+    answered_ = true;
+    return true;
+}
+
+void Window::teardown()
+{
+    closed_ = true;
+    closing_ = false;
+    if (timer_)
+        timer_->stop();
+    expire();
+    Application::instance().remove_window(this);
+    if (type_ == WindowType::Response && !answered_)
+        Application::instance().message().clear(); // closed without an answer: ""
+    if (sub_)
+        sub_->hide();
+    if (widget_)
+        widget_->hide();
+    if (modal_)
+        modal_->quit();
+    // Delete after the current event: the close may have started inside this window's code.
+    Window* self = this;
+    Application::post([self] {
+        auto& list = owned();
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if (it->get() == self) {
+                std::unique_ptr<Window> doomed = std::move(*it);
+                list.erase(it);
+                return;
+            }
+        }
+    });
+}
+
+bool Window::handle_close_request()
+{
+    if (closed_ || closing_)
+        return true;
+    return close();
+}
+
+void Window::handle_resize()
+{
+    if (open_ && !closed_)
+        trigger_event(QStringLiteral("resize"), {Value(std::int32_t(width())), Value(std::int32_t(height()))});
+}
+
+bool Window::handle_key(int vk, int flags)
+{
+    if (closed_)
+        return false;
+    return trigger_event(QStringLiteral("key"), {Value(std::int32_t(vk)), Value(std::int32_t(flags))}).int_or(0) == 1;
+}
+
+bool Window::handle_key_event(QKeyEvent* event)
+{
+    const int vk = Keyboard::vk_from_qt(event->key(), event->modifiers().testFlag(Qt::KeypadModifier));
+    if (vk == 0)
+        return false;
+    int flags = 0;
+    if (event->modifiers().testFlag(Qt::ShiftModifier))
+        flags |= Keyboard::FlagShift;
+    if (event->modifiers().testFlag(Qt::ControlModifier))
+        flags |= Keyboard::FlagControl;
+    return handle_key(vk, flags);
+}
+
+void Window::handle_activate(bool active)
+{
+    if (open_ && !closed_)
+        trigger_event(active ? QStringLiteral("activate") : QStringLiteral("deactivate"));
+}
+
+Window* Window::find_open(const QString& class_name)
+{
+    for (Window* w : Application::instance().open_windows())
+        if (w->class_name().compare(class_name, Qt::CaseInsensitive) == 0)
+            return w;
+    return nullptr;
+}
+
+Window* Window::open(const QString& class_name, Window* parent)
+{
+    if (Window* existing = find_open(class_name)) {
+        existing->bring_to_top();
+        return existing;
+    }
+    return open_impl(create_window(class_name), parent, {}, false, ArrangeOpen::Original);
+}
+
+Window* Window::open_with_parm(const QString& class_name, const Value& parm, Window* parent)
+{
+    if (Window* existing = find_open(class_name)) {
+        put_parm_in_message(parm);
+        existing->bring_to_top();
+        return existing;
+    }
+    return open_impl(create_window(class_name), parent, parm, false, ArrangeOpen::Original);
+}
+
+Window* Window::open_sheet(const QString& class_name, Window* frame, const Value& parm, ArrangeOpen arrange)
+{
+    if (!frame || frame->type_ != WindowType::MdiFrame) {
+        log_error(QStringLiteral("No hay un marco MDI para abrir la hoja \"%1\"").arg(class_name));
+        return nullptr;
+    }
+    return open_impl(create_window(class_name), frame, parm, true, arrange);
+}
+
+Window* Window::open_instance(std::unique_ptr<Window> window, Window* parent, const Value& parm)
+{
+    return open_impl(std::move(window), parent, parm, false, ArrangeOpen::Original);
+}
+
+void Window::open_response(const QString& class_name, const Value& parm, Window* parent)
+{
+    Application::instance().message().clear();
+    if (Responder* r = Responder::current()) {
+        if (r->answer_response_window({class_name, parm}))
+            return;
+    }
+    run_response(create_window(class_name), parm, parent);
+}
+
+void Window::open_response_instance(std::unique_ptr<Window> window, const Value& parm, Window* parent)
+{
+    Application::instance().message().clear();
+    if (!window)
+        return;
+    if (Responder* r = Responder::current()) {
+        if (r->answer_response_window({window->class_name(), parm}))
+            return;
+    }
+    run_response(std::move(window), parm, parent);
+}
+
+void Window::run_response(std::unique_ptr<Window> window, const Value& parm, Window* parent)
+{
+    if (!window)
+        return;
+    window->type_ = WindowType::Response;
+    Window* w = open_impl(std::move(window), parent, parm, false, ArrangeOpen::Original);
+    if (!w)
+        return;
+    WeakRef<Window> ref(w);
+    if (Responder* r = Responder::current()) {
+        r->drive(*w);
+        if (Window* still = ref.get())
+            still->close();
+        return;
+    }
+    QEventLoop loop;
+    w->modal_ = &loop;
+    loop.exec();
+    if (Window* still = ref.get())
+        still->modal_ = nullptr;
+}
+
+Window* Window::open_impl(std::unique_ptr<Window> window, Window* parent, const Value& parm, bool sheet,
+                          ArrangeOpen arrange)
+{
+    if (!window)
+        return nullptr;
+    Window* w = window.get();
+    owned().push_back(std::move(window));
+    put_parm_in_message(parm);
+    w->parent_ = parent;
+    if (sheet) {
+        w->type_ = WindowType::MdiSheet;
+        w->sub_ = parent->mdi_->addSubWindow(w->widget_);
+        w->sub_->setAttribute(Qt::WA_DeleteOnClose, false);
+        if (arrange == ArrangeOpen::Layered)
+            w->sub_->setWindowState(Qt::WindowMaximized);
+    } else if (w->type_ != WindowType::MdiFrame) {
+        Qt::WindowFlags flags = Qt::Window;
+        if (w->type_ == WindowType::Response)
+            flags = Qt::Dialog;
+        else if (w->type_ == WindowType::Tool)
+            flags = Qt::Tool;
+        w->widget_->setParent(parent ? parent->widget_.data() : nullptr, flags);
+        if (w->type_ == WindowType::Response)
+            w->widget_->setWindowModality(Qt::ApplicationModal);
+    }
+    Application::instance().add_window(w);
+    w->create_controls();
+    w->open_ = true;
+    WeakRef<Window> ref(w);
+    w->trigger_event(QStringLiteral("open"));
+    if (!ref.get())
+        return nullptr; // closed itself while opening
+    if (sheet) {
+        w->sub_->show();
+        if (arrange == ArrangeOpen::Cascaded)
+            parent->mdi_->cascadeSubWindows();
+    } else if (w->window_state() == WindowState::Maximized) {
+        w->widget_->showMaximized();
+    } else {
+        w->widget_->show();
+    }
+    return w;
+}
+
+} // namespace rt

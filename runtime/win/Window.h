@@ -1,0 +1,122 @@
+#pragma once
+
+#include "core/Object.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+class QMainWindow;
+class QMdiArea;
+class QMdiSubWindow;
+class QTimer;
+class QEventLoop;
+class QKeyEvent;
+
+namespace rt {
+
+enum class WindowType { Main, Child, Popup, Response, MdiFrame, MdiSheet, Tool };
+enum class WindowState { Normal, Maximized, Minimized };
+// How a sheet is placed when it opens.
+enum class ArrangeOpen { Original, Cascaded, Layered };
+
+// A window of the program. Its events, fired by name: "open", "close", "closequery" (an answer
+// of 1 refuses the close), "resize" (new width and height in units), "key" (virtual-key code,
+// key flags), "timer", "activate", "deactivate". Geometry is in the runtime's units (Units).
+//
+// Windows are owned by the runtime from the moment they open; a closed window stops answering
+// through WeakRef at once and is deleted after the current event.
+class Window : public Object {
+public:
+    explicit Window(WindowType type = WindowType::Main);
+    ~Window() override;
+
+    WindowType window_type() const { return type_; }
+    // Content widget that controls go into. For an MDI frame, the QMainWindow.
+    QWidget* widget() const;
+    QMainWindow* main_window() const;   // MDI frames only
+    QMdiArea* mdi_area() const;         // MDI frames only
+    QMdiSubWindow* sub_window() const;  // sheets only, once open
+    Window* parent_window() const { return parent_.get(); }
+    bool is_open() const { return open_ && !closed_; }
+
+    QString title() const;
+    void set_title(const QString& title);
+
+    int x() const;
+    int y() const;
+    int width() const;
+    int height() const;
+    void move(int x, int y);
+    void resize(int width, int height);
+    WindowState window_state() const;
+    void set_window_state(WindowState state);
+    bool is_visible() const;
+    void set_visible(bool visible);
+    void bring_to_top();
+
+    // Asks "closequery", then runs "close" and tears the window down. False when refused.
+    bool close();
+    // Closes a response window with its answer in the message object.
+    bool close_with_return(const QString& answer);
+    bool close_with_return(Object* answer);
+
+    // Fires "timer" every `seconds`; 0 stops it.
+    void start_timer(double seconds);
+
+    // The sheets open in this frame, in opening order.
+    QList<Window*> sheets() const;
+    Window* active_sheet() const;
+
+    // Opening by class name. A plain open of a class that already has an open window brings
+    // that window forward and answers it. Null when the class is unknown (the error is logged)
+    // or the window closed itself while opening.
+    static Window* open(const QString& class_name, Window* parent = nullptr);
+    static Window* open_with_parm(const QString& class_name, const Value& parm, Window* parent = nullptr);
+    // Always a new sheet of the class inside `frame`.
+    static Window* open_sheet(const QString& class_name, Window* frame, const Value& parm = {},
+                              ArrangeOpen arrange = ArrangeOpen::Original);
+    // Opens a response window and returns after it has closed; the answer is in the message
+    // object (cleared before it opened, and empty when the user closed it by its title bar).
+    static void open_response(const QString& class_name, const Value& parm = {}, Window* parent = nullptr);
+    // The same for a window object made by the caller.
+    static Window* open_instance(std::unique_ptr<Window> window, Window* parent = nullptr, const Value& parm = {});
+    static void open_response_instance(std::unique_ptr<Window> window, const Value& parm = {}, Window* parent = nullptr);
+
+    // The first open window of a class, or null.
+    static Window* find_open(const QString& class_name);
+
+    // Called by the widgets; not for scripts.
+    bool handle_close_request();
+    void handle_resize();
+    // Fires "key"; true when the window handled it (the event answered 1).
+    bool handle_key(int vk, int flags);
+    bool handle_key_event(QKeyEvent* event);
+    void handle_activate(bool active);
+
+protected:
+    // Runs after the widget exists and before "open": descendants build their controls here.
+    virtual void create_controls() {}
+
+private:
+    static void run_response(std::unique_ptr<Window> window, const Value& parm, Window* parent);
+    static Window* open_impl(std::unique_ptr<Window> window, Window* parent, const Value& parm, bool sheet,
+                             ArrangeOpen arrange);
+    void teardown();
+
+    WindowType type_;
+    QPointer<QWidget> widget_;
+    QPointer<QMdiArea> mdi_;
+    QPointer<QMdiSubWindow> sub_;
+    QPointer<QTimer> timer_;
+    WeakRef<Window> parent_;
+    bool open_ = false;
+    bool closed_ = false;
+    bool closing_ = false;
+    bool answered_ = false;
+    QEventLoop* modal_ = nullptr;
+};
+
+} // namespace rt

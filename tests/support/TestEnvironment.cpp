@@ -1,0 +1,63 @@
+#include "support/TestEnvironment.h"
+
+#include "app/globals.h"
+#include "core/Application.h"
+#include "db/FirebirdEnvironment.h"
+#include "platform/Paths.h"
+#include "quarzext.h"
+#include "support/UnscriptedUser.h"
+#include "win/Responder.h"
+#include "win/Window.h"
+
+#include <QApplication>
+#include <QDir>
+
+namespace {
+QString g_data_dir;
+UnscriptedUser g_unscripted;
+} // namespace
+
+TestEnvironment::TestEnvironment() = default;
+TestEnvironment::~TestEnvironment() = default;
+
+void TestEnvironment::SetUp()
+{
+    dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/qztest-XXXXXX"));
+    ASSERT_TRUE(dir_->isValid());
+    g_data_dir = dir_->path();
+    rt::Paths::set_data_dir(g_data_dir + QStringLiteral("/data"));
+    rt::Paths::set_config_dir(g_data_dir + QStringLiteral("/config"));
+    QString error;
+    ASSERT_TRUE(rt::FirebirdEnvironment::prepare(rt::Paths::data_dir(), &error)) << error.toStdString();
+    runtime_ = std::make_unique<rt::Application>();
+    rt::Responder::install(&g_unscripted);
+    quarzext_load();
+}
+
+void TestEnvironment::TearDown()
+{
+    rt::Application::process_posted();
+    runtime_.reset();
+    dir_.reset();
+}
+
+QString TestEnvironment::data_dir() { return g_data_dir; }
+
+void TestEnvironment::LeftoverListener::OnTestEnd(const ::testing::TestInfo&)
+{
+    if (!rt::Application::exists())
+        return;
+    if (rt::Responder::current() != &g_unscripted) {
+        ADD_FAILURE() << "La prueba dejó instalado un usuario con respuestas preparadas";
+        rt::Responder::install(&g_unscripted);
+    }
+    const QList<rt::Window*> open = rt::Application::instance().open_windows();
+    g_unscripted.silent = true;
+    for (rt::Window* w : open) {
+        ADD_FAILURE() << "La prueba dejó abierta la ventana " << w->class_name().toStdString();
+        w->close();
+    }
+    rt::Application::process_posted();
+    g_unscripted.silent = false;
+    qz::reset_globals();
+}

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the program needs (as root), generates the Guatemalan locale
+# and builds. Sourced by ./run and ./check.
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+mapfile -t packages < <(grep -v '^#' "$top/tools/packages.txt" | sed '/^$/d')
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq "${missing[@]}" >/dev/null
+  else
+    echo "Faltan paquetes de Debian. Instálelos con:" >&2
+    echo "  sudo apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+if ! locale -a 2>/dev/null | grep -qi '^es_GT.utf8$'; then
+  if [ "$(id -u)" -eq 0 ]; then
+    sed -i 's/^# *es_GT.UTF-8 UTF-8/es_GT.UTF-8 UTF-8/' /etc/locale.gen
+    grep -q '^es_GT.UTF-8 UTF-8' /etc/locale.gen || echo 'es_GT.UTF-8 UTF-8' >> /etc/locale.gen
+    locale-gen >/dev/null
+  else
+    echo "Falta la configuración regional es_GT.UTF-8: sudo locale-gen es_GT.UTF-8" >&2
+  fi
+fi
+build_dir=${QZ_BUILD_DIR:-$top/build}
+cmake -S "$top" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build_dir" -j "$(nproc)"
