@@ -3,6 +3,8 @@
 #include "core/Application.h"
 #include "core/ClassRegistry.h"
 #include "core/Log.h"
+#include "menu/Menu.h"
+#include "menu/MenuBinder.h"
 #include "win/FrameWidget.h"
 #include "win/Keyboard.h"
 #include "win/Responder.h"
@@ -69,6 +71,7 @@ Window::Window(WindowType type) : type_(type)
         mdi_ = new QMdiArea(frame);
         frame->setCentralWidget(mdi_);
         widget_ = frame;
+        menu_binder_ = std::make_unique<MenuBinder>(this);
     } else {
         widget_ = new WindowWidget(this);
     }
@@ -77,6 +80,7 @@ Window::Window(WindowType type) : type_(type)
 
 Window::~Window()
 {
+    menu_binder_.reset(); // before the widgets it fills
     if (sub_)
         delete sub_.data();
     else
@@ -138,6 +142,29 @@ void Window::bring_to_top()
     top_of(this)->raise();
     top_of(this)->activateWindow();
 }
+
+Menu* Window::menu() const { return menu_.get(); }
+
+void Window::set_menu(std::unique_ptr<Menu> menu)
+{
+    menu_ = std::move(menu);
+    if (menu_)
+        menu_->set_parent_window(this);
+    Window* frame = type_ == WindowType::MdiFrame ? this : type_ == WindowType::MdiSheet ? parent_.get() : nullptr;
+    if (frame && frame->menu_binder_)
+        frame->menu_binder_->refresh();
+}
+
+bool Window::set_menu_class(const QString& menu_class)
+{
+    std::unique_ptr<Menu> menu = Menu::create(menu_class);
+    if (!menu)
+        return false;
+    set_menu(std::move(menu));
+    return true;
+}
+
+MenuBinder* Window::menu_binder() const { return menu_binder_.get(); }
 
 QList<Window*> Window::sheets() const
 {
@@ -237,6 +264,8 @@ void Window::teardown()
         sub_->hide();
     if (widget_)
         widget_->hide();
+    if (Window* frame = parent_.get(); frame && frame->menu_binder_ && type_ == WindowType::MdiSheet)
+        frame->menu_binder_->refresh(); // the closed sheet's menu leaves the frame now
     if (modal_)
         modal_->quit();
     // Delete after the current event: the close may have started inside this window's code.

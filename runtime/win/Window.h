@@ -17,6 +17,9 @@ class QKeyEvent;
 
 namespace rt {
 
+class Menu;
+class MenuBinder;
+
 enum class WindowType { Main, Child, Popup, Response, MdiFrame, MdiSheet, Tool };
 enum class WindowState { Normal, Maximized, Minimized };
 // How a sheet is placed when it opens.
@@ -65,6 +68,15 @@ public:
 
     // Fires "timer" every `seconds`; 0 stops it.
     void start_timer(double seconds);
+
+    // The window's menu, owned by the window and destroyed with it. A frame shows its own
+    // menu, or the active sheet's while that sheet has one.
+    Menu* menu() const;
+    void set_menu(std::unique_ptr<Menu> menu);
+    // Creates the menu by class name; false (logged) when there is no such menu class.
+    bool set_menu_class(const QString& menu_class);
+    // MDI frames only: shows the menus in the menu bar and toolbar.
+    MenuBinder* menu_binder() const;
 
     // The sheets open in this frame, in opening order.
     QList<Window*> sheets() const;
@@ -117,6 +129,8 @@ private:
     bool closing_ = false;
     bool answered_ = false;
     QEventLoop* modal_ = nullptr;
+    std::unique_ptr<Menu> menu_;
+    std::unique_ptr<MenuBinder> menu_binder_;
 };
 
 } // namespace rt
