@@ -2,6 +2,7 @@
 
 #include "app/a_zudevirare.h"
 #include "app/w_zudevirare_frame.h"
+#include "calendar/u_ddcal.h"
 #include "core/ClassRegistry.h"
 
 void quarzmain_load()
@@ -9,4 +10,5 @@ void quarzmain_load()
     auto& classes = rt::ClassRegistry::instance();
     classes.register_class<a_zudevirare>(QStringLiteral("a_zudevirare"));
     classes.register_class<w_zudevirare_frame>(QStringLiteral("w_zudevirare_frame"));
+    classes.register_class<u_ddcal>(QStringLiteral("u_ddcal"));
 }
