@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "db/FirebirdEnvironment.h"
 #include "platform/Paths.h"
+#include "platform/TerminationSignals.h"
 #include "quarzext.h"
 #include "win/MessageBox.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quarzelo"));
     rt::Application runtime;
+    rt::TerminationSignals::install();
 
     // Before the first Firebird call: our own engine configuration, shared with gbak.
     QString error;

@@ -23,6 +23,7 @@ Application::Application() : dispatcher_(std::make_unique<Dispatcher>())
 Application::~Application()
 {
     queue_.clear();
+    Window::destroy_all();
     destroy_standard_objects();
     g_instance = nullptr;
 }

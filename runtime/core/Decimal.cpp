@@ -239,6 +239,12 @@ Decimal operator+(const Decimal& a, const Decimal& b)
 {
     if (!a.valid_ || !b.valid_)
         return Decimal::invalid();
+    if (a.scale_ == b.scale_) { // the usual case: amounts of one column
+        const I128 r = a.coef_ + b.coef_;
+        if (r >= I128(kLimit) || r <= -I128(kLimit))
+            return Decimal::invalid();
+        return Decimal(r, a.scale_, true);
+    }
     I128 ca, cb;
     int s;
     if (!align(a, b, ca, cb, s))

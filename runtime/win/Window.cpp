@@ -321,6 +321,15 @@ void Window::handle_activate(bool active)
         trigger_event(active ? QStringLiteral("activate") : QStringLiteral("deactivate"));
 }
 
+void Window::destroy_all()
+{
+    auto list = std::move(owned());
+    owned().clear();
+    for (auto& w : list)
+        w->expire();
+    list.clear();
+}
+
 Window* Window::find_open(const QString& class_name)
 {
     for (Window* w : Application::instance().open_windows())

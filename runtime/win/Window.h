@@ -97,6 +97,9 @@ public:
     static Window* open_instance(std::unique_ptr<Window> window, Window* parent = nullptr, const Value& parm = {});
     static void open_response_instance(std::unique_ptr<Window> window, const Value& parm = {}, Window* parent = nullptr);
 
+    // Deletes every window still owned by the runtime, at the end of the program.
+    static void destroy_all();
+
     // The first open window of a class, or null.
     static Window* find_open(const QString& class_name);
 
