@@ -47,6 +47,7 @@ int Application::run(Object& application_object)
         running_ = true;
         code = QApplication::exec();
         running_ = false;
+        process_posted(); // deletions of windows that closed last
     }
     application_object.trigger_event(QStringLiteral("close"));
     application_object.trigger_event(QStringLiteral("destroy"));
