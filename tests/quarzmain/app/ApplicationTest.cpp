@@ -56,6 +56,8 @@ TEST_F(ApplicationTest, OpenSetsTheGlobalsAndOpensTheMaximisedFrame)
     ASSERT_NE(qz::gn_conexion->of_get_transaccion(), nullptr);
     EXPECT_TRUE(qz::gn_conexion->of_get_transaccion()->is_connected());
 
+    rt::testing::Answers answers;
+    answers.box(QStringLiteral("¿Está seguro que desea abandonar el programa?"), 1);
     EXPECT_TRUE(frame->close());
     n_administrador_de_conexiones* main = qz::gn_conexion;
     EXPECT_EQ(main->of_desconectar(), 1);
@@ -94,10 +96,12 @@ TEST_F(ApplicationTest, FailedConnectionStepEndsTheProgramAndCloseStillDisconnec
 TEST_F(ApplicationTest, RunStartsAndStopsCleanly)
 {
     a_zudevirare app;
+    rt::testing::Answers answers;
+    answers.box(1);
     QTimer::singleShot(0, [] {
         rt::Application::process_posted();
         if (rt::Window* frame = qz::gw_frame.get())
-            frame->close();
+            frame->trigger_event(QStringLiteral("ue_terminar"));
     });
     EXPECT_EQ(rt::Application::instance().run(app), 0);
     EXPECT_EQ(qz::gn_conexion, nullptr);
