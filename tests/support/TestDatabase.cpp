@@ -14,6 +14,9 @@ namespace {
 
 int g_counter = 0;
 
+QString server() { return qEnvironmentVariable("QZ_TEST_SERVER"); }
+QString server_password() { return qEnvironmentVariable("QZ_TEST_SERVER_PASSWORD"); }
+
 QString make_template(TestDatabase::Content content)
 {
     const QString path = QDir(rt::Paths::data_dir())
@@ -52,15 +55,20 @@ const QString& template_for(TestDatabase::Content content)
 
 } // namespace
 
+bool TestDatabase::on_server() { return !server().isEmpty(); }
+
 TestDatabase::TestDatabase(Content content)
 {
     ++g_counter;
     dsn_ = QStringLiteral("prueba%1").arg(g_counter);
-    const QString path = QDir(rt::Paths::data_dir()).filePath(dsn_ + QStringLiteral(".fdb"));
+    const QString folder = on_server() ? qEnvironmentVariable("QZ_TEST_SERVER_DIR") : rt::Paths::data_dir();
+    const QString path = QDir(folder).filePath(dsn_ + QStringLiteral(".fdb"));
+    const QString database = on_server() ? server() + u':' + path : path;
+    const QString password = on_server() ? server_password() : QString();
     QFile::remove(path);
     if (content == Content::Empty) {
         QString error;
-        if (!rt::Transaction::create_database(path, &error)) {
+        if (!rt::Transaction::create_database(database, &error, QStringLiteral("SYSDBA"), password)) {
             ADD_FAILURE() << error.toStdString();
             return;
         }
@@ -72,11 +80,12 @@ TestDatabase::TestDatabase(Content content)
         }
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    if (!rt::DataSources::write({dsn_, path, QStringLiteral("SYSDBA"), {}, {}})) {
+    if (!rt::DataSources::write({dsn_, database, QStringLiteral("SYSDBA"), {}, password})) {
         ADD_FAILURE() << "No se pudo escribir la fuente de datos";
         return;
     }
     path_ = path;
+    database_ = database;
 }
 
 TestDatabase::~TestDatabase()

@@ -44,7 +44,7 @@ TEST(Transaction, ConnectsThroughTheDataSourceAndKeepsATransactionOpen)
     ASSERT_TRUE(tr);
     EXPECT_TRUE(tr->is_connected());
     EXPECT_EQ(tr->sql_code(), 0);
-    EXPECT_EQ(tr->connected_database(), db.path());
+    EXPECT_EQ(tr->connected_database(), db.database());
     EXPECT_NE(tr->fb_transaction(), nullptr);
     EXPECT_EQ(tr->commit(), 0);
     EXPECT_NE(tr->fb_transaction(), nullptr) << "COMMIT begins the next transaction";
@@ -434,7 +434,7 @@ TEST(Transaction, CreateDatabaseNeverOverwrites)
 {
     TestDatabase db;
     QString error;
-    EXPECT_FALSE(Transaction::create_database(db.path(), &error));
+    EXPECT_FALSE(Transaction::create_database(db.database(), &error, QStringLiteral("SYSDBA"), qEnvironmentVariable("QZ_TEST_SERVER_PASSWORD")));
     EXPECT_FALSE(error.isEmpty());
     auto tr = db.connect();
     EXPECT_TRUE(tr);
