@@ -226,6 +226,17 @@ int Statement::fail(FbStatus& st)
     return -1;
 }
 
+// The width of a text input: the described width of its marker when the text fits in it, so
+// that texts of different lengths share one message layout; the text's own length otherwise
+// (the engine then reports the truncation in its own words).
+unsigned Statement::text_width(unsigned i, qsizetype bytes) const
+{
+    const unsigned described = inputs_[i].sql_type == SQL_VARYING || inputs_[i].sql_type == SQL_TEXT ? inputs_[i].length : 0;
+    const unsigned previous = i < bound_.size() && bound_[i].sql_type == SQL_VARYING ? bound_[i].length : 0;
+    const unsigned width = std::max({described, previous, unsigned(std::max<qsizetype>(1, bytes))});
+    return std::min(width, 32765u);
+}
+
 // Binds the inputs in the types of the values (the engine converts them to the described
 // types). The message layout is rebuilt only when the types change from one call to the next.
 bool Statement::bind_inputs(const Args& in)
@@ -247,7 +258,12 @@ bool Statement::bind_inputs(const Args& in)
         const Value& v = in[int(i)];
         Slot s = inputs_[i];
         switch (v.type()) {
-        case Value::Type::Null: break;
+        case Value::Type::Null:
+            // Any type carries a null: keep the one bound last, so that a column that is
+            // sometimes null does not rebuild the message layout.
+            if (i < bound_.size())
+                s = bound_[i];
+            break;
         case Value::Type::Boolean: s = {SQL_BOOLEAN, 0, 0, 1, 0, 0, 0}; break;
         case Value::Type::Int:
         case Value::Type::Long:
@@ -258,7 +274,7 @@ bool Statement::bind_inputs(const Args& in)
                 s = {SQL_INT64, 0, -d.scale(), 8, 0, 0, 0};
             } else {
                 texts[i] = d.to_string().toLatin1(); // beyond 64 bits: exact text, parsed by the engine
-                s = {SQL_VARYING, 0, 0, unsigned(std::max<qsizetype>(1, texts[i].size())), cs_utf8, 0, 0};
+                s = {SQL_VARYING, 0, 0, text_width(i, texts[i].size()), cs_utf8, 0, 0};
             }
             break;
         }
@@ -271,7 +287,7 @@ bool Statement::bind_inputs(const Args& in)
             if (inputs_[i].sql_type == SQL_BLOB)
                 s = {SQL_BLOB, inputs_[i].sub_type, 0, 8, inputs_[i].char_set, 0, 0};
             else
-                s = {SQL_VARYING, 0, 0, unsigned(std::max<qsizetype>(1, texts[i].size())), cs_utf8, 0, 0};
+                s = {SQL_VARYING, 0, 0, text_width(i, texts[i].size()), cs_utf8, 0, 0};
             break;
         case Value::Type::Object:
             tr_->set_result(-1, -303, QStringLiteral("Un objeto no puede pasarse a la base de datos"));
@@ -439,13 +455,43 @@ Value Statement::read_value(const Slot& s)
     }
 }
 
+// Decodes UTF-8 into a string that the caller keeps, reusing its buffer when nobody else
+// shares it: a fetch loop then allocates no memory for its texts.
+static void decode_into(QString& target, const char* p, qsizetype len)
+{
+    bool ascii = true;
+    for (qsizetype k = 0; k < len && ascii; ++k)
+        ascii = static_cast<unsigned char>(p[k]) < 0x80;
+    if (!ascii) {
+        target = QString::fromUtf8(p, len);
+        return;
+    }
+    target.resize(len);
+    QChar* d = target.data();
+    for (qsizetype k = 0; k < len; ++k)
+        d[k] = QChar(char16_t(static_cast<unsigned char>(p[k])));
+}
+
 void Statement::read_row(QList<Value>& row)
 {
     const qsizetype n = qsizetype(outputs_.size());
     if (row.size() != n)
         row.resize(n);
-    for (qsizetype i = 0; i < n; ++i)
-        row[i] = read_value(outputs_[size_t(i)]);
+    if (text_cache_.size() != outputs_.size())
+        text_cache_.assign(outputs_.size(), QString());
+    const char* buf = out_buf_.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        const Slot& s = outputs_[size_t(i)];
+        if (s.sql_type == SQL_VARYING && s.char_set != cs_octets && !*reinterpret_cast<const short*>(buf + s.null_offset)) {
+            const char* p = buf + s.offset;
+            row[i] = Value(); // drops the row's share of the buffer, so it can be reused
+            QString& text = text_cache_[size_t(i)];
+            decode_into(text, p + sizeof(ISC_USHORT), *reinterpret_cast<const ISC_USHORT*>(p));
+            row[i] = Value(text);
+        } else {
+            row[i] = read_value(s);
+        }
+    }
 }
 
 int Statement::execute(const Args& in) { return execute(in, {}); }

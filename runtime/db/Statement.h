@@ -118,6 +118,7 @@ private:
 
     bool check_ready(bool need_cursor_closed);
     bool bind_inputs(const Args& in);
+    unsigned text_width(unsigned i, qsizetype bytes) const;
     void read_row(QList<Value>& row);
     Value read_value(const Slot& s);
     int fail(FbStatus& st); // -1, with the database's code and text on the transaction
@@ -139,6 +140,7 @@ private:
     QList<Column> columns_;
     QByteArray in_buf_;
     QByteArray out_buf_;
+    std::vector<QString> text_cache_; // per column, reused from row to row
     unsigned statement_type_ = 0;
 };
 
