@@ -297,7 +297,7 @@ bool Statement::bind_inputs(const Args& in)
         key.insert(key.end(), {s.sql_type, unsigned(s.scale), s.length});
     }
 
-    FbStatus st;
+    FbStatus& st = status();
     if (key != bound_key_) {
         Firebird::IMetadataBuilder* b = in_meta_->getBuilder(&st);
         if (st.failed()) {
@@ -505,7 +505,7 @@ int Statement::execute(const Args& in, IntoList into)
         tr_->set_result(-1, -313, QStringLiteral("La sentencia devuelve %1 columnas y se dieron %2 variables").arg(outputs_.size()).arg(into.size()));
         return -1;
     }
-    FbStatus st;
+    FbStatus& st = status();
     if (want_row) {
         std::memset(out_buf_.data(), 0, size_t(out_buf_.size()));
         // A singleton: the engine's own answer when there are several rows (-811); no row
@@ -544,7 +544,7 @@ int Statement::open(const Args& in)
 {
     if (!check_ready(true) || !bind_inputs(in))
         return -1;
-    FbStatus st;
+    FbStatus& st = status();
     cursor_ = statement_->openCursor(&st, tr_->fb_transaction(), bind_meta_ ? bind_meta_ : in_meta_,
                                      inputs_.empty() ? nullptr : in_buf_.data(), out_meta_, 0);
     if (st.failed()) {
@@ -555,6 +555,14 @@ int Statement::open(const Args& in)
     return 0;
 }
 
+FbStatus& Statement::status()
+{
+    if (!status_)
+        status_ = std::make_unique<FbStatus>();
+    status_->reset();
+    return *status_;
+}
+
 int Statement::fetch(QList<Value>& row)
 {
     if (!cursor_) {
@@ -562,8 +570,8 @@ int Statement::fetch(QList<Value>& row)
             tr_->set_result(-1, -501, QStringLiteral("El cursor no está abierto"));
         return -1;
     }
-    FbStatus st;
-    const int rc = cursor_->fetchNext(&st, out_buf_.data());
+    FbStatus& st = status();
+    const int rc = cursor_->fetchNext(st.get(), out_buf_.data());
     if (st.failed())
         return fail(st);
     if (rc == Firebird::IStatus::RESULT_NO_DATA) {

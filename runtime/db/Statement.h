@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -141,6 +142,8 @@ private:
     QByteArray in_buf_;
     QByteArray out_buf_;
     std::vector<QString> text_cache_; // per column, reused from row to row
+    std::unique_ptr<FbStatus> status_; // reused by the calls made per row
+    FbStatus& status();
     unsigned statement_type_ = 0;
 };
 
