@@ -530,9 +530,23 @@ int Statement::execute(const Args& in, IntoList into)
         tr_->set_result(0, 0, {}, 1);
         return 0;
     }
+    if (returns_rows()) {
+        // A query run for its effect alone (a selectable procedure, a check that it runs):
+        // open and close it, reading nothing.
+        Firebird::IResultSet* rs = statement_->openCursor(st.get(), tr_->fb_transaction(), bind_meta_ ? bind_meta_ : in_meta_,
+                                                          inputs_.empty() ? nullptr : in_buf_.data(), out_meta_, 0);
+        if (st.failed())
+            return fail(st);
+        rs->close(st.reset());
+        if (st.failed()) {
+            rs->release();
+            return fail(st);
+        }
+        tr_->set_result(0);
+        return 0;
+    }
     statement_->execute(&st, tr_->fb_transaction(), bind_meta_ ? bind_meta_ : in_meta_,
-                        inputs_.empty() ? nullptr : in_buf_.data(), returns_rows() ? nullptr : out_meta_,
-                        returns_rows() || outputs_.empty() ? nullptr : out_buf_.data());
+                        inputs_.empty() ? nullptr : in_buf_.data(), out_meta_, outputs_.empty() ? nullptr : out_buf_.data());
     if (st.failed())
         return fail(st);
     const ISC_UINT64 rows = statement_->getAffectedRecords(st.reset());

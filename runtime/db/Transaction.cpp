@@ -206,6 +206,9 @@ int Transaction::execute_immediate(const QString& sql)
         set_result(-1, 0, QStringLiteral("No conectado"));
         return -1;
     }
+    // The statements this connection keeps prepared hold their tables: DDL on them would
+    // answer "object in use". Dynamic SQL is rare, so they are simply prepared again later.
+    cache_.clear();
     Status st;
     attachment_->execute(&st, transaction_, 0, sql.toUtf8().constData(), SQL_DIALECT_V6, nullptr, nullptr, nullptr,
                          nullptr);

@@ -43,7 +43,9 @@ public:
     int commit();
     int rollback();
     // Runs SQL text as it stands (EXECUTE IMMEDIATE). Only for text that a person typed or
-    // that the program holds as a constant: values go through bound parameters.
+    // that the program holds as a constant: values go through bound parameters. It first lets
+    // go of the embedded statements kept prepared, which would hold their tables against DDL
+    // ("object in use"); a Statement that a caller keeps holds its tables until it is gone.
     int execute_immediate(const QString& sql);
 
     // Embedded statements. The text holds "?" for each input host variable; the values are

@@ -439,3 +439,23 @@ TEST(Transaction, CreateDatabaseNeverOverwrites)
     auto tr = db.connect();
     EXPECT_TRUE(tr);
 }
+
+TEST(Transaction, DdlIsNotHeldUpByThePreparedStatementsOfThisConnection)
+{
+    TestDatabase db;
+    auto tr = db.connect();
+    create_table(*tr);
+    EXPECT_EQ(count(*tr), 0); // prepares and keeps a statement on the table
+    ASSERT_EQ(tr->execute_immediate(QStringLiteral("DROP TABLE cuentas")), 0) << tr->sql_err_text().toStdString();
+    EXPECT_EQ(tr->commit(), 0) << tr->sql_err_text().toStdString();
+    create_table(*tr);
+    EXPECT_EQ(count(*tr), 0);
+}
+
+TEST(Transaction, ASelectRunWithoutVariablesIsAStatementLikeAnyOther)
+{
+    TestDatabase db;
+    auto tr = db.connect();
+    create_table(*tr);
+    EXPECT_EQ(tr->execute(QStringLiteral("SELECT id FROM cuentas")), 0) << tr->sql_err_text().toStdString();
+}
