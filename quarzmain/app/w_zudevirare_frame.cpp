@@ -116,10 +116,14 @@ rt::Value w_zudevirare_frame::ue_terminar(const rt::Args&)
 rt::Value w_zudevirare_frame::ue_postopen(const rt::Args&)
 {
     // The connection step; without a database there is nothing to do.
-    if (rt::FunctionRegistry::instance().call(QStringLiteral("f_conexion_inicial")).int_or(-1) == -1) {
+    auto& functions = rt::FunctionRegistry::instance();
+    if (functions.call(QStringLiteral("f_conexion_inicial")).int_or(-1) == -1) {
         ib_salir_sin_confirmar = true;
         close();
+        return {};
     }
+    // The database check brings the schema up to date; its result is not read.
+    functions.call(QStringLiteral("f_revisar_base_de_datos"));
     return {};
 }
 

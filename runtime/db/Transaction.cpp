@@ -2,6 +2,7 @@
 
 #include "db/DataSources.h"
 #include "db/FbClient.h"
+#include "db/FbStatus.h"
 
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -11,24 +12,9 @@
 namespace rt {
 
 using Firebird::CheckStatusWrapper;
-using Firebird::IStatus;
+using Status = FbStatus;
 
 namespace {
-
-// RAII status wrapper; the status object is released with it.
-class Status {
-public:
-    Status() : raw_(FbClient::master()->getStatus()), wrap_(raw_) {}
-    ~Status() { raw_->dispose(); }
-    CheckStatusWrapper* operator&() { return &wrap_; }
-    bool failed() const { return (wrap_.getState() & IStatus::STATE_ERRORS) != 0; }
-    QString text() { return FbClient::format_status(&wrap_); }
-    int code() { return FbClient::sql_code(&wrap_); }
-
-private:
-    IStatus* raw_;
-    CheckStatusWrapper wrap_;
-};
 
 Firebird::IXpbBuilder* dpb_for(CheckStatusWrapper* st, const QString& user, const QString& password, const QString& role)
 {
@@ -50,6 +36,9 @@ Transaction::~Transaction()
 {
     if (is_connected())
         disconnect();
+    cache_.clear();
+    for (Statement* s : std::as_const(statements_))
+        s->tr_ = nullptr;
 }
 
 void Transaction::set_result(int code, int db_code, const QString& text, std::int64_t rows)
@@ -129,6 +118,9 @@ bool Transaction::start()
 
 void Transaction::release()
 {
+    cache_.clear();
+    for (Statement* s : std::as_const(statements_))
+        s->release_all();
     Status st;
     if (transaction_) {
         transaction_->rollback(&st);
@@ -152,6 +144,7 @@ int Transaction::disconnect()
         return -1;
     }
     // Like the 4GL runtime, a disconnect commits the work in progress.
+    close_cursors();
     Status st;
     if (transaction_) {
         transaction_->commit(&st);
@@ -173,6 +166,7 @@ int Transaction::commit()
         set_result(-1, 0, QStringLiteral("No conectado"));
         return -1;
     }
+    close_cursors();
     Status st;
     transaction_->commit(&st);
     if (st.failed()) {
@@ -192,6 +186,7 @@ int Transaction::rollback()
         set_result(-1, 0, QStringLiteral("No conectado"));
         return -1;
     }
+    close_cursors();
     Status st;
     transaction_->rollback(&st);
     if (st.failed()) {
@@ -211,6 +206,9 @@ int Transaction::execute_immediate(const QString& sql)
         set_result(-1, 0, QStringLiteral("No conectado"));
         return -1;
     }
+    // The statements this connection keeps prepared hold their tables: DDL on them would
+    // answer "object in use". Dynamic SQL is rare, so they are simply prepared again later.
+    cache_.clear();
     Status st;
     attachment_->execute(&st, transaction_, 0, sql.toUtf8().constData(), SQL_DIALECT_V6, nullptr, nullptr, nullptr,
                          nullptr);
@@ -220,6 +218,47 @@ int Transaction::execute_immediate(const QString& sql)
     }
     set_result(0);
     return 0;
+}
+
+void Transaction::close_cursors()
+{
+    for (Statement* s : std::as_const(statements_))
+        s->release_cursor();
+}
+
+Statement* Transaction::cached(const QString& sql)
+{
+    auto it = cache_.find(sql);
+    if (it != cache_.end())
+        return it->second.get();
+    auto statement = std::make_unique<Statement>(*this, sql);
+    if (!statement->is_prepared())
+        return nullptr;
+    // Embedded statements are a fixed set of texts; the bound only guards against a caller
+    // that builds texts at run time.
+    if (cache_.size() >= 256)
+        cache_.clear();
+    return cache_.emplace(sql, std::move(statement)).first->second.get();
+}
+
+int Transaction::execute(const QString& sql, const Args& in)
+{
+    if (!transaction_) {
+        set_result(-1, 0, QStringLiteral("No conectado"));
+        return -1;
+    }
+    Statement* s = cached(sql);
+    return s ? s->execute(in) : -1;
+}
+
+int Transaction::select_into(const QString& sql, const Args& in, IntoList into)
+{
+    if (!transaction_) {
+        set_result(-1, 0, QStringLiteral("No conectado"));
+        return -1;
+    }
+    Statement* s = cached(sql);
+    return s ? s->execute(in, into) : -1;
 }
 
 bool Transaction::create_database(const QString& path, QString* error, const QString& user, const QString& password)

@@ -2,9 +2,15 @@
 
 #include "core/Object.h"
 
+#include "db/Statement.h"
+
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 
 namespace Firebird {
 class IAttachment;
@@ -37,8 +43,20 @@ public:
     int commit();
     int rollback();
     // Runs SQL text as it stands (EXECUTE IMMEDIATE). Only for text that a person typed or
-    // that the program holds as a constant: values go through bound parameters.
+    // that the program holds as a constant: values go through bound parameters. It first lets
+    // go of the embedded statements kept prepared, which would hold their tables against DDL
+    // ("object in use"); a Statement that a caller keeps holds its tables until it is gone.
     int execute_immediate(const QString& sql);
+
+    // Embedded statements. The text holds "?" for each input host variable; the values are
+    // bound as parameters. Prepared statements are kept per connection and reused. Each
+    // answers sql_code (0, 100 no row, -1 error) and leaves sql_n_rows.
+    // INSERT/UPDATE/DELETE/EXECUTE PROCEDURE: sql_n_rows holds the rows affected.
+    int execute(const QString& sql, const Args& in = {});
+    // SELECT ... INTO: one row into the output variables; 100 when there is none, -1 with
+    // SQLCODE -811 when there are several.
+    int select_into(const QString& sql, const Args& in, IntoList into);
+    // Cursors are Statement objects: Statement c(tr, sql); c.open(args); c.fetch(row); c.close().
 
     bool is_connected() const { return attachment_ != nullptr; }
     int sql_code() const { return sql_code_; }
@@ -59,8 +77,11 @@ public:
     void set_result(int code, int db_code = 0, const QString& text = {}, std::int64_t rows = 0);
 
 private:
+    friend class Statement;
     bool start();
     void release();
+    Statement* cached(const QString& sql);
+    void close_cursors();
 
     Firebird::IAttachment* attachment_ = nullptr;
     Firebird::ITransaction* transaction_ = nullptr;
@@ -69,6 +90,8 @@ private:
     QString sql_err_text_;
     std::int64_t sql_n_rows_ = 0;
     QString connected_database_;
+    QSet<Statement*> statements_;                         // every live statement on this connection
+    std::unordered_map<QString, std::unique_ptr<Statement>> cache_;    // prepared embedded statements by text
 };
 
 } // namespace rt

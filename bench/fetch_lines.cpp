@@ -1,0 +1,197 @@
+// Fetch of document lines: rt::Statement into rt::Values against a plain loop over the client
+// library's cursor, in the same run and on the same data; and the time of the books generator
+// that wrote the data.
+//
+//   fetch_lines [--anos N] [--lineas N] [--rondas N] [--base archivo.fdb]
+//
+// Without --base it generates a company of N years and N lines (5 and 1,000,000) in a
+// temporary embedded database. With --base it reads an existing database (generating into it
+// first when it does not exist, and keeping it). Each round runs both loops, alternating which
+// goes first; the medians are reported. Goal: ratio at most 1.2.
+
+#include "db/FbClient.h"
+#include "db/FbStatus.h"
+#include "db/FirebirdEnvironment.h"
+#include "db/Transaction.h"
+#include "schema/GeneradorDeLibros.h"
+#include "schema/f_revisar_base_de_datos.h"
+
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const char* const k_sql = "SELECT id_detalle_de_documento, idf_documento_contable, idf_cuenta_contable, linea, debe, haber "
+                          "FROM detalles_de_documentos";
+
+struct Suma {
+    std::int64_t filas = 0;
+    std::int64_t centavos = 0; // debe + haber, in cents
+    std::int64_t caracteres = 0;
+    bool operator==(const Suma&) const = default;
+};
+
+// Through the runtime: every column becomes an rt::Value, amounts exact Decimals.
+Suma por_runtime(rt::Transaction& tr)
+{
+    Suma s;
+    rt::Statement st(tr, QString::fromLatin1(k_sql));
+    if (st.open() != 0) {
+        std::fprintf(stderr, "%s\n", qPrintable(tr.sql_err_text()));
+        return s;
+    }
+    QList<rt::Value> row;
+    while (st.fetch(row) == 0) {
+        ++s.filas;
+        for (int c = 0; c < 3; ++c)
+            s.caracteres += row[c].to_string().size();
+        s.caracteres += row[3].int_or();
+        s.centavos += *row[4].to_decimal()->to_scaled(2) + *row[5].to_decimal()->to_scaled(2);
+    }
+    if (tr.sql_code() != 100)
+        std::fprintf(stderr, "%s\n", qPrintable(tr.sql_err_text()));
+    return s;
+}
+
+// The client library's cursor and nothing else: raw buffers read in place.
+Suma por_cliente(rt::Transaction& tr)
+{
+    Suma s;
+    rt::FbStatus st;
+    Firebird::IStatement* stmt = tr.attachment()->prepare(&st, tr.fb_transaction(), 0, k_sql, SQL_DIALECT_V6,
+                                                          Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    if (st.failed()) {
+        std::fprintf(stderr, "%s\n", qPrintable(st.text()));
+        return s;
+    }
+    Firebird::IMessageMetadata* meta = stmt->getOutputMetadata(st.reset());
+    unsigned off[6], null_off[6];
+    for (unsigned i = 0; i < 6; ++i) {
+        off[i] = meta->getOffset(st.reset(), i);
+        null_off[i] = meta->getNullOffset(st.reset(), i);
+    }
+    std::vector<char> buf(meta->getMessageLength(st.reset()));
+    Firebird::IResultSet* rs = stmt->openCursor(st.reset(), tr.fb_transaction(), nullptr, nullptr, meta, 0);
+    while (rs->fetchNext(st.reset(), buf.data()) == Firebird::IStatus::RESULT_OK) {
+        ++s.filas;
+        const char* b = buf.data();
+        for (int c = 0; c < 3; ++c) {
+            if (!*reinterpret_cast<const short*>(b + null_off[c]))
+                s.caracteres += *reinterpret_cast<const ISC_USHORT*>(b + off[c]); // keys are ASCII
+        }
+        s.caracteres += *reinterpret_cast<const ISC_LONG*>(b + off[3]);
+        s.centavos += *reinterpret_cast<const ISC_INT64*>(b + off[4]) + *reinterpret_cast<const ISC_INT64*>(b + off[5]);
+    }
+    if (st.failed())
+        std::fprintf(stderr, "%s\n", qPrintable(st.text()));
+    rs->close(st.reset());
+    meta->release();
+    stmt->free(st.reset());
+    return s;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    int anos = 5;
+    std::int64_t lineas = 1000000;
+    int rondas = 5;
+    QString base;
+    const QStringList args = app.arguments();
+    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == u"--anos")
+            anos = args[i + 1].toInt();
+        else if (args[i] == u"--lineas")
+            lineas = args[i + 1].toLongLong();
+        else if (args[i] == u"--rondas")
+            rondas = std::max(1, args[i + 1].toInt());
+        else if (args[i] == u"--base")
+            base = QFileInfo(args[i + 1]).absoluteFilePath();
+    }
+
+    QTemporaryDir dir;
+    QString error;
+    if (!rt::FirebirdEnvironment::prepare(dir.path(), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    const QString path = base.isEmpty() ? QDir(dir.path()).filePath(QStringLiteral("bench.fdb")) : base;
+    const bool generate = !QFileInfo::exists(path);
+    if (generate && !rt::Transaction::create_database(path, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    rt::Transaction tr;
+    tr.database = path;
+    if (tr.connect() != 0) {
+        std::fprintf(stderr, "%s\n", qPrintable(tr.sql_err_text()));
+        return 1;
+    }
+    if (generate) {
+        if (!qz::aplicar_migraciones(tr, -1, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        qz::GeneradorDeLibros::Opciones o;
+        o.anos = anos;
+        o.lineas = lineas;
+        qz::GeneradorDeLibros::Resultado r;
+        QElapsedTimer t;
+        t.start();
+        if (!qz::GeneradorDeLibros::generar(tr, o, &error, &r) || tr.commit() != 0) {
+            std::fprintf(stderr, "%s %s\n", qPrintable(error), qPrintable(tr.sql_err_text()));
+            return 1;
+        }
+        const double s = t.elapsed() / 1000.0;
+        std::printf("generator: %d years, %lld documents, %lld lines in %.2f s (%.0f lines/s)\n", anos,
+                    static_cast<long long>(r.documentos), static_cast<long long>(r.lineas), s, r.lineas / s);
+    }
+
+    std::vector<double> t_rt, t_fb;
+    Suma a, b;
+    for (int i = 0; i < rondas; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            const bool runtime_first = i % 2 == 0;
+            const bool runtime_now = (k == 0) == runtime_first;
+            QElapsedTimer t;
+            t.start();
+            if (runtime_now)
+                a = por_runtime(tr);
+            else
+                b = por_cliente(tr);
+            (runtime_now ? t_rt : t_fb).push_back(t.nsecsElapsed() / 1e9);
+        }
+        tr.commit();
+    }
+    if (!(a == b) || a.filas == 0) {
+        std::fprintf(stderr, "the two loops disagree: %lld/%lld rows, %lld/%lld cents, %lld/%lld chars\n",
+                     static_cast<long long>(a.filas), static_cast<long long>(b.filas), static_cast<long long>(a.centavos),
+                     static_cast<long long>(b.centavos), static_cast<long long>(a.caracteres),
+                     static_cast<long long>(b.caracteres));
+        return 1;
+    }
+    const double rt_s = median(t_rt);
+    const double fb_s = median(t_fb);
+    std::printf("fetch of %lld lines, median of %d rounds: rt::Statement into rt::Value %.3f s (%.0f rows/s), "
+                "client cursor %.3f s (%.0f rows/s), ratio %.2f (goal <= 1.2)\n",
+                static_cast<long long>(a.filas), rondas, rt_s, a.filas / rt_s, fb_s, a.filas / fb_s, rt_s / fb_s);
+    return 0;
+}

@@ -1,0 +1,80 @@
+#include "schema/f_revisar_base_de_datos.h"
+
+#include "access/contrasenas.h"
+#include "app/globals.h"
+#include "db/SchemaMigrator.h"
+#include "db/Transaction.h"
+#include "schema/GeneradorDeLibros.h"
+#include "services/n_administrador_de_conexiones.h"
+#include "win/MessageBox.h"
+
+namespace qz {
+
+namespace {
+bool fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+} // namespace
+
+QString carpeta_de_migraciones() { return QStringLiteral(":/schema"); }
+
+bool aplicar_migraciones(rt::Transaction& tr, int hasta, QString* error)
+{
+    const QList<rt::SchemaMigrator::Migration> migrations = rt::SchemaMigrator::from_folder(carpeta_de_migraciones(), error);
+    if (migrations.isEmpty())
+        return error && !error->isEmpty() ? false : fail(error, QStringLiteral("No hay migraciones en el programa"));
+    return rt::SchemaMigrator::apply(tr, migrations, hasta, error);
+}
+
+bool revisar_base_de_datos(rt::Transaction& tr, QString* error)
+{
+    const int before = rt::SchemaMigrator::current_version(tr, error);
+    if (before < 0)
+        return false;
+    if (!aplicar_migraciones(tr, -1, error))
+        return false;
+    if (before > 0)
+        return true;
+
+    // A new database: the administrator with a blank password (the login's hint "Sin
+    // password. Solo [ENTER]") and the demo company, in one transaction.
+    const QString hash = hash_de_contrasena(QString());
+    if (hash.isEmpty())
+        return fail(error, QStringLiteral("No se pudo calcular el hash de la contraseña"));
+    if (tr.execute(QStringLiteral("INSERT INTO usuarios (id_usuario, password, nombre) VALUES (?, ?, ?)"),
+                   {QStringLiteral("admin"), hash, QStringLiteral("Administrador")})
+        != 0) {
+        const QString text = tr.sql_err_text();
+        tr.rollback();
+        return fail(error, text);
+    }
+    GeneradorDeLibros::Opciones demo;
+    if (!GeneradorDeLibros::generar(tr, demo, error)) {
+        tr.rollback();
+        return false;
+    }
+    if (tr.commit() != 0) {
+        const QString text = tr.sql_err_text();
+        tr.rollback();
+        return fail(error, text);
+    }
+    return true;
+}
+
+} // namespace qz
+
+int f_revisar_base_de_datos()
+{
+    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    QString error;
+    if (!tr || !tr->is_connected())
+        error = QStringLiteral("No conectado");
+    else if (qz::revisar_base_de_datos(*tr, &error))
+        return 1;
+    rt::message_box(QStringLiteral("Error"), QStringLiteral("No se pudo preparar la base de datos:\n") + error,
+                    rt::Icon::StopSign);
+    return -1;
+}

@@ -1,0 +1,212 @@
+#include "access/contrasenas.h"
+#include "db/FirebirdEnvironment.h"
+#include "db/SchemaMigrator.h"
+#include "db/Transaction.h"
+#include "schema/GeneradorDeLibros.h"
+#include "schema/f_revisar_base_de_datos.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+
+using rt::Decimal;
+using rt::Transaction;
+
+namespace {
+
+std::int64_t number(Transaction& tr, const QString& sql, const rt::Args& in = {})
+{
+    std::int64_t n = -1;
+    EXPECT_EQ(tr.select_into(sql, in, {n}), 0) << sql.toStdString() << ": " << tr.sql_err_text().toStdString();
+    return n;
+}
+
+// Documents whose debits and credits differ, and documents without lines.
+const QString unbalanced_sql = QStringLiteral(
+    "SELECT COUNT(*) FROM documentos_contables d WHERE "
+    "(SELECT COALESCE(SUM(l.debe), 0) - COALESCE(SUM(l.haber), 0) FROM detalles_de_documentos l "
+    " WHERE l.idf_documento_contable = d.id_documento_contable) <> 0 "
+    "OR NOT EXISTS (SELECT 1 FROM detalles_de_documentos l WHERE l.idf_documento_contable = d.id_documento_contable)");
+
+} // namespace
+
+TEST(DemoData, ANewDatabaseGetsTheAdministratorAndTheDemoCompany)
+{
+    TestDatabase db(TestDatabase::Content::Demo);
+    auto tr = db.connect();
+    ASSERT_TRUE(tr);
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM empresas")), 1);
+    QString hash;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT password FROM usuarios WHERE id_usuario = ?"), {"admin"}, {hash}), 0);
+    EXPECT_TRUE(hash.startsWith(QStringLiteral("$argon2id$"))) << hash.toStdString();
+    EXPECT_TRUE(qz::contrasena_valida(hash, QString())) << "the login's hint: no password, just Enter";
+    EXPECT_FALSE(qz::contrasena_valida(hash, QStringLiteral("admin")));
+
+    QString empresa, mascara, moneda;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT id_empresa, mascara_cuenta, idf_moneda FROM empresas"), {},
+                              {empresa, mascara, moneda}),
+              0);
+    EXPECT_EQ(mascara, QStringLiteral("#.#.##.##.###"));
+    EXPECT_EQ(moneda, QStringLiteral("GTQ"));
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM monedas WHERE idf_empresa = ? AND id_moneda IN ('GTQ', 'USD')"), {empresa}), 2);
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM sucursales WHERE idf_empresa = ?"), {empresa}), 2);
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM cuentas_bancarias WHERE idf_empresa = ?"), {empresa}), 1);
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM periodos_anuales WHERE idf_empresa = ?"), {empresa}), 1);
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM periodos_mensuales WHERE idf_empresa = ?"), {empresa}), 13);
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM periodos_mensuales WHERE correlativo = 13 AND nombre STARTING WITH 'Cierre de '")), 1);
+    EXPECT_GE(number(*tr, QStringLiteral("SELECT COUNT(*) FROM tipos_de_documento WHERE idf_empresa = ?"), {empresa}), 4);
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM derechos WHERE idf_usuario = 'admin' AND derecho = '9'")), 1);
+}
+
+TEST(DemoData, TheChartOfAccountsFollowsTheMask)
+{
+    TestDatabase db(TestDatabase::Content::Demo);
+    auto tr = db.connect();
+    rt::Statement s(*tr, QStringLiteral("SELECT c.cuenta, c.nivel, p.cuenta, c.totalizadora FROM cuentas_contables c "
+                                        "LEFT JOIN cuentas_contables p ON p.id_cuenta_contable = c.idf_cuenta_padre"));
+    ASSERT_EQ(s.open(), 0);
+    QString cuenta, padre, totalizadora;
+    std::int32_t nivel = 0;
+    int n = 0;
+    const int digits_per_level[] = {1, 1, 2, 2, 3};
+    while (s.fetch({cuenta, nivel, padre, totalizadora}) == 0) {
+        ++n;
+        const QStringList parts = cuenta.split(u'.');
+        EXPECT_EQ(parts.size(), nivel) << cuenta.toStdString();
+        for (int i = 0; i < parts.size(); ++i)
+            EXPECT_EQ(parts[i].size(), digits_per_level[i]) << cuenta.toStdString();
+        if (nivel > 1)
+            EXPECT_EQ(padre, cuenta.left(cuenta.lastIndexOf(u'.'))) << cuenta.toStdString();
+        else
+            EXPECT_TRUE(padre.isNull());
+        EXPECT_EQ(totalizadora, nivel < 5 ? QStringLiteral("S") : QStringLiteral("N")) << cuenta.toStdString();
+    }
+    EXPECT_GT(n, 50);
+    // Entries go only to accounts of the last level.
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM detalles_de_documentos l JOIN cuentas_contables c "
+                                         "ON c.id_cuenta_contable = l.idf_cuenta_contable WHERE c.totalizadora = 'S'")),
+              0);
+}
+
+TEST(DemoData, EveryDocumentIsBalancedAndNumberedInItsPeriod)
+{
+    TestDatabase db(TestDatabase::Content::Demo);
+    auto tr = db.connect();
+    EXPECT_GE(number(*tr, QStringLiteral("SELECT COUNT(*) FROM detalles_de_documentos")), 1200);
+    EXPECT_EQ(number(*tr, unbalanced_sql), 0);
+    Decimal debe, haber;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT SUM(debe), SUM(haber) FROM detalles_de_documentos"), {}, {debe, haber}), 0);
+    EXPECT_EQ(debe, haber);
+    EXPECT_GT(debe, Decimal(100000));
+    // Each of the twelve months has documents; the closing period none.
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(DISTINCT idf_periodo_mensual) FROM documentos_contables")), 12);
+    // The period counter is the last number given, and the numbers run 1..n.
+    EXPECT_EQ(number(*tr, QStringLiteral(
+                              "SELECT COUNT(*) FROM periodos_mensuales p WHERE p.sq_doctos_en_periodo <> "
+                              "(SELECT COUNT(*) FROM documentos_contables d WHERE d.idf_periodo_mensual = p.id_periodo_mensual) "
+                              "OR p.sq_doctos_en_periodo <> COALESCE((SELECT MAX(secuencia_mes_fiscal) FROM documentos_contables d "
+                              " WHERE d.idf_periodo_mensual = p.id_periodo_mensual), 0)")),
+              0);
+    // Documents fall in the month of their period.
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables d JOIN periodos_mensuales p "
+                                         "ON p.id_periodo_mensual = d.idf_periodo_mensual "
+                                         "WHERE EXTRACT(MONTH FROM d.fecha) <> EXTRACT(MONTH FROM p.mes) "
+                                         "OR EXTRACT(YEAR FROM d.fecha) <> EXTRACT(YEAR FROM p.mes)")),
+              0);
+}
+
+TEST(DemoData, SalesAndPurchasesCarryTheirVat)
+{
+    TestDatabase db(TestDatabase::Content::Demo);
+    auto tr = db.connect();
+    // The VAT split covers the document's value.
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE valor <> "
+                                         "bienes + servicios + importaciones + exportaciones + combustibles + otros_impuestos")),
+              0);
+    EXPECT_GT(number(*tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE iva > 0 AND forma_del_iva = 2")), 0);
+    EXPECT_GT(number(*tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE iva > 0 AND forma_del_iva = 1")), 0);
+    EXPECT_GT(number(*tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE galoness > 0 AND otros_impuestos > 0")), 0);
+    EXPECT_GT(number(*tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE exportaciones > 0 AND importacion_o_exportacion = 'E'")), 0);
+    // The VAT of a document is the line on the VAT account.
+    EXPECT_EQ(number(*tr, QStringLiteral(
+                              "SELECT COUNT(*) FROM documentos_contables d WHERE d.iva <> "
+                              "(SELECT COALESCE(SUM(l.debe + l.haber), 0) FROM detalles_de_documentos l JOIN cuentas_contables c "
+                              " ON c.id_cuenta_contable = l.idf_cuenta_contable "
+                              " WHERE l.idf_documento_contable = d.id_documento_contable AND c.cuenta IN ('1.1.04.01.001', '2.1.02.01.001'))")),
+              0);
+}
+
+TEST(DemoData, IsqlSeesTheSameBalancedBooks)
+{
+    TestDatabase db(TestDatabase::Content::Demo);
+    QProcess isql;
+    isql.setProcessEnvironment(rt::FirebirdEnvironment::tool_environment());
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), db.path()});
+    ASSERT_TRUE(isql.waitForStarted(10000));
+    isql.write((QStringLiteral("SET LIST ON;\nSELECT (") + unbalanced_sql + QStringLiteral(") AS descuadrados FROM rdb$database;\n"
+               "SELECT SUM(debe) - SUM(haber) AS diferencia, COUNT(*) AS lineas FROM detalles_de_documentos;\n"))
+                   .toUtf8());
+    isql.closeWriteChannel();
+    ASSERT_TRUE(isql.waitForFinished(30000));
+    const QString out = QString::fromUtf8(isql.readAllStandardOutput());
+    EXPECT_EQ(isql.exitCode(), 0) << isql.readAllStandardError().toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("DESCUADRADOS\\s+0\\b")))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("DIFERENCIA\\s+0\\.00\\b")))) << out.toStdString();
+    auto tr = db.connect();
+    const std::int64_t lines = number(*tr, QStringLiteral("SELECT COUNT(*) FROM detalles_de_documentos"));
+    EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("LINEAS\\s+%1\\b").arg(lines)))) << out.toStdString();
+}
+
+TEST(DemoData, TheCheckOfAnExistingDatabaseAddsNothing)
+{
+    TestDatabase db(TestDatabase::Content::Demo);
+    auto tr = db.connect();
+    const std::int64_t docs = number(*tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables"));
+    QString error;
+    ASSERT_TRUE(qz::revisar_base_de_datos(*tr, &error)) << error.toStdString();
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM empresas")), 1);
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables")), docs);
+}
+
+TEST(DemoData, TheGeneratorIsRepeatableAndSizedByLines)
+{
+    auto write = [](std::int64_t lineas) {
+        TestDatabase db(TestDatabase::Content::Schema);
+        auto tr = db.connect();
+        qz::GeneradorDeLibros::Opciones o;
+        o.ano_inicial = 2023;
+        o.anos = 2;
+        o.lineas = lineas;
+        qz::GeneradorDeLibros::Resultado r;
+        QString error;
+        EXPECT_TRUE(qz::GeneradorDeLibros::generar(*tr, o, &error, &r)) << error.toStdString();
+        EXPECT_EQ(tr->commit(), 0);
+        Decimal debe;
+        EXPECT_EQ(tr->select_into(QStringLiteral("SELECT SUM(debe) FROM detalles_de_documentos"), {}, {debe}), 0);
+        EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM detalles_de_documentos")), r.lineas);
+        EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM periodos_mensuales")), 26);
+        EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM periodos_mensuales WHERE periodo_abierto = 'S'")), 12)
+            << "only the last year is open";
+        EXPECT_EQ(number(*tr, unbalanced_sql), 0);
+        return std::make_pair(r.lineas, debe);
+    };
+    const auto a = write(3000);
+    const auto b = write(3000);
+    EXPECT_EQ(a, b);
+    EXPECT_GE(a.first, 3000);
+    EXPECT_LT(a.first, 3000 + 24 * 5) << "at most one document's lines over each month's share";
+}
+
+TEST(Passwords, AreSaltedHashesThatOnlyTheirPasswordMatches)
+{
+    const QString a = qz::hash_de_contrasena(QStringLiteral("secreto"));
+    const QString b = qz::hash_de_contrasena(QStringLiteral("secreto"));
+    EXPECT_NE(a, b) << "salted";
+    EXPECT_TRUE(qz::contrasena_valida(a, QStringLiteral("secreto")));
+    EXPECT_TRUE(qz::contrasena_valida(b, QStringLiteral("secreto")));
+    EXPECT_FALSE(qz::contrasena_valida(a, QStringLiteral("Secreto")));
+    EXPECT_FALSE(qz::contrasena_valida(QStringLiteral("secreto"), QStringLiteral("secreto"))) << "a plain text is no hash";
+    EXPECT_FALSE(qz::contrasena_valida(QString(), QString()));
+}

@@ -1,0 +1,153 @@
+#include "db/SchemaMigrator.h"
+#include "db/Transaction.h"
+#include "schema/f_revisar_base_de_datos.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using rt::SchemaMigrator;
+using rt::Transaction;
+
+namespace {
+
+QList<SchemaMigrator::Migration> program_migrations()
+{
+    QString error;
+    const auto list = SchemaMigrator::from_folder(qz::carpeta_de_migraciones(), &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    return list;
+}
+
+// Every table and view of the schema with its fields, as the SQL console sees them.
+QStringList schema_of(Transaction& tr)
+{
+    rt::Statement s(tr, QStringLiteral("SELECT table_name, field_name, field_type, field_position FROM v_tablas "
+                                       "ORDER BY table_name, field_position"));
+    EXPECT_EQ(s.open(), 0) << tr.sql_err_text().toStdString();
+    QStringList out;
+    QList<rt::Value> row;
+    while (s.fetch(row) == 0)
+        out << QStringLiteral("%1.%2 %3 %4").arg(row[0].to_string(), row[1].to_string(), row[2].to_string(), row[3].to_string());
+    return out;
+}
+
+} // namespace
+
+TEST(Migrations, AreNumberedWithoutGapsAndSplitCleanly)
+{
+    const auto list = program_migrations();
+    ASSERT_GE(list.size(), 2);
+    for (const auto& m : list) {
+        QString error;
+        const QStringList statements = SchemaMigrator::split_script(m.sql, &error);
+        EXPECT_TRUE(error.isEmpty()) << m.name.toStdString() << ": " << error.toStdString();
+        EXPECT_FALSE(statements.isEmpty()) << m.name.toStdString();
+    }
+}
+
+TEST(Migrations, ScriptsSplitAsIsqlReadsThem)
+{
+    QString error;
+    const QStringList s = SchemaMigrator::split_script(QStringLiteral(
+        "-- a comment; with a semicolon\n"
+        "CREATE TABLE a (x VARCHAR(10) DEFAULT ';' NOT NULL); /* block; comment */\n"
+        "INSERT INTO a VALUES ('it''s; fine');\n"
+        "SET TERM ^ ;\n"
+        "CREATE PROCEDURE p AS BEGIN INSERT INTO a VALUES ('x'); END^\n"
+        "SET TERM ; ^\n"
+        "CREATE VIEW v AS SELECT \"x\" FROM a;"),
+                                                       &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(s.size(), 4);
+    EXPECT_EQ(s[0], QStringLiteral("CREATE TABLE a (x VARCHAR(10) DEFAULT ';' NOT NULL)"));
+    EXPECT_EQ(s[1], QStringLiteral("INSERT INTO a VALUES ('it''s; fine')"));
+    EXPECT_EQ(s[2], QStringLiteral("CREATE PROCEDURE p AS BEGIN INSERT INTO a VALUES ('x'); END"));
+    EXPECT_EQ(s[3], QStringLiteral("CREATE VIEW v AS SELECT \"x\" FROM a"));
+
+    for (const char* refused : {"CREATE TABLE a (x INTEGER); COMMIT;", "rollback;", "SET AUTODDL OFF;", "INSERT INTO a VALUES ('open"}) {
+        error.clear();
+        EXPECT_TRUE(SchemaMigrator::split_script(QString::fromLatin1(refused), &error).isEmpty()) << refused;
+        EXPECT_FALSE(error.isEmpty()) << refused;
+    }
+}
+
+TEST(Migrations, BuildTheSchemaFromAnEmptyDatabase)
+{
+    TestDatabase db;
+    auto tr = db.connect();
+    ASSERT_TRUE(tr);
+    EXPECT_EQ(SchemaMigrator::current_version(*tr), 0);
+    QString error;
+    ASSERT_TRUE(qz::aplicar_migraciones(*tr, -1, &error)) << error.toStdString();
+    EXPECT_EQ(SchemaMigrator::current_version(*tr), program_migrations().size());
+    const QStringList schema = schema_of(*tr);
+    for (const char* field : {"empresas.id_empresa VARCHAR(40) 1", "periodos_anuales.ano_fiscal_legal VARCHAR(4) 4",
+                              "periodos_mensuales.periodo_abierto CHAR(1) 9", "detalles_de_documentos.debe NUMERIC(18,2) 7",
+                              "documentos_contables.secuencia_mes_fiscal INTEGER 4", "v_tablas.field_position BIGINT 4"})
+        EXPECT_TRUE(schema.contains(QString::fromLatin1(field))) << field;
+    // Applying again changes nothing.
+    ASSERT_TRUE(qz::aplicar_migraciones(*tr, -1, &error)) << error.toStdString();
+    EXPECT_EQ(schema_of(*tr), schema);
+}
+
+TEST(Migrations, BringEveryEarlierVersionToTheSameSchema)
+{
+    QStringList fresh;
+    {
+        TestDatabase db;
+        auto tr = db.connect();
+        ASSERT_TRUE(qz::aplicar_migraciones(*tr));
+        fresh = schema_of(*tr);
+    }
+    const qsizetype n = program_migrations().size();
+    for (int from = 1; from < n; ++from) {
+        TestDatabase db;
+        auto tr = db.connect();
+        QString error;
+        ASSERT_TRUE(qz::aplicar_migraciones(*tr, from, &error)) << error.toStdString();
+        ASSERT_EQ(SchemaMigrator::current_version(*tr), from);
+        ASSERT_TRUE(qz::aplicar_migraciones(*tr, -1, &error)) << from << ": " << error.toStdString();
+        EXPECT_EQ(SchemaMigrator::current_version(*tr), n);
+        EXPECT_EQ(schema_of(*tr), fresh) << "from version " << from;
+    }
+}
+
+TEST(Migrations, AFailedMigrationLeavesTheDatabaseAtThePreviousVersion)
+{
+    TestDatabase db;
+    auto tr = db.connect();
+    const QList<SchemaMigrator::Migration> list = {
+        {1, QStringLiteral("uno"), QStringLiteral("CREATE TABLE uno (x INTEGER);")},
+        {2, QStringLiteral("datos"), QStringLiteral("INSERT INTO uno VALUES (1);")},
+        {3, QStringLiteral("mala"), QStringLiteral("CREATE TABLE tres (x INTEGER); ALTER TABLE uno ADD y INTEGER; "
+                                                   "CREATE TABLE uno (z INTEGER);")},
+        {4, QStringLiteral("cuatro"), QStringLiteral("CREATE TABLE cuatro (x INTEGER);")},
+    };
+    QString error;
+    EXPECT_FALSE(SchemaMigrator::apply(*tr, list, -1, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("0003_mala"))) << error.toStdString();
+    EXPECT_EQ(SchemaMigrator::current_version(*tr), 2);
+    std::int64_t n = -1;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT COUNT(*) FROM rdb$relations WHERE rdb$relation_name IN ('TRES', 'CUATRO')"), {}, {n}), 0);
+    EXPECT_EQ(n, 0);
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT COUNT(*) FROM rdb$relation_fields WHERE rdb$relation_name = 'UNO'"), {}, {n}), 0);
+    EXPECT_EQ(n, 1) << "the column of the failed migration is gone";
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT COUNT(*) FROM uno"), {}, {n}), 0);
+    EXPECT_EQ(n, 1) << "the data of version 2 stays";
+}
+
+TEST(Migrations, AFolderWithAGapIsRefused)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"0001_a.sql", "0003_c.sql"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("CREATE TABLE x (y INTEGER);");
+    }
+    QString error;
+    EXPECT_TRUE(SchemaMigrator::from_folder(dir.path(), &error).isEmpty());
+    EXPECT_TRUE(error.contains(QStringLiteral("sin huecos"))) << error.toStdString();
+}

@@ -1,0 +1,461 @@
+#include "db/DataSources.h"
+#include "db/Transaction.h"
+#include "platform/Paths.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+using rt::Decimal;
+using rt::Statement;
+using rt::Transaction;
+using rt::Value;
+
+namespace {
+
+Decimal dec(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+
+// A table for the tests, committed.
+void create_table(Transaction& tr)
+{
+    ASSERT_EQ(tr.execute_immediate(QStringLiteral("CREATE TABLE cuentas (id VARCHAR(20) NOT NULL PRIMARY KEY, "
+                                                  "nombre VARCHAR(100), monto NUMERIC(18,2), tasa NUMERIC(18,6), "
+                                                  "fecha DATE, activa CHAR(1))")),
+              0)
+        << tr.sql_err_text().toStdString();
+    ASSERT_EQ(tr.commit(), 0) << tr.sql_err_text().toStdString();
+}
+
+std::int64_t count(Transaction& tr, const QString& table = QStringLiteral("cuentas"))
+{
+    std::int64_t n = -1;
+    EXPECT_EQ(tr.select_into(QStringLiteral("SELECT COUNT(*) FROM ") + table, {}, {n}), 0) << tr.sql_err_text().toStdString();
+    return n;
+}
+
+} // namespace
+
+TEST(Transaction, ConnectsThroughTheDataSourceAndKeepsATransactionOpen)
+{
+    TestDatabase db;
+    auto tr = db.connect();
+    ASSERT_TRUE(tr);
+    EXPECT_TRUE(tr->is_connected());
+    EXPECT_EQ(tr->sql_code(), 0);
+    EXPECT_EQ(tr->connected_database(), db.database());
+    EXPECT_NE(tr->fb_transaction(), nullptr);
+    EXPECT_EQ(tr->commit(), 0);
+    EXPECT_NE(tr->fb_transaction(), nullptr) << "COMMIT begins the next transaction";
+    EXPECT_EQ(tr->rollback(), 0);
+    EXPECT_NE(tr->fb_transaction(), nullptr) << "ROLLBACK begins the next transaction";
+    EXPECT_EQ(tr->disconnect(), 0);
+    EXPECT_FALSE(tr->is_connected());
+    EXPECT_EQ(tr->commit(), -1);
+    EXPECT_EQ(tr->sql_err_text(), QStringLiteral("No conectado"));
+}
+
+TEST(Transaction, CommitIsSeenFromASecondConnectionAndRollbackIsNot)
+{
+    TestDatabase db;
+    auto a = db.connect();
+    auto b = db.connect();
+    ASSERT_TRUE(a && b);
+    create_table(*a);
+    ASSERT_EQ(a->execute(QStringLiteral("INSERT INTO cuentas (id, nombre) VALUES (?, ?)"), {"1", "Caja"}), 0);
+    EXPECT_EQ(a->sql_n_rows(), 1);
+    EXPECT_EQ(count(*b), 0) << "uncommitted work is not seen";
+    ASSERT_EQ(a->commit(), 0);
+    ASSERT_EQ(b->commit(), 0); // read committed: a new statement sees it anyway
+    EXPECT_EQ(count(*b), 1);
+
+    ASSERT_EQ(a->execute(QStringLiteral("INSERT INTO cuentas (id, nombre) VALUES (?, ?)"), {"2", "Bancos"}), 0);
+    ASSERT_EQ(a->rollback(), 0);
+    EXPECT_EQ(count(*a), 1);
+    EXPECT_EQ(count(*b), 1);
+}
+
+TEST(Transaction, DisconnectCommitsTheWorkInProgress)
+{
+    TestDatabase db;
+    auto a = db.connect();
+    ASSERT_TRUE(a);
+    create_table(*a);
+    ASSERT_EQ(a->execute(QStringLiteral("INSERT INTO cuentas (id) VALUES (?)"), {"1"}), 0);
+    ASSERT_EQ(a->disconnect(), 0);
+    auto b = db.connect();
+    EXPECT_EQ(count(*b), 1);
+}
+
+TEST(Transaction, SelectIntoAnswers100WhenThereIsNoRowAndMinus811ForSeveral)
+{
+    TestDatabase db;
+    auto tr = db.connect();
+    create_table(*tr);
+    QString nombre = QStringLiteral("sin tocar");
+    EXPECT_EQ(tr->select_into(QStringLiteral("SELECT nombre FROM cuentas WHERE id = ?"), {"no existe"}, {nombre}), 100);
+    EXPECT_EQ(tr->sql_code(), 100);
+    EXPECT_EQ(tr->sql_n_rows(), 0);
+    EXPECT_TRUE(tr->sql_err_text().isEmpty());
+
+    ASSERT_EQ(tr->execute(QStringLiteral("INSERT INTO cuentas (id, nombre) VALUES (?, ?)"), {"1", "Caja"}), 0);
+    ASSERT_EQ(tr->execute(QStringLiteral("INSERT INTO cuentas (id, nombre) VALUES (?, ?)"), {"2", "Bancos"}), 0);
+    EXPECT_EQ(tr->select_into(QStringLiteral("SELECT nombre FROM cuentas WHERE id = ?"), {"2"}, {nombre}), 0);
+    EXPECT_EQ(nombre, QStringLiteral("Bancos"));
+    EXPECT_EQ(tr->sql_n_rows(), 1);
+    EXPECT_EQ(tr->select_into(QStringLiteral("SELECT nombre FROM cuentas"), {}, {nombre}), -1);
+    EXPECT_EQ(tr->sql_db_code(), -811);
+    EXPECT_FALSE(tr->sql_err_text().isEmpty());
+}
+
+TEST(Transaction, DuplicateKeyAnswersMinus803WithTheDatabasesText)
+{
+    TestDatabase db;
+    auto tr = db.connect();
+    create_table(*tr);
+    ASSERT_EQ(tr->execute(QStringLiteral("INSERT INTO cuentas (id) VALUES (?)"), {"1"}), 0);
+    EXPECT_EQ(tr->execute(QStringLiteral("INSERT INTO cuentas (id) VALUES (?)"), {"1"}), -1);
+    EXPECT_EQ(tr->sql_code(), -1);
+    EXPECT_EQ(tr->sql_db_code(), -803);
+    EXPECT_TRUE(tr->sql_err_text().contains(QStringLiteral("PRIMARY"), Qt::CaseInsensitive)
+                || tr->sql_err_text().contains(QStringLiteral("unique"), Qt::CaseInsensitive))
+        << tr->sql_err_text().toStdString();
+    // A failed statement does not end the transaction: the first insert is still there.
+    EXPECT_EQ(count(*tr), 1);
+}
+
+TEST(Transaction, AFailureInsideAChangeLeavesNothingHalfWrittenAfterRollback)
+{
+    TestDatabase db;
+    auto tr = db.connect();
+    create_table(*tr);
+    const QString insert = QStringLiteral("INSERT INTO cuentas (id, monto) VALUES (?, ?)");
+    ASSERT_EQ(tr->execute(insert, {"1", dec("10.00")}), 0);
+    ASSERT_EQ(tr->execute(insert, {"2", dec("20.00")}), 0);
+    ASSERT_EQ(tr->execute(insert, {"1", dec("30.00")}), -1); // the third fails
+    ASSERT_EQ(tr->rollback(), 0);
+    EXPECT_EQ(count(*tr), 0);
+}
+
+TEST(Transaction, NumericTravelsExactlyBothWays)
+{
+    TestDatabase db;
+    auto tr = db.connect();
+    create_table(*tr);
+    const QString insert = QStringLiteral("INSERT INTO cuentas (id, monto, tasa) VALUES (?, ?, ?)");
+    const char* amounts[] = {"9999999999999999.99", "-9999999999999999.99", "0.07", "0.01", "-0.01", "0.00", "12345.60"};
+    int i = 0;
+    for (const char* a : amounts)
+        ASSERT_EQ(tr->execute(insert, {QString::number(++i), dec(a), dec("0.000001")}), 0) << a << tr->sql_err_text().toStdString();
+    i = 0;
+    for (const char* a : amounts) {
+        Value monto;
+        Decimal tasa;
+        ASSERT_EQ(tr->select_into(QStringLiteral("SELECT monto, tasa FROM cuentas WHERE id = ?"), {QString::number(++i)},
+                                  {monto, tasa}),
+                  0);
+        ASSERT_EQ(monto.type(), Value::Type::Decimal);
+        EXPECT_EQ(monto.to_decimal()->to_string().toStdString(), a);
+        EXPECT_EQ(tasa.to_string(), QStringLiteral("0.000001"));
+    }
+    // The sum is computed by the database and arrives exact.
+    Decimal suma;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT SUM(monto) FROM cuentas WHERE id IN ('1', '3')"), {}, {suma}), 0);
+    EXPECT_EQ(suma.to_string(), QStringLiteral("10000000000000000.06"));
+}
+
+TEST(Transaction, NumericRoundsHalfAwayFromZeroAndReportsOverflow)
+{
+    TestDatabase db;
+    auto tr = db.connect();
+    create_table(*tr);
+    const QString insert = QStringLiteral("INSERT INTO cuentas (id, monto) VALUES (?, ?)");
+    ASSERT_EQ(tr->execute(insert, {"1", dec("12.345")}), 0);
+    ASSERT_EQ(tr->execute(insert, {"2", dec("-12.345")}), 0);
+    Decimal a, b;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT monto FROM cuentas WHERE id = '1'"), {}, {a}), 0);
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT monto FROM cuentas WHERE id = '2'"), {}, {b}), 0);
+    EXPECT_EQ(a.to_string(), QStringLiteral("12.35"));
+    EXPECT_EQ(b.to_string(), QStringLiteral("-12.35"));
+    // Too large for NUMERIC(18,2), also when it arrives as a number beyond 64 bits.
+    EXPECT_EQ(tr->execute(insert, {"3", dec("99999999999999999.99")}), -1);
+    EXPECT_EQ(tr->sql_db_code(), -303) << tr->sql_err_text().toStdString();
+    EXPECT_EQ(tr->execute(insert, {"4", dec("123456789012345678901234.5")}), -1);
+    EXPECT_NE(tr->sql_db_code(), 0);
+}
+
+TEST(Transaction, ValuesOfEveryTypeRoundTrip)
+{
+    TestDatabase db;
+    auto tr = db.connect();
+    ASSERT_EQ(tr->execute_immediate(QStringLiteral(
+                  "CREATE TABLE t (c_small SMALLINT, c_int INTEGER, c_big BIGINT, c_dbl DOUBLE PRECISION, "
+                  "c_date DATE, c_time TIME, c_ts TIMESTAMP, c_bool BOOLEAN, c_char CHAR(3), c_var VARCHAR(50), "
+                  "c_blob BLOB SUB_TYPE TEXT, c_num4 NUMERIC(4,1))")),
+              0);
+    ASSERT_EQ(tr->commit(), 0);
+    const QDateTime ts(QDate(2024, 2, 29), QTime(23, 59, 58, 123));
+    const QString largo = QString(70000, u'ñ');
+    ASSERT_EQ(tr->execute(QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                          {std::int16_t(-7), std::int32_t(123456), std::int64_t(9000000000000000000LL), 0.5,
+                           QDate(1858, 11, 17), QTime(13, 45, 10, 500), ts, true, "S", "Año fiscal ñandú €", largo,
+                           dec("-123.4")}),
+              0)
+        << tr->sql_err_text().toStdString();
+    Statement s(*tr, QStringLiteral("SELECT * FROM t"));
+    ASSERT_TRUE(s.is_prepared());
+    ASSERT_EQ(s.columns().size(), 12);
+    EXPECT_EQ(s.columns()[0].name, QStringLiteral("C_SMALL"));
+    EXPECT_EQ(s.columns()[11].type, Value::Type::Decimal);
+    ASSERT_EQ(s.open(), 0);
+    QList<Value> row;
+    ASSERT_EQ(s.fetch(row), 0);
+    ASSERT_EQ(row.size(), 12);
+    EXPECT_TRUE(row[0].same_as(std::int16_t(-7)));
+    EXPECT_TRUE(row[1].same_as(std::int32_t(123456)));
+    EXPECT_TRUE(row[2].same_as(std::int64_t(9000000000000000000LL)));
+    EXPECT_TRUE(row[3].same_as(0.5));
+    EXPECT_TRUE(row[4].same_as(QDate(1858, 11, 17)));
+    EXPECT_TRUE(row[5].same_as(QTime(13, 45, 10, 500)));
+    EXPECT_TRUE(row[6].same_as(ts));
+    EXPECT_TRUE(row[7].same_as(true));
+    EXPECT_TRUE(row[8].same_as("S")) << "CHAR comes without its padding: " << row[8].to_string().toStdString();
+    EXPECT_TRUE(row[9].same_as("Año fiscal ñandú €"));
+    EXPECT_EQ(row[10].to_string(), largo);
+    EXPECT_EQ(row[11].to_decimal()->to_string(), QStringLiteral("-123.4"));
+    EXPECT_EQ(s.fetch(row), 100);
+    EXPECT_FALSE(s.is_open());
+}
+
+TEST(Transaction, TextFeedsDatesAndNumbersThroughTheEngine)
+{
+    TestDatabase db;
+    auto tr = db.connect();
+    create_table(*tr);
+    ASSERT_EQ(tr->execute(QStringLiteral("INSERT INTO cuentas (id, fecha, monto) VALUES (?, ?, ?)"),
+                          {"1", "2024-01-31", "9999999999999999.99"}),
+              0)
+        << tr->sql_err_text().toStdString();
+    QDate fecha;
+    Decimal monto;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT fecha, monto FROM cuentas"), {}, {fecha, monto}), 0);
+    EXPECT_EQ(fecha, QDate(2024, 1, 31));
+    EXPECT_EQ(monto.to_string(), QStringLiteral("9999999999999999.99"));
+    EXPECT_EQ(tr->execute(QStringLiteral("INSERT INTO cuentas (id, fecha) VALUES (?, ?)"), {"2", "no es fecha"}), -1);
+    EXPECT_FALSE(tr->sql_err_text().isEmpty());
+}
+
+TEST(Transaction, NullsTravelAndTypedVariablesReportThem)
+{
+    TestDatabase db;
+    auto tr = db.connect();
+    create_table(*tr);
+    ASSERT_EQ(tr->execute(QStringLiteral("INSERT INTO cuentas (id, nombre, monto, fecha) VALUES (?, ?, ?, ?)"),
+                          {"1", Value(), Value(), Value()}),
+              0);
+    Value nombre = QStringLiteral("x");
+    Decimal monto = dec("5");
+    bool monto_nulo = false;
+    QDate fecha(2000, 1, 1);
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT nombre, monto, fecha FROM cuentas"), {},
+                              {nombre, rt::Into(monto, &monto_nulo), fecha}),
+              0);
+    EXPECT_TRUE(nombre.is_null());
+    EXPECT_TRUE(monto_nulo);
+    EXPECT_FALSE(fecha.isValid());
+    // Null is not "" and not 0.
+    std::int64_t n = 0;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT COUNT(*) FROM cuentas WHERE nombre IS NULL AND monto IS NULL"), {}, {n}), 0);
+    EXPECT_EQ(n, 1);
+}
+
+TEST(Transaction, WrongNumberOfValuesOrVariablesIsAnErrorNotACrash)
+{
+    TestDatabase db;
+    auto tr = db.connect();
+    create_table(*tr);
+    EXPECT_EQ(tr->execute(QStringLiteral("INSERT INTO cuentas (id, nombre) VALUES (?, ?)"), {"1"}), -1);
+    EXPECT_FALSE(tr->sql_err_text().isEmpty());
+    QString a, b;
+    EXPECT_EQ(tr->select_into(QStringLiteral("SELECT id FROM cuentas"), {}, {a, b}), -1);
+    EXPECT_EQ(tr->execute(QStringLiteral("SELEC mal escrito")), -1);
+    EXPECT_EQ(tr->sql_db_code(), -104);
+    EXPECT_EQ(tr->execute(QStringLiteral("SELECT * FROM no_existe")), -1);
+    EXPECT_EQ(tr->sql_db_code(), -204);
+    // A value that does not fit its typed variable.
+    ASSERT_EQ(tr->execute(QStringLiteral("INSERT INTO cuentas (id, nombre) VALUES (?, ?)"), {"1", "Caja"}), 0);
+    std::int32_t entero = 0;
+    EXPECT_EQ(tr->select_into(QStringLiteral("SELECT nombre FROM cuentas"), {}, {entero}), -1);
+}
+
+TEST(Transaction, CursorOpenFetchClose)
+{
+    TestDatabase db;
+    auto tr = db.connect();
+    create_table(*tr);
+    for (int i = 1; i <= 5; ++i)
+        ASSERT_EQ(tr->execute(QStringLiteral("INSERT INTO cuentas (id, monto) VALUES (?, ?)"),
+                              {QString::number(i), Decimal::from_scaled(i * 150, 2)}),
+                  0);
+    Statement c(*tr, QStringLiteral("SELECT id, monto FROM cuentas WHERE monto > ? ORDER BY id"));
+    QList<Value> unused;
+    EXPECT_EQ(c.fetch(unused), -1) << "fetch before open";
+    ASSERT_EQ(c.open({dec("2")}), 0);
+    EXPECT_EQ(c.open({dec("2")}), -1) << "a cursor opens once";
+    QString id;
+    Decimal monto;
+    QStringList ids;
+    Decimal total;
+    int rc;
+    while ((rc = c.fetch({id, monto})) == 0) {
+        ids << id;
+        total += monto;
+    }
+    EXPECT_EQ(rc, 100);
+    EXPECT_EQ(tr->sql_code(), 100);
+    EXPECT_EQ(ids, QStringList({"2", "3", "4", "5"}));
+    EXPECT_EQ(total.to_string(), QStringLiteral("21.00"));
+    // Open again with another value, close early.
+    ASSERT_EQ(c.open({dec("6")}), 0);
+    ASSERT_EQ(c.fetch({id, monto}), 0);
+    EXPECT_EQ(id, QStringLiteral("5"));
+    EXPECT_EQ(c.close(), 0);
+    EXPECT_EQ(c.close(), -1);
+}
+
+TEST(Transaction, CommitClosesOpenCursors)
+{
+    TestDatabase db;
+    auto tr = db.connect();
+    create_table(*tr);
+    ASSERT_EQ(tr->execute(QStringLiteral("INSERT INTO cuentas (id) VALUES (?)"), {"1"}), 0);
+    Statement c(*tr, QStringLiteral("SELECT id FROM cuentas"));
+    ASSERT_EQ(c.open(), 0);
+    ASSERT_EQ(tr->commit(), 0);
+    EXPECT_FALSE(c.is_open());
+    QList<Value> row;
+    EXPECT_EQ(c.fetch(row), -1);
+    // The statement stays prepared for the next transaction.
+    ASSERT_EQ(c.open(), 0);
+    EXPECT_EQ(c.fetch(row), 0);
+}
+
+TEST(Transaction, StatementsOutlivingTheConnectionFailCleanly)
+{
+    TestDatabase db;
+    auto tr = db.connect();
+    create_table(*tr);
+    Statement c(*tr, QStringLiteral("SELECT id FROM cuentas"));
+    ASSERT_EQ(c.open(), 0);
+    ASSERT_EQ(tr->disconnect(), 0);
+    EXPECT_FALSE(c.is_prepared());
+    EXPECT_EQ(c.open(), -1);
+    tr.reset();
+    EXPECT_EQ(c.open(), -1); // the transaction object itself is gone
+}
+
+TEST(Transaction, DynamicStatementsAreDescribedAtRunTime)
+{
+    TestDatabase db;
+    auto tr = db.connect();
+    create_table(*tr);
+    Statement s(*tr, QStringLiteral("SELECT id AS clave, monto * 2 AS doble, CURRENT_DATE FROM cuentas"));
+    ASSERT_TRUE(s.is_prepared());
+    EXPECT_TRUE(s.returns_rows());
+    EXPECT_EQ(s.column_names(), QStringList({"CLAVE", "DOBLE", "CURRENT_DATE"}));
+    EXPECT_EQ(s.columns()[1].type, Value::Type::Decimal);
+    EXPECT_EQ(s.columns()[2].type, Value::Type::Date);
+    Statement u(*tr, QStringLiteral("UPDATE cuentas SET nombre = ? WHERE id = ?"));
+    EXPECT_FALSE(u.returns_rows());
+    EXPECT_EQ(u.input_count(), 2);
+    Statement bad(*tr, QStringLiteral("SELECT FROM"));
+    EXPECT_FALSE(bad.is_prepared());
+    EXPECT_EQ(tr->sql_code(), -1);
+    EXPECT_EQ(bad.open(), -1);
+    // EXECUTE IMMEDIATE of typed text, and the rows an UPDATE touched.
+    ASSERT_EQ(tr->execute_immediate(QStringLiteral("INSERT INTO cuentas (id, nombre) VALUES ('9', 'O''Brien')")), 0);
+    ASSERT_EQ(u.execute({"Nuevo", "9"}), 0);
+    EXPECT_EQ(tr->sql_n_rows(), 1);
+    ASSERT_EQ(u.execute({"Nuevo", "no existe"}), 0);
+    EXPECT_EQ(tr->sql_n_rows(), 0);
+}
+
+TEST(Transaction, ValuesAreNeverPastedIntoTheText)
+{
+    TestDatabase db;
+    auto tr = db.connect();
+    create_table(*tr);
+    const QString evil = QStringLiteral("x'); DELETE FROM cuentas; --");
+    ASSERT_EQ(tr->execute(QStringLiteral("INSERT INTO cuentas (id, nombre) VALUES (?, ?)"), {"1", evil}), 0);
+    QString back;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT nombre FROM cuentas WHERE nombre = ?"), {evil}, {back}), 0);
+    EXPECT_EQ(back, evil);
+    EXPECT_EQ(count(*tr), 1);
+}
+
+TEST(Transaction, ALockedRowTimesOutWithMinus913)
+{
+    TestDatabase db;
+    auto a = db.connect();
+    auto b = db.connect();
+    create_table(*a);
+    ASSERT_EQ(a->execute(QStringLiteral("INSERT INTO cuentas (id, nombre) VALUES (?, ?)"), {"1", "Caja"}), 0);
+    ASSERT_EQ(a->commit(), 0);
+    b->lock_timeout = 1;
+    ASSERT_EQ(b->connect(), 0); // the time-out applies from the next transaction on
+    QString nombre;
+    ASSERT_EQ(a->select_into(QStringLiteral("SELECT nombre FROM cuentas WHERE id = ? WITH LOCK"), {"1"}, {nombre}), 0);
+    EXPECT_EQ(b->execute(QStringLiteral("UPDATE cuentas SET nombre = ? WHERE id = ?"), {"Otra", "1"}), -1);
+    EXPECT_EQ(b->sql_db_code(), -913) << b->sql_err_text().toStdString();
+    ASSERT_EQ(a->commit(), 0);
+    ASSERT_EQ(b->rollback(), 0);
+    EXPECT_EQ(b->execute(QStringLiteral("UPDATE cuentas SET nombre = ? WHERE id = ?"), {"Otra", "1"}), 0);
+}
+
+TEST(Transaction, AMissingDataSourceOrFileFailsAndCreatesNothing)
+{
+    Transaction tr;
+    tr.dbparm = QStringLiteral("ConnectString='DSN=no_existe'");
+    EXPECT_EQ(tr.connect(), -1);
+    EXPECT_EQ(tr.sql_code(), -1);
+    EXPECT_FALSE(tr.sql_err_text().isEmpty());
+    EXPECT_FALSE(tr.is_connected());
+
+    const QString missing = QDir(rt::Paths::data_dir()).filePath(QStringLiteral("falta.fdb"));
+    ASSERT_TRUE(rt::DataSources::write({QStringLiteral("falta"), missing, QStringLiteral("SYSDBA"), {}, {}}));
+    tr.dbparm = QStringLiteral("ConnectString='DSN=falta'");
+    EXPECT_EQ(tr.connect(), -1);
+    EXPECT_TRUE(tr.sql_err_text().contains(QStringLiteral("falta.fdb"))) << tr.sql_err_text().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+TEST(Transaction, CreateDatabaseNeverOverwrites)
+{
+    TestDatabase db;
+    QString error;
+    EXPECT_FALSE(Transaction::create_database(db.database(), &error, QStringLiteral("SYSDBA"), qEnvironmentVariable("QZ_TEST_SERVER_PASSWORD")));
+    EXPECT_FALSE(error.isEmpty());
+    auto tr = db.connect();
+    EXPECT_TRUE(tr);
+}
+
+TEST(Transaction, DdlIsNotHeldUpByThePreparedStatementsOfThisConnection)
+{
+    TestDatabase db;
+    auto tr = db.connect();
+    create_table(*tr);
+    EXPECT_EQ(count(*tr), 0); // prepares and keeps a statement on the table
+    ASSERT_EQ(tr->execute_immediate(QStringLiteral("DROP TABLE cuentas")), 0) << tr->sql_err_text().toStdString();
+    EXPECT_EQ(tr->commit(), 0) << tr->sql_err_text().toStdString();
+    create_table(*tr);
+    EXPECT_EQ(count(*tr), 0);
+}
+
+TEST(Transaction, ASelectRunWithoutVariablesIsAStatementLikeAnyOther)
+{
+    TestDatabase db;
+    auto tr = db.connect();
+    create_table(*tr);
+    EXPECT_EQ(tr->execute(QStringLiteral("SELECT id FROM cuentas")), 0) << tr->sql_err_text().toStdString();
+}
