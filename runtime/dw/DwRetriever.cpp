@@ -1,0 +1,177 @@
+#include "dw/DwRetriever.h"
+
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "dw/DwBuffer.h"
+#include "dw/DwDefinition.h"
+
+namespace rt {
+
+namespace {
+
+bool is_name_char(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
+// Copies a quoted part or a comment that starts at `i` and answers where it ends; -1 when the
+// text at `i` starts neither.
+int skip_literal(const QString& sql, int i)
+{
+    const int n = int(sql.size());
+    const QChar c = sql[i];
+    if (c == u'\'' || c == u'"') {
+        int j = i + 1;
+        while (j < n) {
+            if (sql[j] == c) {
+                if (j + 1 < n && sql[j + 1] == c) { // doubled quote inside
+                    j += 2;
+                    continue;
+                }
+                return j + 1;
+            }
+            ++j;
+        }
+        return n;
+    }
+    if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+        const int end = int(sql.indexOf(u'\n', i));
+        return end < 0 ? n : end;
+    }
+    if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+        const int end = int(sql.indexOf(QLatin1String("*/"), i + 2));
+        return end < 0 ? n : end + 2;
+    }
+    return -1;
+}
+
+DwColumn::Kind kind_of(const Statement::Column& c, int* length, int* scale)
+{
+    *length = 0;
+    *scale = 0;
+    switch (c.type) {
+    case Value::Type::String: *length = int(c.length); return DwColumn::Kind::Char;
+    case Value::Type::Decimal: *scale = -c.scale; return DwColumn::Kind::Decimal;
+    case Value::Type::Int: return DwColumn::Kind::Int;
+    case Value::Type::Long: return DwColumn::Kind::Long;
+    case Value::Type::LongLong: return DwColumn::Kind::Decimal; // BIGINT: wider than long
+    case Value::Type::Double: return DwColumn::Kind::Number;
+    case Value::Type::Date: return DwColumn::Kind::Date;
+    case Value::Type::Time: return DwColumn::Kind::Time;
+    case Value::Type::DateTime: return DwColumn::Kind::DateTime;
+    case Value::Type::Boolean: return DwColumn::Kind::Long;
+    default: *length = 255; return DwColumn::Kind::Char;
+    }
+}
+
+} // namespace
+
+bool DwRetriever::bind_arguments(const DwDefinition& def, const Args& arguments, QString* sql, Args* values,
+                                 QString* error)
+{
+    const QString& text = def.select;
+    QString out;
+    out.reserve(text.size());
+    values->clear();
+    const int n = int(text.size());
+    for (int i = 0; i < n;) {
+        const int end = skip_literal(text, i);
+        if (end >= 0) {
+            out += QStringView(text).mid(i, end - i);
+            i = end;
+            continue;
+        }
+        if (text[i] == u':' && i + 1 < n && (text[i + 1].isLetter() || text[i + 1] == u'_')) {
+            int j = i + 1;
+            while (j < n && is_name_char(text[j]))
+                ++j;
+            const QStringView name = QStringView(text).mid(i + 1, j - i - 1);
+            int k = 0;
+            while (k < def.arguments.size() && name.compare(def.arguments[k].name, Qt::CaseInsensitive) != 0)
+                ++k;
+            if (k == def.arguments.size()) {
+                *error = QStringLiteral("la consulta usa :%1, que no es un argumento").arg(name);
+                return false;
+            }
+            if (k >= arguments.size()) {
+                *error = QStringLiteral("falta el argumento «%1»").arg(def.arguments[k].name);
+                return false;
+            }
+            out += u'?';
+            values->append(arguments[k]);
+            i = j;
+            continue;
+        }
+        out += text[i++];
+    }
+    *sql = out;
+    return true;
+}
+
+int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments, DwSqlError* error)
+{
+    data.reset();
+    const DwDefinition& def = data.definition();
+    QString sql;
+    Args values;
+    QString problem;
+    auto fail = [&](int code, const QString& text) {
+        data.reset();
+        *error = DwSqlError{code, text, sql.isEmpty() ? def.select : sql, DwBufferKind::Primary, 0};
+        return -1;
+    };
+    if (def.select.trimmed().isEmpty())
+        return fail(-1, QStringLiteral("El objeto DataWindow no tiene consulta"));
+    if (!bind_arguments(def, arguments, &sql, &values, &problem))
+        return fail(-1, QStringLiteral("No se puede recuperar: ") + problem);
+
+    Statement st(tr, sql);
+    if (!st.is_prepared())
+        return fail(tr.sql_db_code(), tr.sql_err_text());
+    if (st.columns().size() != def.column_count())
+        return fail(-1, QStringLiteral("La consulta devuelve %1 columnas y el objeto DataWindow tiene %2")
+                            .arg(st.columns().size())
+                            .arg(def.column_count()));
+    if (st.open(values) != 0)
+        return fail(tr.sql_db_code(), tr.sql_err_text());
+    QList<Value> row;
+    int rc;
+    while ((rc = st.fetch(row)) == 0) {
+        for (int c = 0; c < row.size(); ++c) {
+            // Items take their column's type; a value the column cannot take stays as it came.
+            if (auto v = def.columns[c].coerce(row[c]))
+                row[c] = std::move(*v);
+        }
+        data.append_retrieved(std::move(row));
+        row = QList<Value>();
+    }
+    if (rc != 100) {
+        const int code = tr.sql_db_code();
+        const QString text = tr.sql_err_text();
+        st.close();
+        return fail(code, text);
+    }
+    return data.row_count();
+}
+
+std::shared_ptr<DwDefinition> DwRetriever::syntax_from_sql(Transaction& tr, const QString& select, QString* error)
+{
+    Statement st(tr, select);
+    if (!st.is_prepared()) {
+        *error = tr.sql_err_text();
+        return {};
+    }
+    if (!st.returns_rows()) {
+        *error = QStringLiteral("La sentencia no es una consulta: no devuelve filas");
+        return {};
+    }
+    QList<DwDefinition::SourceColumn> columns;
+    for (const Statement::Column& c : st.columns()) {
+        DwDefinition::SourceColumn s;
+        s.name = c.name;
+        s.table = c.relation;
+        s.field = c.name;
+        s.kind = kind_of(c, &s.length, &s.scale);
+        columns.append(s);
+    }
+    return DwDefinition::from_columns(select, columns);
+}
+
+} // namespace rt

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/Value.h"
+#include "dw/DwSqlError.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace rt {
+
+class DwBuffer;
+class DwDefinition;
+class Transaction;
+
+// Retrieve: runs a definition's SELECT with its retrieval arguments bound as parameters and
+// fills the buffer with the rows, each item in its column's type.
+class DwRetriever {
+public:
+    // Replaces the buffer's rows with the result; answers the number of rows, or -1 with
+    // `error` (the buffer is then left empty: a failed retrieve shows no half of a result).
+    static int retrieve(DwBuffer& data, Transaction& tr, const Args& arguments, DwSqlError* error);
+
+    // The SELECT with every ":name" of a declared argument turned into "?" and the values in
+    // the order the markers appear. Names inside strings, quoted names and comments are left
+    // alone. False with `error` for a name that is not an argument or a value that is missing.
+    static bool bind_arguments(const DwDefinition& def, const Args& arguments, QString* sql, Args* values,
+                               QString* error);
+
+    // A grid definition over the result columns of `select` (the runtime's syntax from SQL);
+    // null with the database's text in `error`.
+    static std::shared_ptr<DwDefinition> syntax_from_sql(Transaction& tr, const QString& select, QString* error);
+};
+
+} // namespace rt

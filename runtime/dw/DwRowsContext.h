@@ -1,0 +1,50 @@
+#pragma once
+
+#include "dw/DwBuffer.h"
+#include "dw/expr/ExprContext.h"
+
+#include <vector>
+
+namespace rt {
+
+class DwDefinition;
+
+// Expressions evaluated over a list of a buffer's rows (the primary buffer, or every row
+// while a filter decides). Groups break where a break column of the level or of an outer
+// level changes from one row to the next.
+class DwRowsContext : public ExprContext {
+public:
+    DwRowsContext(const DwBuffer& data, const std::vector<int>& ids, int current_row = 0)
+        : data_(data), ids_(ids), current_(current_row)
+    {
+    }
+
+    int row_count() const override { return int(ids_.size()); }
+    const Value& item(int row, int column) const override
+    {
+        if (!valid(row) || column < 0 || column >= data_.column_count())
+            return null_value();
+        return data_.cell(ids_[size_t(row - 1)], column);
+    }
+    int current_row() const override { return current_; }
+    bool is_selected(int row) const override { return valid(row) && data_.selected_of(ids_[size_t(row - 1)]); }
+    bool is_row_new(int row) const override
+    {
+        if (!valid(row))
+            return false;
+        const DwRowStatus s = data_.status_of(ids_[size_t(row - 1)]);
+        return s == DwRowStatus::New || s == DwRowStatus::NewModified;
+    }
+    std::pair<int, int> group_range(int level, int row) const override;
+
+private:
+    bool valid(int row) const { return row >= 1 && row <= int(ids_.size()); }
+
+    const DwBuffer& data_;
+    const std::vector<int>& ids_;
+    int current_;
+    // Per level: the first and the last row of each row's group, worked out on first use.
+    mutable std::vector<std::vector<std::pair<int, int>>> groups_;
+};
+
+} // namespace rt
