@@ -7,6 +7,7 @@
 #include "quarzwin1.h"
 #include "schema/f_revisar_base_de_datos.h"
 #include "startup/f_conexion_inicial.h"
+#include "startup/f_ingreso_de_usuario.h"
 
 void quarzext_load()
 {
@@ -20,5 +21,6 @@ void quarzext_load()
                                                 a.value(1).is_null() ? std::nullopt : std::optional<QString>(a.value(1).to_string()));
         return code ? rt::Value(*code) : rt::Value();
     });
+    functions.register_function(QStringLiteral("f_ingreso_de_usuario"), [](const rt::Args&) { return rt::Value(f_ingreso_de_usuario()); });
     qz::gs_titulo_programa = QStringLiteral("Quarzelo Contador");
 }
