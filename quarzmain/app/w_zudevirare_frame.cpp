@@ -4,11 +4,19 @@
 #include "core/Application.h"
 #include "core/ClassRegistry.h"
 #include "core/FunctionRegistry.h"
+#include "db/Transaction.h"
+#include "menu/MenuState.h"
+#include "services/f_derechos_en_menu.h"
+#include "services/n_administrador_de_conexiones.h"
 #include "menu/Menu.h"
 #include "menu/MenuBinder.h"
 #include "platform/Registry.h"
 #include "services/n_zudevirare_sheetmanager.h"
 #include "win/MessageBox.h"
+
+#include <QDate>
+#include <QLabel>
+#include <QLocale>
 
 namespace {
 
@@ -38,6 +46,31 @@ QString text_from_alignment(rt::ToolbarAlignment a)
     return QStringLiteral("1");
 }
 
+// A date typed as three numbers, read in the order of day, month and year of the locale's short
+// date format (d/M/yy reads as day, month, year; M/d/yy as month, day, year).
+QDate fecha_regional(const QLocale& locale, const QString& text)
+{
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    QString order;
+    for (const QChar c : format) {
+        const QChar k = c.toLower() == u'm' ? QChar(u'm') : c.toLower();
+        if ((k == u'd' || k == u'm' || k == u'y') && !order.contains(k))
+            order += k;
+    }
+    const QStringList parts = text.split(u'/');
+    if (order.size() != 3 || parts.size() != 3)
+        return {};
+    int day = 0, month = 0, year = 0;
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        const int n = parts[i].toInt(&ok);
+        if (!ok)
+            return {};
+        (order[i] == u'd' ? day : order[i] == u'm' ? month : year) = n;
+    }
+    return QDate(year, month, day);
+}
+
 } // namespace
 
 w_zudevirare_frame::w_zudevirare_frame() : rt::Window(rt::WindowType::MdiFrame)
@@ -49,6 +82,18 @@ w_zudevirare_frame::w_zudevirare_frame() : rt::Window(rt::WindowType::MdiFrame)
     define_event(QStringLiteral("ue_open"), &w_zudevirare_frame::ue_open);
     define_event(QStringLiteral("ue_terminar"), &w_zudevirare_frame::ue_terminar);
     define_event(QStringLiteral("ue_postopen"), &w_zudevirare_frame::ue_postopen);
+    define_event(QStringLiteral("ue_check_version"), &w_zudevirare_frame::ue_check_version);
+    define_event(QStringLiteral("ue_seleccionar_empresa"), &w_zudevirare_frame::ue_seleccionar_empresa);
+    define_event(QStringLiteral("ue_ventana_mensajes_abrir"), &w_zudevirare_frame::ue_ventana_mensajes_abrir);
+    define_event(QStringLiteral("ue_ventana_mensajes_cerrar"), &w_zudevirare_frame::ue_ventana_mensajes_cerrar);
+    define_event(QStringLiteral("ue_ventana_mensajes_toggle"), &w_zudevirare_frame::ue_ventana_mensajes_toggle);
+    define_event(QStringLiteral("ue_smenu_display"), &w_zudevirare_frame::ue_smenu_display);
+    define_event(QStringLiteral("ue_ventana_mastersearch_abrir"), &w_zudevirare_frame::ue_ventana_mastersearch_abrir);
+    define_event(QStringLiteral("ue_ventana_mastersearch_toggle"), &w_zudevirare_frame::ue_ventana_mastersearch_toggle);
+    define_event(QStringLiteral("ue_mastersearch"), &w_zudevirare_frame::ue_mastersearch);
+    define_event(QStringLiteral("ue_abrir_ventana"), &w_zudevirare_frame::ue_abrir_ventana);
+    define_event(QStringLiteral("ue_recargar_empresa"), &w_zudevirare_frame::ue_recargar_empresa);
+    ib_primera_vez = true;
 }
 
 w_zudevirare_frame::~w_zudevirare_frame() = default;
@@ -115,16 +160,349 @@ rt::Value w_zudevirare_frame::ue_terminar(const rt::Args&)
 
 rt::Value w_zudevirare_frame::ue_postopen(const rt::Args&)
 {
-    // The connection step; without a database there is nothing to do.
     auto& functions = rt::FunctionRegistry::instance();
-    if (functions.call(QStringLiteral("f_conexion_inicial")).int_or(-1) == -1) {
+    inv_sheetmanager_->of_registrar_titulos({QStringLiteral("w_documentos_contables")}, {QStringLiteral("Documentos contables")});
+
+    if (functions.call(QStringLiteral("f_conexion_inicial")).int_or(0) == -1) {
         ib_salir_sin_confirmar = true;
         close();
         return {};
     }
-    // The database check brings the schema up to date; its result is not read.
-    functions.call(QStringLiteral("f_revisar_base_de_datos"));
+
+    {
+        rt::Window* espera = rt::Window::open_with_parm(QStringLiteral("w_preparando"), QStringLiteral("Revisando la base de datos"));
+        rt::WeakRef<rt::Window> ref(espera);
+        functions.call(QStringLiteral("f_revisar_base_de_datos"));
+        if (rt::Window* w = ref.get())
+            w->close();
+    }
+
+    qz::gs_usuario = functions.call(QStringLiteral("f_ingreso_de_usuario")).to_string();
+    if (qz::gs_usuario.isEmpty()) {
+        ib_salir_sin_confirmar = true;
+        close();
+        return {};
+    }
+
+    if (ib_primera_vez) {
+        functions.call(QStringLiteral("f_tarea_primera_vez"));
+        ib_primera_vez = false;
+    }
+
+    trigger_event(QStringLiteral("ue_check_version"));
+    trigger_event(QStringLiteral("ue_seleccionar_empresa"));
+
+    // The workstation must read "20,450" as 20450 and "15/12/2012" as 15 December 2012.
+    const QLocale locale; // the process locale (LANG, LC_*)
+    bool ok_number = false;
+    const qlonglong read_number = locale.toLongLong(QStringLiteral("20,450"), &ok_number);
+    const QDate read_date = fecha_regional(locale, QStringLiteral("15/12/2012"));
+    // A text that cannot be read counts as a mismatch, so the warning shows.
+    if (!ok_number || read_number != 20450 || read_date != QDate(2012, 12, 15)) {
+        rt::message_box(QStringLiteral("La configuración regional de esta computadora no es compatible con el programa. "),
+                        QStringLiteral("En 'Configuración Regional' del Panel de Control asegúrese de escoger un país:\r\n\r\n"
+                                       "1) las fechas se representen como dd/mm/yyyy \r\n"
+                                       "2) se use coma (,) para separar los miles y \r\n"
+                                       "3) se use punto (.) para separar los decimales de los enteros\r\n"));
+    }
+
+    trigger_event(QStringLiteral("ue_ventana_mastersearch_abrir"));
+    trigger_event(QStringLiteral("ue_ventana_mensajes_abrir"));
+    rt::Window* mensajes = rt::Window::find_open(QStringLiteral("w_mensajes"));
+    rt::Window* busqueda = rt::Window::find_open(QStringLiteral("w_mastersearch"));
+    if (mensajes && busqueda) {
+        busqueda->move(mensajes->x(), busqueda->y());
+        busqueda->resize(mensajes->width(), busqueda->height());
+    }
+    of_aplicar_derechos(qz::gs_empresa, qz::gs_usuario);
     return {};
+}
+
+rt::Value w_zudevirare_frame::ue_check_version(const rt::Args&)
+{
+    auto& functions = rt::FunctionRegistry::instance();
+    const rt::Value latest = functions.call(QStringLiteral("f_ultima_version"));
+    if (latest.is_null() || qz::gs_version.isNull())
+        return {};
+    // Compared as text, character by character: "2.3.0101" is newer than "2.25.0423a".
+    if (QString::compare(latest.to_string(), qz::gs_version, Qt::CaseSensitive) <= 0)
+        return {};
+    const int answer = rt::message_box(QStringLiteral("Alerta"),
+                                       QStringLiteral("Usted está corriendo la versión ") + qz::gs_version +
+                                           QStringLiteral(" y la última versión es la ") + latest.to_string() +
+                                           QStringLiteral(".  ¿Desea descargar la nueva versión?"),
+                                       rt::Icon::Question, rt::Buttons::YesNo, 2);
+    if (answer == 1)
+        functions.call(QStringLiteral("f_descargar_version"), {qz::gs_url_descarga});
+    return {};
+}
+
+void w_zudevirare_frame::convertir_mascara(const QString& mascara, QString& edicion, QString& patron)
+{
+    edicion.clear();
+    patron.clear();
+    int nivel = 1;
+    for (const QChar c : mascara) {
+        if (c == u'#') {
+            edicion += u'@';
+            patron += QString::number(nivel);
+        } else {
+            edicion += c;
+            patron += u'-';
+            ++nivel;
+        }
+    }
+}
+
+namespace {
+
+// Clears every company global, so no window works with one company's key and another's
+// mask or currency.
+void olvidar_empresa()
+{
+    for (QString* s : {&qz::gs_empresa, &qz::gs_nombre_empresa, &qz::gs_nit_empresa, &qz::gs_mascara_cuenta,
+                       &qz::gs_mascara_edicion_cuenta, &qz::gs_moneda_empresa})
+        s->clear();
+    qz::gi_valor_de_mascara = 0;
+}
+
+void sin_empresa_en_menus(rt::Window* frame, const QString& usuario)
+{
+    if (rt::Menu* menu = frame->menu())
+        rt::MenuState::apply_company_state(*menu, false);
+    qz::gs_mascara_edicion_cuenta.clear();
+    qz::gs_empresa.clear();
+    frame->set_title(qz::gs_titulo_programa + u' ' + qz::gs_version + QStringLiteral(" [") + usuario + QStringLiteral(" ]"));
+    qz::gs_nit_empresa.clear();
+}
+
+} // namespace
+
+rt::Value w_zudevirare_frame::ue_seleccionar_empresa(const rt::Args&)
+{
+    auto& functions = rt::FunctionRegistry::instance();
+    const std::int16_t count = of_contar_empresas();
+    QString chosen;
+    if (count > 0) {
+        rt::Window::open_response(QStringLiteral("w_seleccion_de_empresa"), QString(QStringLiteral("")));
+        chosen = rt::Application::instance().message().string_parm;
+    }
+    if (chosen == u"(NULL!ID)")
+        chosen.clear();
+    else if (chosen.isEmpty() && !qz::gs_empresa.isEmpty())
+        chosen = qz::gs_empresa;
+
+    QString patron;
+    if (chosen.isEmpty()) {
+        if (count > 0)
+            rt::message_box(QStringLiteral("Advertencia"), QStringLiteral("No se ha seleccionado empresa"));
+        sin_empresa_en_menus(this, qz::gs_usuario);
+    } else {
+        qz::gs_empresa = chosen;
+        if (of_cargar_empresa(qz::gs_empresa) != 1) {
+            rt::message_box(QStringLiteral("ERROR"), QStringLiteral("No puedo recuperar los datos de la empresa"));
+            // Nothing of another company may stay behind the chosen key.
+            olvidar_empresa();
+            sin_empresa_en_menus(this, qz::gs_usuario);
+        } else {
+            set_title(qz::gs_titulo_programa + u' ' + qz::gs_version + QStringLiteral(" [") + qz::gs_nit_empresa +
+                      QStringLiteral("] ") + qz::gs_nombre_empresa);
+            if (rt::Menu* m = menu())
+                rt::MenuState::apply_company_state(*m, true);
+            convertir_mascara(qz::gs_mascara_cuenta, qz::gs_mascara_edicion_cuenta, patron);
+            functions.call(QStringLiteral("f_registrar_evento"), {qz::gs_usuario, QStringLiteral("EMPRESA"), qz::gs_empresa});
+        }
+    }
+
+    if (!qz::gs_empresa.isEmpty()) {
+        const QString e = qz::gs_empresa;
+        const QString grave = QStringLiteral("Advertencia de error grave");
+        const QString no_continue = QStringLiteral("No continue operando así y corríjalo.");
+        const QString forma = QStringLiteral("Forma de corregir");
+        const QString sucursales = QStringLiteral(
+            "Ayuda ->Departamento de soporte->Correcciones automatizadas ->Corrección de problemas de sucursales de otras empresas");
+        auto three = [&](const QString& first, const QString& fix) {
+            rt::message_box(grave, first);
+            rt::message_box(grave, no_continue);
+            rt::message_box(forma, fix);
+        };
+        functions.call(QStringLiteral("f_patron_de_niveles"), {e, patron});
+        if (functions.call(QStringLiteral("f_operaciones_con_cuenta_error"), {e, false}).int_or(0) > 0)
+            three(QStringLiteral("Esta empresa tiene documentos con cuentas que no están asociadas a la empresa"),
+                  QStringLiteral("Ayuda ->Departamento de soporte->Correcciones automatizadas ->Corrección de problemas de "
+                                 "cuentas de otras empresas"));
+        if (functions.call(QStringLiteral("f_tipos_de_documento_con_sucursal_ajena"), {e, false}).int_or(0) > 0)
+            three(QStringLiteral("Esta empresa tiene 'Tipos de Documentos' con sucursales que no están asociadas a la empresa"),
+                  sucursales);
+        const std::int64_t docs = functions.call(QStringLiteral("f_documentos_con_sucursal_ajena"), {e, false}).int_or(0);
+        if (docs > 0)
+            three(QStringLiteral("Esta empresa tiene ") + QString::number(docs) +
+                      QStringLiteral(" 'Documentos Contables' con sucursales que no están asociadas a la empresa"),
+                  sucursales);
+        if (functions.call(QStringLiteral("f_tipos_de_documento_con_cuenta_bancaria_ajena"), {e, false}).int_or(0) > 0)
+            three(QStringLiteral("Esta empresa tiene 'Tipos de Documentos' con CUENTAS BANCARIAS que no están asociadas a la empresa"),
+                  QStringLiteral("Para esta empresa: Revise todos los 'Tipos de Documentos' en el campo de cuenta bancaria "
+                                 "hasta estar seguro de que es consistente"));
+        if (functions.call(QStringLiteral("f_hay_documentos_descuadrados"), {e}).to_bool().value_or(false))
+            rt::message_box(QStringLiteral("Advertencia"),
+                            QStringLiteral("Esta empresa tiene documentos contables descuadrados.  Puede consultar Reportes -> "
+                                           "Monitoreo del administrador -> Errores y validaciones -> Errores de asientos descuadrados"));
+        if (functions.call(QStringLiteral("f_operaciones_en_cuentas_totalizadoras"), {e}).int_or(0) > 0)
+            rt::message_box(QStringLiteral("Advertencia"),
+                            QStringLiteral("Esta empresa tiene operaciones contables en cuentas totalizadoras.  Puede consultar "
+                                           "Reportes -> Listados varios -> Errores de cuentas totalizadoras"));
+        functions.call(QStringLiteral("f_empresa_seleccionada"), {qz::gs_empresa, qz::gs_nombre_empresa});
+    }
+
+    set_nit_en_mensajes();
+    of_aplicar_derechos(qz::gs_empresa, qz::gs_usuario);
+
+    if (!qz::gs_empresa.isEmpty() && qz::gs_moneda_empresa.isNull()) {
+        rt::message_box(QStringLiteral("Advertencia"),
+                        QStringLiteral("Esta empresa no tiene definido el campo recién agregado de 'Moneda'.  Para poder ver "
+                                       "los reportes debe ir a la definición de la empresa y establecer la moneda"));
+        rt::Window::open(QStringLiteral("w_empresas"));
+    }
+    return {};
+}
+
+void w_zudevirare_frame::set_nit_en_mensajes()
+{
+    if (rt::Window* mensajes = rt::Window::find_open(QStringLiteral("w_mensajes")))
+        if (auto* st_nit = mensajes->widget()->findChild<QLabel*>(QStringLiteral("st_nit")))
+            st_nit->setText(QStringLiteral("NIT: ") + qz::gs_nit_empresa);
+}
+
+std::int16_t w_zudevirare_frame::of_contar_empresas()
+{
+    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    if (!tr)
+        return 0;
+    std::int32_t count = 0;
+    bool is_null = false;
+    tr->select_into(QStringLiteral("SELECT COUNT(*) FROM empresas"), {}, {rt::Into(count, &is_null)});
+    if (tr->sql_code() != 0) {
+        rt::message_box(QStringLiteral("SQL Error"), tr->sql_err_text());
+        return 0;
+    }
+    return is_null ? std::int16_t(0) : std::int16_t(count);
+}
+
+std::int16_t w_zudevirare_frame::of_cargar_empresa(const QString& empresa)
+{
+    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    if (!tr)
+        return -1;
+    QString nombre, nit, mascara, moneda;
+    bool nombre_null = false, moneda_null = false;
+    tr->select_into(QStringLiteral("SELECT nombre, nit, mascara_cuenta, idf_moneda FROM empresas WHERE id_empresa = ?"), {empresa},
+                    {rt::Into(nombre, &nombre_null), rt::Into(nit), rt::Into(mascara), rt::Into(moneda, &moneda_null)});
+    if (tr->sql_code() != 0)
+        return -1;
+    qz::gs_nombre_empresa = nombre_null ? QString() : nombre;
+    qz::gs_nit_empresa = nit;
+    qz::gs_mascara_cuenta = mascara;
+    // A company without a currency keeps a null key (the warning asks for one); "" is a value.
+    qz::gs_moneda_empresa = moneda_null ? QString() : (moneda.isNull() ? QString(QStringLiteral("")) : moneda);
+    qz::gi_valor_de_mascara =
+        std::int16_t(rt::FunctionRegistry::instance().call(QStringLiteral("f_valor_de_mascara"), {mascara}).int_or(0));
+    if (rt::Menu* m = menu())
+        m->trigger_event(QStringLiteral("of_titulo_empresa_actual"),
+                         {nombre_null ? QStringLiteral("(Sin empresa)") : qz::gs_nombre_empresa});
+    return 1;
+}
+
+std::int16_t w_zudevirare_frame::of_aplicar_derechos(const QString&, const QString&)
+{
+    // Every open menu follows the company and the rights, not only the frame's.
+    for (rt::Window* w : rt::Application::instance().open_windows()) {
+        rt::Menu* m = w->menu();
+        if (!m)
+            continue;
+        if (w != this)
+            rt::MenuState::apply_company_state(*m, !qz::gs_empresa.isEmpty());
+        f_derechos_en_menu(m, qz::gs_empresa, qz::gs_usuario);
+    }
+    return 1;
+}
+
+rt::Value w_zudevirare_frame::ue_ventana_mensajes_abrir(const rt::Args&)
+{
+    if (!rt::Window::find_open(QStringLiteral("w_mensajes")))
+        rt::Window::open_with_parm(QStringLiteral("w_mensajes"), rt::Value(static_cast<rt::Object*>(this)));
+    set_nit_en_mensajes();
+    return {};
+}
+
+rt::Value w_zudevirare_frame::ue_ventana_mensajes_cerrar(const rt::Args&)
+{
+    if (rt::Window* w = rt::Window::find_open(QStringLiteral("w_mensajes")))
+        w->close();
+    return {};
+}
+
+rt::Value w_zudevirare_frame::ue_ventana_mensajes_toggle(const rt::Args&)
+{
+    if (rt::Window* w = rt::Window::find_open(QStringLiteral("w_mensajes")))
+        w->close();
+    else
+        rt::Window::open_with_parm(QStringLiteral("w_mensajes"), rt::Value(static_cast<rt::Object*>(this)));
+    return {};
+}
+
+rt::Value w_zudevirare_frame::ue_smenu_display(const rt::Args&)
+{
+    if (inv_menu_por_seleccion_)
+        inv_menu_por_seleccion_->trigger_event(QStringLiteral("of_mostrar_menu"));
+    return {};
+}
+
+rt::Value w_zudevirare_frame::ue_ventana_mastersearch_abrir(const rt::Args&)
+{
+    if (rt::Window* w = rt::Window::find_open(QStringLiteral("w_mastersearch"))) {
+        if (!w->is_visible())
+            w->set_visible(true);
+        w->trigger_event(QStringLiteral("ue_focus"));
+    } else {
+        rt::Window::open_with_parm(QStringLiteral("w_mastersearch"), rt::Value(static_cast<rt::Object*>(this)));
+    }
+    return {};
+}
+
+rt::Value w_zudevirare_frame::ue_ventana_mastersearch_toggle(const rt::Args&)
+{
+    if (rt::Window* w = rt::Window::find_open(QStringLiteral("w_mastersearch"))) {
+        w->set_visible(!w->is_visible());
+        if (w->is_visible())
+            w->widget()->activateWindow();
+    } else {
+        rt::Window::open(QStringLiteral("w_mastersearch"));
+    }
+    return {};
+}
+
+rt::Value w_zudevirare_frame::ue_mastersearch(const rt::Args&)
+{
+    rt::Window::open_sheet(QStringLiteral("ws_busqueda_inteligente"), this, {}, rt::ArrangeOpen::Layered);
+    return {};
+}
+
+rt::Value w_zudevirare_frame::ue_abrir_ventana(const rt::Args&)
+{
+    of_abrir_ventana(rt::Application::instance().message().string_parm);
+    return {};
+}
+
+rt::Value w_zudevirare_frame::ue_recargar_empresa(const rt::Args&)
+{
+    of_cargar_empresa(qz::gs_empresa);
+    return {};
+}
+
+std::int16_t w_zudevirare_frame::ue_abrir_con_parametro2(const QString& class_name, const QString& text)
+{
+    rt::Window::open_with_parm(class_name, text);
+    return 1;
 }
 
 std::int16_t w_zudevirare_frame::of_abrir_ventana(const QString& class_name)

@@ -33,17 +33,39 @@ public:
     std::int16_t ue_cerrar_hoja();
     std::int16_t ue_imprimir_hoja();
 
+    // Company selection and the company globals.
+    std::int16_t of_contar_empresas();
+    std::int16_t of_cargar_empresa(const QString& empresa);
+    std::int16_t of_aplicar_derechos(const QString& empresa, const QString& usuario);
+    // "#.##.###" → edit mask "@.@@.@@@" and level pattern "1-22-333".
+    static void convertir_mascara(const QString& mascara, QString& edicion, QString& patron);
+
+    std::int16_t ue_abrir_con_parametro2(const QString& class_name, const QString& text);
+
     rt::Value open(const rt::Args&);
     rt::Value closequery(const rt::Args&);
     rt::Value close_event(const rt::Args&);
     rt::Value ue_open(const rt::Args&);
     rt::Value ue_terminar(const rt::Args&);
     rt::Value ue_postopen(const rt::Args&);
+    rt::Value ue_check_version(const rt::Args&);
+    rt::Value ue_seleccionar_empresa(const rt::Args&);
+    rt::Value ue_ventana_mensajes_abrir(const rt::Args&);
+    rt::Value ue_ventana_mensajes_cerrar(const rt::Args&);
+    rt::Value ue_ventana_mensajes_toggle(const rt::Args&);
+    rt::Value ue_smenu_display(const rt::Args&);
+    rt::Value ue_ventana_mastersearch_abrir(const rt::Args&);
+    rt::Value ue_ventana_mastersearch_toggle(const rt::Args&);
+    rt::Value ue_mastersearch(const rt::Args&);
+    rt::Value ue_abrir_ventana(const rt::Args&);
+    rt::Value ue_recargar_empresa(const rt::Args&);
 
 protected:
     void create_controls() override;
 
 private:
+    void set_nit_en_mensajes();
+
     std::unique_ptr<n_zudevirare_sheetmanager> inv_sheetmanager_;
     std::unique_ptr<rt::Object> inv_menu_por_seleccion_;
 };

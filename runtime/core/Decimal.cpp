@@ -240,8 +240,8 @@ Decimal operator+(const Decimal& a, const Decimal& b)
     if (!a.valid_ || !b.valid_)
         return Decimal::invalid();
     if (a.scale_ == b.scale_) { // the usual case: amounts of one column
-        const I128 r = a.coef_ + b.coef_;
-        if (r >= I128(kLimit) || r <= -I128(kLimit))
+        I128 r;
+        if (__builtin_add_overflow(a.coef_, b.coef_, &r) || r >= I128(kLimit) || r <= -I128(kLimit))
             return Decimal::invalid();
         return Decimal(r, a.scale_, true);
     }
@@ -249,8 +249,8 @@ Decimal operator+(const Decimal& a, const Decimal& b)
     int s;
     if (!align(a, b, ca, cb, s))
         return Decimal::invalid();
-    const I128 r = ca + cb; // both below 10^38, the sum cannot leave 128 bits
-    if (!fits(magnitude(r)))
+    I128 r;
+    if (__builtin_add_overflow(ca, cb, &r) || !fits(magnitude(r)))
         return Decimal::invalid();
     return Decimal(r, s, true);
 }

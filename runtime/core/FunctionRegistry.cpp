@@ -14,6 +14,10 @@ void FunctionRegistry::register_function(const QString& name, Function f) { func
 
 bool FunctionRegistry::contains(const QString& name) const { return functions_.contains(name.toLower()); }
 
+FunctionRegistry::Function FunctionRegistry::find(const QString& name) const { return functions_.value(name.toLower()); }
+
+void FunctionRegistry::unregister_function(const QString& name) { functions_.remove(name.toLower()); }
+
 Value FunctionRegistry::call(const QString& name, const Args& args) const
 {
     const auto it = functions_.constFind(name.toLower());

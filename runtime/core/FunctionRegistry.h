@@ -18,6 +18,9 @@ public:
     static FunctionRegistry& instance();
     void register_function(const QString& name, Function f);
     bool contains(const QString& name) const;
+    // The function registered under the name; empty when none is.
+    Function find(const QString& name) const;
+    void unregister_function(const QString& name);
     // Calls the function; an unknown name is logged and answers null.
     Value call(const QString& name, const Args& args = {}) const;
 

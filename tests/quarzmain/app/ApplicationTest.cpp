@@ -51,7 +51,12 @@ TEST_F(ApplicationTest, OpenSetsTheGlobalsAndOpensTheMaximisedFrame)
     EXPECT_EQ(frame->window_state(), rt::WindowState::Maximized);
 
     // The start-up routine runs after open: it creates the embedded database and connects.
-    rt::Application::process_posted();
+    {
+        rt::testing::Answers start;
+        start.respond(QStringLiteral("w_seleccion_de_empresa"), QStringLiteral("(NULL!ID)"))
+            .box(QStringLiteral("No se ha seleccionado empresa"), 1);
+        rt::Application::process_posted();
+    }
     EXPECT_TRUE(QFileInfo::exists(database_));
     ASSERT_NE(qz::gn_conexion->of_get_transaccion(), nullptr);
     EXPECT_TRUE(qz::gn_conexion->of_get_transaccion()->is_connected());
@@ -97,7 +102,7 @@ TEST_F(ApplicationTest, RunStartsAndStopsCleanly)
 {
     a_zudevirare app;
     rt::testing::Answers answers;
-    answers.box(1);
+    answers.respond(QStringLiteral("w_seleccion_de_empresa"), QStringLiteral("(NULL!ID)")).box(1).box(1);
     QTimer::singleShot(0, [] {
         rt::Application::process_posted();
         if (rt::Window* frame = qz::gw_frame.get())

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 
@@ -44,6 +45,8 @@ TEST(RunAndWait, TimeOutTerminatesOrLeavesTheProgramRunning)
     ps.waitForFinished();
     EXPECT_EQ(ps.readAll().trimmed(), QByteArray("vivo")) << "the program is left running";
     QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("kill $(cat /tmp/qz_runandwait_pid)")});
+    for (QProcess* left : QCoreApplication::instance()->findChildren<QProcess*>())
+        left->waitForFinished(5000);
 
     // A program that ends within the limit reports its own code.
     EXPECT_EQ(r.of_run(QStringLiteral("sh -c \"exit 7\""), 0), 7);

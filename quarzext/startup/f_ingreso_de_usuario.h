@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The login step: the name of the signed-in user, or "" when nobody signed in.
+QString f_ingreso_de_usuario();

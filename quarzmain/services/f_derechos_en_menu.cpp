@@ -1,0 +1,48 @@
+#include "services/f_derechos_en_menu.h"
+
+#include "app/globals.h"
+#include "core/FunctionRegistry.h"
+#include "menu/MenuItem.h"
+#include "menu/MenuTag.h"
+
+QStringList qz_rutinas_restringidas(const std::optional<QString>& codigo, const std::optional<QString>& usuario)
+{
+    if (usuario && usuario->compare(QStringLiteral("admin"), Qt::CaseInsensitive) == 0)
+        return {};
+    if (codigo && *codigo == u"9")
+        return {};
+    QStringList routines = {QStringLiteral("of_habilitar_derechos"),       QStringLiteral("of_habilitar_usuarios"),
+                            QStringLiteral("of_habilitar_eliminar_empresa"), QStringLiteral("of_habilitar_sql"),
+                            QStringLiteral("of_habilitar_administracion"),   QStringLiteral("of_habilitar_cambiar_detalles"),
+                            QStringLiteral("of_habilitar_exportar_y_vaciar")};
+    if (codigo && (*codigo == u"3" || *codigo == u"4"))
+        return routines;
+    // "5", and a code nobody defined: the most restricted set.
+    routines.append(QStringLiteral("of_habilitar_configuracion"));
+    return routines;
+}
+
+std::int16_t f_derechos_en_menu(rt::MenuItem* menu, const QString& empresa, const std::optional<QString>& usuario)
+{
+    if (!menu)
+        return 1;
+    const rt::Value code =
+        rt::FunctionRegistry::instance().call(QStringLiteral("f_derecho_del_usuario"), {empresa, usuario ? rt::Value(*usuario) : rt::Value()});
+    const QStringList denied =
+        qz_rutinas_restringidas(code.is_null() ? std::nullopt : std::optional<QString>(code.to_string()), usuario);
+    const bool company_open = !qz::gs_empresa.isEmpty();
+    menu->for_each_descendant([&](rt::MenuItem& item) {
+        if (item.rights().isEmpty())
+            return;
+        bool allowed = true;
+        for (const QString& r : item.rights())
+            allowed = allowed && !denied.contains(r, Qt::CaseInsensitive);
+        bool company = true;
+        if (rt::MenuTag::holds(item.tag(), QStringLiteral("EMPRESA=S")))
+            company = company_open;
+        if (rt::MenuTag::holds(item.tag(), QStringLiteral("EMPRESA=N")))
+            company = !company_open;
+        item.set_enabled(company && allowed);
+    });
+    return 1;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+namespace rt {
+class MenuItem;
+}
+
+// Makes a menu follow the user's rights on a company. Every item governed by a rights routine
+// (its row names "of_habilitar_derechos", "of_habilitar_configuracion", ...) becomes
+// enabled = its company condition AND its rights condition, so rights also come back when the
+// user moves to a company where they have more. "admin" and code "9" are unrestricted; codes
+// "3" and "4" add the export and emptying items to the basic restriction; "5", and any code the
+// rule does not know (null included), restrict everything the rule governs. Answers 1.
+std::int16_t f_derechos_en_menu(rt::MenuItem* menu, const QString& empresa, const std::optional<QString>& usuario);
+
+// The rights routines a right code switches off (empty for an unrestricted user).
+QStringList qz_rutinas_restringidas(const std::optional<QString>& codigo, const std::optional<QString>& usuario);
