@@ -1,0 +1,3 @@
+#include "services/nvo_share_foro_rss.h"
+
+nvo_share_foro_rss::nvo_share_foro_rss() { set_class_name(QStringLiteral("nvo_share_foro_rss")); }

@@ -1,0 +1,7 @@
+#include "dialogs/w_mb_ampliada.h"
+
+w_mb_ampliada::w_mb_ampliada()
+    : w_mb_padre(QStringLiteral("w_mb_ampliada"),
+                 Diseno{2400, 1236, 224, 2144, 2336, 800, 992, 1184, 1600, 2016, 150})
+{
+}
