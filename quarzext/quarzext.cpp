@@ -1,6 +1,7 @@
 #include "quarzext.h"
 
 #include "access/f_derecho_del_usuario.h"
+#include "access/f_password_en_blanco.h"
 #include "app/globals.h"
 #include "core/ClassRegistry.h"
 #include "core/FunctionRegistry.h"
@@ -24,6 +25,10 @@ void quarzext_load()
         return code ? rt::Value(*code) : rt::Value();
     });
     rt::ClassRegistry::instance().register_class<ws_busqueda_inteligente>(QStringLiteral("ws_busqueda_inteligente"));
+    functions.register_function(QStringLiteral("f_password_en_blanco"), [](const rt::Args& a) {
+        const auto blank = f_password_en_blanco(a.value(0).to_string());
+        return blank ? rt::Value(*blank) : rt::Value();
+    });
     functions.register_function(QStringLiteral("f_ingreso_de_usuario"), [](const rt::Args&) { return rt::Value(f_ingreso_de_usuario()); });
     qz::gs_titulo_programa = QStringLiteral("Quarzelo Contador");
 }

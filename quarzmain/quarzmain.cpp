@@ -5,9 +5,15 @@
 #include "app/w_zudevirare_frame.h"
 #include "calendar/u_ddcal.h"
 #include "core/ClassRegistry.h"
+#include "core/FunctionRegistry.h"
 #include "menus/m_zudevirare_frame.h"
 #include "menus/m_zudevirare_reporte.h"
 #include "menus/m_zudevirare_sheet.h"
+#include "services/f_bitacora_cambios.h"
+#include "services/f_extension_by_file_type.h"
+#include "services/f_firebird_existe_indice.h"
+#include "services/f_has_blank_password.h"
+#include "services/f_sql_execute.h"
 
 void quarzmain_load()
 {
@@ -19,4 +25,21 @@ void quarzmain_load()
     classes.register_class<m_zudevirare_frame>(QStringLiteral("m_zudevirare_frame"));
     classes.register_class<m_zudevirare_sheet>(QStringLiteral("m_zudevirare_sheet"));
     classes.register_class<m_zudevirare_reporte>(QStringLiteral("m_zudevirare_reporte"));
+
+    auto& functions = rt::FunctionRegistry::instance();
+    functions.register_function(QStringLiteral("f_sql_execute"), [](const rt::Args& a) {
+        return rt::Value(a.size() > 1 ? f_sql_execute(a.value(0).to_string(), a.mid(1)) : f_sql_execute(a.value(0).to_string()));
+    });
+    functions.register_function(QStringLiteral("f_has_blank_password"), [](const rt::Args& a) {
+        return rt::Value(f_has_blank_password(a.value(0).is_null() ? std::nullopt : std::optional<QString>(a.value(0).to_string())));
+    });
+    functions.register_function(QStringLiteral("f_firebird_existe_indice"),
+                                [](const rt::Args& a) { return rt::Value(f_firebird_existe_indice(a.value(0).to_string())); });
+    functions.register_function(QStringLiteral("f_extension_by_file_type"), [](const rt::Args& a) {
+        const auto type = a.value(0).to_int64();
+        return rt::Value(f_extension_by_file_type(type ? std::optional<int>(int(*type)) : std::nullopt));
+    });
+    for (const char* name : {"f_bitacora_cambios_2021_01a12", "f_bitacora_cambios_2022_01a06", "f_bitacora_cambios_2022_01a12",
+                             "f_bitacora_cambios_2023_01a12"})
+        functions.register_function(QString::fromLatin1(name), [](const rt::Args&) { return rt::Value(); });
 }
