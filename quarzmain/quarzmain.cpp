@@ -9,7 +9,6 @@
 #include "menus/m_zudevirare_frame.h"
 #include "menus/m_zudevirare_reporte.h"
 #include "menus/m_zudevirare_sheet.h"
-#include "services/f_bitacora_cambios.h"
 #include "services/f_extension_by_file_type.h"
 #include "services/f_firebird_existe_indice.h"
 #include "services/f_has_blank_password.h"
@@ -41,5 +40,5 @@ void quarzmain_load()
     });
     for (const char* name : {"f_bitacora_cambios_2021_01a12", "f_bitacora_cambios_2022_01a06", "f_bitacora_cambios_2022_01a12",
                              "f_bitacora_cambios_2023_01a12"})
-        functions.register_function(QString::fromLatin1(name), [](const rt::Args&) { return rt::Value(); });
+        functions.register_function(QString::fromLatin1(name), [](const rt::Args&) { return rt::Value(); }); // change-log markers
 }

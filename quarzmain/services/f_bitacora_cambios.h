@@ -1,7 +1,0 @@
-#pragma once
-
-// Markers of change-log periods; they do nothing.
-void f_bitacora_cambios_2021_01a12();
-void f_bitacora_cambios_2022_01a06();
-void f_bitacora_cambios_2022_01a12();
-void f_bitacora_cambios_2023_01a12();
