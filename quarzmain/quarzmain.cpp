@@ -10,6 +10,7 @@
 #include "menus/m_zudevirare_reporte.h"
 #include "menus/m_zudevirare_sheet.h"
 #include "services/f_extension_by_file_type.h"
+#include "services/n_parametros_de_reportes.h"
 #include "services/f_firebird_existe_indice.h"
 #include "services/f_has_blank_password.h"
 #include "services/f_sql_execute.h"
@@ -21,6 +22,7 @@ void quarzmain_load()
     classes.register_class<w_zudevirare_frame>(QStringLiteral("w_zudevirare_frame"));
     classes.register_class<w_preparando>(QStringLiteral("w_preparando"));
     classes.register_class<u_ddcal>(QStringLiteral("u_ddcal"));
+    classes.register_class<n_parametros_de_reportes>(QStringLiteral("n_parametros_de_reportes"));
     classes.register_class<m_zudevirare_frame>(QStringLiteral("m_zudevirare_frame"));
     classes.register_class<m_zudevirare_sheet>(QStringLiteral("m_zudevirare_sheet"));
     classes.register_class<m_zudevirare_reporte>(QStringLiteral("m_zudevirare_reporte"));
