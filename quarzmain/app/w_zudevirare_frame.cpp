@@ -91,6 +91,7 @@ w_zudevirare_frame::w_zudevirare_frame() : rt::Window(rt::WindowType::MdiFrame)
     define_event(QStringLiteral("ue_ventana_mastersearch_abrir"), &w_zudevirare_frame::ue_ventana_mastersearch_abrir);
     define_event(QStringLiteral("ue_ventana_mastersearch_toggle"), &w_zudevirare_frame::ue_ventana_mastersearch_toggle);
     define_event(QStringLiteral("ue_mastersearch"), &w_zudevirare_frame::ue_mastersearch);
+    define_event(QStringLiteral("ue_hacer_busqueda"), &w_zudevirare_frame::ue_hacer_busqueda);
     define_event(QStringLiteral("ue_abrir_ventana"), &w_zudevirare_frame::ue_abrir_ventana);
     define_event(QStringLiteral("ue_recargar_empresa"), &w_zudevirare_frame::ue_recargar_empresa);
     ib_primera_vez = true;
@@ -484,6 +485,15 @@ rt::Value w_zudevirare_frame::ue_ventana_mastersearch_toggle(const rt::Args&)
 rt::Value w_zudevirare_frame::ue_mastersearch(const rt::Args&)
 {
     rt::Window::open_sheet(QStringLiteral("ws_busqueda_inteligente"), this, {}, rt::ArrangeOpen::Layered);
+    return {};
+}
+
+rt::Value w_zudevirare_frame::ue_hacer_busqueda(const rt::Args& args)
+{
+    // The search text comes as the event's argument; the message object may have been
+    // reused by the time the posted event runs.
+    const QString text = args.isEmpty() ? rt::Application::instance().message().string_parm : args.value(0).string_or();
+    rt::Window::open_sheet(QStringLiteral("ws_busqueda_inteligente"), this, text, rt::ArrangeOpen::Layered);
     return {};
 }
 

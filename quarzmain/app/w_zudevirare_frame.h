@@ -57,6 +57,7 @@ public:
     rt::Value ue_ventana_mastersearch_abrir(const rt::Args&);
     rt::Value ue_ventana_mastersearch_toggle(const rt::Args&);
     rt::Value ue_mastersearch(const rt::Args&);
+    rt::Value ue_hacer_busqueda(const rt::Args&);
     rt::Value ue_abrir_ventana(const rt::Args&);
     rt::Value ue_recargar_empresa(const rt::Args&);
 

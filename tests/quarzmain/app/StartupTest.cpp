@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <QTableWidget>
 
 using rt::testing::Answers;
 
@@ -254,4 +255,26 @@ TEST(MascaraDeCuenta, EditMaskAndLevelPattern)
         EXPECT_EQ(edit.toStdString(), c.edit);
         EXPECT_EQ(pattern.toStdString(), c.pattern);
     }
+}
+
+TEST_F(StartupTest, MasterSearchOpensTheSearchSheetWithTheText)
+{
+    FunctionOverride login(QStringLiteral("f_ingreso_de_usuario"), [](const rt::Args&) { return rt::Value(QStringLiteral("admin")); });
+    Answers answers;
+    answers.respond(QStringLiteral("w_seleccion_de_empresa"), empresa_);
+    auto* frame = start();
+    ASSERT_NE(frame, nullptr);
+    rt::Application::instance().message().string_parm = QStringLiteral("otra cosa");
+    frame->trigger_event(QStringLiteral("ue_hacer_busqueda"), {QStringLiteral("caja")});
+    rt::Window* sheet = frame->active_sheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->class_name(), QStringLiteral("ws_busqueda_inteligente"));
+    auto* table = sheet->widget()->findChild<QTableWidget*>(QStringLiteral("dw_resultados"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_GT(table->rowCount(), 0);
+    for (int r = 0; r < table->rowCount(); ++r)
+        EXPECT_TRUE(table->item(r, 1)->text().contains(QStringLiteral("caja"), Qt::CaseInsensitive) ||
+                    table->item(r, 0)->text().contains(QStringLiteral("caja"), Qt::CaseInsensitive));
+    EXPECT_EQ(frame->of_hojas_abiertas(), 0) << "the search sheet is not listed";
+    finish(frame);
 }

@@ -1,0 +1,23 @@
+#include "access/f_password_en_blanco.h"
+
+#include "access/contrasenas.h"
+#include "app/globals.h"
+#include "db/Transaction.h"
+#include "services/n_administrador_de_conexiones.h"
+
+std::optional<bool> f_password_en_blanco(const QString& usuario)
+{
+    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    if (!tr)
+        return std::nullopt;
+    QString user = usuario.trimmed().toLower();
+    if (user == u"administrador")
+        user = QStringLiteral("admin");
+    QString hash;
+    const int rc = tr->select_into(QStringLiteral("SELECT password FROM usuarios WHERE id_usuario = ?"), {user}, {rt::Into(hash)});
+    if (rc == 100)
+        return true;
+    if (rc != 0)
+        return std::nullopt;
+    return qz::contrasena_valida(hash, QString());
+}

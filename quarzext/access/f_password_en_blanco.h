@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Whether the user has no password other than the blank one ("admin" and "administrador" are
+// one user; a user without a row has none). Nothing when the lookup fails.
+std::optional<bool> f_password_en_blanco(const QString& usuario);

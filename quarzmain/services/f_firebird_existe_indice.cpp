@@ -1,0 +1,17 @@
+#include "services/f_firebird_existe_indice.h"
+
+#include "app/globals.h"
+#include "db/Transaction.h"
+#include "services/n_administrador_de_conexiones.h"
+
+bool f_firebird_existe_indice(const QString& indice)
+{
+    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    if (!tr)
+        return false;
+    std::int32_t count = 0;
+    bool is_null = false;
+    tr->select_into(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE TRIM(RDB$INDEX_NAME) = ?"), {indice.toUpper()},
+                    {rt::Into(count, &is_null)});
+    return !is_null && count > 0;
+}

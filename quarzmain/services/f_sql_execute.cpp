@@ -1,0 +1,45 @@
+#include "services/f_sql_execute.h"
+
+#include "app/globals.h"
+#include "db/Transaction.h"
+#include "services/n_administrador_de_conexiones.h"
+#include "win/MessageBox.h"
+
+namespace {
+
+rt::Transaction* transaccion() { return qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr; }
+
+std::int16_t finish(rt::Transaction* tr, int code)
+{
+    if (code == 0 || code == 100) {
+        transaccion()->commit();
+        return 1;
+    }
+    const QString text = tr->sql_err_text();
+    // Nothing half-done stays pending on the shared transaction.
+    transaccion()->rollback();
+    rt::message_box(QStringLiteral("Error embedded SQL"), text);
+    return -1;
+}
+
+} // namespace
+
+std::int16_t f_sql_execute(const QString& sql)
+{
+    rt::Transaction* tr = transaccion();
+    if (!tr) {
+        rt::message_box(QStringLiteral("Error embedded SQL"), QStringLiteral("No conectado"));
+        return -1;
+    }
+    return finish(tr, tr->execute_immediate(sql));
+}
+
+std::int16_t f_sql_execute(const QString& sql, const rt::Args& values)
+{
+    rt::Transaction* tr = transaccion();
+    if (!tr) {
+        rt::message_box(QStringLiteral("Error embedded SQL"), QStringLiteral("No conectado"));
+        return -1;
+    }
+    return finish(tr, tr->execute(sql, values));
+}
