@@ -171,7 +171,8 @@ rt::Value w_zudevirare_frame::ue_postopen(const rt::Args&)
     }
 
     {
-        rt::Window* espera = rt::Window::open_with_parm(QStringLiteral("w_preparando"), QStringLiteral("Revisando la base de datos"));
+        rt::Window* espera =
+            rt::Window::open_with_parm(QStringLiteral("w_preparando"), QStringLiteral("Revisando la base de datos"), this);
         rt::WeakRef<rt::Window> ref(espera);
         functions.call(QStringLiteral("f_revisar_base_de_datos"));
         if (rt::Window* w = ref.get())
@@ -430,7 +431,7 @@ std::int16_t w_zudevirare_frame::of_aplicar_derechos(const QString&, const QStri
 rt::Value w_zudevirare_frame::ue_ventana_mensajes_abrir(const rt::Args&)
 {
     if (!rt::Window::find_open(QStringLiteral("w_mensajes")))
-        rt::Window::open_with_parm(QStringLiteral("w_mensajes"), rt::Value(static_cast<rt::Object*>(this)));
+        rt::Window::open_with_parm(QStringLiteral("w_mensajes"), rt::Value(static_cast<rt::Object*>(this)), this);
     set_nit_en_mensajes();
     return {};
 }
@@ -447,7 +448,7 @@ rt::Value w_zudevirare_frame::ue_ventana_mensajes_toggle(const rt::Args&)
     if (rt::Window* w = rt::Window::find_open(QStringLiteral("w_mensajes")))
         w->close();
     else
-        rt::Window::open_with_parm(QStringLiteral("w_mensajes"), rt::Value(static_cast<rt::Object*>(this)));
+        rt::Window::open_with_parm(QStringLiteral("w_mensajes"), rt::Value(static_cast<rt::Object*>(this)), this);
     return {};
 }
 
@@ -465,7 +466,7 @@ rt::Value w_zudevirare_frame::ue_ventana_mastersearch_abrir(const rt::Args&)
             w->set_visible(true);
         w->trigger_event(QStringLiteral("ue_focus"));
     } else {
-        rt::Window::open_with_parm(QStringLiteral("w_mastersearch"), rt::Value(static_cast<rt::Object*>(this)));
+        rt::Window::open_with_parm(QStringLiteral("w_mastersearch"), rt::Value(static_cast<rt::Object*>(this)), this);
     }
     return {};
 }
@@ -477,7 +478,7 @@ rt::Value w_zudevirare_frame::ue_ventana_mastersearch_toggle(const rt::Args&)
         if (w->is_visible())
             w->widget()->activateWindow();
     } else {
-        rt::Window::open(QStringLiteral("w_mastersearch"));
+        rt::Window::open(QStringLiteral("w_mastersearch"), this);
     }
     return {};
 }

@@ -223,6 +223,14 @@ bool Window::close()
         }
     }
     trigger_event(QStringLiteral("close"));
+    // Windows opened with this one as their parent go with it, without being asked.
+    for (Window* w : Application::instance().open_windows()) {
+        if (w != this && w->parent_.get() == this && w->type_ != WindowType::MdiSheet && !w->closed_ && !w->closing_) {
+            w->closing_ = true;
+            w->trigger_event(QStringLiteral("close"));
+            w->teardown();
+        }
+    }
     teardown();
     return true;
 }
