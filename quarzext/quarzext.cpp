@@ -3,14 +3,47 @@
 #include "access/f_derecho_del_usuario.h"
 #include "access/f_password_en_blanco.h"
 #include "app/globals.h"
+#include "bitacora/f_registrar_evento.h"
+#include "checks/f_documentos_con_sucursal_ajena.h"
+#include "checks/f_hay_documentos_descuadrados.h"
+#include "checks/f_operaciones_con_cuenta_error.h"
+#include "checks/f_operaciones_en_cuentas_totalizadoras.h"
+#include "checks/f_patron_de_niveles.h"
+#include "checks/f_tipos_de_documento_con_cuenta_bancaria_ajena.h"
+#include "checks/f_tipos_de_documento_con_sucursal_ajena.h"
+#include "checks/f_valor_de_mascara.h"
 #include "core/ClassRegistry.h"
 #include "core/FunctionRegistry.h"
+#include "menus/n_menu_por_seleccion.h"
 #include "quarzmain.h"
 #include "quarzwin1.h"
 #include "schema/f_revisar_base_de_datos.h"
 #include "search/ws_busqueda_inteligente.h"
+#include "settings/n_configuracion_del_programa.h"
 #include "startup/f_conexion_inicial.h"
 #include "startup/f_ingreso_de_usuario.h"
+#include "startup/f_empresa_seleccionada.h"
+#include "startup/f_inicio_frame.h"
+#include "startup/f_tarea_primera_vez.h"
+#include "version/f_descargar_version.h"
+#include "version/f_ultima_version.h"
+#include "windows/w_seleccion_de_empresa.h"
+
+#include <optional>
+
+namespace {
+
+// An answer that could not be made travels as null, as the callers test it.
+template <class T>
+rt::Value valor(const std::optional<T>& v)
+{
+    return v ? rt::Value(*v) : rt::Value();
+}
+
+QString texto(const rt::Args& a, int i) { return a.value(i).string_or(); }
+bool bandera(const rt::Args& a, int i) { return a.value(i).to_bool().value_or(false); }
+
+} // namespace
 
 void quarzext_load()
 {
@@ -30,5 +63,32 @@ void quarzext_load()
         return blank ? rt::Value(*blank) : rt::Value();
     });
     functions.register_function(QStringLiteral("f_ingreso_de_usuario"), [](const rt::Args&) { return rt::Value(f_ingreso_de_usuario()); });
-    qz::gs_titulo_programa = QStringLiteral("Quarzelo Contador");
+
+    // Start-up and company selection.
+    functions.register_function(QStringLiteral("f_tarea_primera_vez"), [](const rt::Args&) { return rt::Value(f_tarea_primera_vez()); });
+    functions.register_function(QStringLiteral("f_ultima_version"), [](const rt::Args&) { return rt::Value(f_ultima_version()); });
+    functions.register_function(QStringLiteral("f_descargar_version"), [](const rt::Args& a) { return rt::Value(f_descargar_version(texto(a, 0))); });
+    functions.register_function(QStringLiteral("f_inicio_frame"), [](const rt::Args& a) { return rt::Value(f_inicio_frame(a.value(0).to_object())); });
+    functions.register_function(QStringLiteral("f_registrar_evento"), [](const rt::Args& a) {
+        return rt::Value(f_registrar_evento(texto(a, 0), texto(a, 1), a.value(2).is_null() ? QString() : texto(a, 2)));
+    });
+    functions.register_function(QStringLiteral("f_empresa_seleccionada"), [](const rt::Args& a) { return rt::Value(f_empresa_seleccionada(texto(a, 0), texto(a, 1))); });
+    functions.register_function(QStringLiteral("f_valor_de_mascara"), [](const rt::Args& a) { return rt::Value(f_valor_de_mascara(texto(a, 0))); });
+
+    // Integrity checks of the open company.
+    functions.register_function(QStringLiteral("f_patron_de_niveles"), [](const rt::Args& a) { return valor(f_patron_de_niveles(texto(a, 0), texto(a, 1))); });
+    functions.register_function(QStringLiteral("f_operaciones_con_cuenta_error"), [](const rt::Args& a) { return valor(f_operaciones_con_cuenta_error(texto(a, 0), bandera(a, 1))); });
+    functions.register_function(QStringLiteral("f_tipos_de_documento_con_sucursal_ajena"), [](const rt::Args& a) { return valor(f_tipos_de_documento_con_sucursal_ajena(texto(a, 0), bandera(a, 1))); });
+    functions.register_function(QStringLiteral("f_documentos_con_sucursal_ajena"), [](const rt::Args& a) { return valor(f_documentos_con_sucursal_ajena(texto(a, 0), bandera(a, 1))); });
+    functions.register_function(QStringLiteral("f_tipos_de_documento_con_cuenta_bancaria_ajena"), [](const rt::Args& a) { return valor(f_tipos_de_documento_con_cuenta_bancaria_ajena(texto(a, 0), bandera(a, 1))); });
+    functions.register_function(QStringLiteral("f_hay_documentos_descuadrados"), [](const rt::Args& a) { return valor(f_hay_documentos_descuadrados(texto(a, 0))); });
+    functions.register_function(QStringLiteral("f_operaciones_en_cuentas_totalizadoras"), [](const rt::Args& a) { return valor(f_operaciones_en_cuentas_totalizadoras(texto(a, 0))); });
+
+
+    auto& classes = rt::ClassRegistry::instance();
+    classes.register_class<w_seleccion_de_empresa>(QStringLiteral("w_seleccion_de_empresa"));
+    classes.register_class<n_menu_por_seleccion>(QStringLiteral("n_menu_por_seleccion"));
+
+    // Title, registry key and addresses from the settings file.
+    n_configuracion_del_programa::cargar();
 }

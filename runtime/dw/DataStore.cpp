@@ -66,9 +66,12 @@ int DataStore::retrieve(const Args& arguments)
         return -1;
     }
     DwSqlError failure;
-    const int rows = DwRetriever::retrieve(*buffer_, *tr, arguments, &failure);
+    const int rows =
+        DwRetriever::retrieve(*buffer_, *tr, arguments, &failure, [this](int n) { return retrieve_progress(n); });
     if (rows < 0) {
-        report_db_error(failure.code, failure.text, failure.sql, DwBufferKind::Primary, 0);
+        current_row_ = 0;
+        if (!failure.cancelled)
+            report_db_error(failure.code, failure.text, failure.sql, DwBufferKind::Primary, 0);
         return -1;
     }
     buffer_->filter();

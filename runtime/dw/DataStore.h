@@ -100,6 +100,13 @@ public:
     const QString& db_error_text() const { return db_error_text_; }
 
 protected:
+    // Hears the number of rows fetched so far during a retrieve; answering false cancels it
+    // (no rows are left and retrieve answers -1 without a "dberror").
+    virtual bool retrieve_progress(int rows)
+    {
+        Q_UNUSED(rows);
+        return true;
+    }
     void report_db_error(int code, const QString& text, const QString& sql, DwBufferKind buffer, int row);
 
 private:

@@ -29,6 +29,7 @@ const QMap<QString, QString>& datawindow_defaults()
         {"print.paper.size", "0"},     {"print.margin.left", "110"},
         {"print.margin.right", "110"}, {"print.margin.top", "96"},
         {"print.margin.bottom", "96"}, {"print.preview.rulers", "no"},
+        {"export.pdf.method", "0"},    {"export.pdf.nativeoptions.customsize", "0"},
     };
     return m;
 }
@@ -138,7 +139,8 @@ public:
     const Value& item(int, int) const override { return null_value(); }
 };
 
-QString evaluate_request(const DwDefinition& def, const DwBuffer* data, const QString& inner, int current_row)
+QString evaluate_request(const DwDefinition& def, const DwBuffer* data, const QString& inner, int current_row,
+                         const DwProperties::View* view)
 {
     // inner: 'expression', row
     int i = 0;
@@ -172,13 +174,18 @@ QString evaluate_request(const DwDefinition& def, const DwBuffer* data, const QS
     Expression e(text);
     if (!e.prepare(def))
         return kUnknown;
+    if (view && view->rows) {
+        const Value v = e.evaluate(*view->rows, row);
+        return v.is_null() ? QString() : DwFormat::plain(v);
+    }
     EmptyRows none;
     const auto ctx = data ? data->context(current_row) : nullptr;
     const Value v = e.evaluate(ctx ? static_cast<const ExprContext&>(*ctx) : none, row);
     return v.is_null() ? QString() : DwFormat::plain(v);
 }
 
-QString describe_datawindow(const DwDefinition& def, const DwBuffer* data, const QString& p)
+QString describe_datawindow(const DwDefinition& def, const DwBuffer* data, const QString& p,
+                            const DwProperties::View* view)
 {
     if (p == QLatin1String("column.count"))
         return QString::number(def.column_count());
@@ -196,6 +203,10 @@ QString describe_datawindow(const DwDefinition& def, const DwBuffer* data, const
         return def.sort.isEmpty() ? kNoValue : def.sort;
     if (p == QLatin1String("table.update") || p == QLatin1String("table.updatetable"))
         return def.update_table.isEmpty() ? kNoValue : def.update_table;
+    if (view && p == QLatin1String("firstrowonpage"))
+        return QString::number(view->first_row_on_page);
+    if (view && p == QLatin1String("lastrowonpage"))
+        return QString::number(view->last_row_on_page);
     if (p == QLatin1String("firstrowonpage"))
         return QString::number(data && data->row_count() > 0 ? 1 : 0);
     if (p == QLatin1String("lastrowonpage"))
@@ -214,17 +225,18 @@ QString describe_datawindow(const DwDefinition& def, const DwBuffer* data, const
     return kUnknown;
 }
 
-QString describe_one(const DwDefinition& def, const DwBuffer* data, const QString& request, int current_row)
+QString describe_one(const DwDefinition& def, const DwBuffer* data, const QString& request, int current_row,
+                     const DwProperties::View* view)
 {
     if (request.startsWith(QLatin1String("evaluate("), Qt::CaseInsensitive) && request.endsWith(u')'))
-        return evaluate_request(def, data, request.mid(9, request.size() - 10), current_row);
+        return evaluate_request(def, data, request.mid(9, request.size() - 10), current_row, view);
     const int dot = int(request.indexOf(u'.'));
     if (dot <= 0)
         return kUnknown;
     const QString target = request.left(dot);
     const QString p = request.mid(dot + 1).toLower();
     if (target.compare(QLatin1String("datawindow"), Qt::CaseInsensitive) == 0)
-        return describe_datawindow(def, data, p);
+        return describe_datawindow(def, data, p, view);
     const Target t = resolve(def, target);
     if (t.column >= 0) {
         bool handled = false;
@@ -544,7 +556,16 @@ QString DwProperties::describe(const DwDefinition& def, const DwBuffer* data, co
 {
     QStringList answers;
     for (const QString& r : split_requests(request))
-        answers += describe_one(def, data, r, current_row);
+        answers += describe_one(def, data, r, current_row, nullptr);
+    return answers.join(u'\n');
+}
+
+QString DwProperties::describe(const DwDefinition& def, const DwBuffer* data, const QString& request, int current_row,
+                               const View& view)
+{
+    QStringList answers;
+    for (const QString& r : split_requests(request))
+        answers += describe_one(def, data, r, current_row, &view);
     return answers.join(u'\n');
 }
 

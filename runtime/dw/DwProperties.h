@@ -26,6 +26,15 @@ class DwProperties {
 public:
     static QString describe(const DwDefinition& def, const DwBuffer* data, const QString& request,
                             int current_row = 0);
+    // What a control that shows the rows adds to Describe: Evaluate() runs over `rows`, which
+    // knows the pages, and datawindow.firstrowonpage/lastrowonpage answer the rows shown.
+    struct View {
+        const ExprContext* rows = nullptr;
+        int first_row_on_page = 0;
+        int last_row_on_page = 0;
+    };
+    static QString describe(const DwDefinition& def, const DwBuffer* data, const QString& request, int current_row,
+                            const View& view);
     static QString modify(DwDefinition& def, const QString& request);
 
     // An object's property at a row: the stored value, or for a conditional one the

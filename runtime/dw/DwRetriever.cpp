@@ -105,7 +105,8 @@ bool DwRetriever::bind_arguments(const DwDefinition& def, const Args& arguments,
     return true;
 }
 
-int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments, DwSqlError* error)
+int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments, DwSqlError* error,
+                          const std::function<bool(int rows)>& progress)
 {
     data.reset();
     const DwDefinition& def = data.definition();
@@ -141,6 +142,12 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
         }
         data.append_retrieved(std::move(row));
         row = QList<Value>();
+        if (progress && !progress(data.row_count())) {
+            st.close();
+            fail(0, QStringLiteral("Recuperación cancelada"));
+            error->cancelled = true;
+            return -1;
+        }
     }
     if (rc != 100) {
         const int code = tr.sql_db_code();

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace rt {
@@ -19,7 +20,10 @@ class DwRetriever {
 public:
     // Replaces the buffer's rows with the result; answers the number of rows, or -1 with
     // `error` (the buffer is then left empty: a failed retrieve shows no half of a result).
-    static int retrieve(DwBuffer& data, Transaction& tr, const Args& arguments, DwSqlError* error);
+    // `progress`, when given, hears the number of rows fetched after each row; answering
+    // false cancels: the buffer is left empty and `error` says cancelled.
+    static int retrieve(DwBuffer& data, Transaction& tr, const Args& arguments, DwSqlError* error,
+                        const std::function<bool(int rows)>& progress = {});
 
     // The SELECT with every ":name" of a declared argument turned into "?" and the values in
     // the order the markers appear. Names inside strings, quoted names and comments are left

@@ -14,6 +14,7 @@ struct DwSqlError {
     QString sql;
     DwBufferKind buffer = DwBufferKind::Primary;
     int row = 0;
+    bool cancelled = false; // the retrieve was cancelled; not a database error
 };
 
 } // namespace rt

@@ -14,7 +14,10 @@ Answers::~Answers()
     Responder::install(previous_);
     for (const Step& s : script_)
         ADD_FAILURE() << "Respuesta preparada sin usar: "
-                      << (s.kind == Shown::Kind::MessageBox ? "cuadro de mensaje" : s.class_name.toStdString());
+                      << (s.kind == Shown::Kind::MessageBox       ? std::string("cuadro de mensaje")
+                          : s.kind == Shown::Kind::FileDialog     ? std::string("diálogo de archivo")
+                          : s.kind == Shown::Kind::PrinterSetup   ? std::string("configuración de impresión")
+                                                                  : s.class_name.toStdString());
 }
 
 Answers& Answers::box(int button) { return box(QString(), button); }
@@ -41,6 +44,24 @@ Answers& Answers::respond_object(const QString& class_name, Object* answer)
 Answers& Answers::drive(const QString& class_name, std::function<void(Window&)> work)
 {
     script_.push_back(Step{Shown::Kind::ResponseWindow, class_name, {}, 0, {}, nullptr, false, std::move(work)});
+    return *this;
+}
+
+Answers& Answers::file(const QString& path)
+{
+    script_.push_back(Step{Shown::Kind::FileDialog, {}, {}, 1, path, nullptr, false, {}});
+    return *this;
+}
+
+Answers& Answers::cancel_file()
+{
+    script_.push_back(Step{Shown::Kind::FileDialog, {}, {}, 0, {}, nullptr, false, {}});
+    return *this;
+}
+
+Answers& Answers::printer_setup(int result)
+{
+    script_.push_back(Step{Shown::Kind::PrinterSetup, {}, {}, result, {}, nullptr, false, {}});
     return *this;
 }
 
@@ -93,6 +114,32 @@ bool Answers::answer_response_window(const ResponseRequest& r)
         m.string_parm = s.answer;
     }
     return true;
+}
+
+FileDialogAnswer Answers::answer_file_dialog(const FileDialogRequest& r)
+{
+    Shown shown{Shown::Kind::FileDialog, r.title, r.filter, Icon::None, Buttons::Ok, 0, r.initial};
+    shown.save = r.kind == FileDialogRequest::Kind::Save;
+    shown_.append(shown);
+    if (script_.empty() || script_.front().kind != Shown::Kind::FileDialog) {
+        ADD_FAILURE() << "Diálogo de archivo inesperado: " << r.title.toStdString();
+        return {};
+    }
+    Step s = std::move(script_.front());
+    script_.pop_front();
+    return FileDialogAnswer{s.button, s.answer};
+}
+
+int Answers::answer_printer_setup()
+{
+    shown_.append(Shown{Shown::Kind::PrinterSetup, {}, {}, Icon::None, Buttons::Ok, 0, {}});
+    if (script_.empty() || script_.front().kind != Shown::Kind::PrinterSetup) {
+        ADD_FAILURE() << "Configuración de impresión inesperada";
+        return 0;
+    }
+    Step s = std::move(script_.front());
+    script_.pop_front();
+    return s.button;
 }
 
 void Answers::drive(Window& window)

@@ -16,13 +16,14 @@ namespace rt::testing {
 class Answers : public Responder {
 public:
     struct Shown {
-        enum class Kind { MessageBox, ResponseWindow } kind;
-        QString title;      // box title, or the window's class name
-        QString text;       // box text
+        enum class Kind { MessageBox, ResponseWindow, FileDialog, PrinterSetup } kind;
+        QString title;      // box or dialog title, or the window's class name
+        QString text;       // box text, or the file dialog's filter
         Icon icon = Icon::Information;
         Buttons buttons = Buttons::Ok;
         int default_button = 1;
-        Value parm;         // the window's parameter
+        Value parm;         // the window's parameter, or the file dialog's initial path
+        bool save = false;  // a file dialog for saving
     };
 
     Answers();
@@ -37,6 +38,12 @@ public:
     Answers& respond_object(const QString& class_name, Object* answer);
     // Next response window of this class: open it and work it as the user would.
     Answers& drive(const QString& class_name, std::function<void(Window&)> work);
+    // Next file dialog (open or save): choose this path.
+    Answers& file(const QString& path);
+    // Next file dialog: cancel it.
+    Answers& cancel_file();
+    // Next printer set-up dialog: answer 1 (accepted) or 0 (cancelled).
+    Answers& printer_setup(int result);
 
     const QList<Shown>& shown() const { return shown_; }
     QList<Shown> boxes() const;
@@ -45,6 +52,8 @@ public:
     int answer_message_box(const MessageBoxRequest& request) override;
     bool answer_response_window(const ResponseRequest& request) override;
     void drive(Window& window) override;
+    FileDialogAnswer answer_file_dialog(const FileDialogRequest& request) override;
+    int answer_printer_setup() override;
 
 private:
     struct Step {

@@ -9,4 +9,8 @@ Responder* g_responder = nullptr;
 Responder* Responder::current() { return g_responder; }
 void Responder::install(Responder* responder) { g_responder = responder; }
 
+FileDialogAnswer Responder::answer_file_dialog(const FileDialogRequest&) { return {}; }
+
+int Responder::answer_printer_setup() { return 0; }
+
 } // namespace rt

@@ -14,6 +14,21 @@ struct ResponseRequest {
     Value parm;
 };
 
+// A file dialog as the program asks for it; the filter is in Qt's form
+// ("Archivos Quarzelo Contador (*.qzp *.qz2)").
+struct FileDialogRequest {
+    enum class Kind { Open, Save };
+    Kind kind = Kind::Open;
+    QString title;
+    QString filter;
+    QString initial; // a folder, or the file name proposed for a save
+};
+
+struct FileDialogAnswer {
+    int result = 0; // 1 chosen, 0 cancelled, -1 failed
+    QString path;
+};
+
 // Answers message boxes and response windows in place of the user. Installed by tests;
 // the product code does not know whether one is installed.
 class Responder {
@@ -25,6 +40,10 @@ public:
     virtual bool answer_response_window(const ResponseRequest& request) = 0;
     // Works the open response window as the user would; should close it.
     virtual void drive(Window& window) = 0;
+    // A file dialog. One that does not answer file dialogs cancels them.
+    virtual FileDialogAnswer answer_file_dialog(const FileDialogRequest& request);
+    // The printer set-up dialog: 1 accepted, 0 cancelled. One that does not answer it cancels.
+    virtual int answer_printer_setup();
 
     static Responder* current();
     static void install(Responder* responder);

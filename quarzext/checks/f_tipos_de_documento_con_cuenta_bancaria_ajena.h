@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// The company's document types whose bank account belongs to another company.
+// Nothing when the count cannot be made (no connection, the statement failed). The flag is
+// part of the calling contract and does not change the count.
+std::optional<std::int16_t> f_tipos_de_documento_con_cuenta_bancaria_ajena(const QString& empresa, bool ab_flag = false);

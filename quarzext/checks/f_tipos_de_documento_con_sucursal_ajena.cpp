@@ -1,0 +1,15 @@
+#include "checks/f_tipos_de_documento_con_sucursal_ajena.h"
+
+#include "checks/qz_contar_filas.h"
+
+std::optional<std::int16_t> f_tipos_de_documento_con_sucursal_ajena(const QString& empresa, bool)
+{
+    const auto cuenta = qz_contar_filas(QStringLiteral(
+        "SELECT COUNT(*) FROM tipos_de_documento t "
+        "JOIN sucursales s ON s.id_sucursal = t.idf_sucursal "
+        "WHERE t.idf_empresa = ? AND s.idf_empresa <> t.idf_empresa"),
+                                        {empresa});
+    if (!cuenta)
+        return std::nullopt;
+    return qz_cuenta_corta(*cuenta);
+}

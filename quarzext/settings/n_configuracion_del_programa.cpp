@@ -1,0 +1,48 @@
+#include "settings/n_configuracion_del_programa.h"
+
+#include "app/globals.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+
+namespace {
+
+n_configuracion_del_programa& vigente()
+{
+    static n_configuracion_del_programa configuracion;
+    return configuracion;
+}
+
+} // namespace
+
+QString n_configuracion_del_programa::archivo() { return QDir(rt::Paths::config_dir()).filePath(QStringLiteral("quarzelo.ini")); }
+
+n_configuracion_del_programa n_configuracion_del_programa::leer(const QString& archivo)
+{
+    n_configuracion_del_programa c;
+    const rt::IniFile ini(archivo);
+    const QString seccion = QStringLiteral("Programa");
+    const auto no_vacio = [&](const QString& clave, const QString& defecto) {
+        const QString valor = ini.profile_string(seccion, clave, defecto);
+        return valor.isEmpty() ? defecto : valor;
+    };
+    c.titulo_programa = no_vacio(QStringLiteral("Titulo"), c.titulo_programa);
+    c.registro_clave = no_vacio(QStringLiteral("RegistroClave"), c.registro_clave);
+    c.registro_subclave = no_vacio(QStringLiteral("RegistroSubclave"), c.registro_subclave);
+    c.url_descarga = ini.profile_string(seccion, QStringLiteral("UrlDescarga"));
+    c.url_version = ini.profile_string(seccion, QStringLiteral("UrlVersion"));
+    return c;
+}
+
+void n_configuracion_del_programa::cargar()
+{
+    vigente() = leer(archivo());
+    const n_configuracion_del_programa& c = vigente();
+    qz::gs_titulo_programa = c.titulo_programa;
+    qz::gs_registro_clave = c.registro_clave;
+    qz::gs_registro_subclave = c.registro_subclave;
+    qz::gs_url_descarga = c.url_descarga;
+}
+
+const n_configuracion_del_programa& n_configuracion_del_programa::actual() { return vigente(); }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// The application settings kept in one file of the configuration folder ("quarzelo.ini",
+// section "Programa"). A missing file or key gives the default; a title or registry key
+// written empty gives the default too, since an empty registry key would land at the root.
+// The file is only read: the program never writes it.
+class n_configuracion_del_programa {
+public:
+    QString titulo_programa = QStringLiteral("Quarzelo Contador");
+    QString registro_clave = QStringLiteral("HKEY_CURRENT_USER\\Software\\Quarzelo");
+    QString registro_subclave = QStringLiteral("Contador");
+    // Where a new version is downloaded from (opened in the browser).
+    QString url_descarga;
+    // Where the latest published version is read as text; empty: no network call at all.
+    QString url_version;
+
+    static QString archivo();
+    static n_configuracion_del_programa leer(const QString& archivo);
+    // Reads the file of the configuration folder, keeps it as the current settings and sets
+    // the program globals from it.
+    static void cargar();
+    static const n_configuracion_del_programa& actual();
+};

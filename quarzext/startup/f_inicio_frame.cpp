@@ -1,0 +1,12 @@
+#include "startup/f_inicio_frame.h"
+
+#include "core/Clock.h"
+
+#include <QDateTime>
+
+QString f_inicio_frame(rt::Object* frame)
+{
+    if (!frame)
+        return {};
+    return rt::Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}

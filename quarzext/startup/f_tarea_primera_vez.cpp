@@ -1,0 +1,9 @@
+#include "startup/f_tarea_primera_vez.h"
+
+#include "app/globals.h"
+#include "bitacora/f_registrar_evento.h"
+
+std::int16_t f_tarea_primera_vez()
+{
+    return f_registrar_evento(qz::gs_usuario, QStringLiteral("INGRESO"), qz::gs_version);
+}

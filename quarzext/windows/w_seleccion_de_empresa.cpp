@@ -1,0 +1,160 @@
+#include "windows/w_seleccion_de_empresa.h"
+
+#include "app/globals.h"
+#include "db/Transaction.h"
+#include "services/n_administrador_de_conexiones.h"
+#include "startup/f_empresa_seleccionada.h"
+#include "win/Keyboard.h"
+#include "win/MessageBox.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int k_columna_llave = 0;
+
+bool es_administrador(const QString& usuario)
+{
+    const QString u = usuario.trimmed().toLower();
+    return u == u"admin" || u == u"administrador";
+}
+
+} // namespace
+
+w_seleccion_de_empresa::w_seleccion_de_empresa() : rt::Window(rt::WindowType::Response)
+{
+    set_class_name(QStringLiteral("w_seleccion_de_empresa"));
+    define_event(QStringLiteral("open"), &w_seleccion_de_empresa::open);
+    define_event(QStringLiteral("key"), &w_seleccion_de_empresa::key);
+}
+
+w_seleccion_de_empresa::~w_seleccion_de_empresa() = default;
+
+void w_seleccion_de_empresa::create_controls()
+{
+    set_title(QStringLiteral("Selección de empresa"));
+    resize(2400, 1500);
+    auto* columnas = new QVBoxLayout(widget());
+    auto* st_instruccion = new QLabel(QStringLiteral("Seleccione la empresa con la que desea trabajar:"), widget());
+    st_instruccion->setObjectName(QStringLiteral("st_instruccion"));
+    columnas->addWidget(st_instruccion);
+
+    dw_empresas_ = new QTableWidget(0, 3, widget());
+    dw_empresas_->setObjectName(QStringLiteral("dw_empresas"));
+    dw_empresas_->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("NIT"), QStringLiteral("Nombre")});
+    dw_empresas_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dw_empresas_->setSelectionMode(QAbstractItemView::SingleSelection);
+    dw_empresas_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dw_empresas_->setTabKeyNavigation(false);
+    dw_empresas_->verticalHeader()->hide();
+    dw_empresas_->horizontalHeader()->setStretchLastSection(true);
+    QObject::connect(dw_empresas_, &QTableWidget::cellDoubleClicked, dw_empresas_, [this](int fila, int) {
+        dw_empresas_->setCurrentCell(fila, 0);
+        of_aceptar();
+    });
+    columnas->addWidget(dw_empresas_);
+
+    auto* botones = new QHBoxLayout();
+    botones->addStretch();
+    const auto boton = [&](const char* nombre, const QString& texto, std::int16_t (w_seleccion_de_empresa::*accion)()) {
+        auto* b = new QPushButton(texto, widget());
+        b->setObjectName(QString::fromLatin1(nombre));
+        QObject::connect(b, &QPushButton::clicked, b, [this, accion] { (this->*accion)(); });
+        botones->addWidget(b);
+        return b;
+    };
+    cb_aceptar_ = boton("cb_aceptar", QStringLiteral("&Aceptar"), &w_seleccion_de_empresa::of_aceptar);
+    boton("cb_sin_empresa", QStringLiteral("&Sin empresa"), &w_seleccion_de_empresa::of_sin_empresa);
+    boton("cb_cancelar", QStringLiteral("&Cancelar"), &w_seleccion_de_empresa::of_cancelar);
+    columnas->addLayout(botones);
+    QObject::connect(dw_empresas_, &QTableWidget::currentCellChanged, cb_aceptar_,
+                     [this](int fila, int, int, int) { cb_aceptar_->setEnabled(fila >= 0); });
+}
+
+rt::Value w_seleccion_de_empresa::open(const rt::Args&)
+{
+    recuperar();
+    cb_aceptar_->setEnabled(dw_empresas_->currentRow() >= 0);
+    dw_empresas_->setFocus();
+    return {};
+}
+
+void w_seleccion_de_empresa::recuperar()
+{
+    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    if (!tr || !tr->is_connected())
+        return;
+    const bool todas = es_administrador(qz::gs_usuario);
+    rt::Statement empresas(*tr, todas ? QStringLiteral("SELECT id_empresa, nit, nombre FROM empresas ORDER BY nombre, id_empresa")
+                                      : QStringLiteral("SELECT e.id_empresa, e.nit, e.nombre FROM empresas e "
+                                                       "JOIN derechos d ON d.idf_empresa = e.id_empresa "
+                                                       "WHERE d.idf_usuario = ? ORDER BY e.nombre, e.id_empresa"));
+    int codigo = empresas.open(todas ? rt::Args{} : rt::Args{qz::gs_usuario.trimmed().toLower()});
+    QString llave, nit, nombre;
+    while (codigo == 0 && (codigo = empresas.fetch({llave, nit, nombre})) == 0) {
+        const int fila = dw_empresas_->rowCount();
+        dw_empresas_->insertRow(fila);
+        dw_empresas_->setItem(fila, k_columna_llave, new QTableWidgetItem(llave));
+        dw_empresas_->setItem(fila, 1, new QTableWidgetItem(nit));
+        dw_empresas_->setItem(fila, 2, new QTableWidgetItem(nombre));
+    }
+    if (codigo == -1) {
+        rt::message_box(QStringLiteral("SQL Error"), tr->sql_err_text());
+        return;
+    }
+    dw_empresas_->resizeColumnsToContents();
+    if (dw_empresas_->rowCount() == 0)
+        return;
+    // The open company first, else the one the user opened last, else the first.
+    const QString preferida = !qz::gs_empresa.isEmpty() ? qz::gs_empresa : qz_ultima_empresa(qz::gs_usuario).value_or(QString());
+    int actual = 0;
+    for (int fila = 0; fila < dw_empresas_->rowCount(); ++fila) {
+        if (!preferida.isEmpty() && dw_empresas_->item(fila, k_columna_llave)->text() == preferida) {
+            actual = fila;
+            break;
+        }
+    }
+    dw_empresas_->setCurrentCell(actual, 0);
+}
+
+std::int16_t w_seleccion_de_empresa::of_aceptar()
+{
+    const int fila = dw_empresas_->currentRow();
+    if (fila < 0)
+        return -1;
+    close_with_return(dw_empresas_->item(fila, k_columna_llave)->text());
+    return 1;
+}
+
+std::int16_t w_seleccion_de_empresa::of_sin_empresa()
+{
+    close_with_return(QStringLiteral("(NULL!ID)"));
+    return 1;
+}
+
+std::int16_t w_seleccion_de_empresa::of_cancelar()
+{
+    close();
+    return 1;
+}
+
+rt::Value w_seleccion_de_empresa::key(const rt::Args& args)
+{
+    switch (args.value(0).int_or(0)) {
+    case rt::Keyboard::Enter:
+        // Enter on a button presses that button, as in any dialog; elsewhere it accepts.
+        if (auto* b = qobject_cast<QPushButton*>(widget()->focusWidget()))
+            b->click();
+        else
+            of_aceptar();
+        break;
+    case rt::Keyboard::Escape: of_cancelar(); break;
+    default: return rt::Value(std::int32_t(0));
+    }
+    return rt::Value(std::int32_t(1));
+}

@@ -1,0 +1,835 @@
+#include "dw/view/DataWindow.h"
+
+#include "core/Log.h"
+#include "dw/DwDefinition.h"
+#include "dw/DwFormat.h"
+#include "dw/DwProperties.h"
+#include "dw/expr/Expression.h"
+#include "dw/view/DwCanvas.h"
+#include "dw/view/DwCodeTable.h"
+#include "dw/view/DwEditor.h"
+#include "dw/view/DwExport.h"
+#include "dw/view/DwLayout.h"
+#include "dw/view/DwPagedRows.h"
+#include "dw/view/DwPrintJob.h"
+#include "dw/view/DwProgress.h"
+#include "win/FileDialog.h"
+#include "win/HourGlass.h"
+#include "win/Keyboard.h"
+#include "win/MessageBox.h"
+#include "win/PrinterSetup.h"
+#include "win/Units.h"
+
+#include <QFileInfo>
+
+namespace rt {
+
+namespace {
+
+// The rows with one item replaced: a validation rule sees the value being typed.
+class Candidate : public ExprContext {
+public:
+    Candidate(const ExprContext& rows, int row, int column, const Value& v)
+        : rows_(rows), row_(row), column_(column), v_(v)
+    {
+    }
+    int row_count() const override { return rows_.row_count(); }
+    const Value& item(int row, int column) const override
+    {
+        return row == row_ && column == column_ ? v_ : rows_.item(row, column);
+    }
+    int current_row() const override { return rows_.current_row(); }
+    bool is_selected(int row) const override { return rows_.is_selected(row); }
+    bool is_row_new(int row) const override { return rows_.is_row_new(row); }
+
+private:
+    const ExprContext& rows_;
+    int row_, column_;
+    const Value& v_;
+};
+
+Value number(int n) { return Value(std::int32_t(n)); }
+
+} // namespace
+
+class DataWindow::Store : public DataStore {
+public:
+    explicit Store(DataWindow& dw) : dw_(dw)
+    {
+        define_event(QStringLiteral("dberror"), [this](const Args& a) { return dw_.trigger_event(QStringLiteral("dberror"), a); });
+    }
+    int accept_text() override { return dw_.accept_text(); }
+
+protected:
+    bool retrieve_progress(int rows) override { return dw_.retrieve_progress(rows); }
+
+private:
+    DataWindow& dw_;
+};
+
+DataWindow::DataWindow() : UserObject(new DwCanvas), store_(std::make_unique<Store>(*this))
+{
+    set_class_name(QStringLiteral("datawindow"));
+    canvas_ = static_cast<DwCanvas*>(widget());
+    canvas_->attach(this);
+}
+
+DataWindow::~DataWindow()
+{
+    if (canvas_)
+        canvas_->attach(nullptr);
+}
+
+// --- definition and data
+
+int DataWindow::set_dataobject(const QString& name)
+{
+    const int rc = store_->set_dataobject(name);
+    current_column_ = 0;
+    changed();
+    if (rc == 1)
+        current_column_ = next_editable_column(0, 1);
+    return rc;
+}
+
+const QString& DataWindow::dataobject() const { return store_->dataobject(); }
+
+int DataWindow::create(std::shared_ptr<DwDefinition> definition)
+{
+    const int rc = store_->create(std::move(definition));
+    current_column_ = 0;
+    changed();
+    if (rc == 1)
+        current_column_ = next_editable_column(0, 1);
+    return rc;
+}
+
+DataStore& DataWindow::store() { return *store_; }
+DwDefinition& DataWindow::definition() { return store_->definition(); }
+const DwDefinition& DataWindow::definition() const { return store_->definition(); }
+const DwBuffer& DataWindow::data() const { return store_->data(); }
+int DataWindow::set_trans_object(Transaction* transaction) { return store_->set_trans_object(transaction); }
+
+int DataWindow::retrieve(const Args& arguments)
+{
+    HourGlass busy;
+    cancel_ = false;
+    if (canvas_)
+        canvas_->place_editor(); // drops the edit of the rows that go
+    int rows;
+    {
+        DwProgress progress(canvas_, QStringLiteral("Recuperando filas…"));
+        progress_ = &progress;
+        rows = store_->retrieve(arguments);
+        progress_ = nullptr;
+    }
+    if (current_column_ == 0)
+        current_column_ = next_editable_column(0, 1);
+    changed();
+    scroll_to_row(1);
+    if (rows >= 0)
+        trigger_event(QStringLiteral("retrieveend"), {number(rows)});
+    return rows;
+}
+
+bool DataWindow::retrieve_progress(int rows)
+{
+    if (has_event(QStringLiteral("retrieverow")) &&
+        trigger_event(QStringLiteral("retrieverow"), {number(rows)}).int_or(0) == 1)
+        cancel_ = true;
+    if (!cancel_ && progress_ && !progress_->step(rows))
+        cancel_ = true;
+    return !cancel_;
+}
+
+int DataWindow::db_cancel()
+{
+    cancel_ = true;
+    return 1;
+}
+
+int DataWindow::update(bool accept, bool reset_flags)
+{
+    HourGlass busy;
+    const int rc = store_->update(accept, reset_flags);
+    changed(false);
+    return rc;
+}
+
+int DataWindow::reset_update()
+{
+    const int rc = store_->reset_update();
+    changed(false);
+    return rc;
+}
+
+int DataWindow::reset()
+{
+    const int rc = store_->reset();
+    changed();
+    return rc;
+}
+
+int DataWindow::insert_row(int before)
+{
+    const int row = store_->insert_row(before);
+    if (row > 0 && store_->get_row() == 0)
+        store_->set_row(row);
+    changed();
+    return row;
+}
+
+int DataWindow::delete_row(int row)
+{
+    const int rc = store_->delete_row(row);
+    changed();
+    return rc;
+}
+
+int DataWindow::row_count() const { return store_->row_count(); }
+int DataWindow::filtered_count() const { return store_->filtered_count(); }
+int DataWindow::deleted_count() const { return store_->deleted_count(); }
+int DataWindow::modified_count() const { return store_->modified_count(); }
+
+const Value& DataWindow::get_item(int row, QStringView column, DwBufferKind buffer, bool original) const
+{
+    return store_->get_item(row, column, buffer, original);
+}
+QString DataWindow::get_item_string(int row, QStringView column) const { return store_->get_item_string(row, column); }
+std::optional<double> DataWindow::get_item_number(int row, QStringView column) const
+{
+    return store_->get_item_number(row, column);
+}
+std::optional<Decimal> DataWindow::get_item_decimal(int row, QStringView column) const
+{
+    return store_->get_item_decimal(row, column);
+}
+std::optional<QDate> DataWindow::get_item_date(int row, QStringView column) const
+{
+    return store_->get_item_date(row, column);
+}
+std::optional<QDateTime> DataWindow::get_item_datetime(int row, QStringView column) const
+{
+    return store_->get_item_datetime(row, column);
+}
+
+int DataWindow::set_item(int row, QStringView column, const Value& v)
+{
+    const int rc = store_->set_item(row, column, v);
+    if (rc == 1) {
+        // The edit shows the item it stands on.
+        if (canvas_ && row == get_row() && store_->data().column(column) == current_column_ - 1)
+            canvas_->place_editor();
+        changed(false);
+    }
+    return rc;
+}
+
+DwRowStatus DataWindow::get_item_status(int row, QStringView column, DwBufferKind buffer) const
+{
+    return store_->get_item_status(row, column, buffer);
+}
+
+int DataWindow::set_item_status(int row, QStringView column, DwBufferKind buffer, DwRowStatus status)
+{
+    return store_->set_item_status(row, column, buffer, status);
+}
+
+int DataWindow::set_filter(const QString& text) { return store_->set_filter(text); }
+
+int DataWindow::filter()
+{
+    const int rc = store_->filter();
+    changed();
+    return rc;
+}
+
+int DataWindow::set_sort(const QString& text) { return store_->set_sort(text); }
+
+int DataWindow::sort()
+{
+    const int rc = store_->sort();
+    changed();
+    return rc;
+}
+
+int DataWindow::find(const QString& expression, int start, int end) const { return store_->find(expression, start, end); }
+
+int DataWindow::group_calc()
+{
+    changed();
+    return 1;
+}
+
+QString DataWindow::describe(const QString& request) const
+{
+    const DwLayout* paged = nullptr;
+    std::unique_ptr<DwLayout> pages;
+    const bool preview = canvas_ && canvas_->preview();
+    if (preview) {
+        paged = &layout();
+    } else {
+        pages = paged_layout(false);
+        paged = pages.get();
+    }
+    const auto rows = rows_context(paged);
+    DwProperties::View view;
+    view.rows = rows.get();
+    view.first_row_on_page = first_row_on_page();
+    view.last_row_on_page = last_row_on_page();
+    return DwProperties::describe(store_->definition(), &store_->data(), request, get_row(), view);
+}
+
+QString DataWindow::modify(const QString& request)
+{
+    const int page = canvas_ ? canvas_->current_page() : 1;
+    const bool was_preview = canvas_ && canvas_->preview();
+    const QString answer = store_->modify(request);
+    changed();
+    // A change of zoom or of a property keeps the page the user was reading.
+    if (canvas_ && was_preview && canvas_->preview())
+        canvas_->show_page(page);
+    return answer;
+}
+
+int DataWindow::share_data(DataStore& secondary)
+{
+    const int rc = store_->share_data(secondary);
+    changed();
+    return rc;
+}
+
+int DataWindow::share_data_off()
+{
+    const int rc = store_->share_data_off();
+    changed();
+    return rc;
+}
+
+DataStore* DataWindow::get_child(const QString& column) { return store_->get_child(column); }
+
+// --- current cell
+
+int DataWindow::get_row() const { return store_->get_row(); }
+
+int DataWindow::set_row(int row)
+{
+    if (row < 1 || row > row_count())
+        return -1;
+    return move_to(row, current_column_) ? 1 : -1;
+}
+
+QString DataWindow::get_column_name() const
+{
+    if (current_column_ < 1 || current_column_ > definition().column_count())
+        return {};
+    return definition().columns[current_column_ - 1].name;
+}
+
+int DataWindow::set_column(int column)
+{
+    if (column < 1 || column > definition().column_count() || !column_editable(get_row(), column))
+        return -1;
+    return move_to(get_row(), column) ? 1 : -1;
+}
+
+int DataWindow::set_column(const QString& name)
+{
+    return set_column(definition().column_index(name) + 1);
+}
+
+QString DataWindow::get_text() const { return canvas_ && canvas_->editor() ? canvas_->editor_text() : QString(); }
+
+int DataWindow::set_text(const QString& text)
+{
+    if (!canvas_ || !canvas_->editor())
+        return -1;
+    canvas_->set_editor_text(text);
+    return 1;
+}
+
+bool DataWindow::column_editable(int row, int column) const
+{
+    if (column < 1 || column > definition().column_count())
+        return false;
+    const DwObject* o = definition().column_object(column - 1);
+    if (!o)
+        return false;
+    auto value = [&](const char* name) {
+        const auto rows = store_->data().context(get_row());
+        return DwProperties::value_at(definition(), *o, QLatin1String(name), *rows, row);
+    };
+    const QString readonly = definition().properties.value(QStringLiteral("readonly")).toLower();
+    if (readonly == QLatin1String("yes") || readonly == QLatin1String("1"))
+        return false;
+    if (value("tabsequence").toInt() <= 0)
+        return false;
+    return row < 1 || value("protect").toInt() == 0;
+}
+
+// The next column in tab order from `from` (1-based; 0 from the edge), `step` +1 or -1.
+int DataWindow::next_editable_column(int from, int step) const
+{
+    struct Stop {
+        int order;
+        int column;
+    };
+    QList<Stop> stops;
+    const DwDefinition& def = definition();
+    for (int c = 0; c < def.column_count(); ++c)
+        if (column_editable(get_row(), c + 1))
+            stops.append({def.column_object(c)->properties.value(QStringLiteral("tabsequence")).toInt(), c + 1});
+    std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) { return a.order < b.order; });
+    if (stops.isEmpty())
+        return 0;
+    if (from == 0)
+        return step > 0 ? stops.front().column : stops.back().column;
+    int at = -1;
+    for (int i = 0; i < stops.size(); ++i)
+        if (stops[i].column == from)
+            at = i;
+    if (at < 0)
+        return stops.front().column;
+    const int next = at + step;
+    return next >= 0 && next < stops.size() ? stops[next].column : 0;
+}
+
+bool DataWindow::move_to(int row, int column)
+{
+    const int current = get_row();
+    if (row != current) {
+        if (accept_text() < 0)
+            return false;
+        if (trigger_event(QStringLiteral("rowfocuschanging"), {number(current), number(row)}).int_or(0) == 1)
+            return false;
+        store_->set_row(row);
+        if (canvas_)
+            canvas_->place_editor();
+        trigger_event(QStringLiteral("rowfocuschanged"), {number(row)});
+    }
+    if (column != current_column_ && column > 0) {
+        if (accept_text() < 0)
+            return false;
+        current_column_ = column;
+        if (canvas_)
+            canvas_->place_editor();
+        trigger_event(QStringLiteral("itemfocuschanged"), {number(get_row()), get_column_name()});
+    }
+    if (canvas_) {
+        canvas_->scroll_to_row(get_row());
+        canvas_->place_editor();
+        canvas_->viewport()->update();
+    }
+    return true;
+}
+
+int DataWindow::accept_text()
+{
+    if (!canvas_ || !canvas_->editor() || !canvas_->editor_modified() || accepting_)
+        return 1;
+    accepting_ = true;
+    bool restore = false;
+    const int rc = apply_text(canvas_->editor_text(), restore);
+    if (rc == 1 || restore) {
+        canvas_->set_editor_clean();
+        canvas_->place_editor();
+    }
+    accepting_ = false;
+    return rc == 1 || restore ? 1 : -1;
+}
+
+int DataWindow::apply_text(const QString& text, bool& restore)
+{
+    const int row = get_row();
+    const int c = current_column_ - 1;
+    if (row < 1 || c < 0)
+        return 1;
+    const DwColumn& column = definition().columns[c];
+    const QString name = column.name;
+    const QString style = column.edit.value(QStringLiteral("edit.style")).toLower();
+    QString data = text;
+    if (style == QLatin1String("dddw")) {
+        if (DataStore* child = get_child(name)) {
+            const QString shown = column.edit.value(QStringLiteral("dddw.displaycolumn"));
+            const QString key = column.edit.value(QStringLiteral("dddw.datacolumn"));
+            for (int r = 1; r <= child->row_count(); ++r)
+                if (DwFormat::plain(child->get_item(r, shown)) == text) {
+                    data = child->get_item(r, key).to_string();
+                    break;
+                }
+        }
+    } else if (!column.values.isEmpty()) {
+        if (const auto d = DwCodeTable(column.values).data_of(text))
+            data = *d;
+    }
+    Value v;
+    if (!DwEditor::convert(column, data, &v))
+        return reject(row, name, data, {}, restore);
+    if (!column.validation.trimmed().isEmpty()) {
+        QString problem;
+        const auto rule = definition().property_expression(column.validation, &problem);
+        if (!rule) {
+            log_error(QStringLiteral("La regla de validación de «%1» no vale: %2").arg(name, problem));
+        } else {
+            const auto rows = store_->data().context(row);
+            if (!rule->evaluate_true(Candidate(*rows, row, c, v), row)) {
+                // Answer 2 of "itemerror" takes the value anyway.
+                const int answered = reject(row, name, data, column.validation_msg, restore);
+                if (answered != 2)
+                    return -1;
+                store_->set_item(row, name, v);
+                changed(false);
+                return 1;
+            }
+        }
+    }
+    switch (trigger_event(QStringLiteral("itemchanged"), {number(row), name, data}).int_or(0)) {
+    case 1: reject(row, name, data, {}, restore); return -1;
+    case 2: restore = true; return -1;
+    default: break;
+    }
+    if (store_->set_item(row, name, v) < 0)
+        return reject(row, name, data, {}, restore);
+    changed(false);
+    return 1;
+}
+
+// "itemerror" and what its answer asks for. Answers 2 when the value is to be taken, 1 or -1
+// otherwise (restore set when the old value goes back).
+int DataWindow::reject(int row, const QString& column, const QString& data, const QString& why, bool& restore)
+{
+    const int answer = trigger_event(QStringLiteral("itemerror"), {number(row), column, data}).int_or(0);
+    switch (answer) {
+    case 1: return -1;
+    case 2: return 2;
+    case 3: restore = true; return -1;
+    default:
+        message_box(QStringLiteral("Error"),
+                    why.isEmpty() ? QStringLiteral("El valor «%1» no es válido para «%2».").arg(data, column) : why,
+                    Icon::StopSign);
+        return -1;
+    }
+}
+
+int DataWindow::select_row(int row, bool selected)
+{
+    const int rc = store_->select_row(row, selected);
+    changed(false);
+    return rc;
+}
+
+bool DataWindow::is_selected(int row) const { return store_->is_selected(row); }
+
+int DataWindow::get_selected_row(int after) const
+{
+    for (int r = std::max(after, 0) + 1; r <= row_count(); ++r)
+        if (is_selected(r))
+            return r;
+    return 0;
+}
+
+void DataWindow::set_row_focus_indicator(RowFocusIndicator indicator)
+{
+    indicator_ = indicator;
+    changed(false);
+}
+
+// --- scrolling and pages
+
+int DataWindow::scroll_to_row(int row)
+{
+    if (!canvas_)
+        return -1;
+    // The row scrolled to becomes the current row, with its focus events.
+    const int target = std::clamp(row, 1, std::max(1, row_count()));
+    if (row_count() > 0 && target != get_row())
+        move_to(target, current_column_);
+    return canvas_->scroll_to_row(target);
+}
+
+int DataWindow::scroll_next_page() { return canvas_ ? canvas_->scroll_pages(1) : -1; }
+int DataWindow::scroll_prior_page() { return canvas_ ? canvas_->scroll_pages(-1) : -1; }
+int DataWindow::scroll_next_row() { return canvas_ ? canvas_->scroll_rows(1) : -1; }
+int DataWindow::scroll_prior_row() { return canvas_ ? canvas_->scroll_rows(-1) : -1; }
+
+int DataWindow::page_count() const
+{
+    if (canvas_ && canvas_->preview())
+        return layout().page_count();
+    return paged_layout(false)->page_count();
+}
+
+int DataWindow::current_page() const { return canvas_ ? canvas_->current_page() : 1; }
+int DataWindow::first_row_on_page() const { return canvas_ ? canvas_->first_row_shown() : 0; }
+int DataWindow::last_row_on_page() const { return canvas_ ? canvas_->last_row_shown() : 0; }
+
+void DataWindow::fire_scroll(int units) { trigger_event(QStringLiteral("scrollvertical"), {number(units)}); }
+
+// --- layout
+
+void DataWindow::changed(bool relayout)
+{
+    if (relayout)
+        layout_dirty_ = true;
+    if (current_column_ > definition().column_count())
+        current_column_ = 0;
+    if (canvas_)
+        canvas_->refresh();
+}
+
+const DwLayout& DataWindow::layout() const
+{
+    if (!layout_ || layout_dirty_) {
+        const DwDefinition& def = definition();
+        const bool preview = canvas_ && canvas_->preview();
+        layout_ = std::make_unique<DwLayout>(def);
+        layout_->place(store_->data(), preview ? layout_->body_height(DwLayout::paper(def)) : 0);
+        layout_dirty_ = false;
+    }
+    return *layout_;
+}
+
+std::unique_ptr<DwLayout> DataWindow::paged_layout(bool pdf) const
+{
+    const DwDefinition& def = definition();
+    auto l = std::make_unique<DwLayout>(def);
+    l->place(store_->data(), l->body_height(DwLayout::paper(def, pdf)));
+    return l;
+}
+
+std::unique_ptr<DwRowsContext> DataWindow::rows_context(const DwLayout* l) const
+{
+    return std::make_unique<DwPagedRows>(store_->data(), get_row(), l);
+}
+
+QString DataWindow::dddw_text(int column, const Value& value)
+{
+    const DwColumn& c = definition().columns[column];
+    DataStore* child = get_child(c.name);
+    if (!child || value.is_null())
+        return DwFormat::plain(value);
+    const QString key = c.edit.value(QStringLiteral("dddw.datacolumn"));
+    const QString shown = c.edit.value(QStringLiteral("dddw.displaycolumn"));
+    const QString wanted = value.to_string();
+    for (int r = 1; r <= child->row_count(); ++r)
+        if (child->get_item(r, key).to_string() == wanted)
+            return DwFormat::plain(child->get_item(r, shown));
+    return DwFormat::plain(value);
+}
+
+QStringList DataWindow::column_headings() const
+{
+    QStringList out;
+    const DwDefinition& def = definition();
+    for (const DwColumn& c : def.columns) {
+        QString heading = c.name;
+        for (const QString& n : {c.name + QStringLiteral("_t"), QStringLiteral("t_") + c.name}) {
+            const DwObject* o = def.object(n);
+            if (o && o->type == QLatin1String("text") && o->band == QLatin1String("header")) {
+                heading = o->properties.value(QStringLiteral("text"));
+                const int tab = int(heading.indexOf(u'\t'));
+                if (tab >= 0)
+                    heading = heading.left(tab);
+                break;
+            }
+        }
+        out += heading;
+    }
+    return out;
+}
+
+QWidget* DataWindow::editor() const { return canvas_ ? canvas_->editor() : nullptr; }
+
+// --- what the user does
+
+bool DataWindow::handle_key(int vk, int flags)
+{
+    if (trigger_event(QStringLiteral("key"), {number(vk), number(flags)}).int_or(0) == 1)
+        return true;
+    const bool preview = canvas_ && canvas_->preview();
+    const int row = get_row();
+    switch (vk) {
+    case Keyboard::Tab: {
+        if (preview)
+            return false;
+        const int step = (flags & Keyboard::FlagShift) ? -1 : 1;
+        if (accept_text() < 0)
+            return true;
+        const int next = next_editable_column(current_column_, step);
+        if (next > 0)
+            move_to(row, next);
+        else if (step > 0 && row < row_count())
+            move_to(row + 1, next_editable_column(0, 1));
+        else if (step < 0 && row > 1)
+            move_to(row - 1, next_editable_column(0, -1));
+        return true;
+    }
+    case Keyboard::Enter:
+        if (preview)
+            return false;
+        if (accept_text() < 0)
+            return true;
+        if (row < row_count())
+            move_to(row + 1, current_column_);
+        return true;
+    case Keyboard::Down:
+    case Keyboard::Up:
+        if (preview) {
+            canvas_->scroll_rows(vk == Keyboard::Down ? 1 : -1);
+            return true;
+        }
+        if (vk == Keyboard::Down && row < row_count())
+            move_to(row + 1, current_column_);
+        else if (vk == Keyboard::Up && row > 1)
+            move_to(row - 1, current_column_);
+        else
+            accept_text();
+        return true;
+    case Keyboard::PageDown:
+    case Keyboard::PageUp: {
+        if (preview) {
+            canvas_->scroll_pages(vk == Keyboard::PageDown ? 1 : -1);
+            return true;
+        }
+        const int shown = std::max(1, last_row_on_page() - first_row_on_page());
+        const int target = std::clamp(row + (vk == Keyboard::PageDown ? shown : -shown), 1, std::max(1, row_count()));
+        if (row_count() > 0)
+            move_to(target, current_column_);
+        return true;
+    }
+    case Keyboard::Home:
+    case Keyboard::End:
+        if (!(flags & Keyboard::FlagControl) || row_count() == 0)
+            return false;
+        if (preview)
+            canvas_->show_page(vk == Keyboard::Home ? 1 : page_count());
+        else
+            move_to(vk == Keyboard::Home ? 1 : row_count(), current_column_);
+        return true;
+    case Keyboard::Space: {
+        const int c = current_column_ - 1;
+        if (preview || c < 0 || row < 1)
+            return false;
+        if (definition().columns[c].edit.value(QStringLiteral("edit.style")).compare(QLatin1String("checkbox"),
+                                                                                   Qt::CaseInsensitive) != 0)
+            return false;
+        toggle_checkbox(row, current_column_);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void DataWindow::user_clicked(QPoint px, int row, const QString& object, bool on_button, bool editable)
+{
+    const int x = Units::from_px_x(px.x()), y = Units::from_px_y(px.y());
+    if (trigger_event(QStringLiteral("clicked"), {number(x), number(y), number(row), object}).int_or(0) == 1)
+        return;
+    if (on_button) {
+        if (trigger_event(QStringLiteral("buttonclicking"), {number(row), object}).int_or(0) == 1)
+            return;
+        trigger_event(QStringLiteral("buttonclicked"), {number(row), number(0), object});
+        return;
+    }
+    if (row < 1 || (canvas_ && canvas_->preview()))
+        return;
+    const int column = definition().column_index(object) + 1;
+    if (column > 0 && editable) {
+        if (!move_to(row, column))
+            return;
+        const DwColumn& c = definition().columns[column - 1];
+        if (c.edit.value(QStringLiteral("edit.style")).compare(QLatin1String("checkbox"), Qt::CaseInsensitive) == 0)
+            toggle_checkbox(row, column);
+    } else {
+        move_to(row, current_column_);
+    }
+}
+
+void DataWindow::user_double_clicked(QPoint px, int row, const QString& object)
+{
+    trigger_event(QStringLiteral("doubleclicked"),
+                  {number(Units::from_px_x(px.x())), number(Units::from_px_y(px.y())), number(row), object});
+}
+
+void DataWindow::user_right_clicked(QPoint px, int row, const QString& object)
+{
+    trigger_event(QStringLiteral("rbuttondown"),
+                  {number(Units::from_px_x(px.x())), number(Units::from_px_y(px.y())), number(row), object});
+}
+
+void DataWindow::toggle_checkbox(int row, int column)
+{
+    const DwColumn& c = definition().columns[column - 1];
+    const QString on = c.edit.value(QStringLiteral("checkbox.on"));
+    const QString off = c.edit.value(QStringLiteral("checkbox.off"));
+    const bool checked = get_item(row, c.name).string_or() == on;
+    const QString data = checked ? off : on;
+    Value v;
+    if (!DwEditor::convert(c, data, &v))
+        return;
+    const QString name = c.name;
+    bool restore = false;
+    switch (trigger_event(QStringLiteral("itemchanged"), {number(row), name, data}).int_or(0)) {
+    case 1: reject(row, name, data, {}, restore); return;
+    case 2: return;
+    default: break;
+    }
+    store_->set_item(row, name, v);
+    changed(false);
+}
+
+// --- printing and saving
+
+int DataWindow::print()
+{
+    if (accept_text() < 0)
+        return -1;
+    HourGlass busy;
+    return DwPrintJob(*this).print(PrinterSetup::printer());
+}
+
+int DataWindow::print_setup() { return PrinterSetup::show(); }
+
+int DataWindow::save_pdf(const QString& path) { return DwPrintJob(*this).save_pdf(path); }
+
+int DataWindow::save_as(const QString& path, int type, bool headings)
+{
+    if (accept_text() < 0)
+        return -1;
+    HourGlass busy;
+    DwExport out(*this, headings);
+    switch (type) {
+    case Text: return out.save_text(path, u'\t');
+    case CSV: return out.save_text(path, u',');
+    case Clipboard: return out.to_clipboard();
+    case XLSX: return out.save_xlsx(path);
+    case PDF: return save_pdf(path);
+    default:
+        log_error(QStringLiteral("Guardar como: el tipo %1 no se puede escribir").arg(type));
+        return -1;
+    }
+}
+
+int DataWindow::save_as()
+{
+    static const QList<std::pair<QString, int>> kinds = {
+        {QStringLiteral("Texto con tabulaciones (*.txt)"), Text},
+        {QStringLiteral("Valores separados por comas (*.csv)"), CSV},
+        {QStringLiteral("Libro de Excel (*.xlsx)"), XLSX},
+        {QStringLiteral("Documento PDF (*.pdf)"), PDF},
+    };
+    QStringList filters;
+    for (const auto& k : kinds)
+        filters += k.first;
+    const FileDialog::Result chosen = FileDialog::save(QStringLiteral("Guardar como"), filters.join(QStringLiteral(";;")));
+    if (chosen.code != 1)
+        return chosen.code;
+    const QString suffix = QFileInfo(chosen.path).suffix().toLower();
+    for (const auto& k : kinds)
+        if (k.first.contains(QStringLiteral("*.") + suffix + u')'))
+            return save_as(chosen.path, k.second, true);
+    // No known extension: text with tabs, under the name given.
+    return save_as(chosen.path, Text, true);
+}
+
+} // namespace rt

@@ -1,0 +1,212 @@
+#include "dw/view/DwEditor.h"
+
+#include "dw/DataStore.h"
+#include "dw/DwColumn.h"
+#include "dw/DwDefinition.h"
+#include "dw/DwFormat.h"
+#include "dw/view/DataWindow.h"
+#include "dw/view/DwCodeTable.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace rt {
+
+namespace {
+
+bool is_yes(const QString& v)
+{
+    const QString t = v.trimmed().toLower();
+    return t == QLatin1String("yes") || t == QLatin1String("1") || t == QLatin1String("true");
+}
+
+QString style_of(const DwColumn& c) { return c.edit.value(QStringLiteral("edit.style"), QStringLiteral("edit")).toLower(); }
+
+// A mask's text with nothing typed into it is empty.
+bool only_literals(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.isLetterOrNumber())
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString DwEditor::qt_mask(const QString& mask)
+{
+    QString out;
+    for (const QChar c : mask) {
+        switch (c.toLatin1()) {
+        case '#': out += u'0'; break;
+        case 'd':
+        case 'm':
+        case 'y':
+        case 'h':
+        case 's':
+        case 'f': out += u'0'; break;
+        case 'a': out += u'n'; break;
+        case 'X':
+        case 'x': out += u'x'; break;
+        case '!': out += QStringLiteral(">x!"); break;
+        case '^': out += QStringLiteral("<x!"); break;
+        default:
+            if (QStringLiteral("AaNnXx90Dd#HhBb><!\\[]{}").contains(c))
+                out += u'\\';
+            out += c;
+        }
+    }
+    return out;
+}
+
+QWidget* DwEditor::create(DataWindow& dw, int column, QWidget* parent)
+{
+    const DwColumn& c = dw.definition().columns[column];
+    const QString style = style_of(c);
+    if (style == QLatin1String("checkbox"))
+        return nullptr;
+    if (style == QLatin1String("ddlb") || style == QLatin1String("dddw")) {
+        auto* box = new QComboBox(parent);
+        box->setEditable(is_yes(c.edit.value(style == QLatin1String("ddlb") ? QStringLiteral("ddlb.allowedit")
+                                                                            : QStringLiteral("dddw.allowedit"))));
+        if (style == QLatin1String("ddlb")) {
+            const DwCodeTable table(c.values);
+            for (const DwCodeTable::Entry& e : table.entries())
+                box->addItem(e.shown, e.data);
+        } else if (DataStore* child = dw.get_child(c.name)) {
+            const QString shown = c.edit.value(QStringLiteral("dddw.displaycolumn"));
+            const QString data = c.edit.value(QStringLiteral("dddw.datacolumn"));
+            for (int r = 1; r <= child->row_count(); ++r)
+                box->addItem(DwFormat::plain(child->get_item(r, shown)), child->get_item(r, data).to_string());
+        }
+        return box;
+    }
+    auto* edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    if (is_yes(c.edit.value(QStringLiteral("edit.password"))))
+        edit->setEchoMode(QLineEdit::Password);
+    const int limit = c.edit.value(QStringLiteral("edit.limit")).toInt();
+    if (limit > 0)
+        edit->setMaxLength(limit);
+    else if (c.kind == DwColumn::Kind::Char && c.length > 0)
+        edit->setMaxLength(c.length);
+    const QString mask = c.edit.value(QStringLiteral("editmask.mask"));
+    if (style == QLatin1String("editmask") && !mask.isEmpty() && !c.is_numeric())
+        edit->setInputMask(qt_mask(mask));
+    const QString letter_case = c.edit.value(QStringLiteral("edit.case")).toLower();
+    if (letter_case == QLatin1String("upper") || letter_case == QLatin1String("lower")) {
+        const bool upper = letter_case == QLatin1String("upper");
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, upper](const QString& t) {
+            const int pos = edit->cursorPosition();
+            edit->setText(upper ? t.toUpper() : t.toLower());
+            edit->setCursorPosition(pos);
+        });
+    }
+    return edit;
+}
+
+QString DwEditor::text(const QWidget* editor)
+{
+    if (const auto* box = qobject_cast<const QComboBox*>(editor))
+        return box->currentText();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(editor)) {
+        const QString t = edit->text();
+        return !edit->inputMask().isEmpty() && only_literals(t) ? QString() : t;
+    }
+    return {};
+}
+
+void DwEditor::set_text(QWidget* editor, const QString& text)
+{
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        const int i = box->findText(text);
+        if (i >= 0)
+            box->setCurrentIndex(i);
+        else if (box->isEditable())
+            box->setEditText(text);
+        else
+            box->setCurrentIndex(-1);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        edit->setText(text);
+    }
+}
+
+QString DwEditor::initial_text(DataWindow& dw, int column, const Value& v)
+{
+    const DwColumn& c = dw.definition().columns[column];
+    const QString style = style_of(c);
+    if (style == QLatin1String("dddw"))
+        return dw.dddw_text(column, v);
+    if (!c.values.isEmpty())
+        if (const auto shown = DwCodeTable(c.values).display_of(v))
+            return *shown;
+    if (v.is_null())
+        return {};
+    if (c.is_numeric())
+        return v.to_string();
+    return DwFormat::plain(v);
+}
+
+bool DwEditor::convert(const DwColumn& c, const QString& raw, Value* out)
+{
+    const QString text = c.kind == DwColumn::Kind::Char ? raw : raw.trimmed();
+    if (text.isEmpty()) {
+        if (c.kind == DwColumn::Kind::Char && !is_yes(c.edit.value(QStringLiteral("edit.nilisnull"))))
+            *out = QString();
+        else
+            *out = Value();
+        return true;
+    }
+    Value typed;
+    switch (c.kind) {
+    case DwColumn::Kind::Char: typed = text; break;
+    case DwColumn::Kind::Date: {
+        QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+        if (!d.isValid())
+            d = QDate::fromString(text, QStringLiteral("d/M/yyyy"));
+        if (!d.isValid())
+            d = QDate::fromString(text, Qt::ISODate);
+        if (!d.isValid())
+            return false;
+        typed = d;
+        break;
+    }
+    case DwColumn::Kind::DateTime: {
+        QDateTime dt = QDateTime::fromString(text, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        if (!dt.isValid())
+            dt = QDateTime::fromString(text, QStringLiteral("dd/MM/yyyy HH:mm"));
+        if (!dt.isValid())
+            dt = QDateTime(QDate::fromString(text, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
+        if (!dt.isValid())
+            return false;
+        typed = dt;
+        break;
+    }
+    case DwColumn::Kind::Time: {
+        QTime t = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
+        if (!t.isValid())
+            t = QTime::fromString(text, QStringLiteral("H:mm"));
+        if (!t.isValid())
+            return false;
+        typed = t;
+        break;
+    }
+    default: {
+        // Thousands separators as the user may type them; the decimal point is ".".
+        QString digits = text;
+        digits.remove(u',');
+        const auto d = Decimal::parse(digits);
+        if (!d)
+            return false;
+        typed = *d;
+        break;
+    }
+    }
+    const auto v = c.coerce(typed);
+    if (!v)
+        return false;
+    *out = *v;
+    return true;
+}
+
+} // namespace rt

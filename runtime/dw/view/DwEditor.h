@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace rt {
+
+class DataWindow;
+class DwColumn;
+class Value;
+
+// The edit of the current cell, made after the column's edit style: a line edit (with its
+// limit, case, password and edit mask), a drop-down list of the code table, a drop-down
+// DataWindow's rows. A check box has no edit: a click or the space bar switches it.
+class DwEditor {
+public:
+    // Null for a column that is edited without a widget (check boxes).
+    static QWidget* create(DataWindow& dw, int column, QWidget* parent);
+    // The edit text as the user sees it; for lists, the shown text of the choice.
+    static QString text(const QWidget* editor);
+    static void set_text(QWidget* editor, const QString& text);
+    // The text the edit starts with for a value.
+    static QString initial_text(DataWindow& dw, int column, const Value& v);
+    // Turns text into the column's type; nullopt when it does not convert. An empty text is
+    // null, except in a text column that does not say nil-is-null.
+    static bool convert(const DwColumn& column, const QString& text, Value* out);
+    // The edit mask of the runtime ("##/##/####", "!!!-###") as a Qt input mask.
+    static QString qt_mask(const QString& mask);
+};
+
+} // namespace rt

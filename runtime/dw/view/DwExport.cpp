@@ -1,0 +1,247 @@
+#include "dw/view/DwExport.h"
+
+#include "core/Log.h"
+#include "dw/DwBuffer.h"
+#include "dw/DwDefinition.h"
+#include "dw/DwFormat.h"
+#include "dw/view/DataWindow.h"
+#include "dw/view/DwProgress.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace rt {
+
+namespace {
+
+// Exact double of a decimal: the coefficient over a power of ten, one rounding only while the
+// coefficient fits in 53 bits, as every amount of NUMERIC(18,2) up to 90 billion does.
+double to_double(const Decimal& d)
+{
+    static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const int scale = d.scale();
+    const double c = double(d.coefficient());
+    if (scale >= 0 && scale <= 22)
+        return c / powers[scale];
+    return c / std::pow(10.0, scale);
+}
+
+const char* number_format(const DwColumn& c)
+{
+    switch (c.kind) {
+    case DwColumn::Kind::Decimal:
+        switch (c.scale) {
+        case 0: return "#,##0";
+        case 1: return "#,##0.0";
+        case 2: return "#,##0.00";
+        case 3: return "#,##0.000";
+        case 4: return "#,##0.0000";
+        default: return "#,##0.000000";
+        }
+    case DwColumn::Kind::Long:
+    case DwColumn::Kind::Int: return "0";
+    case DwColumn::Kind::Date: return "dd/mm/yyyy";
+    case DwColumn::Kind::DateTime: return "dd/mm/yyyy hh:mm:ss";
+    case DwColumn::Kind::Time: return "hh:mm:ss";
+    default: return nullptr;
+    }
+}
+
+// A name in the target's folder for the file being written; empty when the folder is not
+// there or cannot be written.
+QString temporary_beside(const QString& path)
+{
+    const QFileInfo target(path);
+    const QDir dir = target.absoluteDir();
+    if (!dir.exists())
+        return {};
+    QTemporaryFile probe(dir.filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+    probe.setAutoRemove(false);
+    if (!probe.open())
+        return {};
+    return probe.fileName();
+}
+
+} // namespace
+
+DwExport::DwExport(DataWindow& dw, bool headings) : dw_(dw), headings_(headings) {}
+
+QString DwExport::quoted(const QString& v, QChar separator)
+{
+    if (!v.contains(separator) && !v.contains(u'"') && !v.contains(u'\n') && !v.contains(u'\r'))
+        return v;
+    QString q = v;
+    q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+QString DwExport::text(QChar separator)
+{
+    const DwBuffer& data = dw_.data();
+    const int columns = data.column_count();
+    QString out;
+    if (headings_) {
+        QStringList line;
+        for (const QString& h : dw_.column_headings())
+            line += quoted(h, separator);
+        out += line.join(separator) + QStringLiteral("\r\n");
+    }
+    DwProgress progress(dw_.canvas(), QStringLiteral("Guardando filas…"), data.row_count());
+    for (int r = 1; r <= data.row_count(); ++r) {
+        for (int c = 0; c < columns; ++c) {
+            if (c > 0)
+                out += separator;
+            const Value& v = data.item(r, c);
+            if (!v.is_null())
+                out += quoted(DwFormat::plain(v), separator);
+        }
+        out += QStringLiteral("\r\n");
+        if (!progress.step(r))
+            return {};
+    }
+    return out;
+}
+
+int DwExport::save_text(const QString& path, QChar separator)
+{
+    if (path.isEmpty())
+        return -1;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        log_error(QStringLiteral("No se puede escribir «%1»: %2").arg(path, file.errorString()));
+        return -1;
+    }
+    const QString body = text(separator);
+    if (body.isEmpty() && (headings_ || dw_.row_count() > 0)) {
+        file.cancelWriting();
+        return -1; // cancelled
+    }
+    file.write("\xEF\xBB\xBF");
+    file.write(body.toUtf8());
+    if (!file.commit()) {
+        log_error(QStringLiteral("No se puede escribir «%1»: %2").arg(path, file.errorString()));
+        return -1;
+    }
+    return 1;
+}
+
+int DwExport::to_clipboard()
+{
+    QGuiApplication::clipboard()->setText(text(u'\t'));
+    return 1;
+}
+
+int DwExport::save_xlsx(const QString& path)
+{
+    const DwBuffer& data = dw_.data();
+    const DwDefinition& def = dw_.definition();
+    if (path.isEmpty())
+        return -1;
+    if (data.row_count() + (headings_ ? 1 : 0) > LXW_ROW_MAX) {
+        log_error(QStringLiteral("No se puede escribir «%1»: demasiadas filas para una hoja").arg(path));
+        return -1;
+    }
+    const QString temp = temporary_beside(path);
+    if (temp.isEmpty()) {
+        log_error(QStringLiteral("No se puede escribir «%1»: la carpeta no existe o no se puede escribir").arg(path));
+        return -1;
+    }
+    const QByteArray temp_name = QFile::encodeName(temp);
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    const QByteArray tmpdir = QFile::encodeName(QFileInfo(temp).absolutePath());
+    options.tmpdir = const_cast<char*>(tmpdir.constData());
+    lxw_workbook* book = workbook_new_opt(temp_name.constData(), &options);
+    if (!book) {
+        QFile::remove(temp);
+        return -1;
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Hoja1");
+    const int columns = data.column_count();
+    std::vector<lxw_format*> formats(size_t(columns), nullptr);
+    for (int c = 0; c < columns; ++c) {
+        if (const char* f = number_format(def.columns[c])) {
+            formats[size_t(c)] = workbook_add_format(book);
+            format_set_num_format(formats[size_t(c)], f);
+        }
+    }
+    lxw_row_t row = 0;
+    if (headings_) {
+        lxw_format* bold = workbook_add_format(book);
+        format_set_bold(bold);
+        const QStringList headings = dw_.column_headings();
+        for (int c = 0; c < columns; ++c)
+            worksheet_write_string(sheet, 0, lxw_col_t(c), headings[c].toUtf8().constData(), bold);
+        row = 1;
+    }
+    bool ok = true;
+    DwProgress progress(dw_.canvas(), QStringLiteral("Guardando filas…"), data.row_count());
+    for (int r = 1; r <= data.row_count() && ok; ++r, ++row) {
+        for (int c = 0; c < columns; ++c) {
+            const Value& v = data.item(r, c);
+            lxw_format* f = formats[size_t(c)];
+            lxw_error e = LXW_NO_ERROR;
+            switch (v.type()) {
+            case Value::Type::Null: continue;
+            case Value::Type::Decimal: e = worksheet_write_number(sheet, row, lxw_col_t(c), to_double(*v.to_decimal()), f); break;
+            case Value::Type::Double: e = worksheet_write_number(sheet, row, lxw_col_t(c), *v.to_double(), f); break;
+            case Value::Type::Int:
+            case Value::Type::Long:
+            case Value::Type::LongLong: e = worksheet_write_number(sheet, row, lxw_col_t(c), double(*v.to_int64()), f); break;
+            case Value::Type::Boolean: e = worksheet_write_boolean(sheet, row, lxw_col_t(c), *v.to_bool(), f); break;
+            case Value::Type::Date:
+            case Value::Type::DateTime:
+            case Value::Type::Time: {
+                const QDateTime dt = v.type() == Value::Type::Time ? QDateTime(QDate(1899, 12, 31), *v.to_time())
+                                                                  : *v.to_datetime();
+                lxw_datetime x = {dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
+                                  dt.time().minute(), dt.time().second() + dt.time().msec() / 1000.0};
+                if (v.type() == Value::Type::Time)
+                    x.year = x.month = x.day = 0;
+                e = worksheet_write_datetime(sheet, row, lxw_col_t(c), &x, f);
+                break;
+            }
+            default: {
+                const QString s = v.to_string();
+                if (!s.isEmpty())
+                    e = worksheet_write_string(sheet, row, lxw_col_t(c), s.left(32767).toUtf8().constData(), f);
+                break;
+            }
+            }
+            if (e != LXW_NO_ERROR) {
+                log_error(QStringLiteral("No se puede escribir «%1»: %2").arg(path, QString::fromUtf8(lxw_strerror(e))));
+                ok = false;
+                break;
+            }
+        }
+        if (ok && !progress.step(r))
+            ok = false;
+    }
+    const lxw_error closed = workbook_close(book);
+    if (!ok || closed != LXW_NO_ERROR) {
+        if (ok)
+            log_error(QStringLiteral("No se puede escribir «%1»: %2").arg(path, QString::fromUtf8(lxw_strerror(closed))));
+        QFile::remove(temp);
+        return -1;
+    }
+    if (std::rename(temp_name.constData(), QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData()) != 0) {
+        log_error(QStringLiteral("No se puede escribir «%1»").arg(path));
+        QFile::remove(temp);
+        return -1;
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return 1;
+}
+
+} // namespace rt

@@ -1,0 +1,439 @@
+#include "dw/view/DwLayout.h"
+
+#include "dw/DwBuffer.h"
+#include "dw/DwDefinition.h"
+#include "dw/DwFormat.h"
+#include "dw/DwProperties.h"
+#include "dw/expr/ExprContext.h"
+#include "dw/expr/Expression.h"
+#include "dw/view/DwCodeTable.h"
+#include "win/Units.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rt {
+
+namespace {
+
+const QColor kGridLine(192, 192, 192);
+
+bool is_yes(const QString& v)
+{
+    const QString t = v.trimmed().toLower();
+    return t == QLatin1String("yes") || t == QLatin1String("1") || t == QLatin1String("true");
+}
+
+int to_int(const QString& v, int fallback = 0)
+{
+    bool ok = false;
+    const double d = v.trimmed().toDouble(&ok);
+    return ok ? int(std::lround(d)) : fallback;
+}
+
+// The plain part of a property that may be conditional.
+QString plain_part(const QString& raw)
+{
+    const int tab = int(raw.indexOf(u'\t'));
+    return (tab < 0 ? raw : raw.left(tab)).trimmed();
+}
+
+Qt::PenStyle pen_style(const QString& v)
+{
+    switch (to_int(v)) {
+    case 1: return Qt::DashLine;
+    case 2: return Qt::DotLine;
+    case 3: return Qt::DashDotLine;
+    case 4: return Qt::DashDotDotLine;
+    case 5: return Qt::NoPen;
+    default: return Qt::SolidLine;
+    }
+}
+
+Qt::Alignment alignment(const QString& v)
+{
+    switch (to_int(v)) {
+    case 1: return Qt::AlignRight | Qt::AlignVCenter;
+    case 2: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+} // namespace
+
+DwLayout::DwLayout(const DwDefinition& def) : def_(def)
+{
+    band_names_ = {QStringLiteral("header"), QStringLiteral("detail"), QStringLiteral("summary"),
+                   QStringLiteral("footer")};
+    for (int level = 1; level <= def.groups.size(); ++level) {
+        band_names_ += QStringLiteral("header.%1").arg(level);
+        band_names_ += QStringLiteral("trailer.%1").arg(level);
+        group_columns_.push_back({});
+        for (int c : def.group_columns(level))
+            if (c >= 0)
+                group_columns_.back().push_back(c);
+    }
+    heights_.resize(size_t(band_names_.size()));
+    objects_.resize(size_t(band_names_.size()));
+    for (int b = 0; b < band_names_.size(); ++b)
+        heights_[size_t(b)] =
+            std::max(0, Units::to_px_y(to_int(plain_part(def.bands.value(band_names_[b]).value(QStringLiteral("height"))))));
+    for (const DwObject& o : def.objects) {
+        const int b = band_index(o.band);
+        if (b < 0)
+            continue;
+        objects_[size_t(b)].push_back(&o);
+        double right = 0;
+        if (o.type == QLatin1String("line"))
+            right = std::max(px_x(o.properties.value(QStringLiteral("x1"))), px_x(o.properties.value(QStringLiteral("x2"))));
+        else
+            right = px_x(o.properties.value(QStringLiteral("x"))) + px_x(o.properties.value(QStringLiteral("width")));
+        width_ = std::max(width_, right);
+    }
+}
+
+double DwLayout::px_x(const QString& units) const { return Units::to_px_x(to_int(plain_part(units))); }
+double DwLayout::px_y(const QString& units) const { return Units::to_px_y(to_int(plain_part(units))); }
+
+void DwLayout::place(const DwBuffer& data, double body_height)
+{
+    pages_.clear();
+    pages_.emplace_back();
+    const int rows = data.row_count();
+    row_pages_.assign(size_t(rows), 1);
+    row_details_.assign(size_t(rows), -1);
+    double y = 0;
+    const bool paged = body_height > 0;
+
+    auto put = [&](int band, int row) {
+        const double h = heights_[size_t(band)];
+        if (h <= 0)
+            return;
+        if (paged && y + h > body_height + 0.01 && !pages_.back().body.empty()) {
+            pages_.emplace_back();
+            y = 0;
+        }
+        Page& p = pages_.back();
+        p.body.push_back({band, row, y, h});
+        y += h;
+        if (band == Detail && row > 0) {
+            if (p.first_row == 0)
+                p.first_row = row;
+            p.last_row = row;
+            row_pages_[size_t(row - 1)] = int(pages_.size());
+            row_details_[size_t(row - 1)] = int(p.body.size()) - 1;
+        }
+    };
+
+    const int levels = int(group_columns_.size());
+    // The outermost level whose break columns differ between two rows; levels + 1 when none.
+    auto break_level = [&](int a, int b) {
+        for (int level = 0; level < levels; ++level)
+            for (int c : group_columns_[size_t(level)])
+                if (!data.item(a, c).same_as(data.item(b, c)))
+                    return level + 1;
+        return levels + 1;
+    };
+
+    int starts = 1; // level from which groups start at the current row
+    for (int r = 1; r <= rows; ++r) {
+        for (int level = starts; level <= levels; ++level)
+            put(4 + 2 * (level - 1), r);
+        if (heights_[Detail] > 0)
+            put(Detail, r);
+        else {
+            // A detail band of no height still counts its row on the page.
+            Page& p = pages_.back();
+            if (p.first_row == 0)
+                p.first_row = r;
+            p.last_row = r;
+            row_pages_[size_t(r - 1)] = int(pages_.size());
+        }
+        const int ends = r == rows ? 1 : break_level(r, r + 1);
+        for (int level = levels; level >= ends; --level)
+            put(5 + 2 * (level - 1), r);
+        starts = ends;
+    }
+    put(Summary, rows);
+    run_height_ = y;
+}
+
+int DwLayout::page_of_row(int row) const
+{
+    if (row < 1 || row > int(row_pages_.size()))
+        return 1;
+    return row_pages_[size_t(row - 1)];
+}
+
+int DwLayout::placement_at(int page, double y) const
+{
+    const std::vector<Placement>& body = pages_[size_t(page)].body;
+    const auto it = std::upper_bound(body.begin(), body.end(), y,
+                                     [](double v, const Placement& p) { return v < p.y + p.height; });
+    return int(it - body.begin());
+}
+
+const DwLayout::Placement* DwLayout::detail_of(int row) const
+{
+    if (row < 1 || row > int(row_details_.size()) || row_details_[size_t(row - 1)] < 0)
+        return nullptr;
+    return &pages_[size_t(row_pages_[size_t(row - 1)] - 1)].body[size_t(row_details_[size_t(row - 1)])];
+}
+
+QString DwLayout::prop(const DwObject& o, const char* name, const ExprContext& ctx, int row) const
+{
+    const auto it = o.properties.constFind(QLatin1String(name));
+    if (it == o.properties.constEnd())
+        return {};
+    if (!it->contains(u'\t'))
+        return it->trimmed();
+    return DwProperties::value_at(def_, o, QLatin1String(name), ctx, row);
+}
+
+QColor DwLayout::colour(const QString& value, const QColor& fallback)
+{
+    if (value.trimmed().isEmpty())
+        return fallback;
+    bool ok = false;
+    const qint64 v = value.trimmed().toLongLong(&ok);
+    if (!ok)
+        return fallback;
+    switch (v) {
+    case 536870912: return {};                     // transparent
+    case 33554432: return QColor(Qt::black);       // window text
+    case 1073741824: return QColor(Qt::white);     // window background
+    case 67108864: return QColor(240, 240, 240);   // button face
+    case 276856960: return QColor(171, 171, 171);  // application workspace
+    case 81324524: return QColor(160, 160, 160);   // shadow
+    default: break;
+    }
+    if (v < 0 || v >= 0x01000000)
+        return fallback;
+    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+QFont DwLayout::font_of(const DwObject& o, const ExprContext& ctx, int row) const
+{
+    QFont f = QApplication::font();
+    const QString face = prop(o, "font.face", ctx, row);
+    if (!face.isEmpty())
+        f.setFamily(face);
+    const int height = to_int(prop(o, "font.height", ctx, row), -8);
+    // Negative heights are points, as the designer writes them; positive ones are units.
+    if (height < 0)
+        f.setPointSizeF(-height);
+    else if (height > 0)
+        f.setPointSizeF(std::max(1.0, Units::to_px_y(height) * 72.0 / 96.0));
+    else
+        f.setPointSizeF(8);
+    const int weight = to_int(prop(o, "font.weight", ctx, row), 400);
+    f.setBold(weight >= 600);
+    f.setItalic(is_yes(prop(o, "font.italic", ctx, row)));
+    f.setUnderline(is_yes(prop(o, "font.underline", ctx, row)));
+    f.setStrikeOut(is_yes(prop(o, "font.strikethrough", ctx, row)));
+    return f;
+}
+
+bool DwLayout::is_editable(const DwObject& o, const ExprContext& ctx, int row) const
+{
+    if (o.type != QLatin1String("column"))
+        return false;
+    if (is_yes(def_.properties.value(QStringLiteral("readonly"))))
+        return false;
+    if (to_int(prop(o, "tabsequence", ctx, row), 0) <= 0)
+        return false;
+    return to_int(prop(o, "protect", ctx, row), 0) == 0;
+}
+
+QString DwLayout::display_text(int column, const Value& v, const DwObject* object, const ExprContext& ctx, int row,
+                               const Options& options) const
+{
+    const DwColumn& c = def_.columns[column];
+    const QString style = c.edit.value(QStringLiteral("edit.style")).toLower();
+    if (is_yes(c.edit.value(QStringLiteral("edit.password"))))
+        return v.is_null() ? QString() : QString(v.to_string().size(), u'*');
+    if (style == QLatin1String("dddw") && options.dddw_text)
+        return options.dddw_text(column, v);
+    if (!c.values.isEmpty()) {
+        if (const auto shown = DwCodeTable(c.values).display_of(v))
+            return *shown;
+    }
+    const QString format = object ? prop(*object, "format", ctx, row) : QString();
+    return DwFormat::apply(v, format);
+}
+
+void DwLayout::band_primitives(int band, int row, QPointF origin, const ExprContext& ctx, const Options& options,
+                               QList<DwPrimitive>& out) const
+{
+    const double band_h = heights_[size_t(band)];
+    if (band == Detail && options.selection && row > 0 && ctx.is_selected(row)) {
+        DwPrimitive s;
+        s.kind = DwPrimitive::Kind::Selection;
+        s.rect = QRectF(origin.x(), origin.y(), std::max(width_, 1.0), band_h);
+        s.band = band;
+        s.row = row;
+        out.append(s);
+    }
+    for (const DwObject* op : objects_[size_t(band)]) {
+        const DwObject& o = *op;
+        const QString visible = prop(o, "visible", ctx, row);
+        if (!visible.isEmpty() && to_int(visible, 1) == 0)
+            continue;
+        DwPrimitive p;
+        p.object = o.name;
+        p.object_type = o.type;
+        p.band = band;
+        p.row = row;
+        if (o.type == QLatin1String("line")) {
+            p.kind = DwPrimitive::Kind::Line;
+            p.line = QLineF(origin.x() + px_x(prop(o, "x1", ctx, row)), origin.y() + px_y(prop(o, "y1", ctx, row)),
+                            origin.x() + px_x(prop(o, "x2", ctx, row)), origin.y() + px_y(prop(o, "y2", ctx, row)));
+            p.rect = QRectF(p.line.p1(), p.line.p2()).normalized();
+            p.color = colour(prop(o, "pen.color", ctx, row), Qt::black);
+            p.pen_width = std::max(1.0, px_y(prop(o, "pen.width", ctx, row)));
+            p.pen_style = pen_style(prop(o, "pen.style", ctx, row));
+            out.append(p);
+            continue;
+        }
+        p.rect = QRectF(origin.x() + px_x(prop(o, "x", ctx, row)), origin.y() + px_y(prop(o, "y", ctx, row)),
+                        px_x(prop(o, "width", ctx, row)), px_y(prop(o, "height", ctx, row)));
+        if (o.type == QLatin1String("rectangle") || o.type == QLatin1String("roundrectangle") ||
+            o.type == QLatin1String("ellipse")) {
+            p.kind = o.type == QLatin1String("rectangle")   ? DwPrimitive::Kind::Rect
+                     : o.type == QLatin1String("ellipse") ? DwPrimitive::Kind::Ellipse
+                                                          : DwPrimitive::Kind::RoundRect;
+            p.color = colour(prop(o, "pen.color", ctx, row), Qt::black);
+            p.pen_width = std::max(1.0, px_y(prop(o, "pen.width", ctx, row)));
+            p.pen_style = pen_style(prop(o, "pen.style", ctx, row));
+            const QString hatch = prop(o, "brush.hatch", ctx, row);
+            if (hatch.isEmpty() || to_int(hatch) == 6)
+                p.brush = colour(prop(o, "brush.color", ctx, row), Qt::white);
+            p.radius_x = px_x(prop(o, "ellipsewidth", ctx, row)) / 2;
+            p.radius_y = px_y(prop(o, "ellipseheight", ctx, row)) / 2;
+            out.append(p);
+            continue;
+        }
+        if (o.type == QLatin1String("picture")) {
+            p.kind = DwPrimitive::Kind::Picture;
+            p.text = prop(o, "filename", ctx, row);
+            out.append(p);
+            continue;
+        }
+        p.font = font_of(o, ctx, row);
+        p.color = colour(prop(o, "color", ctx, row), Qt::black);
+        const QString mode = prop(o, "background.mode", ctx, row);
+        if (mode == QLatin1String("0") || mode == QLatin1String("2"))
+            p.background = colour(prop(o, "background.color", ctx, row), Qt::white);
+        p.alignment = alignment(prop(o, "alignment", ctx, row));
+        p.border = to_int(prop(o, "border", ctx, row));
+        if (o.type == QLatin1String("text") || o.type == QLatin1String("groupbox")) {
+            p.kind = o.type == QLatin1String("text") ? DwPrimitive::Kind::Text : DwPrimitive::Kind::GroupBox;
+            p.text = prop(o, "text", ctx, row);
+        } else if (o.type == QLatin1String("button")) {
+            p.kind = DwPrimitive::Kind::Button;
+            p.text = prop(o, "text", ctx, row);
+            p.alignment = Qt::AlignCenter;
+        } else if (o.type == QLatin1String("compute")) {
+            p.kind = DwPrimitive::Kind::Text;
+            const auto e = def_.computed(o.name, nullptr);
+            const Value v = e ? e->evaluate(ctx, row) : Value();
+            p.text = DwFormat::apply(v, prop(o, "format", ctx, row));
+        } else if (o.type == QLatin1String("column")) {
+            const int c = def_.column_index(o.name);
+            if (c < 0)
+                continue;
+            const Value& v = ctx.item(row, c);
+            const DwColumn& col = def_.columns[c];
+            p.editable = row > 0 && is_editable(o, ctx, row);
+            if (col.edit.value(QStringLiteral("edit.style")).compare(QLatin1String("checkbox"), Qt::CaseInsensitive) ==
+                0) {
+                p.kind = DwPrimitive::Kind::CheckBox;
+                p.text = col.edit.value(QStringLiteral("checkbox.text"));
+                p.checked = !v.is_null() && v.to_string() == col.edit.value(QStringLiteral("checkbox.on"));
+            } else {
+                p.kind = DwPrimitive::Kind::Text;
+                p.text = display_text(c, v, &o, ctx, row, options);
+            }
+        } else {
+            continue;
+        }
+        out.append(p);
+    }
+    if (options.screen && def_.style == QLatin1String("grid") && (band == Detail || band == Header) && band_h > 0) {
+        // The grid's rules: under each row and after each column.
+        DwPrimitive h;
+        h.kind = DwPrimitive::Kind::Line;
+        h.band = band;
+        h.row = row;
+        h.color = kGridLine;
+        h.line = QLineF(origin.x(), origin.y() + band_h - 1, origin.x() + width_ + 1, origin.y() + band_h - 1);
+        h.rect = QRectF(h.line.p1(), h.line.p2()).normalized();
+        out.append(h);
+        for (const DwObject* op : objects_[size_t(band)]) {
+            if (op->type == QLatin1String("line"))
+                continue;
+            const double right = origin.x() + px_x(op->properties.value(QStringLiteral("x"))) +
+                                 px_x(op->properties.value(QStringLiteral("width"))) + 1;
+            DwPrimitive v = h;
+            v.line = QLineF(right, origin.y(), right, origin.y() + band_h - 1);
+            v.rect = QRectF(v.line.p1(), v.line.p2()).normalized();
+            out.append(v);
+        }
+    }
+}
+
+QList<DwPrimitive> DwLayout::page_primitives(int index, const Paper& paper, const ExprContext& ctx,
+                                             const Options& options) const
+{
+    QList<DwPrimitive> out;
+    if (index < 0 || index >= int(pages_.size()))
+        return out;
+    const Page& p = pages_[size_t(index)];
+    const double left = paper.margins.left();
+    const double top = paper.margins.top();
+    const int first = p.first_row > 0 ? p.first_row : (p.body.empty() ? 0 : p.body.front().row);
+    band_primitives(Header, first, QPointF(left, top), ctx, options, out);
+    const double body_top = top + heights_[Header];
+    for (const Placement& pl : p.body)
+        band_primitives(pl.band, pl.row, QPointF(left, body_top + pl.y), ctx, options, out);
+    const int last = p.last_row > 0 ? p.last_row : first;
+    band_primitives(Footer, last,
+                    QPointF(left, paper.size.height() - paper.margins.bottom() - heights_[Footer]), ctx, options, out);
+    return out;
+}
+
+DwLayout::Paper DwLayout::paper(const DwDefinition& def, bool pdf)
+{
+    auto value = [&def](const char* name, const char* fallback) {
+        return def.properties.value(QLatin1String(name), QLatin1String(fallback));
+    };
+    Paper paper;
+    paper.code = to_int(value("print.paper.size", "0"));
+    if (pdf) {
+        const int custom = to_int(value("export.pdf.nativeoptions.customsize", "0"));
+        if (custom > 0)
+            paper.code = custom;
+    }
+    // Letter (1) unless Legal (5) is named; 8.5 × 11 and 8.5 × 14 inches at 96 dots per inch.
+    paper.code = paper.code == 5 ? 5 : 1;
+    paper.size = paper.code == 5 ? QSizeF(816, 1344) : QSizeF(816, 1056);
+    paper.landscape = to_int(value("print.orientation", "0")) == 1;
+    if (paper.landscape)
+        paper.size.transpose();
+    paper.margins = QMarginsF(Units::to_px_x(to_int(value("print.margin.left", "110"))),
+                              Units::to_px_y(to_int(value("print.margin.top", "96"))),
+                              Units::to_px_x(to_int(value("print.margin.right", "110"))),
+                              Units::to_px_y(to_int(value("print.margin.bottom", "96"))));
+    return paper;
+}
+
+double DwLayout::body_height(const Paper& paper) const
+{
+    const double h = paper.size.height() - paper.margins.top() - paper.margins.bottom() - heights_[Header] -
+                     heights_[Footer];
+    return std::max(1.0, h);
+}
+
+} // namespace rt

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "dw/view/DwPrimitive.h"
+
+#include <QList>
+#include <QMarginsF>
+#include <QSizeF>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace rt {
+
+class DwBuffer;
+class DwColumn;
+class DwDefinition;
+class DwObject;
+class ExprContext;
+class Value;
+
+// The one layout pass of a DataWindow: which band is drawn for which row where, on pages (a
+// report, print preview, printing, PDF) or in one run (the control on screen), and the
+// primitives each placed band turns into. Geometry is in pixels at 96 dots per inch; the
+// definition's units go through Units.
+//
+// Bands follow the rows: the header of each group level that starts at a row, the row's
+// detail, the trailer of each level that ends there, and the summary after the last row. A
+// page repeats the header band at its top and the footer band at its bottom. A DataWindow
+// without rows still has one page.
+class DwLayout {
+public:
+    struct Placement {
+        int band = 0;
+        int row = 0; // the row the band is drawn for; 0 for none
+        double y = 0; // from the top of the page's body (or of the run)
+        double height = 0;
+    };
+    struct Page {
+        std::vector<Placement> body;
+        int first_row = 0; // rows whose detail is on the page; 0 when none is
+        int last_row = 0;
+    };
+    struct Paper {
+        QSizeF size;      // the whole sheet
+        QMarginsF margins;
+        int code = 1;     // 1 Letter, 5 Legal
+        bool landscape = false;
+    };
+    struct Options {
+        bool selection = true; // selected rows are shown as selected (screen and preview)
+        bool screen = true;    // grid lines and editable marks, as on screen
+        // Shown text of a drop-down DataWindow column's value; empty function: the value itself.
+        std::function<QString(int column, const Value& value)> dddw_text;
+    };
+
+    enum Band { Header = 0, Detail = 1, Summary = 2, Footer = 3 };
+
+    explicit DwLayout(const DwDefinition& def);
+
+    const QStringList& band_names() const { return band_names_; }
+    int band_index(const QString& name) const { return int(band_names_.indexOf(name)); }
+    double band_height(int band) const { return heights_[size_t(band)]; }
+    // Right edge of the widest object.
+    double width() const { return width_; }
+
+    // Places the bands for the primary rows of `data`: on pages whose body (between header
+    // and footer) is `body_height` high, or in one run when it is 0 or less.
+    void place(const DwBuffer& data, double body_height);
+    int page_count() const { return int(pages_.size()); }
+    const Page& page(int index) const { return pages_[size_t(index)]; }
+    // 1-based page of a row's detail; 1 for a row that is not placed.
+    int page_of_row(int row) const;
+    // Height of the run (one-run placing).
+    double run_height() const { return run_height_; }
+    // Index of the first placement of `page` whose bottom is below `y`.
+    int placement_at(int page, double y) const;
+    // The placement of a row's detail band, or null.
+    const Placement* detail_of(int row) const;
+
+    // The primitives of one band drawn for `row` with its top-left at `origin`.
+    void band_primitives(int band, int row, QPointF origin, const ExprContext& ctx, const Options& options,
+                         QList<DwPrimitive>& out) const;
+    // Everything on a page of the report, the paper's margins included.
+    QList<DwPrimitive> page_primitives(int index, const Paper& paper, const ExprContext& ctx,
+                                       const Options& options) const;
+
+    // The paper of a definition: datawindow.print.paper.size (5 Legal, anything else Letter),
+    // or for PDF the export's custom size when it names one; orientation 1 is landscape.
+    static Paper paper(const DwDefinition& def, bool pdf = false);
+    // Height left for the rows on a page of `paper`.
+    double body_height(const Paper& paper) const;
+    // A colour value of the definition (red + 256 × green + 65536 × blue, or one of the
+    // runtime's system colours); invalid for transparent.
+    static QColor colour(const QString& value, const QColor& fallback);
+    // Shown text of a column's value: code table, check box, password, display format.
+    QString display_text(int column, const Value& v, const DwObject* object, const ExprContext& ctx, int row,
+                         const Options& options) const;
+
+private:
+    QString prop(const DwObject& o, const char* name, const ExprContext& ctx, int row) const;
+    double px_x(const QString& units) const;
+    double px_y(const QString& units) const;
+    QFont font_of(const DwObject& o, const ExprContext& ctx, int row) const;
+    bool is_editable(const DwObject& o, const ExprContext& ctx, int row) const;
+
+    const DwDefinition& def_;
+    QStringList band_names_;
+    std::vector<double> heights_;
+    std::vector<std::vector<const DwObject*>> objects_; // per band, in drawing order
+    std::vector<std::vector<int>> group_columns_;       // per level
+    double width_ = 0;
+    std::vector<Page> pages_;
+    std::vector<int> row_pages_; // [row - 1] -> 1-based page
+    std::vector<int> row_details_; // [row - 1] -> index into the page's body
+    double run_height_ = 0;
+};
+
+} // namespace rt

@@ -1,0 +1,137 @@
+#include "dw/view/DwPainter.h"
+
+#include <QFile>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace rt {
+
+DwPainter::DwPainter(QPainter& painter) : p_(painter)
+{
+    if (QPaintDevice* d = painter.device(); d && d->logicalDpiY() > 0)
+        font_factor_ = 96.0 / d->logicalDpiY();
+}
+
+QFont DwPainter::device_font(const QFont& font) const
+{
+    if (font_factor_ == 1.0 || font.pointSizeF() <= 0)
+        return font;
+    QFont f = font;
+    f.setPointSizeF(font.pointSizeF() * font_factor_);
+    return f;
+}
+
+void DwPainter::draw(const QList<DwPrimitive>& primitives)
+{
+    for (const DwPrimitive& p : primitives)
+        draw(p);
+}
+
+void DwPainter::draw(const DwPrimitive& d)
+{
+    using Kind = DwPrimitive::Kind;
+    switch (d.kind) {
+    case Kind::Selection:
+        p_.fillRect(d.rect, QColor(0, 120, 215, 70));
+        return;
+    case Kind::Line:
+        p_.setPen(QPen(d.color, d.pen_width, d.pen_style));
+        p_.drawLine(d.line);
+        return;
+    case Kind::Rect:
+    case Kind::RoundRect:
+    case Kind::Ellipse: {
+        p_.setPen(d.pen_style == Qt::NoPen ? QPen(Qt::NoPen) : QPen(d.color, d.pen_width, d.pen_style));
+        p_.setBrush(d.brush.isValid() ? QBrush(d.brush) : QBrush(Qt::NoBrush));
+        const QRectF r = d.rect.adjusted(d.pen_width / 2, d.pen_width / 2, -d.pen_width / 2, -d.pen_width / 2);
+        if (d.kind == Kind::Rect)
+            p_.drawRect(r);
+        else if (d.kind == Kind::Ellipse)
+            p_.drawEllipse(r);
+        else
+            p_.drawRoundedRect(r, d.radius_x, d.radius_y);
+        p_.setBrush(Qt::NoBrush);
+        return;
+    }
+    case Kind::Picture: {
+        if (QFile::exists(d.text))
+            p_.drawPixmap(d.rect, QPixmap(d.text), QRectF());
+        return;
+    }
+    default: break;
+    }
+
+    if (d.background.isValid())
+        p_.fillRect(d.rect, d.background);
+    p_.setFont(device_font(d.font));
+    const QRectF inner = d.rect.adjusted(2, 0, -2, 0);
+    switch (d.kind) {
+    case Kind::Button: {
+        QPainterPath path;
+        path.addRoundedRect(d.rect.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+        p_.fillPath(path, QColor(232, 232, 232));
+        p_.setPen(QPen(QColor(140, 140, 140), 1));
+        p_.drawPath(path);
+        p_.setPen(d.color);
+        p_.drawText(d.rect, Qt::AlignCenter, d.text);
+        return;
+    }
+    case Kind::CheckBox: {
+        const double side = std::min(12.0, d.rect.height() - 2);
+        const QRectF box(d.rect.left() + 2, d.rect.center().y() - side / 2, side, side);
+        p_.setPen(QPen(QColor(90, 90, 90), 1));
+        p_.setBrush(Qt::white);
+        p_.drawRect(box);
+        p_.setBrush(Qt::NoBrush);
+        if (d.checked) {
+            p_.setPen(QPen(Qt::black, 1.6));
+            p_.drawLine(QPointF(box.left() + side * 0.2, box.top() + side * 0.55),
+                        QPointF(box.left() + side * 0.42, box.bottom() - side * 0.2));
+            p_.drawLine(QPointF(box.left() + side * 0.42, box.bottom() - side * 0.2),
+                        QPointF(box.right() - side * 0.15, box.top() + side * 0.2));
+        }
+        p_.setPen(d.color);
+        p_.drawText(d.rect.adjusted(side + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, d.text);
+        return;
+    }
+    case Kind::GroupBox: {
+        p_.setPen(QPen(QColor(160, 160, 160), 1));
+        p_.drawRect(d.rect.adjusted(0.5, 6.5, -0.5, -0.5));
+        const QRectF title(d.rect.left() + 8, d.rect.top(), d.rect.width() - 16, 14);
+        p_.setPen(d.color);
+        p_.drawText(title, Qt::AlignLeft | Qt::AlignTop, d.text);
+        return;
+    }
+    default: break;
+    }
+    p_.setPen(d.color);
+    const int flags = int(d.alignment) | (d.text.contains(u'\n') ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine));
+    p_.drawText(inner, flags, d.text);
+    switch (d.border) {
+    case 2:
+        p_.setPen(QPen(Qt::black, 1));
+        p_.drawRect(d.rect.adjusted(0.5, 0.5, -0.5, -0.5));
+        break;
+    case 4:
+        p_.setPen(QPen(Qt::black, 1));
+        p_.drawLine(d.rect.bottomLeft(), d.rect.bottomRight());
+        break;
+    case 5:
+    case 6: {
+        const QColor dark(128, 128, 128), light(255, 255, 255);
+        const QRectF r = d.rect.adjusted(0.5, 0.5, -0.5, -0.5);
+        p_.setPen(d.border == 5 ? dark : light);
+        p_.drawLine(r.topLeft(), r.topRight());
+        p_.drawLine(r.topLeft(), r.bottomLeft());
+        p_.setPen(d.border == 5 ? light : dark);
+        p_.drawLine(r.bottomLeft(), r.bottomRight());
+        p_.drawLine(r.topRight(), r.bottomRight());
+        break;
+    }
+    default: break;
+    }
+}
+
+} // namespace rt

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+class QPagedPaintDevice;
+class QPrinter;
+
+namespace rt {
+
+class DataWindow;
+
+// The report of a DataWindow on paper: its pages, laid out for the definition's paper
+// (Letter or Legal, its orientation and margins), drawn onto a printer or into a PDF file.
+// Both draw what print preview shows.
+class DwPrintJob {
+public:
+    explicit DwPrintJob(DataWindow& dw);
+
+    // Prints every page; 1, or -1 when the printer refuses or the user cancels.
+    int print(QPrinter& printer);
+    // Writes a PDF of every page (a DataWindow without rows still makes one page). The export's
+    // custom paper size, when set, wins over the print paper. 1 or -1; a failure leaves no file.
+    int save_pdf(const QString& path);
+
+private:
+    bool render(QPagedPaintDevice& device, bool pdf);
+
+    DataWindow& dw_;
+};
+
+} // namespace rt

@@ -1,0 +1,42 @@
+#include "dw/view/DwProgress.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+
+namespace rt {
+
+DwProgress::DwProgress(QWidget* parent, const QString& text, int total) : parent_(parent), text_(text), total_(total)
+{
+    clock_.start();
+}
+
+DwProgress::~DwProgress() { delete dialog_; }
+
+bool DwProgress::step(int done)
+{
+    if (cancelled_)
+        return false;
+    const qint64 now = clock_.elapsed();
+    if (now < 1000 || now - last_update_ < 100)
+        return true;
+    last_update_ = now;
+    if (!dialog_) {
+        dialog_ = new QProgressDialog(text_, QStringLiteral("Cancelar"), 0, total_,
+                                      parent_ ? parent_->window() : nullptr);
+        dialog_->setWindowTitle(QStringLiteral("Por favor espere"));
+        dialog_->setWindowModality(Qt::ApplicationModal);
+        dialog_->setMinimumDuration(0);
+        dialog_->setAutoClose(false);
+        dialog_->setAutoReset(false);
+        dialog_->show();
+    }
+    if (total_ > 0)
+        dialog_->setValue(std::min(done, total_));
+    else
+        dialog_->setLabelText(QStringLiteral("%1 (%2)").arg(text_).arg(done));
+    QCoreApplication::processEvents();
+    cancelled_ = dialog_->wasCanceled();
+    return !cancelled_;
+}
+
+} // namespace rt

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+
+class QProgressDialog;
+class QWidget;
+
+namespace rt {
+
+// Progress of long work of a DataWindow (retrieve, save): nothing for the first second, then
+// a box with the count and a "Cancelar" button that keeps the program painting. step()
+// answers false once the user has cancelled.
+class DwProgress {
+public:
+    DwProgress(QWidget* parent, const QString& text, int total = 0);
+    ~DwProgress();
+    DwProgress(const DwProgress&) = delete;
+    DwProgress& operator=(const DwProgress&) = delete;
+
+    bool step(int done);
+    bool shown() const { return dialog_ != nullptr; }
+
+private:
+    QPointer<QWidget> parent_;
+    QString text_;
+    int total_;
+    QElapsedTimer clock_;
+    qint64 last_update_ = 0;
+    QProgressDialog* dialog_ = nullptr;
+    bool cancelled_ = false;
+};
+
+} // namespace rt

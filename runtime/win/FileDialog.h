@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace rt {
+
+// The file open and save dialogs. While a responder is installed it answers in their place.
+// Filters are written in Qt's form: "Archivos Quarzelo Contador (*.qzp *.qz2)".
+class FileDialog {
+public:
+    struct Result {
+        int code = 0;      // 1 chosen, 0 cancelled, -1 failed
+        QString path;      // folder and file name
+        QString file_name; // the file name alone
+    };
+
+    static Result open(const QString& title, const QString& filter, const QString& initial = {});
+    // `initial` may propose a file name; the dialog asks before it overwrites a file.
+    static Result save(const QString& title, const QString& filter, const QString& initial = {});
+};
+
+} // namespace rt

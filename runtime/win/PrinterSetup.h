@@ -1,0 +1,17 @@
+#pragma once
+
+class QPrinter;
+
+namespace rt {
+
+// The printer the program prints on and its set-up dialog. While a responder is installed
+// it answers the dialog in its place.
+class PrinterSetup {
+public:
+    // The program's printer, made on first use with the system's default printer.
+    static QPrinter& printer();
+    // Shows the printer set-up dialog for the program's printer: 1 accepted, 0 cancelled.
+    static int show();
+};
+
+} // namespace rt

@@ -1,0 +1,301 @@
+#include "DwViewFixture.h"
+
+#include "testing/Answers.h"
+
+#include <QLineEdit>
+
+using rt::Value;
+
+namespace {
+
+class DwEditing : public DwViewTest {
+protected:
+    void SetUp() override
+    {
+        show("d_prueba_grilla");
+        rt::DataStore* deptos = dw->get_child(QStringLiteral("depto"));
+        ASSERT_TRUE(deptos);
+        for (auto [id, name] : {std::pair{1, "Contabilidad"}, {2, "Compras"}, {3, "Ventas"}}) {
+            const int r = deptos->insert_row(0);
+            deptos->set_item(r, u"id", std::int32_t(id));
+            deptos->set_item(r, u"nombre", QString::fromUtf8(name));
+        }
+        fill_grilla();
+    }
+
+    QString item(int row, const char* column) const { return dw->get_item(row, QString::fromLatin1(column)).to_string(); }
+
+    void choose(const QString& shown)
+    {
+        auto* box = qobject_cast<QComboBox*>(dw->editor());
+        ASSERT_TRUE(box) << "the current cell has no drop-down list";
+        const int i = box->findText(shown);
+        ASSERT_GE(i, 0) << shown.toStdString();
+        box->setCurrentIndex(i);
+    }
+};
+
+} // namespace
+
+TEST_F(DwEditing, TypingTabAndEnterFillTheBufferThroughEveryEditStyle)
+{
+    EXPECT_EQ(dw->get_column_name(), QStringLiteral("nombre"));
+    EXPECT_EQ(dw->get_text(), QStringLiteral("CAJA"));
+
+    retype(QStringLiteral("caja chica"));
+    EXPECT_EQ(dw->get_text(), QStringLiteral("CAJA CHICA")) << "edit.case upper";
+    EXPECT_EQ(item(1, "nombre"), QStringLiteral("CAJA")) << "nothing reaches the buffer before the text is accepted";
+    press(Qt::Key_Tab);
+    EXPECT_EQ(item(1, "nombre"), QStringLiteral("CAJA CHICA"));
+    EXPECT_EQ(dw->get_column_name(), QStringLiteral("tipo"));
+
+    // Drop-down list of the code table: shows "Pasivo", stores "P".
+    EXPECT_EQ(dw->get_text(), QStringLiteral("Activo"));
+    choose(QStringLiteral("Pasivo"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(item(1, "tipo"), QStringLiteral("P"));
+
+    // Amounts keep their exact decimals; Enter goes down the same column.
+    EXPECT_EQ(dw->get_column_name(), QStringLiteral("monto"));
+    retype(QStringLiteral("1,234.5"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(dw->get_item(1, u"monto").type(), Value::Type::Decimal);
+    EXPECT_EQ(item(1, "monto"), QStringLiteral("1234.50"));
+    EXPECT_EQ(dw->get_row(), 2);
+    EXPECT_EQ(dw->get_column_name(), QStringLiteral("monto"));
+
+    retype(QStringLiteral("7"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(item(2, "monto"), QStringLiteral("7.00"));
+
+    // Edit mask dd/mm/yyyy: the digits fall into place.
+    ASSERT_EQ(dw->get_column_name(), QStringLiteral("fecha"));
+    retype(QStringLiteral("15032024"));
+    EXPECT_EQ(dw->get_text(), QStringLiteral("15/03/2024"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(dw->get_item_date(2, u"fecha"), QDate(2024, 3, 15));
+
+    // A check box has no edit: the space bar switches it.
+    ASSERT_EQ(dw->get_column_name(), QStringLiteral("activo"));
+    EXPECT_EQ(dw->editor(), nullptr);
+    press(Qt::Key_Space);
+    EXPECT_EQ(item(2, "activo"), QStringLiteral("S"));
+    press(Qt::Key_Tab);
+
+    // Drop-down DataWindow: shows the department's name, stores its id.
+    ASSERT_EQ(dw->get_column_name(), QStringLiteral("depto"));
+    EXPECT_EQ(dw->get_text(), QStringLiteral("Compras"));
+    choose(QStringLiteral("Ventas"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(dw->get_item(2, u"depto").int_or(0), 3);
+
+    // "clave" is out of the tab order and "codigo" is protected on stored rows: Tab goes on
+    // to the next row's first column that can be edited.
+    EXPECT_EQ(dw->get_row(), 3);
+    EXPECT_EQ(dw->get_column_name(), QStringLiteral("nombre"));
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(dw->get_row(), 2);
+    EXPECT_EQ(dw->get_column_name(), QStringLiteral("depto"));
+
+    EXPECT_EQ(dw->get_item_status(1, {}), rt::DwRowStatus::DataModified);
+    EXPECT_EQ(dw->get_item_status(3, {}), rt::DwRowStatus::NotModified);
+    EXPECT_EQ(dw->modified_count(), 2);
+}
+
+TEST_F(DwEditing, BadValuesAreRefusedWithTheColumnsMessage)
+{
+    dw->set_column(QStringLiteral("monto"));
+    {
+        rt::testing::Answers user;
+        user.box(QStringLiteral("El valor «abc» no es válido para «monto»."), 1)
+            .box(QStringLiteral("El monto no puede ser negativo"), 1)
+            .box(QStringLiteral("El monto no puede ser negativo"), 1);
+        retype(QStringLiteral("abc"));
+        press(Qt::Key_Tab);
+        EXPECT_EQ(dw->get_column_name(), QStringLiteral("monto")) << "the focus stays on a refused value";
+        EXPECT_EQ(dw->get_text(), QStringLiteral("abc"));
+        retype(QStringLiteral("-5"));
+        press(Qt::Key_Return);
+        EXPECT_EQ(dw->get_row(), 1);
+        EXPECT_EQ(dw->accept_text(), -1) << "asked again, refused again";
+    }
+    EXPECT_EQ(item(1, "monto"), QStringLiteral("1500.00"));
+    EXPECT_EQ(dw->modified_count(), 0);
+}
+
+TEST_F(DwEditing, ItemChangedAndItemErrorAnswersDecideWhatHappens)
+{
+    struct Case {
+        const char* name;
+        int itemchanged;
+        int itemerror;
+        const char* typed;
+        const char* stored;     // monto of row 1 afterwards
+        const char* edit_text;  // the edit text left on row 1 (empty: the focus moved on)
+        bool moved;
+    };
+    const Case cases[] = {
+        {"accepted", 0, 0, "20", "20.00", "", true},
+        {"rejected, focus kept, quietly", 1, 1, "20", "1500.00", "20", false},
+        {"rejected, old value back, focus moves", 2, 0, "20", "1500.00", "", true},
+        {"rule broken, item-error takes it", 0, 2, "-3", "-3.00", "", true},
+        {"rule broken, old value back", 0, 3, "-3", "1500.00", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        QList<rt::Args> changed, errors;
+        dw->set_script(QStringLiteral("itemchanged"), [&](const rt::Args& a) {
+            changed.append(a);
+            return Value(std::int32_t(c.itemchanged));
+        });
+        dw->set_script(QStringLiteral("itemerror"), [&](const rt::Args& a) {
+            errors.append(a);
+            return Value(std::int32_t(c.itemerror));
+        });
+        dw->set_column(QStringLiteral("monto"));
+        retype(QString::fromLatin1(c.typed));
+        press(Qt::Key_Tab);
+        EXPECT_EQ(item(1, "monto"), QString::fromLatin1(c.stored));
+        EXPECT_EQ(dw->get_column_name() != QStringLiteral("monto"), c.moved);
+        if (!c.moved) {
+            EXPECT_EQ(dw->get_text(), QString::fromLatin1(c.edit_text));
+        }
+        if (!changed.isEmpty()) {
+            EXPECT_EQ(changed[0].value(0).int_or(0), 1);
+            EXPECT_EQ(changed[0].value(1).to_string(), QStringLiteral("monto"));
+            EXPECT_EQ(changed[0].value(2).to_string(), QString::fromLatin1(c.typed));
+        }
+        // Item-error fires for a broken rule and after item-changed refused with 1.
+        EXPECT_EQ(errors.size(), (c.itemchanged == 1 || QByteArray(c.typed).startsWith('-')) ? 1 : 0);
+    }
+}
+
+TEST_F(DwEditing, ProtectAndTabOrderKeepTheFocusOffLockedCells)
+{
+    EXPECT_EQ(dw->set_column(QStringLiteral("codigo")), -1) << "protected on a stored row";
+    EXPECT_EQ(dw->set_column(QStringLiteral("clave")), -1) << "tab order 0";
+    click_at(cell(2, "codigo"));
+    EXPECT_EQ(dw->get_row(), 2);
+    EXPECT_EQ(dw->get_column_name(), QStringLiteral("nombre")) << "a click on a locked cell moves the row only";
+
+    const int row = dw->insert_row(0);
+    ASSERT_EQ(dw->set_row(row), 1);
+    EXPECT_EQ(dw->set_column(QStringLiteral("codigo")), 1) << "a new row's key can be typed";
+    type(QStringLiteral("X9"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(item(row, "codigo"), QStringLiteral("X9"));
+    EXPECT_EQ(item(row, "activo"), QStringLiteral("S")) << "initial value";
+    EXPECT_EQ(dw->get_item_status(row, {}), rt::DwRowStatus::NewModified);
+
+    // The password column shows stars.
+    dw->set_item(1, u"clave", "secreto");
+    bool stars = false;
+    for (const rt::DwPrimitive& p : dw->canvas()->shown_primitives())
+        if (p.object == QLatin1String("clave") && p.row == 1)
+            stars = p.text == QStringLiteral("*******");
+    EXPECT_TRUE(stars);
+}
+
+TEST_F(DwEditing, ClicksButtonsAndKeysFireTheControlsEvents)
+{
+    QStringList heard;
+    auto listen = [&](const char* event) {
+        dw->set_script(QString::fromLatin1(event), [&heard, event](const rt::Args& a) {
+            QStringList parts{QString::fromLatin1(event)};
+            for (const Value& v : a)
+                parts += v.to_string();
+            heard += parts.join(u' ');
+            return Value();
+        });
+    };
+    for (const char* e : {"rowfocuschanging", "rowfocuschanged", "itemfocuschanged", "buttonclicking", "buttonclicked",
+                          "doubleclicked", "itemchanged"})
+        listen(e);
+    QList<rt::Args> clicks;
+    dw->set_script(QStringLiteral("clicked"), [&](const rt::Args& a) {
+        clicks.append(a);
+        heard += QStringLiteral("clicked %1 %2").arg(a.value(2).to_string(), a.value(3).to_string());
+        return Value();
+    });
+
+    click_at(cell(2, "monto"));
+    EXPECT_EQ(heard, (QStringList{"clicked 2 monto", "rowfocuschanging 1 2", "rowfocuschanged 2",
+                                  "itemfocuschanged 2 monto"}));
+    ASSERT_EQ(clicks.size(), 1);
+    EXPECT_GT(clicks[0].value(0).int_or(0), 0) << "x in units";
+    EXPECT_GT(clicks[0].value(1).int_or(0), 0) << "y in units";
+
+    heard.clear();
+    click_at(object_at(3, "b_detalle"));
+    EXPECT_EQ(heard, (QStringList{"clicked 3 b_detalle", "buttonclicking 3 b_detalle", "buttonclicked 3 0 b_detalle"}));
+    EXPECT_EQ(dw->get_row(), 2) << "a button does not move the focus";
+
+    heard.clear();
+    click_at(object_at(0, "monto_t"));
+    click_at(cell(1, "nombre"), Qt::LeftButton, true);
+    EXPECT_EQ(heard.first(), QStringLiteral("clicked 0 monto_t"));
+    EXPECT_EQ(heard.last(), QStringLiteral("doubleclicked %1 %2 1 nombre")
+                                .arg(clicks.last().value(0).to_string(), clicks.last().value(1).to_string()));
+
+    // The check box switches with a click, through item-changed.
+    heard.clear();
+    click_at(cell(2, "activo"));
+    EXPECT_TRUE(heard.contains(QStringLiteral("itemchanged 2 activo S"))) << heard.join(u'|').toStdString();
+    EXPECT_EQ(dw->get_item_string(2, u"activo"), QStringLiteral("S"));
+
+    // Refusals: a click answered 1 and a row change answered 1 keep the focus.
+    dw->set_script(QStringLiteral("rowfocuschanging"), [](const rt::Args&) { return Value(std::int32_t(1)); });
+    click_at(cell(3, "nombre"));
+    EXPECT_EQ(dw->get_row(), 2);
+    EXPECT_EQ(dw->set_row(3), -1);
+
+    // Keys: the virtual-key code and the flags; answering 1 keeps Enter from moving.
+    dw->set_script(QStringLiteral("rowfocuschanging"), [](const rt::Args&) { return Value(); });
+    QList<rt::Args> keys;
+    dw->set_script(QStringLiteral("key"), [&](const rt::Args& a) {
+        keys.append(a);
+        return Value(std::int32_t(a.value(0).int_or(0) == 13 ? 1 : 0));
+    });
+    dw->set_column(QStringLiteral("nombre"));
+    press(Qt::Key_F5);
+    press(Qt::Key_2, Qt::ControlModifier);
+    press(Qt::Key_Return);
+    ASSERT_EQ(keys.size(), 3);
+    EXPECT_EQ(keys[0].value(0).int_or(0), 116);
+    EXPECT_EQ(keys[1].value(0).int_or(0), 50);
+    EXPECT_EQ(keys[1].value(1).int_or(0), 2) << "control flag";
+    EXPECT_EQ(dw->get_row(), 2);
+    press(Qt::Key_Down);
+    EXPECT_EQ(dw->get_row(), 3);
+}
+
+TEST_F(DwEditing, SelectionAndScrollingFollowTheRows)
+{
+    for (int i = 0; i < 60; ++i) {
+        const int r = dw->insert_row(0);
+        dw->set_item(r, u"codigo", QStringLiteral("N%1").arg(i));
+    }
+    EXPECT_EQ(dw->row_count(), 63);
+    EXPECT_EQ(dw->first_row_on_page(), 1);
+    const int last = dw->last_row_on_page();
+    EXPECT_GT(last, 3);
+    EXPECT_LT(last, 63);
+
+    EXPECT_EQ(dw->scroll_to_row(50), 1);
+    EXPECT_EQ(dw->get_row(), 50);
+    EXPECT_LE(dw->first_row_on_page(), 50);
+    EXPECT_GE(dw->last_row_on_page(), 50);
+    EXPECT_FALSE(dw->canvas()->cell_rect(50, 2).isEmpty()) << "the current row is in view";
+    EXPECT_EQ(dw->scroll_to_row(9999999), 1);
+    EXPECT_EQ(dw->get_row(), 63);
+    EXPECT_EQ(dw->last_row_on_page(), 63);
+
+    dw->select_row(5, true);
+    dw->select_row(9, true);
+    EXPECT_EQ(dw->get_selected_row(0), 5);
+    EXPECT_EQ(dw->get_selected_row(5), 9);
+    EXPECT_EQ(dw->get_selected_row(9), 0);
+    dw->select_row(0, false);
+    EXPECT_EQ(dw->get_selected_row(0), 0);
+}

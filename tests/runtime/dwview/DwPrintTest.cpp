@@ -1,0 +1,208 @@
+#include "DwViewFixture.h"
+
+#include "testing/Answers.h"
+#include "win/PrinterSetup.h"
+
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+// The sample report: two classes of accounts, a group header and trailer per class, a page
+// footer "Página n de m" and a summary.
+class DwReport : public DwViewTest {
+protected:
+    void SetUp() override
+    {
+        show("d_prueba_reporte", 700, 600);
+        ASSERT_TRUE(dir.isValid());
+    }
+
+    void fill(int per_class)
+    {
+        rt::DwBuffer& data = dw->store().data();
+        for (const char* clase : {"Activo", "Pasivo"})
+            for (int i = 1; i <= per_class; ++i)
+                data.append_retrieved({QString::fromLatin1(clase), QStringLiteral("%1%2").arg(clase[0]).arg(i, 3, 10, QLatin1Char('0')),
+                                       QStringLiteral("Cuenta %1").arg(i), rt::Decimal::from_scaled(123456 + i, 2)});
+        dw->changed();
+    }
+
+    static QString run(const QString& program, const QStringList& args)
+    {
+        QProcess p;
+        p.start(program, args);
+        if (!p.waitForFinished(60000))
+            return QStringLiteral("<no terminó>");
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    static QString pdf_text(const QString& path) { return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}); }
+    static QString pdf_info(const QString& path, const char* field)
+    {
+        for (const QString& line : run(QStringLiteral("pdfinfo"), {path}).split(u'\n'))
+            if (line.startsWith(QLatin1String(field)))
+                return line.mid(line.indexOf(u':') + 1).trimmed();
+        return {};
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(DwReport, PreviewPagesZoomAndRulers)
+{
+    fill(70); // 140 rows, two groups: three Letter pages
+    EXPECT_EQ(dw->modify(QStringLiteral("DataWindow.Print.Preview=yes")), QString());
+    EXPECT_EQ(dw->modify(QStringLiteral("DataWindow.Print.preview.zoom=65")), QString());
+    EXPECT_EQ(dw->modify(QStringLiteral("datawindow.print.preview.rulers=yes")), QString());
+    EXPECT_EQ(dw->describe(QStringLiteral("DataWindow.Print.Preview DataWindow.Print.preview.zoom datawindow.print.preview.rulers")),
+              QStringLiteral("yes\n65\nyes"));
+    EXPECT_TRUE(dw->canvas()->preview());
+    EXPECT_EQ(dw->canvas()->zoom(), 65);
+
+    EXPECT_EQ(dw->page_count(), 3);
+    EXPECT_EQ(dw->current_page(), 1);
+    EXPECT_EQ(dw->describe(QStringLiteral("Evaluate('pagecount()', 1) Evaluate('page()', 1) Evaluate('page()', 140)")),
+              QStringLiteral("3\n1\n3"));
+    EXPECT_EQ(dw->first_row_on_page(), 1);
+    const int last_on_first = dw->last_row_on_page();
+    EXPECT_GT(last_on_first, 40);
+
+    EXPECT_EQ(dw->scroll_next_page(), 1);
+    EXPECT_EQ(dw->current_page(), 2);
+    EXPECT_EQ(dw->describe(QStringLiteral("datawindow.firstrowonpage")), QString::number(last_on_first + 1));
+    EXPECT_EQ(dw->scroll_to_row(9999999), 1);
+    EXPECT_EQ(dw->current_page(), 3);
+    EXPECT_EQ(dw->describe(QStringLiteral("datawindow.lastrowonpage")), QStringLiteral("140"));
+    dw->scroll_next_page();
+    EXPECT_EQ(dw->current_page(), 3) << "the last page stays";
+    dw->scroll_prior_page();
+    dw->scroll_prior_page();
+    dw->scroll_prior_page();
+    EXPECT_EQ(dw->current_page(), 1) << "the first page stays";
+
+    // Changing the zoom keeps the page being read.
+    dw->scroll_next_page();
+    dw->modify(QStringLiteral("DataWindow.Print.preview.zoom=150"));
+    EXPECT_EQ(dw->current_page(), 2);
+
+    // A click on a row of the preview names the row, as bookmark mode needs.
+    int clicked_row = -1;
+    dw->set_script(QStringLiteral("clicked"), [&](const rt::Args& a) {
+        clicked_row = int(a.value(2).int_or(-1));
+        return rt::Value();
+    });
+    dw->modify(QStringLiteral("DataWindow.Print.preview.zoom=100"));
+    dw->scroll_to_row(1);
+    click_at(object_at(3, "nombre"));
+    EXPECT_EQ(clicked_row, 3);
+
+    // Preview off: the screen shows rows again, the printed pages stay three.
+    dw->modify(QStringLiteral("DataWindow.Print.Preview=no"));
+    EXPECT_FALSE(dw->canvas()->preview());
+    EXPECT_EQ(dw->page_count(), 3);
+}
+
+TEST_F(DwReport, PdfHoldsThePagesAsPrintedOnTheDefinitionsPaper)
+{
+    fill(70);
+    const QString letter = dir.filePath(QStringLiteral("carta.pdf"));
+    ASSERT_EQ(dw->save_as(letter, rt::DataWindow::PDF), 1);
+    EXPECT_EQ(pdf_info(letter, "Pages"), QStringLiteral("3"));
+    EXPECT_TRUE(pdf_info(letter, "Page size").startsWith(QStringLiteral("612 x 792"))) << pdf_info(letter, "Page size").toStdString();
+    EXPECT_EQ(pdf_info(letter, "Title"), QStringLiteral("Saldos de prueba"));
+    const QString text = pdf_text(letter);
+    for (const char* expected : {"Balance de saldos de prueba", "Página 1 de 3", "Página 3 de 3", "Total de la clase",
+                                 "Total general", "A001", "P070", "1,234.57", "86,444.05", "172,888.10"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_EQ(text.count(QStringLiteral("Balance de saldos de prueba")), 3) << "the header repeats on each page";
+
+    // The PDF export's own paper: Legal, fewer pages.
+    dw->modify(QStringLiteral("datawindow.export.pdf.nativeoptions.customsize='5'"));
+    const QString legal = dir.filePath(QStringLiteral("oficio.pdf"));
+    ASSERT_EQ(dw->save_as(legal, rt::DataWindow::PDF), 1);
+    EXPECT_TRUE(pdf_info(legal, "Page size").startsWith(QStringLiteral("612 x 1008")));
+    EXPECT_EQ(pdf_info(legal, "Pages"), QStringLiteral("2"));
+    EXPECT_TRUE(pdf_text(legal).contains(QStringLiteral("Página 2 de 2")));
+}
+
+TEST_F(DwReport, AReportWithoutRowsIsOnePage)
+{
+    EXPECT_EQ(dw->page_count(), 1);
+    const QString path = dir.filePath(QStringLiteral("vacio.pdf"));
+    ASSERT_EQ(dw->save_as(path, rt::DataWindow::PDF), 1);
+    EXPECT_EQ(pdf_info(path, "Pages"), QStringLiteral("1"));
+    const QString text = pdf_text(path);
+    EXPECT_TRUE(text.contains(QStringLiteral("Balance de saldos de prueba")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Página 1 de 1")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Total general")));
+}
+
+TEST_F(DwReport, PrintingGoesThroughThePrinterSetUp)
+{
+    fill(70);
+    QPrinter& printer = rt::PrinterSetup::printer();
+    const QString path = dir.filePath(QStringLiteral("impreso.pdf"));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    {
+        rt::testing::Answers user;
+        user.printer_setup(0).printer_setup(1);
+        EXPECT_EQ(dw->print_setup(), 0);
+        EXPECT_EQ(dw->print_setup(), 1);
+    }
+    ASSERT_EQ(dw->print(), 1);
+    printer.setOutputFileName(QString());
+    EXPECT_EQ(pdf_info(path, "Pages"), QStringLiteral("3"));
+    EXPECT_TRUE(pdf_text(path).contains(QStringLiteral("Página 2 de 3")));
+}
+
+// Pictures of a grid, a form and a report in preview: checked only for having been drawn;
+// with QZ_SCREENSHOTS set they are written there to be looked at.
+TEST(DwPictures, GridFormAndPreviewAreDrawn)
+{
+    struct Shot {
+        const char* dataobject;
+        const char* file;
+        bool preview;
+    };
+    const QString folder = qEnvironmentVariable("QZ_SCREENSHOTS");
+    for (const Shot& s : {Shot{"d_prueba_grilla", "dw_grilla.png", false}, Shot{"d_prueba_ficha", "dw_ficha.png", false},
+                          Shot{"d_prueba_reporte", "dw_reporte_preview.png", true}}) {
+        SCOPED_TRACE(s.file);
+        rt::DataWindow dw;
+        ASSERT_EQ(dw.set_dataobject(QString::fromLatin1(s.dataobject)), 1);
+        dw.widget()->resize(s.preview ? 760 : 820, s.preview ? 700 : 260);
+        dw.widget()->show();
+        rt::DwBuffer& data = dw.store().data();
+        auto money = [](long long c) { return rt::Value(rt::Decimal::from_scaled(c, 2)); };
+        if (QByteArray(s.dataobject) == "d_prueba_grilla") {
+            data.append_retrieved({"A1", "CAJA GENERAL", "A", money(150000), QDate(2024, 1, 31), "S", std::int32_t(1), "x"});
+            data.append_retrieved({"A2", "BANCOS", "A", money(250), rt::Value(), "N", std::int32_t(2), rt::Value()});
+            data.append_retrieved({"P1", "PROVEEDORES", "P", money(-9900), QDate(2024, 2, 29), "S", rt::Value(), rt::Value()});
+            data.select_row(2, true);
+        } else if (QByteArray(s.dataobject) == "d_prueba_ficha") {
+            data.append_retrieved({"C001", "Distribuidora El Quetzal, S.A.", "1234567-8", money(2500000), "S"});
+        } else {
+            for (int i = 1; i <= 30; ++i)
+                data.append_retrieved({i <= 18 ? "Activo" : "Pasivo", QStringLiteral("%1").arg(1100 + i),
+                                       QStringLiteral("Cuenta número %1").arg(i), money(10000 * i + 55)});
+            dw.modify(QStringLiteral("DataWindow.Print.Preview=yes DataWindow.Print.preview.zoom=80 "
+                                     "datawindow.print.preview.rulers=yes"));
+        }
+        dw.store().set_row(1);
+        dw.changed();
+        dw.set_row_focus_indicator(rt::DataWindow::RowFocusIndicator::Hand);
+        const QImage image = dw.widget()->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                dark += qGray(image.pixel(x, y)) < 80;
+        EXPECT_GT(dark, 50) << "nothing drawn";
+        if (!folder.isEmpty())
+            image.save(folder + u'/' + QString::fromLatin1(s.file));
+    }
+}

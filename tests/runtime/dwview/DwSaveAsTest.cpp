@@ -1,0 +1,141 @@
+#include "DwViewFixture.h"
+
+#include "testing/Answers.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+using Type = rt::DataWindow::SaveAsType;
+
+class DwSaveAs : public DwViewTest {
+protected:
+    void SetUp() override
+    {
+        show("d_prueba_grilla");
+        fill_grilla();
+        dw->set_item(1, u"nombre", "CAJA, CHICA");
+        dw->set_item(2, u"nombre", "EL \"BANCO\"");
+        dw->set_item(3, u"nombre", "DOS\nLINEAS");
+        ASSERT_TRUE(dir.isValid());
+    }
+
+    QByteArray read(const QString& path) const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no existe>");
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(DwSaveAs, CsvAndTextQuoteWhatWouldBreakALine)
+{
+    const QString csv = dir.filePath(QStringLiteral("saldos.csv"));
+    ASSERT_EQ(dw->save_as(csv, Type::CSV, true), 1);
+    const QByteArray bom("\xEF\xBB\xBF");
+    EXPECT_EQ(read(csv), bom + QStringLiteral("Código,Nombre,Tipo,Monto,Fecha,Activo,Departamento,Clave\r\n"
+                             "A1,\"CAJA, CHICA\",A,1500.00,31/01/2024,S,1,\r\n"
+                             "A2,\"EL \"\"BANCO\"\"\",A,25.00,,N,2,\r\n"
+                             "P1,\"DOS\nLINEAS\",P,0.99,29/02/2024,S,,\r\n")
+                                    .toUtf8());
+
+    const QString txt = dir.filePath(QStringLiteral("saldos.txt"));
+    ASSERT_EQ(dw->save_as(txt, Type::Text, false), 1);
+    EXPECT_EQ(read(txt), bom + QStringLiteral("A1\tCAJA, CHICA\tA\t1500.00\t31/01/2024\tS\t1\t\r\n"
+                                                           "A2\t\"EL \"\"BANCO\"\"\"\tA\t25.00\t\tN\t2\t\r\n"
+                                                           "P1\t\"DOS\nLINEAS\"\tP\t0.99\t29/02/2024\tS\t\t\r\n")
+                                 .toUtf8());
+
+    // A new save replaces the file; the clipboard gets the same text with tabs.
+    dw->set_item(1, u"codigo", "Z1");
+    ASSERT_EQ(dw->save_as(csv, Type::CSV, false), 1);
+    EXPECT_TRUE(read(csv).startsWith("\xEF\xBB\xBFZ1,"));
+    ASSERT_EQ(dw->save_as(QString(), Type::Clipboard, true), 1);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Código\tNombre\t")));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("Z1\tCAJA, CHICA\tA\t1500.00")));
+}
+
+TEST_F(DwSaveAs, AFolderThatCannotBeWrittenLeavesNothingBehind)
+{
+    QFile blocker(dir.filePath(QStringLiteral("no_es_carpeta")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const int type : {int(Type::Text), int(Type::CSV), int(Type::XLSX), int(Type::PDF)}) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(dw->save_as(dir.filePath(QStringLiteral("falta/salida.dat")), type, true), -1);
+        EXPECT_EQ(dw->save_as(dir.filePath(QStringLiteral("no_es_carpeta/salida.dat")), type, true), -1);
+        EXPECT_EQ(dw->save_as(QString(), type, true), -1);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(dw->save_as(dir.filePath(QStringLiteral("x.wk1")), 5, true), -1) << "a type we do not write";
+}
+
+TEST_F(DwSaveAs, TheSaveDialogChoosesFileAndType)
+{
+    const QString path = dir.filePath(QStringLiteral("elegido.csv"));
+    {
+        rt::testing::Answers user;
+        user.file(path).cancel_file();
+        EXPECT_EQ(dw->save_as(), 1);
+        EXPECT_EQ(dw->save_as(), 0);
+        ASSERT_EQ(user.shown().size(), 2);
+        EXPECT_TRUE(user.shown()[0].save);
+        EXPECT_TRUE(user.shown()[0].text.contains(QStringLiteral("*.xlsx")));
+    }
+    EXPECT_TRUE(read(path).contains("A1,\"CAJA, CHICA\",A,1500.00"));
+}
+
+TEST_F(DwSaveAs, AnXlsxOfAHundredThousandRowsReadsBackExactly)
+{
+    dw->reset();
+    rt::DwBuffer& data = dw->store().data();
+    constexpr int kRows = 100000;
+    for (int i = 0; i < kRows; ++i) {
+        // Cents that stress the conversion: negatives, .005-style neighbours, large amounts.
+        const long long cents = (static_cast<long long>(i) * 7919 % 200000000) - 100000000 + (i % 7 == 0 ? 1 : 0);
+        data.append_retrieved({QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("Cuenta %1").arg(i),
+                               "A", rt::Decimal::from_scaled(cents, 2), QDate(2024, 1, 1).addDays(i % 366),
+                               i % 2 ? "S" : "N", std::int32_t(i), rt::Value()});
+    }
+    dw->changed();
+    const QString path = dir.filePath(QStringLiteral("grande.xlsx"));
+    ASSERT_EQ(dw->save_as(path, Type::XLSX, true), 1);
+
+    const QString script = dir.filePath(QStringLiteral("leer.py"));
+    QFile py(script);
+    ASSERT_TRUE(py.open(QIODevice::WriteOnly));
+    py.write(R"PY(
+import sys, datetime, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1], read_only=True)
+ws = wb.active
+rows = ws.iter_rows(values_only=True)
+head = next(rows)
+assert head[:4] == ("Código", "Nombre", "Tipo", "Monto"), head
+n = 0
+for i, r in enumerate(rows):
+    cents = (i * 7919 % 200000000) - 100000000 + (1 if i % 7 == 0 else 0)
+    want = "%s%d.%02d" % ("-" if cents < 0 else "", abs(cents) // 100, abs(cents) % 100)
+    assert isinstance(r[3], (int, float)) and not isinstance(r[3], bool), (i, r[3])
+    assert "%.2f" % r[3] == want, (i, r[3], want)
+    assert r[0] == "C%06d" % i, (i, r[0])
+    assert isinstance(r[4], datetime.datetime) and r[4].date() == datetime.date(2024, 1, 1) + datetime.timedelta(days=i % 366), (i, r[4])
+    assert r[6] == i and r[7] is None, (i, r[6], r[7])
+    n += 1
+print("OK", n)
+)PY");
+    py.close();
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"), {script, path});
+    ASSERT_TRUE(reader.waitForFinished(600000));
+    const QString out = QString::fromUtf8(reader.readAllStandardOutput()).trimmed();
+    EXPECT_EQ(out, QStringLiteral("OK %1").arg(kRows)) << reader.readAllStandardError().toStdString();
+}
