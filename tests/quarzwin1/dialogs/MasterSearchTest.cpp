@@ -22,8 +22,8 @@ protected:
     void SetUp() override
     {
         pantalla_ = n_colocacion_lateral::ancho_de_pantalla();
-        if (!rt::ClassRegistry::instance().contains(QStringLiteral("ws_busqueda_inteligente")))
-            rt::ClassRegistry::instance().register_class<ws_busqueda_de_prueba>(QStringLiteral("ws_busqueda_inteligente"));
+        // Our own search sheet records what it was opened with, in place of the program's.
+        rt::ClassRegistry::instance().register_class<ws_busqueda_de_prueba>(QStringLiteral("ws_busqueda_inteligente"));
     }
     void TearDown() override
     {
