@@ -160,27 +160,11 @@ int Transaction::disconnect()
     return failed ? -1 : 0;
 }
 
-int Transaction::commit()
-{
-    if (!transaction_) {
-        set_result(-1, 0, QStringLiteral("No conectado"));
-        return -1;
-    }
-    close_cursors();
-    Status st;
-    transaction_->commit(&st);
-    if (st.failed()) {
-        set_result(-1, st.code(), st.text());
-        return -1;
-    }
-    transaction_ = nullptr;
-    if (!start())
-        return -1;
-    set_result(0);
-    return 0;
-}
+int Transaction::commit() { return finish(true); }
 
-int Transaction::rollback()
+int Transaction::rollback() { return finish(false); }
+
+int Transaction::finish(bool commit)
 {
     if (!transaction_) {
         set_result(-1, 0, QStringLiteral("No conectado"));
@@ -188,12 +172,16 @@ int Transaction::rollback()
     }
     close_cursors();
     Status st;
-    transaction_->rollback(&st);
+    if (commit)
+        transaction_->commit(&st);
+    else
+        transaction_->rollback(&st);
     if (st.failed()) {
         set_result(-1, st.code(), st.text());
         return -1;
     }
     transaction_ = nullptr;
+    // Like the 4GL runtime's, a transaction is always open: the next one begins at once.
     if (!start())
         return -1;
     set_result(0);

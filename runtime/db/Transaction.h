@@ -79,6 +79,7 @@ public:
 private:
     friend class Statement;
     bool start();
+    int finish(bool commit); // COMMIT or ROLLBACK, then the next transaction
     void release();
     Statement* cached(const QString& sql);
     void close_cursors();

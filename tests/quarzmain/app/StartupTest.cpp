@@ -5,7 +5,7 @@
 #include "platform/Registry.h"
 #include "services/n_administrador_de_conexiones.h"
 #include "support/FunctionOverride.h"
-#include "support/TestDatabase.h"
+#include "support/ConexionDePrueba.h"
 #include "testing/Answers.h"
 
 #include <gtest/gtest.h>
@@ -23,25 +23,17 @@ class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(db_.is_valid());
-        conexion_ = std::make_unique<n_administrador_de_conexiones>();
-        ASSERT_EQ(conexion_->of_conectar_dbparm(db_.dbparm()), 1);
-        qz::gn_conexion = conexion_.get();
         qz::gs_version = QStringLiteral("2.25.0423a");
         qz::gs_titulo_programa = QStringLiteral("Quarzelo Contador");
         qz::gs_registro_clave = QStringLiteral("HKEY_CURRENT_USER\\Software\\PruebaArranque");
         qz::gs_registro_subclave = QStringLiteral("Marco");
         rt::Registry::remove_key(w_zudevirare_frame::clave_registro());
-        rt::Transaction* tr = conexion_->of_get_transaccion();
+        rt::Transaction* tr = conexion_.transaction();
         ASSERT_EQ(tr->select_into(QStringLiteral("SELECT FIRST 1 id_empresa, nit, nombre FROM empresas"), {},
                                   {rt::Into(empresa_), rt::Into(nit_), rt::Into(nombre_)}),
                   0);
     }
-    void TearDown() override
-    {
-        qz::gn_conexion = nullptr;
-        QLocale::setDefault(QLocale::system());
-    }
+    void TearDown() override { QLocale::setDefault(QLocale::system()); }
 
     // Opens the frame and runs its start-up routine.
     w_zudevirare_frame* start()
@@ -60,8 +52,7 @@ protected:
         rt::Application::process_posted();
     }
 
-    TestDatabase db_{TestDatabase::Content::Demo};
-    std::unique_ptr<n_administrador_de_conexiones> conexion_;
+    ConexionDePrueba conexion_;
     QString empresa_, nit_, nombre_;
     FunctionOverride conectar_{QStringLiteral("f_conexion_inicial"), [](const rt::Args&) { return v16(1); }};
     FunctionOverride revisar_{QStringLiteral("f_revisar_base_de_datos"), [](const rt::Args&) { return v16(1); }};

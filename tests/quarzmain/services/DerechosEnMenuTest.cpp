@@ -4,7 +4,7 @@
 #include "menu/MenuTable.h"
 #include "services/f_derechos_en_menu.h"
 #include "services/n_administrador_de_conexiones.h"
-#include "support/TestDatabase.h"
+#include "support/ConexionDePrueba.h"
 
 #include <gtest/gtest.h>
 
@@ -32,26 +32,18 @@ class DerechosEnMenu : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(db_.is_valid());
-        conexion_ = std::make_unique<n_administrador_de_conexiones>();
-        ASSERT_EQ(conexion_->of_conectar_dbparm(db_.dbparm()), 1) << conexion_->of_get_mensaje().toStdString();
-        qz::gn_conexion = conexion_.get();
-        rt::Transaction* tr = conexion_->of_get_transaccion();
+        rt::Transaction* tr = conexion_.transaction();
         ASSERT_EQ(tr->select_into(QStringLiteral("SELECT FIRST 1 id_empresa FROM empresas"), {}, {rt::Into(empresa_)}), 0);
         ASSERT_EQ(tr->execute_immediate(QStringLiteral("INSERT INTO usuarios (id_usuario, password) VALUES ('ana', 'x')")), 0);
         ASSERT_EQ(tr->commit(), 0);
         qz::gs_empresa = empresa_;
         menu_.build(rt::MenuDefinition{QString(), {&tabla()}, {}});
     }
-    void TearDown() override
-    {
-        qz::gn_conexion = nullptr;
-        qz::gs_empresa.clear();
-    }
+    void TearDown() override { qz::gs_empresa.clear(); }
 
     void set_code(const std::optional<QString>& code)
     {
-        rt::Transaction* tr = conexion_->of_get_transaccion();
+        rt::Transaction* tr = conexion_.transaction();
         tr->execute(QStringLiteral("DELETE FROM derechos WHERE idf_usuario = 'ana'"));
         if (code) {
             ASSERT_EQ(tr->execute(QStringLiteral("INSERT INTO derechos (idf_empresa, idf_usuario, derecho) VALUES (?, 'ana', ?)"),
@@ -72,8 +64,7 @@ protected:
         return out;
     }
 
-    TestDatabase db_{TestDatabase::Content::Demo};
-    std::unique_ptr<n_administrador_de_conexiones> conexion_;
+    ConexionDePrueba conexion_;
     QString empresa_;
     rt::Menu menu_;
 };

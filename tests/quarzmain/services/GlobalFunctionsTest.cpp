@@ -5,7 +5,7 @@
 #include "services/f_has_blank_password.h"
 #include "services/f_sql_execute.h"
 #include "services/n_administrador_de_conexiones.h"
-#include "support/TestDatabase.h"
+#include "support/ConexionDePrueba.h"
 #include "testing/Answers.h"
 
 #include <gtest/gtest.h>
@@ -14,24 +14,14 @@ namespace {
 
 class GlobalFunctions : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(db_.is_valid());
-        conexion_ = std::make_unique<n_administrador_de_conexiones>();
-        ASSERT_EQ(conexion_->of_conectar_dbparm(db_.dbparm()), 1);
-        qz::gn_conexion = conexion_.get();
-    }
-    void TearDown() override { qz::gn_conexion = nullptr; }
-
     std::int32_t count(const QString& sql)
     {
         std::int32_t n = -1;
-        conexion_->of_get_transaccion()->select_into(sql, {}, {rt::Into(n)});
+        conexion_.transaction()->select_into(sql, {}, {rt::Into(n)});
         return n;
     }
 
-    TestDatabase db_{TestDatabase::Content::Demo};
-    std::unique_ptr<n_administrador_de_conexiones> conexion_;
+    ConexionDePrueba conexion_;
 };
 
 } // namespace
@@ -43,13 +33,13 @@ TEST_F(GlobalFunctions, SqlExecuteCommitsOrRollsBackAndSays)
     EXPECT_EQ(f_sql_execute(QStringLiteral("UPDATE prueba_sql SET a = 1 WHERE a = 99")), 1) << "no row touched is not an error";
 
     // A second connection sees only committed work.
-    auto other = db_.connect();
+    auto other = conexion_.database().connect();
     std::int32_t n = 0;
     other->select_into(QStringLiteral("SELECT COUNT(*) FROM prueba_sql"), {}, {rt::Into(n)});
     EXPECT_EQ(n, 1);
 
     // An insert that worked, then a statement that fails: the failure rolls the pending work back.
-    conexion_->of_get_transaccion()->execute(QStringLiteral("INSERT INTO prueba_sql VALUES (2)"));
+    conexion_.transaction()->execute(QStringLiteral("INSERT INTO prueba_sql VALUES (2)"));
     rt::testing::Answers answers;
     answers.box(1);
     EXPECT_EQ(f_sql_execute(QStringLiteral("INSERT INTO tabla_que_no_existe VALUES (1)")), -1);
@@ -61,7 +51,7 @@ TEST_F(GlobalFunctions, SqlExecuteCommitsOrRollsBackAndSays)
 
 TEST_F(GlobalFunctions, BlankPasswordOnlyWhenTheLookupSucceeded)
 {
-    rt::Transaction* tr = conexion_->of_get_transaccion();
+    rt::Transaction* tr = conexion_.transaction();
     ASSERT_EQ(tr->execute(QStringLiteral("INSERT INTO usuarios (id_usuario, password) VALUES ('ana', ?)"),
                           {qz::hash_de_contrasena(QStringLiteral("secreta"))}),
               0);
@@ -70,7 +60,7 @@ TEST_F(GlobalFunctions, BlankPasswordOnlyWhenTheLookupSucceeded)
     EXPECT_TRUE(f_has_blank_password(QStringLiteral("Administrador")));
     EXPECT_FALSE(f_has_blank_password(QStringLiteral("ana")));
     EXPECT_FALSE(f_has_blank_password(std::nullopt));
-    conexion_->of_desconectar();
+    conexion_.manager().of_desconectar();
     EXPECT_FALSE(f_has_blank_password(QStringLiteral("admin"))) << "a failed lookup never shows the hint";
 }
 
