@@ -1,6 +1,7 @@
 #include "settings/n_configuracion_del_programa.h"
 
 #include "app/globals.h"
+#include "dialogs/w_mensajes.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 
@@ -32,6 +33,8 @@ n_configuracion_del_programa n_configuracion_del_programa::leer(const QString& a
     c.registro_subclave = no_vacio(QStringLiteral("RegistroSubclave"), c.registro_subclave);
     c.url_descarga = ini.profile_string(seccion, QStringLiteral("UrlDescarga"));
     c.url_version = ini.profile_string(seccion, QStringLiteral("UrlVersion"));
+    c.url_foro = ini.profile_string(seccion, QStringLiteral("UrlForo"));
+    c.url_soporte = ini.profile_string(seccion, QStringLiteral("UrlSoporte"));
     return c;
 }
 
@@ -43,6 +46,8 @@ void n_configuracion_del_programa::cargar()
     qz::gs_registro_clave = c.registro_clave;
     qz::gs_registro_subclave = c.registro_subclave;
     qz::gs_url_descarga = c.url_descarga;
+    w_mensajes::set_url_foro(c.url_foro);
+    w_mensajes::set_url_soporte(c.url_soporte);
 }
 
 const n_configuracion_del_programa& n_configuracion_del_programa::actual() { return vigente(); }

@@ -15,6 +15,8 @@ public:
     QString url_descarga;
     // Where the latest published version is read as text; empty: no network call at all.
     QString url_version;
+    QString url_foro;    // the forum's news feed
+    QString url_soporte; // the support forum's page
 
     static QString archivo();
     static n_configuracion_del_programa leer(const QString& archivo);
