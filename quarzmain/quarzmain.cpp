@@ -3,6 +3,9 @@
 #include "app/a_zudevirare.h"
 #include "app/w_preparando.h"
 #include "app/w_zudevirare_frame.h"
+#include "app/w_zudevirare_sheet1.h"
+#include "app/w_zudevirare_sheet2.h"
+#include "app/w_zudevirare_sheet3.h"
 #include "calendar/u_ddcal.h"
 #include "core/ClassRegistry.h"
 #include "core/FunctionRegistry.h"
@@ -36,6 +39,9 @@ void quarzmain_load()
     classes.register_class<a_zudevirare>(QStringLiteral("a_zudevirare"));
     classes.register_class<w_zudevirare_frame>(QStringLiteral("w_zudevirare_frame"));
     classes.register_class<w_preparando>(QStringLiteral("w_preparando"));
+    classes.register_class<w_zudevirare_sheet1>(QStringLiteral("w_zudevirare_sheet1"));
+    classes.register_class<w_zudevirare_sheet2>(QStringLiteral("w_zudevirare_sheet2"));
+    classes.register_class<w_zudevirare_sheet3>(QStringLiteral("w_zudevirare_sheet3"));
     classes.register_class<u_ddcal>(QStringLiteral("u_ddcal"));
     classes.register_class<n_parametros_de_reportes>(QStringLiteral("n_parametros_de_reportes"));
     classes.register_class<m_zudevirare_frame>(QStringLiteral("m_zudevirare_frame"));

@@ -13,10 +13,16 @@
 #include "platform/Registry.h"
 #include "services/n_zudevirare_sheetmanager.h"
 #include "win/MessageBox.h"
+#include "win/PrinterSetup.h"
 
 #include <QDate>
 #include <QLabel>
 #include <QLocale>
+#include <QMainWindow>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrinter>
+#include <QStatusBar>
 
 namespace {
 
@@ -544,6 +550,25 @@ std::int16_t w_zudevirare_frame::ue_cerrar_hoja()
     if (!sheet)
         return -1;
     return sheet->close() ? 1 : -1;
+}
+
+std::int16_t w_zudevirare_frame::ue_imprimir_pantalla()
+{
+    rt::Window* sheet = active_sheet();
+    if (!sheet)
+        return 1;
+    QStatusBar* status = main_window()->statusBar();
+    status->showMessage(QStringLiteral("Printing active sheet..."));
+    if (rt::PrinterSetup::show() == 1) {
+        const QPixmap image = sheet->widget()->grab();
+        QPainter painter;
+        if (painter.begin(&rt::PrinterSetup::printer())) {
+            painter.drawPixmap(1, 1, image);
+            painter.end();
+        }
+    }
+    status->showMessage(QString());
+    return 1;
 }
 
 std::int16_t w_zudevirare_frame::ue_imprimir_hoja()

@@ -32,6 +32,8 @@ public:
     std::int16_t of_copiar_lista_de_hojas(rt::MenuItem* menu);
     std::int16_t ue_cerrar_hoja();
     std::int16_t ue_imprimir_hoja();
+    // Prints the active sheet's window as it looks on the screen, after the print dialog.
+    std::int16_t ue_imprimir_pantalla();
 
     // Company selection and the company globals.
     std::int16_t of_contar_empresas();

@@ -7,11 +7,17 @@
 #include "support/FunctionOverride.h"
 #include "support/ConexionDePrueba.h"
 #include "testing/Answers.h"
+#include "win/PrinterSetup.h"
 
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QPrinter>
+#include <QStatusBar>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 using rt::testing::Answers;
 
@@ -267,5 +273,39 @@ TEST_F(StartupTest, MasterSearchOpensTheSearchSheetWithTheText)
         EXPECT_TRUE(table->item(r, 1)->text().contains(QStringLiteral("caja"), Qt::CaseInsensitive) ||
                     table->item(r, 0)->text().contains(QStringLiteral("caja"), Qt::CaseInsensitive));
     EXPECT_EQ(frame->of_hojas_abiertas(), 0) << "the search sheet is not listed";
+    finish(frame);
+}
+
+TEST_F(StartupTest, SheetRoutinesCloseAndPrintTheActiveSheet)
+{
+    FunctionOverride login(QStringLiteral("f_ingreso_de_usuario"), [](const rt::Args&) { return rt::Value(QStringLiteral("admin")); });
+    Answers answers;
+    answers.respond(QStringLiteral("w_seleccion_de_empresa"), empresa_);
+    auto* frame = start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->ue_cerrar_hoja(), -1) << "no sheet";
+    EXPECT_EQ(frame->ue_imprimir_pantalla(), 1);
+
+    frame->trigger_event(QStringLiteral("ue_hacer_busqueda"), {QStringLiteral("caja")});
+    ASSERT_NE(frame->active_sheet(), nullptr);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("pantalla.pdf"));
+    rt::PrinterSetup::printer().setOutputFileName(pdf);
+    {
+        Answers cancel;
+        cancel.printer_setup(0);
+        EXPECT_EQ(frame->ue_imprimir_pantalla(), 1);
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+    }
+    {
+        Answers accept;
+        accept.printer_setup(1);
+        EXPECT_EQ(frame->ue_imprimir_pantalla(), 1);
+        EXPECT_GT(QFileInfo(pdf).size(), 0);
+        EXPECT_EQ(frame->main_window()->statusBar()->currentMessage(), QString());
+    }
+    rt::PrinterSetup::printer().setOutputFileName(QString());
+    EXPECT_EQ(frame->ue_cerrar_hoja(), 1);
+    EXPECT_EQ(frame->active_sheet(), nullptr);
     finish(frame);
 }
