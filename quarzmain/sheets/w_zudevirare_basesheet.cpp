@@ -3,7 +3,9 @@
 #include "app/globals.h"
 #include "app/w_zudevirare_frame.h"
 #include "core/FunctionRegistry.h"
+#include "dw/view/DataWindow.h"
 #include "menu/Menu.h"
+#include "menu/MenuState.h"
 #include "platform/Help.h"
 
 namespace {
@@ -31,10 +33,17 @@ void w_zudevirare_basesheet::create_controls()
 {
     if (!menu_name_.isEmpty())
         set_menu_class(menu_name_);
+    for (auto* dw : {&dw_3_, &dw_2_, &dw_1_}) {
+        *dw = std::make_unique<rt::DataWindow>();
+        (*dw)->place_on(this);
+    }
 }
 
 rt::Value w_zudevirare_basesheet::open(const rt::Args&)
 {
+    // A new menu starts as its table defines it: bring it to the open company's state first.
+    if (rt::Menu* m = menu())
+        rt::MenuState::apply_company_state(*m, !qz::gs_empresa.isEmpty());
     rt::FunctionRegistry::instance().call(QStringLiteral("f_derechos_en_menu"),
                                           {rt::Value(static_cast<rt::Object*>(menu())), rt::Value(qz::gs_empresa),
                                            rt::Value(qz::gs_usuario)});

@@ -5,6 +5,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+
+namespace rt {
+class DataWindow;
+}
 
 // The ancestor of the program's sheet windows. Each sheet shows its own copy of the sheet menu
 // with the user's rights applied, titles itself with its tag and the count of open sheets of
@@ -37,7 +42,17 @@ protected:
     explicit w_zudevirare_basesheet(const QString& menu_name);
     void create_controls() override;
 
+public:
+    // Three DataWindow controls that descendants give their objects to; the report viewer
+    // shows its report in dw_1.
+    rt::DataWindow* dw_1() const { return dw_1_.get(); }
+    rt::DataWindow* dw_2() const { return dw_2_.get(); }
+    rt::DataWindow* dw_3() const { return dw_3_.get(); }
+
 private:
+    std::unique_ptr<rt::DataWindow> dw_3_;
+    std::unique_ptr<rt::DataWindow> dw_2_;
+    std::unique_ptr<rt::DataWindow> dw_1_;
     QString tag_;
     QString menu_name_;
 };
