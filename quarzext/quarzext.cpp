@@ -12,9 +12,14 @@
 #include "checks/f_tipos_de_documento_con_cuenta_bancaria_ajena.h"
 #include "checks/f_tipos_de_documento_con_sucursal_ajena.h"
 #include "checks/f_valor_de_mascara.h"
+#include "companydata/f_exportar_empresa.h"
+#include "companydata/f_importar_empresa.h"
+#include "companydata/f_nits_en_blanco.h"
+#include "companydata/f_vaciar_base_de_datos.h"
 #include "core/ClassRegistry.h"
 #include "core/FunctionRegistry.h"
 #include "menus/n_menu_por_seleccion.h"
+#include "programas/f_calculadora_del_sistema.h"
 #include "quarzmain.h"
 #include "quarzwin1.h"
 #include "schema/f_revisar_base_de_datos.h"
@@ -84,6 +89,15 @@ void quarzext_load()
     functions.register_function(QStringLiteral("f_hay_documentos_descuadrados"), [](const rt::Args& a) { return valor(f_hay_documentos_descuadrados(texto(a, 0))); });
     functions.register_function(QStringLiteral("f_operaciones_en_cuentas_totalizadoras"), [](const rt::Args& a) { return valor(f_operaciones_en_cuentas_totalizadoras(texto(a, 0))); });
 
+    // Company data files, emptying the database, the calculator.
+    functions.register_function(QStringLiteral("f_nits_en_blanco"), [](const rt::Args&) { return valor(f_nits_en_blanco()); });
+    functions.register_function(QStringLiteral("f_exportar_empresa"), [](const rt::Args& a) {
+        const auto tipo = a.value(2).to_int64();
+        return rt::Value(f_exportar_empresa(texto(a, 0), bandera(a, 1), tipo ? std::optional<int>(int(*tipo)) : std::nullopt));
+    });
+    functions.register_function(QStringLiteral("f_importar_empresa"), [](const rt::Args& a) { return rt::Value(f_importar_empresa(texto(a, 0))); });
+    functions.register_function(QStringLiteral("f_vaciar_base_de_datos"), [](const rt::Args&) { return rt::Value(f_vaciar_base_de_datos()); });
+    functions.register_function(QStringLiteral("f_calculadora_del_sistema"), [](const rt::Args&) { return rt::Value(f_calculadora_del_sistema()); });
 
     auto& classes = rt::ClassRegistry::instance();
     classes.register_class<w_seleccion_de_empresa>(QStringLiteral("w_seleccion_de_empresa"));

@@ -1,46 +1,13 @@
 #include "menus/m_zudevirare_frame.h"
 
-#include "app/globals.h"
 #include "menu/MenuState.h"
-#include "win/MessageBox.h"
-#include "win/Window.h"
-
-namespace {
-
-void fire_on_frame(const QString& event)
-{
-    if (rt::Window* frame = qz::gw_frame.get())
-        frame->trigger_event(event);
-}
-
-// File menu.
-const rt::MenuTable& file_table()
-{
-    static const rt::MenuTable table = {
-        {.name = QStringLiteral("m_file"), .text = QStringLiteral("&Archivo ")},
-        {.name = QStringLiteral("m_new"), .parent = QStringLiteral("m_file"),
-         .text = QStringLiteral("Ingreso de documentos\tCtrl+D"), .shortcut = 68 + 256, .visible = false,
-         .enabled = false},
-        {.name = QStringLiteral("m_open"), .parent = QStringLiteral("m_file"), .text = QStringLiteral("&Abrir..."),
-         .visible = false, .enabled = false,
-         .clicked = [](rt::MenuItem&) {
-             rt::Window* frame = qz::gw_frame.get();
-             const rt::Value r = frame ? frame->trigger_event(QStringLiteral("ue_open")) : rt::Value();
-             if (r.int_or(0) != 1)
-                 rt::message_box(QStringLiteral("Menu Error"),
-                                 QStringLiteral("No 'Open' logic defined.  Add logic to the ue_open event in w_zudevirare_frame"));
-         }},
-        {.name = QStringLiteral("m_exit"), .parent = QStringLiteral("m_file"), .text = QStringLiteral("S&alir"),
-         .clicked = [](rt::MenuItem&) { fire_on_frame(QStringLiteral("ue_terminar")); }},
-    };
-    return table;
-}
-
-} // namespace
+#include "menus/menu_archivo.h"
+#include "menus/menu_configuracion.h"
+#include "menus/menu_opciones_ajenas.h"
 
 const rt::MenuDefinition& m_zudevirare_frame::definition()
 {
-    static const rt::MenuDefinition d{QString(), {&file_table()}, {}};
+    static const rt::MenuDefinition d{QString(), {&menu_archivo(), &menu_configuracion(), &menu_opciones_ajenas()}, {}};
     return d;
 }
 
@@ -49,11 +16,94 @@ m_zudevirare_frame::m_zudevirare_frame() : m_zudevirare_frame(QStringLiteral("m_
 m_zudevirare_frame::m_zudevirare_frame(const QString& class_name, const rt::MenuDefinition& d) : rt::Menu(class_name)
 {
     build(d);
+    const auto flag = [](const rt::Args& a) { return a.value(0).to_bool().value_or(false); };
+    define_event(QStringLiteral("of_nada"), [this](const rt::Args&) { return rt::Value(of_nada()); });
+    define_event(QStringLiteral("of_habilitar_por_empresa"), [this](const rt::Args& a) {
+        return rt::Value(of_habilitar_por_empresa(dynamic_cast<rt::MenuItem*>(a.value(0).to_object()), a.value(1).to_bool().value_or(false)));
+    });
+    define_event(QStringLiteral("of_titulo_empresa_actual"),
+                 [this](const rt::Args& a) { return rt::Value(of_titulo_empresa_actual(a.value(0).to_string())); });
+    const std::pair<const char*, void (m_zudevirare_frame::*)(bool)> sin_resultado[] = {
+        {"of_habilitar_usuarios", &m_zudevirare_frame::of_habilitar_usuarios},
+        {"of_habilitar_empresas", &m_zudevirare_frame::of_habilitar_empresas},
+        {"of_habilitar_eliminar_empresa", &m_zudevirare_frame::of_habilitar_eliminar_empresa},
+        {"of_habilitar_cambiar_detalles", &m_zudevirare_frame::of_habilitar_cambiar_detalles},
+        {"of_habilitar_derechos", &m_zudevirare_frame::of_habilitar_derechos},
+        {"of_habilitar_formularios", &m_zudevirare_frame::of_habilitar_formularios},
+        {"of_habilitar_exportar_y_vaciar", &m_zudevirare_frame::of_habilitar_exportar_y_vaciar},
+    };
+    for (const auto& [nombre, rutina] : sin_resultado)
+        define_event(QString::fromLatin1(nombre), [this, rutina, flag](const rt::Args& a) {
+            (this->*rutina)(flag(a));
+            return rt::Value();
+        });
+    const std::pair<const char*, std::int16_t (m_zudevirare_frame::*)(bool)> con_resultado[] = {
+        {"of_habilitar_sql", &m_zudevirare_frame::of_habilitar_sql},
+        {"of_habilitar_administracion", &m_zudevirare_frame::of_habilitar_administracion},
+        {"of_habilitar_configuracion", &m_zudevirare_frame::of_habilitar_configuracion},
+    };
+    for (const auto& [nombre, rutina] : con_resultado)
+        define_event(QString::fromLatin1(nombre),
+                     [this, rutina, flag](const rt::Args& a) { return rt::Value((this->*rutina)(flag(a))); });
 }
+
+void m_zudevirare_frame::habilitar(const QString& routine, bool flag) { rt::MenuState::apply_rights(*this, routine, flag); }
+
+std::int16_t m_zudevirare_frame::of_nada() { return 1; }
 
 std::int16_t m_zudevirare_frame::of_habilitar_por_empresa(rt::MenuItem* item, bool flag)
 {
     if (item)
         rt::MenuState::apply_company_state(*item, flag);
+    return 1;
+}
+
+void m_zudevirare_frame::of_habilitar_usuarios(bool flag) { habilitar(QStringLiteral("of_habilitar_usuarios"), flag); }
+
+void m_zudevirare_frame::of_habilitar_empresas(bool flag) { habilitar(QStringLiteral("of_habilitar_empresas"), flag); }
+
+void m_zudevirare_frame::of_habilitar_eliminar_empresa(bool flag)
+{
+    habilitar(QStringLiteral("of_habilitar_eliminar_empresa"), flag);
+}
+
+std::int16_t m_zudevirare_frame::of_habilitar_sql(bool flag)
+{
+    habilitar(QStringLiteral("of_habilitar_sql"), flag);
+    return 1;
+}
+
+std::int16_t m_zudevirare_frame::of_habilitar_administracion(bool flag)
+{
+    habilitar(QStringLiteral("of_habilitar_administracion"), flag);
+    return 1;
+}
+
+void m_zudevirare_frame::of_habilitar_cambiar_detalles(bool flag)
+{
+    habilitar(QStringLiteral("of_habilitar_cambiar_detalles"), flag);
+}
+
+void m_zudevirare_frame::of_habilitar_derechos(bool flag) { habilitar(QStringLiteral("of_habilitar_derechos"), flag); }
+
+void m_zudevirare_frame::of_habilitar_formularios(bool flag) { habilitar(QStringLiteral("of_habilitar_formularios"), flag); }
+
+void m_zudevirare_frame::of_habilitar_exportar_y_vaciar(bool flag)
+{
+    habilitar(QStringLiteral("of_habilitar_exportar_y_vaciar"), flag);
+}
+
+std::int16_t m_zudevirare_frame::of_habilitar_configuracion(bool flag)
+{
+    habilitar(QStringLiteral("of_habilitar_configuracion"), flag);
+    return 1;
+}
+
+std::int16_t m_zudevirare_frame::of_titulo_empresa_actual(const QString& name)
+{
+    rt::MenuItem* reportes = item(QStringLiteral("m_resultados"));
+    rt::MenuItem* monitoreo = reportes ? reportes->item(QStringLiteral("m_monitoreodeladministrador")) : nullptr;
+    if (rt::MenuItem* actual = monitoreo ? monitoreo->item(QStringLiteral("m_empresaactual")) : nullptr)
+        actual->set_text(QStringLiteral("Listados y estadísticas de '") + name + u'\'');
     return 1;
 }

@@ -2,7 +2,12 @@
 
 const rt::MenuDefinition& m_zudevirare_reporte::definition()
 {
-    static const rt::MenuDefinition d = m_zudevirare_sheet::definition();
+    static const rt::MenuDefinition d = [] {
+        rt::MenuDefinition reporte = m_zudevirare_frame::definition();
+        reporte.root_text = QStringLiteral("m_zudevirare_reporte");
+        reporte.overrides.push_back({.name = QStringLiteral("m_file"), .text = QStringLiteral("&Archivo")});
+        return reporte;
+    }();
     return d;
 }
 

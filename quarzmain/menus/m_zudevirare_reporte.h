@@ -1,8 +1,8 @@
 #pragma once
 
-#include "menus/m_zudevirare_sheet.h"
+#include "menus/m_zudevirare_frame.h"
 
-// The frame menu as report windows show it.
+// The frame menu as report windows show it: "&Archivo" without the frame's trailing blank.
 class m_zudevirare_reporte : public m_zudevirare_frame {
 public:
     m_zudevirare_reporte();

@@ -1,0 +1,447 @@
+#include "companydata/CopiaDeEmpresa.h"
+
+#include "companydata/TablasDeEmpresa.h"
+#include "core/Clock.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
+
+// The statements below are built from table and column names read from the database's own
+// catalogue (TablasDeEmpresa admits plain identifiers only), never from a file or a user;
+// every value goes in as a bound parameter.
+
+namespace qz {
+
+namespace {
+
+using Tabla = TablasDeEmpresa::Tabla;
+
+const QString k_derechos = QStringLiteral("derechos");
+const QString k_usuarios = QStringLiteral("usuarios");
+
+bool falla(QString* error, const QString& texto)
+{
+    if (error)
+        *error = texto;
+    return false;
+}
+
+// Reads every row of a statement into `tabla`, which takes the statement's column types.
+bool leer_filas(rt::Transaction& tr, const QString& sql, const rt::Args& args, ArchivoDeEmpresa::Tabla& tabla,
+                const std::function<bool(const QList<rt::Value>&)>& admitir, QString* error)
+{
+    rt::Statement st(tr, sql);
+    int rc = st.open(args);
+    if (rc == 0 && tabla.tipos.isEmpty())
+        for (const rt::Statement::Column& c : st.columns())
+            tabla.tipos.append(c.type);
+    QList<rt::Value> fila;
+    while (rc == 0) {
+        rc = st.fetch(fila);
+        if (rc == 0 && (!admitir || admitir(fila)))
+            tabla.filas.append(fila);
+    }
+    return rc == 100 || falla(error, tr.sql_err_text());
+}
+
+std::optional<std::int64_t> contar(rt::Transaction& tr, const QString& sql, const rt::Args& args, QString* error)
+{
+    std::int64_t n = 0;
+    if (tr.select_into(sql, args, {n}) != 0) {
+        falla(error, tr.sql_err_text());
+        return std::nullopt;
+    }
+    return n;
+}
+
+QString condicion_de_llave(const QStringList& llave)
+{
+    QStringList partes;
+    for (const QString& c : llave)
+        partes.append(c + QStringLiteral(" = ?"));
+    return partes.join(QStringLiteral(" AND "));
+}
+
+QString clave_de_fila(const QList<rt::Value>& fila, const QList<int>& posiciones)
+{
+    QStringList partes;
+    for (int p : posiciones)
+        partes.append(fila.value(p).is_null() ? QStringLiteral("\x01") : fila.value(p).to_string());
+    return partes.join(QChar(0));
+}
+
+const ArchivoDeEmpresa::Tabla* tabla_del_archivo(const QList<ArchivoDeEmpresa::Tabla>& tablas, const QString& nombre)
+{
+    for (const ArchivoDeEmpresa::Tabla& t : tablas)
+        if (t.nombre == nombre)
+            return &t;
+    return nullptr;
+}
+
+// The single column of a table's primary key, or "" when the key has several columns.
+QString llave_simple(const Tabla& t) { return t.llave.size() == 1 ? t.llave.first() : QString(); }
+
+// The file's columns must all be in this database's table; the file may lack some (a newer
+// database has columns an older export did not know), which take their defaults.
+bool columnas_conocidas(const ArchivoDeEmpresa::Tabla& archivo, const Tabla& base, QString* error)
+{
+    for (const QString& c : archivo.columnas)
+        if (!base.columnas.contains(c))
+            return falla(error, QStringLiteral("El archivo trae la columna «%1» de la tabla «%2», que esta base de datos no "
+                                               "tiene: puede venir de una versión más reciente del programa.")
+                                    .arg(c, archivo.nombre));
+    return true;
+}
+
+bool insertar(rt::Transaction& tr, const QString& tabla, const QStringList& columnas, const rt::Args& valores, QString* error)
+{
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(tabla, columnas.join(QStringLiteral(", ")),
+                                 QStringList(columnas.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    if (tr.execute(sql, valores) == 0)
+        return true;
+    return falla(error, QStringLiteral("Tabla «%1»: %2").arg(tabla, tr.sql_err_text()));
+}
+
+// Rows of a table that refers to itself (an account and its parent account), parents first.
+QList<int> padres_primero(const ArchivoDeEmpresa::Tabla& t, int llave, int padre)
+{
+    QHash<QString, int> por_llave;
+    for (int i = 0; i < t.filas.size(); ++i)
+        por_llave.insert(t.filas[i].value(llave).to_string(), i);
+    QList<int> orden;
+    QList<char> estado(t.filas.size(), 0); // 0 pending, 1 on the way, 2 placed
+    std::function<void(int)> colocar = [&](int i) {
+        if (estado[i] != 0)
+            return; // placed, or a cycle: the insert will say so
+        estado[i] = 1;
+        const rt::Value p = t.filas[i].value(padre);
+        if (!p.is_null()) {
+            const auto it = por_llave.constFind(p.to_string());
+            if (it != por_llave.cend())
+                colocar(it.value());
+        }
+        estado[i] = 2;
+        orden.append(i);
+    };
+    for (int i = 0; i < t.filas.size(); ++i)
+        colocar(i);
+    return orden;
+}
+
+class Importacion {
+public:
+    Importacion(rt::Transaction& tr, const ArchivoDeEmpresa& archivo, QString* error)
+        : tr_(tr), archivo_(archivo), error_(error)
+    {
+    }
+
+    std::optional<CopiaDeEmpresa::Importada> run()
+    {
+        if (!catalogo_.leer(tr_, error_) || !revisar() || !referencias() || !llaves() || !filas() || !avanzar_secuencia())
+            return std::nullopt;
+        return resultado_;
+    }
+
+private:
+    bool revisar()
+    {
+        for (const ArchivoDeEmpresa::Tabla& t : archivo_.tablas) {
+            const Tabla* base = catalogo_.tabla(t.nombre);
+            if (!base)
+                return falla(error_, QStringLiteral("El archivo trae la tabla «%1», que en esta base de datos no guarda datos "
+                                                    "de empresas.")
+                                         .arg(t.nombre));
+            if (!columnas_conocidas(t, *base, error_))
+                return false;
+        }
+        const ArchivoDeEmpresa::Tabla* empresas = tabla_del_archivo(archivo_.tablas, QStringLiteral("empresas"));
+        const int columna = empresas ? int(empresas->columnas.indexOf(QStringLiteral("id_empresa"))) : -1;
+        if (columna < 0 || empresas->filas.size() != 1 || empresas->filas[0].value(columna).to_string() != archivo_.empresa)
+            return falla(error_, QStringLiteral("El archivo está dañado: no trae la empresa que dice traer."));
+        return true;
+    }
+
+    // Outside catalogue rows the company refers to, added where this database lacks them.
+    bool referencias()
+    {
+        for (const ArchivoDeEmpresa::Tabla& t : archivo_.referencias) {
+            const Tabla* base = catalogo_.tabla_de_la_base(t.nombre);
+            if (!base || catalogo_.es_de_empresa(t.nombre) || t.nombre == k_usuarios)
+                return falla(error_, QStringLiteral("El archivo trae filas de la tabla «%1», que esta base de datos no tiene.")
+                                         .arg(t.nombre));
+            if (!columnas_conocidas(t, *base, error_))
+                return false;
+            QList<int> llave;
+            for (const QString& c : base->llave)
+                llave.append(int(t.columnas.indexOf(c)));
+            if (base->llave.isEmpty() || llave.contains(-1))
+                continue; // without its key a row cannot be told apart from one already here
+            const QString existe =
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(t.nombre, condicion_de_llave(base->llave));
+            for (const QList<rt::Value>& fila : t.filas) {
+                rt::Args valores;
+                for (int p : llave)
+                    valores.append(fila.value(p));
+                const auto n = contar(tr_, existe, valores, error_);
+                if (!n)
+                    return false;
+                if (*n == 0 && !insertar(tr_, t.nombre, t.columnas, fila, error_))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    std::optional<bool> usada(const QString& tabla, const QString& columna, const QString& llave)
+    {
+        const auto n = contar(tr_, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(tabla, columna), {llave}, error_);
+        if (!n)
+            return std::nullopt;
+        return *n > 0;
+    }
+
+    std::optional<QString> llave_nueva(const QString& tabla, const QString& columna, const QSet<QString>& reservadas)
+    {
+        for (;;) {
+            std::int64_t siguiente = 0;
+            if (tr_.select_into(QStringLiteral("SELECT GEN_ID(sq_llaves, 1) FROM rdb$database"), {}, {siguiente}) != 0) {
+                falla(error_, tr_.sql_err_text());
+                return std::nullopt;
+            }
+            const QString llave = QString::number(siguiente);
+            if (reservadas.contains(llave))
+                continue;
+            const auto en_uso = usada(tabla, columna, llave);
+            if (!en_uso)
+                return std::nullopt;
+            if (!*en_uso)
+                return llave;
+        }
+    }
+
+    // Keeps every key this database does not use yet and gives the others new ones.
+    bool llaves()
+    {
+        for (const Tabla& base : catalogo_.tablas()) {
+            const ArchivoDeEmpresa::Tabla* t = tabla_del_archivo(archivo_.tablas, base.nombre);
+            const QString columna = llave_simple(base);
+            if (!t || columna.isEmpty())
+                continue;
+            const int p = int(t->columnas.indexOf(columna));
+            if (p < 0)
+                continue;
+            QSet<QString> del_archivo;
+            for (const QList<rt::Value>& fila : t->filas)
+                del_archivo.insert(fila.value(p).to_string());
+            QHash<QString, QString>& mapa = mapas_[base.nombre];
+            for (const QList<rt::Value>& fila : t->filas) {
+                const QString vieja = fila.value(p).to_string();
+                const auto en_uso = usada(base.nombre, columna, vieja);
+                if (!en_uso)
+                    return false;
+                if (!*en_uso) {
+                    mapa.insert(vieja, vieja);
+                    mayor_ = std::max(mayor_, vieja.toLongLong());
+                    continue;
+                }
+                const auto nueva = llave_nueva(base.nombre, columna, del_archivo);
+                if (!nueva)
+                    return false;
+                del_archivo.insert(*nueva);
+                mapa.insert(vieja, *nueva);
+                ++resultado_.llaves_nuevas;
+            }
+        }
+        resultado_.empresa = mapas_.value(QStringLiteral("empresas")).value(archivo_.empresa, archivo_.empresa);
+        return true;
+    }
+
+    // How each column of a table's rows is written here: its key, the company, and references
+    // to rows whose keys changed go through the maps; everything else as it came.
+    QList<const QHash<QString, QString>*> mapas_de_columnas(const Tabla& base, const ArchivoDeEmpresa::Tabla& t) const
+    {
+        QList<const QHash<QString, QString>*> por_columna(t.columnas.size(), nullptr);
+        const auto mapa_de = [&](const QString& tabla) -> const QHash<QString, QString>* {
+            const auto it = mapas_.constFind(tabla);
+            return it == mapas_.cend() ? nullptr : &it.value();
+        };
+        for (int i = 0; i < t.columnas.size(); ++i) {
+            const QString& c = t.columnas[i];
+            if (c == base.columna_empresa)
+                por_columna[i] = mapa_de(QStringLiteral("empresas"));
+            else if (c == llave_simple(base))
+                por_columna[i] = mapa_de(base.nombre);
+        }
+        for (const TablasDeEmpresa::Referencia& r : base.referencias) {
+            const Tabla* destino = catalogo_.tabla(r.tabla);
+            if (!destino)
+                continue;
+            for (int k = 0; k < r.columnas.size(); ++k) {
+                const int i = int(t.columnas.indexOf(r.columnas[k]));
+                if (i < 0 || por_columna[i])
+                    continue;
+                if (r.columnas_destino[k] == destino->columna_empresa)
+                    por_columna[i] = mapa_de(QStringLiteral("empresas"));
+                else if (r.columnas_destino[k] == llave_simple(*destino))
+                    por_columna[i] = mapa_de(destino->nombre);
+            }
+        }
+        return por_columna;
+    }
+
+    bool filas()
+    {
+        for (const Tabla& base : catalogo_.tablas()) {
+            const ArchivoDeEmpresa::Tabla* t = tabla_del_archivo(archivo_.tablas, base.nombre);
+            if (!t || t->nombre == k_derechos)
+                continue;
+            const QList<const QHash<QString, QString>*> mapas = mapas_de_columnas(base, *t);
+            QList<int> orden;
+            for (int i = 0; i < t->filas.size(); ++i)
+                orden.append(i);
+            for (const TablasDeEmpresa::Referencia& r : base.referencias)
+                if (r.tabla == base.nombre && r.columnas.size() == 1 && !llave_simple(base).isEmpty())
+                    orden = padres_primero(*t, int(t->columnas.indexOf(llave_simple(base))),
+                                           int(t->columnas.indexOf(r.columnas.first())));
+            for (int i : orden) {
+                rt::Args valores = t->filas[i];
+                for (int c = 0; c < valores.size(); ++c)
+                    if (mapas[c] && !valores[c].is_null())
+                        valores[c] = mapas[c]->value(valores[c].to_string(), valores[c].to_string());
+                if (!insertar(tr_, t->nombre, t->columnas, valores, error_))
+                    return false;
+                ++resultado_.filas;
+            }
+        }
+        return true;
+    }
+
+    // Keys made here later come from the sequence: it must pass the keys kept from the file.
+    bool avanzar_secuencia()
+    {
+        std::int64_t actual = 0;
+        if (tr_.select_into(QStringLiteral("SELECT GEN_ID(sq_llaves, 0) FROM rdb$database"), {}, {actual}) != 0)
+            return falla(error_, tr_.sql_err_text());
+        if (mayor_ > actual
+            && tr_.select_into(QStringLiteral("SELECT GEN_ID(sq_llaves, CAST(? AS BIGINT)) FROM rdb$database"),
+                               {std::int64_t(mayor_ - actual)}, {actual})
+                   != 0)
+            return falla(error_, tr_.sql_err_text());
+        return true;
+    }
+
+    rt::Transaction& tr_;
+    const ArchivoDeEmpresa& archivo_;
+    QString* error_;
+    TablasDeEmpresa catalogo_;
+    QHash<QString, QHash<QString, QString>> mapas_; // per table: key in the file -> key here
+    qlonglong mayor_ = 0;                            // the greatest numeric key kept
+    CopiaDeEmpresa::Importada resultado_;
+};
+
+} // namespace
+
+std::optional<ArchivoDeEmpresa> CopiaDeEmpresa::exportar(rt::Transaction& tr, const QString& empresa, QString* error)
+{
+    TablasDeEmpresa catalogo;
+    if (!catalogo.leer(tr, error))
+        return std::nullopt;
+    ArchivoDeEmpresa a;
+    a.empresa = empresa;
+    a.exportado = rt::Clock::now();
+    const int rc = tr.select_into(QStringLiteral("SELECT nombre FROM empresas WHERE id_empresa = ?"), {empresa}, {a.nombre});
+    if (rc != 0) {
+        falla(error, rc == 100 ? QStringLiteral("No existe la empresa con la llave «%1».").arg(empresa) : tr.sql_err_text());
+        return std::nullopt;
+    }
+
+    QMap<QString, ArchivoDeEmpresa::Tabla> de_fuera;
+    QHash<QString, QSet<QString>> vistas; // outside rows already taken, by key
+    for (const Tabla& t : catalogo.tablas()) {
+        if (t.nombre == k_derechos)
+            continue;
+        ArchivoDeEmpresa::Tabla tabla{t.nombre, t.columnas, {}, {}};
+        const QString columnas = t.columnas.join(QStringLiteral(", "));
+        const QString orden = t.llave.isEmpty() ? t.columnas.first() : t.llave.join(QStringLiteral(", "));
+        if (!leer_filas(tr, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4").arg(columnas, t.nombre, t.columna_empresa, orden),
+                        {empresa}, tabla, {}, error))
+            return std::nullopt;
+        a.tablas.append(tabla);
+
+        for (const TablasDeEmpresa::Referencia& r : t.referencias) {
+            const Tabla* fuera = catalogo.tabla_de_la_base(r.tabla);
+            if (!fuera || catalogo.es_de_empresa(r.tabla) || r.tabla == k_usuarios || r.columnas.size() != 1)
+                continue;
+            ArchivoDeEmpresa::Tabla& destino = de_fuera[r.tabla];
+            destino.nombre = fuera->nombre;
+            destino.columnas = fuera->columnas;
+            QList<int> llave;
+            for (const QString& c : fuera->llave)
+                llave.append(int(fuera->columnas.indexOf(c)));
+            QSet<QString>& ya = vistas[r.tabla];
+            const auto nueva = [&](const QList<rt::Value>& fila) {
+                const QString k = clave_de_fila(fila, llave.isEmpty() ? QList<int>{0} : llave);
+                if (ya.contains(k))
+                    return false;
+                ya.insert(k);
+                return true;
+            };
+            if (!leer_filas(tr,
+                            QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (SELECT %4 FROM %5 WHERE %6 = ?)")
+                                .arg(fuera->columnas.join(QStringLiteral(", ")), fuera->nombre, r.columnas_destino.first(),
+                                     r.columnas.first(), t.nombre, t.columna_empresa),
+                            {empresa}, destino, nueva, error))
+                return std::nullopt;
+        }
+    }
+    for (const ArchivoDeEmpresa::Tabla& t : std::as_const(de_fuera))
+        if (!t.filas.isEmpty())
+            a.referencias.append(t);
+    return a;
+}
+
+std::optional<CopiaDeEmpresa::Importada> CopiaDeEmpresa::importar(rt::Transaction& tr, const ArchivoDeEmpresa& archivo,
+                                                                  QString* error)
+{
+    return Importacion(tr, archivo, error).run();
+}
+
+std::optional<qint64> CopiaDeEmpresa::vaciar(rt::Transaction& tr, QString* error)
+{
+    TablasDeEmpresa catalogo;
+    if (!catalogo.leer(tr, error))
+        return std::nullopt;
+    const auto empresas = contar(tr, QStringLiteral("SELECT COUNT(*) FROM empresas"), {}, error);
+    if (!empresas)
+        return std::nullopt;
+    const QList<Tabla>& tablas = catalogo.tablas();
+    // A table that refers to itself lets go of those references first, so its rows can go in
+    // any order.
+    for (const Tabla& t : tablas)
+        for (const TablasDeEmpresa::Referencia& r : t.referencias)
+            if (r.tabla == t.nombre && r.columnas.size() == 1
+                && tr.execute(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 IS NOT NULL").arg(t.nombre, r.columnas.first())) != 0) {
+                falla(error, QStringLiteral("Tabla «%1»: %2").arg(t.nombre, tr.sql_err_text()));
+                return std::nullopt;
+            }
+    for (auto it = tablas.crbegin(); it != tablas.crend(); ++it) {
+        // The system's own notes carry no company and stay.
+        const QString sql = it->nombre == u"empresas"
+                                ? QStringLiteral("DELETE FROM empresas")
+                                : QStringLiteral("DELETE FROM %1 WHERE %2 IS NOT NULL").arg(it->nombre, it->columna_empresa);
+        if (tr.execute(sql) != 0) {
+            falla(error, QStringLiteral("Tabla «%1»: %2").arg(it->nombre, tr.sql_err_text()));
+            return std::nullopt;
+        }
+    }
+    return *empresas;
+}
+
+} // namespace qz

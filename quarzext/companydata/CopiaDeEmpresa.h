@@ -1,0 +1,42 @@
+#pragma once
+
+#include "companydata/ArchivoDeEmpresa.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace rt {
+class Transaction;
+}
+
+namespace qz {
+
+// Moves a company's rows between the database and an ArchivoDeEmpresa. Everything runs in the
+// caller's transaction and nothing here commits: the caller commits, or rolls back after a
+// failure, so a failed import or emptying leaves the database as it was.
+class CopiaDeEmpresa {
+public:
+    // Every row of the company, of every table that holds company rows, with the rows of the
+    // outside catalogues they refer to. The users' rights are left out: they belong to the
+    // users of one installation. Nothing, with the reason, when the company does not exist or
+    // a statement fails.
+    static std::optional<ArchivoDeEmpresa> exportar(rt::Transaction& tr, const QString& empresa, QString* error = nullptr);
+
+    struct Importada {
+        QString empresa;     // the company's key in this database
+        qint64 filas = 0;    // company rows written
+        qint64 llaves_nuevas = 0; // keys that were taken here and were given new ones
+    };
+    // Writes the file's rows. A key this database already uses (the company's own included)
+    // is replaced by a new one, and every reference to it follows; the keys kept move the key
+    // sequence past them, so keys made later do not collide. Outside catalogue rows are added
+    // only where missing. Nothing, with the reason, at the first problem.
+    static std::optional<Importada> importar(rt::Transaction& tr, const ArchivoDeEmpresa& archivo, QString* error = nullptr);
+
+    // Deletes every company with all its rows; users, groups, system catalogues and the
+    // system's own notes stay. Answers how many companies there were, or nothing with the reason.
+    static std::optional<qint64> vaciar(rt::Transaction& tr, QString* error = nullptr);
+};
+
+} // namespace qz

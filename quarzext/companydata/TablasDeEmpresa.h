@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace rt {
+class Transaction;
+}
+
+namespace qz {
+
+// The tables that hold a company's rows, read from the database's own catalogue so that a
+// table added by a later migration is carried without a change here: `empresas` and every
+// table with a column `idf_empresa`. Names are lower case, as the program writes them.
+class TablasDeEmpresa {
+public:
+    struct Referencia {
+        QString tabla;                  // the table referred to
+        QStringList columnas;           // in this table
+        QStringList columnas_destino;   // in the table referred to, pair by pair
+    };
+    struct Tabla {
+        QString nombre;
+        QStringList columnas;           // stored columns in field order (computed ones left out)
+        QStringList llave;              // primary key
+        QString columna_empresa;        // "id_empresa" for empresas, else "idf_empresa"
+        QList<Referencia> referencias;  // foreign keys
+    };
+
+    // False with the database's text when the catalogue cannot be read.
+    bool leer(rt::Transaction& tr, QString* error = nullptr);
+
+    // The company's tables, each after the tables it refers to (empresas first).
+    const QList<Tabla>& tablas() const { return tablas_; }
+    const Tabla* tabla(const QString& nombre) const;
+    // Any stored table of the database (for the outside catalogues a company refers to).
+    const Tabla* tabla_de_la_base(const QString& nombre) const;
+    bool es_de_empresa(const QString& nombre) const { return tabla(nombre) != nullptr; }
+
+private:
+    QList<Tabla> todas_;
+    QList<Tabla> tablas_;
+};
+
+} // namespace qz

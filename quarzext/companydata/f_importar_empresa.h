@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// Imports the company data file at `path` (".qzp" or ".qz2", by its own suffix) into the
+// program's database in one transaction: all of it or, after a failure, nothing. Tells the user
+// the outcome. 1 imported, -1 not.
+std::int16_t f_importar_empresa(const QString& path);

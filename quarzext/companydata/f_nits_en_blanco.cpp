@@ -1,0 +1,26 @@
+#include "companydata/f_nits_en_blanco.h"
+
+#include "app/globals.h"
+#include "core/Log.h"
+#include "db/Transaction.h"
+#include "services/n_administrador_de_conexiones.h"
+
+std::optional<std::int32_t> f_nits_en_blanco()
+{
+    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    if (!tr || !tr->is_connected())
+        return std::nullopt;
+    // Firebird compares text ignoring trailing blanks, so "   " = '' holds: the lengths tell.
+    std::int32_t n = 0;
+    if (tr->select_into(QStringLiteral("SELECT "
+                                       "(SELECT COUNT(*) FROM empresas WHERE CHAR_LENGTH(nit) > 0 AND CHAR_LENGTH(TRIM(nit)) = 0) + "
+                                       "(SELECT COUNT(*) FROM documentos_contables "
+                                       " WHERE CHAR_LENGTH(nit) > 0 AND CHAR_LENGTH(TRIM(nit)) = 0) "
+                                       "FROM rdb$database"),
+                        {}, {n})
+        != 0) {
+        rt::log_error(QStringLiteral("f_nits_en_blanco: ") + tr->sql_err_text());
+        return std::nullopt;
+    }
+    return n;
+}

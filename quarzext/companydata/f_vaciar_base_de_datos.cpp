@@ -1,0 +1,57 @@
+#include "companydata/f_vaciar_base_de_datos.h"
+
+#include "app/globals.h"
+#include "companydata/CopiaDeEmpresa.h"
+#include "db/Transaction.h"
+#include "services/n_administrador_de_conexiones.h"
+#include "win/HourGlass.h"
+#include "win/MessageBox.h"
+#include "win/Window.h"
+
+std::int16_t f_vaciar_base_de_datos()
+{
+    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    if (!tr || !tr->is_connected()) {
+        rt::message_box(QStringLiteral("Error"), QStringLiteral("No conectado"), rt::Icon::StopSign);
+        return -1;
+    }
+    const int respuesta = rt::message_box(
+        QStringLiteral("Confirmación"),
+        QStringLiteral("El vaciado borra todas las empresas de la base de datos con todos sus datos: cuentas contables, "
+                       "documentos, períodos, formularios, monedas, sucursales, cuentas bancarias, tipos de documentos, "
+                       "notas de las empresas y los derechos de los usuarios sobre ellas.\n"
+                       "Se conservan los usuarios, los grupos de empresas, los catálogos del sistema y sus notas.\n"
+                       "No se puede deshacer: si no tiene un backup, sáquelo antes.\n\n"
+                       "¿Desea vaciar la base de datos?"),
+        rt::Icon::Exclamation, rt::Buttons::YesNo, 2);
+    if (respuesta != 1)
+        return 0;
+
+    QString error;
+    std::optional<qint64> empresas;
+    {
+        rt::HourGlass reloj;
+        empresas = qz::CopiaDeEmpresa::vaciar(*tr, &error);
+        if (empresas && tr->commit() != 0) {
+            error = tr->sql_err_text();
+            empresas.reset();
+        }
+        if (!empresas)
+            tr->rollback();
+    }
+    if (!empresas) {
+        rt::message_box(QStringLiteral("Error"),
+                        QStringLiteral("No pude vaciar la base de datos; quedó como estaba.\n") + error, rt::Icon::StopSign);
+        return -1;
+    }
+    rt::message_box(QStringLiteral("Mensaje"),
+                    *empresas == 1 ? QStringLiteral("La base de datos quedó vacía: se eliminó 1 empresa.")
+                                   : QStringLiteral("La base de datos quedó vacía: se eliminaron %1 empresas.").arg(*empresas));
+    // The open company is gone: the frame goes back to the state without one.
+    if (!qz::gs_empresa.isEmpty()) {
+        qz::gs_empresa.clear();
+        if (rt::Window* frame = qz::gw_frame.get())
+            frame->post_event(QStringLiteral("ue_seleccionar_empresa"));
+    }
+    return 1;
+}

@@ -1,0 +1,37 @@
+#include "menus/acciones_de_menu.h"
+
+#include "app/globals.h"
+#include "app/w_zudevirare_frame.h"
+#include "win/MessageBox.h"
+#include "win/Window.h"
+
+namespace qz::acciones {
+
+w_zudevirare_frame* marco() { return dynamic_cast<w_zudevirare_frame*>(qz::gw_frame.get()); }
+
+rt::Value disparar_en_marco(const QString& evento)
+{
+    rt::Window* frame = qz::gw_frame.get();
+    return frame ? frame->trigger_event(evento) : rt::Value();
+}
+
+void postear_en_marco(const QString& evento)
+{
+    if (rt::Window* frame = qz::gw_frame.get())
+        frame->post_event(evento);
+}
+
+rt::MenuAction abre(const QString& clase)
+{
+    return [clase](rt::MenuItem&) { rt::Window::open(clase); };
+}
+
+bool hay_empresa(const QString& mensaje)
+{
+    if (!qz::gs_empresa.isEmpty())
+        return true;
+    rt::message_box(QStringLiteral("Alerta"), mensaje, rt::Icon::Exclamation);
+    return false;
+}
+
+} // namespace qz::acciones

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "menu/MenuTable.h"
+
+// The few items of the Operation, Processes, Reports and Help menus that the frame menu's
+// rights routines and company caption reach, with their containers. Those menus replace
+// this table with their own when they are built.
+const rt::MenuTable& menu_opciones_ajenas();

@@ -1,0 +1,214 @@
+#include "companydata/ArchivoDeEmpresa.h"
+#include "companydata/CopiaDeEmpresa.h"
+#include "companydata/TablasDeEmpresa.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace {
+
+std::int64_t numero(rt::Transaction& tr, const QString& sql, const rt::Args& in = {})
+{
+    std::int64_t n = -1;
+    EXPECT_EQ(tr.select_into(sql, in, {n}), 0) << sql.toStdString() << ": " << tr.sql_err_text().toStdString();
+    return n;
+}
+
+// Every row of the company, table by table, in key order, as text ("tabla: v1|v2|...").
+QStringList filas_de(rt::Transaction& tr, const QString& empresa)
+{
+    qz::TablasDeEmpresa catalogo;
+    EXPECT_TRUE(catalogo.leer(tr));
+    QStringList out;
+    for (const qz::TablasDeEmpresa::Tabla& t : catalogo.tablas()) {
+        if (t.nombre == u"derechos")
+            continue;
+        rt::Statement st(tr, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
+                                 .arg(t.columnas.join(u','), t.nombre, t.columna_empresa, t.llave.join(u',')));
+        EXPECT_EQ(st.open({empresa}), 0) << t.nombre.toStdString() << tr.sql_err_text().toStdString();
+        QList<rt::Value> fila;
+        while (st.fetch(fila) == 0) {
+            QStringList celdas;
+            for (const rt::Value& v : fila)
+                celdas.append(v.is_null() ? QStringLiteral("<null>") : v.to_string());
+            out.append(t.nombre + QStringLiteral(": ") + celdas.join(u'|'));
+        }
+    }
+    return out;
+}
+
+QString empresa_demo(rt::Transaction& tr)
+{
+    QString id;
+    EXPECT_EQ(tr.select_into(QStringLiteral("SELECT FIRST 1 id_empresa FROM empresas"), {}, {id}), 0);
+    return id;
+}
+
+} // namespace
+
+TEST(CopiaDeEmpresa, ExportThenImportIntoAFreshDatabaseGivesTheSameRows)
+{
+    TestDatabase origen_db(TestDatabase::Content::Demo);
+    auto origen = origen_db.connect();
+    ASSERT_TRUE(origen);
+    const QString empresa = empresa_demo(*origen);
+    // Rows of outside catalogues that a fresh database lacks travel with the company.
+    ASSERT_EQ(origen->execute(QStringLiteral("INSERT INTO grupos_de_empresas (id_grupo_de_empresas, nombre) VALUES ('G1', 'Grupo')")), 0);
+    ASSERT_EQ(origen->execute(QStringLiteral("UPDATE empresas SET idf_grupo_de_empresas = 'G1' WHERE id_empresa = ?"), {empresa}), 0);
+    ASSERT_EQ(origen->execute(QStringLiteral("INSERT INTO cuentas_cuadraticas (id_cuenta_cuadratica, nombre_corto, nombre) "
+                                             "VALUES ('CC01', 'Caja', 'Caja y bancos')")),
+              0);
+    ASSERT_EQ(origen->execute(QStringLiteral("UPDATE cuentas_contables SET idf_cuenta_cuadratica = 'CC01' "
+                                             "WHERE idf_empresa = ? AND cuenta STARTING WITH '1.1.01'"),
+                              {empresa}),
+              0);
+    ASSERT_EQ(origen->execute(QStringLiteral("INSERT INTO notas (id_nota, idf_empresa, titulo, texto) VALUES ('N1', ?, 'Nota', ?)"),
+                              {empresa, QStringLiteral("Una nota larga,\ncon acentos: ñandú y «comillas».")}),
+              0);
+    ASSERT_EQ(origen->commit(), 0);
+    const QStringList esperadas = filas_de(*origen, empresa);
+    ASSERT_GT(esperadas.size(), 1000);
+
+    QString error;
+    const auto archivo = qz::CopiaDeEmpresa::exportar(*origen, empresa, &error);
+    ASSERT_TRUE(archivo) << error.toStdString();
+    QTemporaryDir dir;
+    for (const char* nombre : {"demo.qz2", "demo.QZP"}) {
+        SCOPED_TRACE(nombre);
+        const QString path = dir.filePath(QString::fromLatin1(nombre));
+        ASSERT_TRUE(archivo->escribir(path, &error)) << error.toStdString();
+        const auto leido = qz::ArchivoDeEmpresa::leer(path, &error);
+        ASSERT_TRUE(leido) << error.toStdString();
+
+        TestDatabase destino_db(TestDatabase::Content::Schema);
+        auto destino = destino_db.connect();
+        ASSERT_TRUE(destino);
+        const auto hecho = qz::CopiaDeEmpresa::importar(*destino, *leido, &error);
+        ASSERT_TRUE(hecho) << error.toStdString();
+        ASSERT_EQ(destino->commit(), 0);
+        EXPECT_EQ(hecho->empresa, empresa) << "every key was free, so every key is kept";
+        EXPECT_EQ(hecho->llaves_nuevas, 0);
+        EXPECT_EQ(filas_de(*destino, empresa), esperadas);
+        EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM grupos_de_empresas WHERE id_grupo_de_empresas = 'G1'")), 1);
+        EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM cuentas_cuadraticas WHERE id_cuenta_cuadratica = 'CC01'")), 1);
+        EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM derechos")), 0) << "rights belong to the users here";
+        // Keys made here later must pass the keys that came in.
+        EXPECT_GE(numero(*destino, QStringLiteral("SELECT GEN_ID(sq_llaves, 0) FROM rdb$database")),
+                  numero(*destino, QStringLiteral("SELECT MAX(CAST(id_detalle_de_documento AS BIGINT)) FROM detalles_de_documentos")));
+    }
+}
+
+TEST(CopiaDeEmpresa, ImportingWhereTheKeysAreTakenGivesNewKeysAndKeepsTheBooksWhole)
+{
+    TestDatabase db(TestDatabase::Content::Demo);
+    auto tr = db.connect();
+    ASSERT_TRUE(tr);
+    const QString original = empresa_demo(*tr);
+    QString error;
+    const auto archivo = qz::CopiaDeEmpresa::exportar(*tr, original, &error);
+    ASSERT_TRUE(archivo) << error.toStdString();
+    const auto hecho = qz::CopiaDeEmpresa::importar(*tr, *archivo, &error);
+    ASSERT_TRUE(hecho) << error.toStdString();
+    ASSERT_EQ(tr->commit(), 0);
+    const QString copia = hecho->empresa;
+    EXPECT_NE(copia, original);
+    EXPECT_EQ(hecho->filas, archivo->cantidad_de_filas());
+    EXPECT_EQ(numero(*tr, QStringLiteral("SELECT COUNT(*) FROM empresas")), 2);
+
+    // The same books under the new keys: counts and totals per table.
+    for (const char* sql : {"SELECT COUNT(*) FROM cuentas_contables WHERE idf_empresa = ?",
+                            "SELECT COUNT(*) FROM documentos_contables WHERE idf_empresa = ?",
+                            "SELECT COUNT(*) FROM detalles_de_documentos WHERE idf_empresa = ?",
+                            "SELECT COUNT(*) FROM periodos_mensuales WHERE idf_empresa = ?",
+                            "SELECT COUNT(*) FROM monedas WHERE idf_empresa = ?",
+                            "SELECT CAST(SUM(debe) * 100 AS BIGINT) FROM detalles_de_documentos WHERE idf_empresa = ?"})
+        EXPECT_EQ(numero(*tr, QString::fromLatin1(sql), {copia}), numero(*tr, QString::fromLatin1(sql), {original})) << sql;
+    // No row of the copy refers to a row of the original.
+    for (const char* sql :
+         {"SELECT COUNT(*) FROM detalles_de_documentos l JOIN documentos_contables d ON d.id_documento_contable = "
+          "l.idf_documento_contable WHERE l.idf_empresa = ? AND d.idf_empresa <> l.idf_empresa",
+          "SELECT COUNT(*) FROM detalles_de_documentos l JOIN cuentas_contables c ON c.id_cuenta_contable = l.idf_cuenta_contable "
+          "WHERE l.idf_empresa = ? AND c.idf_empresa <> l.idf_empresa",
+          "SELECT COUNT(*) FROM cuentas_contables c JOIN cuentas_contables p ON p.id_cuenta_contable = c.idf_cuenta_padre "
+          "WHERE c.idf_empresa = ? AND p.idf_empresa <> c.idf_empresa",
+          "SELECT COUNT(*) FROM documentos_contables d JOIN periodos_mensuales p ON p.id_periodo_mensual = d.idf_periodo_mensual "
+          "WHERE d.idf_empresa = ? AND p.idf_empresa <> d.idf_empresa",
+          "SELECT COUNT(*) FROM tipos_de_documento t JOIN cuentas_bancarias b ON b.id_cuentabancaria = t.idf_cuentabancaria "
+          "WHERE t.idf_empresa = ? AND b.idf_empresa <> t.idf_empresa",
+          "SELECT COUNT(*) FROM periodos_mensuales m JOIN periodos_anuales a ON a.id_periodo_anual = m.idf_periodo_anual "
+          "WHERE m.idf_empresa = ? AND a.idf_empresa <> m.idf_empresa"})
+        EXPECT_EQ(numero(*tr, QString::fromLatin1(sql), {copia}), 0) << sql;
+    EXPECT_EQ(numero(*tr, QStringLiteral("SELECT COUNT(*) FROM cuentas_contables WHERE idf_empresa = ? AND idf_cuenta_padre IS NOT NULL"), {copia}),
+              numero(*tr, QStringLiteral("SELECT COUNT(*) FROM cuentas_contables WHERE idf_empresa = ? AND idf_cuenta_padre IS NOT NULL"), {original}));
+}
+
+TEST(CopiaDeEmpresa, EmptyingTakesEveryCompanyAndKeepsWhatIsNotTheirs)
+{
+    TestDatabase db(TestDatabase::Content::Demo);
+    auto tr = db.connect();
+    ASSERT_TRUE(tr);
+    const QString original = empresa_demo(*tr);
+    QString error;
+    const auto archivo = qz::CopiaDeEmpresa::exportar(*tr, original, &error);
+    ASSERT_TRUE(archivo && qz::CopiaDeEmpresa::importar(*tr, *archivo, &error)) << error.toStdString();
+    ASSERT_EQ(tr->execute(QStringLiteral("INSERT INTO notas (id_nota, titulo) VALUES ('S1', 'Nota del sistema')")), 0);
+    ASSERT_EQ(tr->commit(), 0);
+
+    const auto empresas = qz::CopiaDeEmpresa::vaciar(*tr, &error);
+    ASSERT_TRUE(empresas) << error.toStdString();
+    ASSERT_EQ(tr->commit(), 0);
+    EXPECT_EQ(*empresas, 2);
+    qz::TablasDeEmpresa catalogo;
+    ASSERT_TRUE(catalogo.leer(*tr));
+    for (const qz::TablasDeEmpresa::Tabla& t : catalogo.tablas())
+        EXPECT_EQ(numero(*tr, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IS NOT NULL").arg(t.nombre, t.columna_empresa)), 0)
+            << t.nombre.toStdString();
+    EXPECT_EQ(numero(*tr, QStringLiteral("SELECT COUNT(*) FROM notas")), 1) << "the system's own note";
+    EXPECT_EQ(numero(*tr, QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE id_usuario = 'admin'")), 1);
+    EXPECT_EQ(numero(*tr, QStringLiteral("SELECT COUNT(*) FROM tipos_de_cuenta")), 8);
+}
+
+TEST(ArchivoDeEmpresa, TheFormIsTheSuffixAndBadFilesSayWhy)
+{
+    EXPECT_EQ(qz::ArchivoDeEmpresa::forma_de(QStringLiteral("/a/b.QZP")), qz::ArchivoDeEmpresa::Forma::Comprimida);
+    EXPECT_EQ(qz::ArchivoDeEmpresa::forma_de(QStringLiteral("/a.qzp/b.Qz2")), qz::ArchivoDeEmpresa::Forma::Texto);
+    EXPECT_EQ(qz::ArchivoDeEmpresa::forma_de(QStringLiteral("/a/bqz2")), std::nullopt);
+
+    qz::ArchivoDeEmpresa a;
+    a.empresa = QStringLiteral("1");
+    a.tablas.append({QStringLiteral("monedas"), {QStringLiteral("id_moneda"), QStringLiteral("tasa")},
+                     {rt::Value::Type::String, rt::Value::Type::Decimal},
+                     {{QStringLiteral("GTQ"), rt::Decimal::parse(u"9999999999999999.99").value()}, {QStringLiteral("USD"), rt::Value()}}});
+    const QByteArray texto = a.a_bytes(qz::ArchivoDeEmpresa::Forma::Texto);
+    const auto vuelta = qz::ArchivoDeEmpresa::de_bytes(texto, qz::ArchivoDeEmpresa::Forma::Texto);
+    ASSERT_TRUE(vuelta);
+    EXPECT_EQ(vuelta->tablas[0].filas[0][1].to_string(), QStringLiteral("9999999999999999.99")) << "exact, never a double";
+    EXPECT_TRUE(vuelta->tablas[0].filas[1][1].is_null());
+
+    const QByteArray comprimido = a.a_bytes(qz::ArchivoDeEmpresa::Forma::Comprimida);
+    QByteArray otra_version = texto;
+    otra_version.replace("\"version\": 1", "\"version\": 99");
+    QByteArray mal_tipo = texto;
+    mal_tipo.replace("9999999999999999.99", "9,99");
+    const struct {
+        const char* caso;
+        QByteArray bytes;
+        qz::ArchivoDeEmpresa::Forma forma;
+        QString dice;
+    } casos[] = {
+        {"text read as compressed", texto, qz::ArchivoDeEmpresa::Forma::Comprimida, QStringLiteral("no es un archivo comprimido")},
+        {"compressed read as text", comprimido, qz::ArchivoDeEmpresa::Forma::Texto, QStringLiteral("no es un archivo de datos")},
+        {"cut short", comprimido.left(comprimido.size() / 2), qz::ArchivoDeEmpresa::Forma::Comprimida, QStringLiteral("dañado")},
+        {"newer program", otra_version, qz::ArchivoDeEmpresa::Forma::Texto, QStringLiteral("versión más reciente")},
+        {"not its type", mal_tipo, qz::ArchivoDeEmpresa::Forma::Texto, QStringLiteral("columna «tasa» de la tabla «monedas»")},
+    };
+    for (const auto& c : casos) {
+        QString error;
+        EXPECT_FALSE(qz::ArchivoDeEmpresa::de_bytes(c.bytes, c.forma, &error)) << c.caso;
+        EXPECT_TRUE(error.contains(c.dice)) << c.caso << ": " << error.toStdString();
+    }
+}

@@ -1,0 +1,196 @@
+#include "menu/MenuTableCheck.h"
+#include "menus/m_zudevirare_frame.h"
+#include "menus/m_zudevirare_reporte.h"
+#include "menus/m_zudevirare_sheet.h"
+#include "menus_de_prueba.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The File and Configuration menus item for item: caption, Tag, shortcut, status-bar help,
+// toolbar button, the flags each item is created with, and the rights routines that switch it.
+const char* const k_archivo =
+    "m_menúporselección «Menú por selección\\tShift+F1» tag=«Empresa=S;SMPREFIJO=Archivo» atajo=1136 imagen=treeview1! "
+    "barra=«Menú» orden=85\n"
+    "m_151012_1111 «-» oculta\n"
+    "m_new «Ingreso de documentos\\tCtrl+D» atajo=324 ayuda=«Abrir una pantalla de operación de documentos contables» "
+    "barra=«Documentos» sin_boton oculta inhabilitada\n"
+    "m_110630_1430 «-» oculta\n"
+    "m_open «&Abrir...» ayuda=«Abrir un documento ya existente en el sistema» imagen=open! barra=«Abrir,Abrir documento» "
+    "sin_boton oculta inhabilitada\n"
+    "m_close «&Cerrar\\tCtrl+F4» atajo=371 ayuda=«Cerrar el documento actual» oculta inhabilitada\n"
+    "m_dash1 «-»\n"
+    "m_print «Imprimir» atajo=256 ayuda=«Imprimir el documento actual» imagen=print! barra=«Imprimir» espacio=1 sin_boton "
+    "oculta inhabilitada\n"
+    "m_print_query «&Imprimir...\\tCtrl+P» atajo=336 ayuda=«Imprimir el documento actual» imagen=print! barra=«Print» "
+    "espacio=1 sin_boton oculta inhabilitada\n"
+    "m_printersetup «Configuración de impresión» tag=«SMPREFIJO=Archivo» ayuda=«Configuración de impresión»\n"
+    "m_200503020000 «-»\n"
+    "m_calculadoradelsistema «Calculadora del sistema» tag=«SMPREFIJO=Archivo» imagen=calcfinanciera.png barra=«Calculadora» "
+    "orden=80\n"
+    "m_dash2 «-»\n"
+    "m_toolbars «&Barras de botones...» tag=«SMVISIBLE=N» ayuda=«Barras de botones»\n"
+    "m_110701_1616 «-»\n"
+    "m_exportarlosdatosdeunaempresa «Exportar los datos de una empresa» tag=«SMPREFIJO=Archivo» "
+    "ayuda=«Exportar los datos de la empresa que se seleccione para tal fin» imagen=tousb1_16x16.png barra=«Exportar» "
+    "orden=900 derechos=of_habilitar_exportar_y_vaciar\n"
+    "m_importarlosdatosdeunaempresa «Importar los datos de una empresa» tag=«SMPREFIJO=Archivo»\n"
+    "m_eliminarunatotalmenteunaempresa «Eliminar los datos de una empresa» tag=«SMPREFIJO=Archivo» "
+    "derechos=of_habilitar_eliminar_empresa\n"
+    "m_121011071801 «-»\n"
+    "m_backupexterno «Backup externo» sin_boton derechos=of_habilitar_administracion\n"
+    "  m_sacarbackupexterno «Sacar backup externo» derechos=of_habilitar_administracion\n"
+    "  m_restaurarbackupexternocreararchivodebasededatos «Restaurar backup externo (Crear archivo de base de datos)» "
+    "tag=«SMPREFIJO=Archivo» derechos=of_habilitar_administracion\n"
+    "m_1912252013 «-» oculta\n"
+    "m_vaciadototaldelosdatos «Vaciado de la base de datos» tag=«SMPREFIJO=Archivo» sin_boton "
+    "derechos=of_habilitar_exportar_y_vaciar\n"
+    "m_dash3 «-»\n"
+    "m_exit «S&alir» tag=«SMPREFIJO=Archivo» ayuda=«Salir del programa» imagen=exit! "
+    "barra=«Terminar,Terminar la aplicación» orden=1000 espacio=1\n";
+
+const char* const k_configuracion =
+    "m_clientesyproveedores «Clientes y proveedores\\tShift+F3» tag=«Empresa=S;SMPREFIJO=Configuración» atajo=1138 "
+    "ayuda=«Clientes y proveedores» imagen=cliente1_16x16.png barra=«Proveedores» orden=8\n"
+    "m_monedas «Monedas» tag=«SMPREFIJO=Configuración» ayuda=«Creación y modificación de monedas» "
+    "derechos=of_habilitar_configuracion\n"
+    "m_2306170958 «-»\n"
+    "m_cuentascontablesdeadministracióntributaria «Cuentas del Plan Único (PUC) de la SAT» derechos=of_habilitar_configuracion\n"
+    "m_cuentasparaconciliacióncuadrática «Cuentas para conciliación cuadrática»\n"
+    "m_1606271505 «-»\n"
+    "m_crearyredefinirempresas «Empresas» tag=«SMPREFIJO=Configuración» ayuda=«Creación y modificación de empresas» "
+    "derechos=of_habilitar_configuracion,of_habilitar_empresas\n"
+    "m_sucursalesenfuturasversiones «Sucursales» tag=«Empresa=S;SMPREFIJO=Configuración» derechos=of_habilitar_configuracion\n"
+    "m_nomenclatura «Cuentas contables» tag=«Empresa=S;SMPREFIJO=Configuración» "
+    "derechos=of_habilitar_administracion,of_habilitar_configuracion\n"
+    "m_cuentasbancarias «Cuentas bancarias» tag=«Empresa=S;SMPREFIJO=Configuración» derechos=of_habilitar_configuracion\n"
+    "m_documentosquemanejalaempresa «Tipos de documentos» tag=«Empresa=S;SMPREFIJO=Configuración» "
+    "derechos=of_habilitar_configuracion\n"
+    "m_períodoscontables «Períodos contables anuales y mensuales » tag=«Empresa=S;SMPREFIJO=Configuración» "
+    "derechos=of_habilitar_configuracion\n"
+    "m_202204011312 «-»\n"
+    "m_departamentosparaactivosfijos «Grupos de activos fijos»\n"
+    "m_configuracion_af «Activos fijos»\n"
+    "m_2306171012 «-»\n"
+    "m_usuarios «Usuarios» tag=«SMPREFIJO=Configuración» derechos=of_habilitar_usuarios\n"
+    "m_asignacióndederechos «Asignación de derechos» tag=«SMPREFIJO=Configuración» derechos=of_habilitar_derechos\n";
+
+// The items of later menus that the rights routines and the company caption reach.
+const char* const k_ajenas =
+    "m_operación «Operac&ión»\n"
+    "  m_formularios «Formularios» tag=«Empresa=S;SMPREFIJO=Operación» imagen=arrangetables! barra=«Formularios» orden=8 "
+    "derechos=of_habilitar_formularios\n"
+    "m_procesos «Proc&esos»\n"
+    "  m_cambiardetalles «Cambiar una  cuenta contable a documentos de un periodo» tag=«Empresa=S;SMPREFIJO=Procesos» "
+    "derechos=of_habilitar_cambiar_detalles\n"
+    "m_resultados «Repor&tes» ayuda=«Reportes» imagen=report! orden=800 cascada\n"
+    "  m_monitoreodeladministrador «Monitoreo del administrador» derechos=of_habilitar_administracion\n"
+    "    m_empresaactual «Listados y estadísticas de Empresa actual» tag=«Empresa=S» derechos=of_habilitar_administracion\n"
+    "m_help «Ay&uda»\n"
+    "  m_sql «Comandos SQL» tag=«SMPREFIJO=Soporte;SMVISIBLE=N» atajo=512 derechos=of_habilitar_sql\n";
+
+QStringList lineas(const QString& texto) { return texto.split(u'\n', Qt::SkipEmptyParts); }
+
+// The items below one top-level container, one level up so they read as the tables above.
+QString contenido(const rt::MenuItem& menu, const QString& contenedor)
+{
+    const rt::MenuItem* c = menu.item(contenedor);
+    if (!c)
+        return {};
+    QString out;
+    for (const QString& l : lineas(describir(*c)))
+        out += l + u'\n';
+    return out;
+}
+
+void comparar(const QString& real, const char* esperado)
+{
+    const QStringList a = lineas(real);
+    const QStringList b = lineas(QString::fromUtf8(esperado));
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i)
+        EXPECT_EQ(a.value(i), b.value(i)) << "línea " << i + 1;
+}
+
+} // namespace
+
+TEST(TablasDelMenu, FileAndConfigurationMenusItemForItem)
+{
+    m_zudevirare_frame marco;
+    EXPECT_EQ(marco.text(), QString());
+    ASSERT_NE(marco.item(QStringLiteral("m_file")), nullptr);
+    EXPECT_EQ(marco.item(QStringLiteral("m_file"))->text(), QStringLiteral("&Archivo "));
+    EXPECT_EQ(marco.item(QStringLiteral("m_definición"))->text(), QStringLiteral("Configuración"));
+    comparar(contenido(marco, QStringLiteral("m_file")), k_archivo);
+    comparar(contenido(marco, QStringLiteral("m_definición")), k_configuracion);
+
+    QStringList superiores;
+    for (const rt::MenuItem* i : marco.items())
+        superiores.append(i->name());
+    EXPECT_EQ(superiores, (QStringList{"m_file", "m_definición", "m_operación", "m_procesos", "m_resultados", "m_help"}))
+        << "the top-level menus in their places; the others come with their own tables";
+    const QString todo = describir(marco);
+    comparar(todo.mid(todo.indexOf(QStringLiteral("m_operación «"))), k_ajenas);
+}
+
+TEST(TablasDelMenu, TheTablesAreSoundAndOnlyOrderEightIsShared)
+{
+    for (const rt::MenuDefinition* d :
+         {&m_zudevirare_frame::definition(), &m_zudevirare_sheet::definition(), &m_zudevirare_reporte::definition()}) {
+        const rt::MenuTableCheck check = rt::MenuTableCheck::run(*d);
+        EXPECT_TRUE(check.problems.isEmpty()) << check.problems.join(u'\n').toStdString();
+        // "Proveedores" (Configuración) and "Formularios" (Operación) share order 8 by design.
+        EXPECT_EQ(check.shared_orders, QList<int>{8});
+    }
+}
+
+TEST(TablasDelMenu, TheFrameToolbarInOrder)
+{
+    m_zudevirare_frame marco;
+    QStringList botones;
+    for (const rt::Menu::ToolbarButton& b : marco.toolbar_buttons())
+        botones.append(QStringLiteral("%1 %2").arg(b.item->toolbar_order()).arg(b.item->name()));
+    EXPECT_EQ(botones, (QStringList{"8 m_clientesyproveedores", "8 m_formularios", "80 m_calculadoradelsistema",
+                                    "85 m_menúporselección", "800 m_resultados", "900 m_exportarlosdatosdeunaempresa",
+                                    "1000 m_exit"}));
+}
+
+TEST(TablasDelMenu, SheetAndReportMenusDifferOnlyWhereTheySay)
+{
+    m_zudevirare_frame marco;
+    m_zudevirare_sheet hoja;
+    m_zudevirare_reporte reporte;
+    const QStringList del_marco = lineas(describir(marco));
+    struct Caso {
+        const rt::Menu* menu;
+        QString raiz;
+        QStringList solo_en_el_marco;
+        QStringList solo_en_el_derivado;
+    };
+    const Caso casos[] = {
+        {&hoja,
+         QString(),
+         {"m_file «&Archivo »", "  m_close «&Cerrar\\tCtrl+F4» atajo=371 ayuda=«Cerrar el documento actual» oculta inhabilitada",
+          "  m_print «Imprimir» atajo=256 ayuda=«Imprimir el documento actual» imagen=print! barra=«Imprimir» espacio=1 "
+          "sin_boton oculta inhabilitada",
+          "  m_print_query «&Imprimir...\\tCtrl+P» atajo=336 ayuda=«Imprimir el documento actual» imagen=print! barra=«Print» "
+          "espacio=1 sin_boton oculta inhabilitada",
+          "  m_exit «S&alir» tag=«SMPREFIJO=Archivo» ayuda=«Salir del programa» imagen=exit! "
+          "barra=«Terminar,Terminar la aplicación» orden=1000 espacio=1"},
+         {"m_file «&Archivo»", "  m_close «&Cerrar\\tCtrl+F4» atajo=371 ayuda=«Cerrar el documento actual» oculta",
+          "  m_print «Imprimir» atajo=256 ayuda=«Imprimir el documento actual» imagen=print! barra=«Imprimir» espacio=1 "
+          "sin_boton oculta",
+          "  m_print_query «&Imprimir...\\tCtrl+P» atajo=336 ayuda=«Imprimir el documento actual» imagen=print! barra=«Print» "
+          "espacio=1 sin_boton oculta",
+          "  m_exit «S&alir» tag=«SMPREFIJO=Archivo» ayuda=«Salir del programa» imagen=exit! "
+          "barra=«Terminar,Terminar la aplicación» orden=1000 espacio=1 inhabilitada"}},
+        {&reporte, QStringLiteral("m_zudevirare_reporte"), {"m_file «&Archivo »"}, {"m_file «&Archivo»"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.menu->class_name().toStdString());
+        const QStringList derivado = lineas(describir(*c.menu));
+        EXPECT_EQ(c.menu->text(), c.raiz);
+        EXPECT_EQ(menos(del_marco, derivado), c.solo_en_el_marco);
+        EXPECT_EQ(menos(derivado, del_marco), c.solo_en_el_derivado);
+    }
+}
