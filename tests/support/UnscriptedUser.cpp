@@ -21,3 +21,17 @@ bool UnscriptedUser::answer_response_window(const rt::ResponseRequest& r)
 }
 
 void UnscriptedUser::drive(rt::Window&) {}
+
+rt::FileDialogAnswer UnscriptedUser::answer_file_dialog(const rt::FileDialogRequest& r)
+{
+    if (!silent)
+        ADD_FAILURE() << "Diálogo de archivo sin respuesta preparada: " << r.title.toStdString();
+    return {0, {}};
+}
+
+int UnscriptedUser::answer_printer_setup()
+{
+    if (!silent)
+        ADD_FAILURE() << "Configuración de impresora sin respuesta preparada";
+    return 0;
+}

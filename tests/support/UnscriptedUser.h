@@ -11,4 +11,6 @@ public:
     int answer_message_box(const rt::MessageBoxRequest& request) override;
     bool answer_response_window(const rt::ResponseRequest& request) override;
     void drive(rt::Window& window) override;
+    rt::FileDialogAnswer answer_file_dialog(const rt::FileDialogRequest& request) override;
+    int answer_printer_setup() override;
 };
