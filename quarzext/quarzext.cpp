@@ -72,6 +72,7 @@ void quarzext_load()
     // Start-up and company selection.
     functions.register_function(QStringLiteral("f_tarea_primera_vez"), [](const rt::Args&) { return rt::Value(f_tarea_primera_vez()); });
     functions.register_function(QStringLiteral("f_ultima_version"), [](const rt::Args&) { return rt::Value(f_ultima_version()); });
+    functions.register_function(QStringLiteral("f_abrir_url"), [](const rt::Args& a) { return rt::Value(f_descargar_version(texto(a, 0))); });
     functions.register_function(QStringLiteral("f_descargar_version"), [](const rt::Args& a) { return rt::Value(f_descargar_version(texto(a, 0))); });
     functions.register_function(QStringLiteral("f_inicio_frame"), [](const rt::Args& a) { return rt::Value(f_inicio_frame(a.value(0).to_object())); });
     functions.register_function(QStringLiteral("f_registrar_evento"), [](const rt::Args& a) {

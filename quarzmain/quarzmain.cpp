@@ -3,6 +3,7 @@
 #include "app/a_zudevirare.h"
 #include "app/w_preparando.h"
 #include "app/w_zudevirare_frame.h"
+#include "app/w_zudevirare_frame_backup.h"
 #include "app/w_zudevirare_sheet1.h"
 #include "app/w_zudevirare_sheet2.h"
 #include "app/w_zudevirare_sheet3.h"
@@ -38,6 +39,7 @@ void quarzmain_load()
     auto& classes = rt::ClassRegistry::instance();
     classes.register_class<a_zudevirare>(QStringLiteral("a_zudevirare"));
     classes.register_class<w_zudevirare_frame>(QStringLiteral("w_zudevirare_frame"));
+    classes.register_class<w_zudevirare_frame_backup>(QStringLiteral("w_zudevirare_frame_backup"));
     classes.register_class<w_preparando>(QStringLiteral("w_preparando"));
     classes.register_class<w_zudevirare_sheet1>(QStringLiteral("w_zudevirare_sheet1"));
     classes.register_class<w_zudevirare_sheet2>(QStringLiteral("w_zudevirare_sheet2"));

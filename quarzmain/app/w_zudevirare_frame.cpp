@@ -200,6 +200,22 @@ rt::Value w_zudevirare_frame::ue_postopen(const rt::Args&)
     trigger_event(QStringLiteral("ue_check_version"));
     trigger_event(QStringLiteral("ue_seleccionar_empresa"));
 
+    revisar_configuracion_regional();
+
+    trigger_event(QStringLiteral("ue_ventana_mastersearch_abrir"));
+    trigger_event(QStringLiteral("ue_ventana_mensajes_abrir"));
+    rt::Window* mensajes = rt::Window::find_open(QStringLiteral("w_mensajes"));
+    rt::Window* busqueda = rt::Window::find_open(QStringLiteral("w_mastersearch"));
+    if (mensajes && busqueda) {
+        busqueda->move(mensajes->x(), busqueda->y());
+        busqueda->resize(mensajes->width(), busqueda->height());
+    }
+    of_aplicar_derechos(qz::gs_empresa, qz::gs_usuario);
+    return {};
+}
+
+void w_zudevirare_frame::revisar_configuracion_regional()
+{
     // The workstation must read "20,450" as 20450 and "15/12/2012" as 15 December 2012.
     const QLocale locale; // the process locale (LANG, LC_*)
     bool ok_number = false;
@@ -213,17 +229,6 @@ rt::Value w_zudevirare_frame::ue_postopen(const rt::Args&)
                                        "2) se use coma (,) para separar los miles y \r\n"
                                        "3) se use punto (.) para separar los decimales de los enteros\r\n"));
     }
-
-    trigger_event(QStringLiteral("ue_ventana_mastersearch_abrir"));
-    trigger_event(QStringLiteral("ue_ventana_mensajes_abrir"));
-    rt::Window* mensajes = rt::Window::find_open(QStringLiteral("w_mensajes"));
-    rt::Window* busqueda = rt::Window::find_open(QStringLiteral("w_mastersearch"));
-    if (mensajes && busqueda) {
-        busqueda->move(mensajes->x(), busqueda->y());
-        busqueda->resize(mensajes->width(), busqueda->height());
-    }
-    of_aplicar_derechos(qz::gs_empresa, qz::gs_usuario);
-    return {};
 }
 
 rt::Value w_zudevirare_frame::ue_check_version(const rt::Args&)
@@ -396,7 +401,9 @@ std::int16_t w_zudevirare_frame::of_contar_empresas()
     return is_null ? std::int16_t(0) : std::int16_t(count);
 }
 
-std::int16_t w_zudevirare_frame::of_cargar_empresa(const QString& empresa)
+std::int16_t w_zudevirare_frame::of_cargar_empresa(const QString& empresa) { return cargar_empresa(empresa, true); }
+
+std::int16_t w_zudevirare_frame::cargar_empresa(const QString& empresa, bool caption)
 {
     rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
     if (!tr)
@@ -414,7 +421,7 @@ std::int16_t w_zudevirare_frame::of_cargar_empresa(const QString& empresa)
     qz::gs_moneda_empresa = moneda_null ? QString() : (moneda.isNull() ? QString(QStringLiteral("")) : moneda);
     qz::gi_valor_de_mascara =
         std::int16_t(rt::FunctionRegistry::instance().call(QStringLiteral("f_valor_de_mascara"), {mascara}).int_or(0));
-    if (rt::Menu* m = menu())
+    if (rt::Menu* m = menu(); m && caption)
         m->trigger_event(QStringLiteral("of_titulo_empresa_actual"),
                          {nombre_null ? QStringLiteral("(Sin empresa)") : qz::gs_nombre_empresa});
     return 1;

@@ -65,10 +65,16 @@ public:
 
 protected:
     void create_controls() override;
+    // The company query into the company globals; `caption` also titles the menu's
+    // current-company item.
+    std::int16_t cargar_empresa(const QString& empresa, bool caption);
+    // The regional-settings test of the start-up, with its warning.
+    static void revisar_configuracion_regional();
+
+    std::unique_ptr<n_zudevirare_sheetmanager> inv_sheetmanager_;
 
 private:
     void set_nit_en_mensajes();
 
-    std::unique_ptr<n_zudevirare_sheetmanager> inv_sheetmanager_;
     std::unique_ptr<rt::Object> inv_menu_por_seleccion_;
 };

@@ -31,6 +31,8 @@ void Object::post_event(const QString& name, const Args& args)
 
 void Object::define_event(const QString& name, EventHandler handler) { events_.insert(name.toLower(), std::move(handler)); }
 
+void Object::remove_event(const QString& name) { events_.remove(name.toLower()); }
+
 void Object::expire() { alive_ = std::make_shared<char>(0); }
 
 } // namespace rt

@@ -45,6 +45,8 @@ protected:
         C* self = static_cast<C*>(this);
         define_event(name, [self, member](const Args& a) { return (self->*member)(a); });
     }
+    // Takes an inherited event away: the object then ignores that name like any unknown one.
+    void remove_event(const QString& name);
     // Makes weak references to this object answer null from now on (a closed window).
     void expire();
 

@@ -33,6 +33,7 @@ protected:
         qz::gs_titulo_programa = QStringLiteral("Quarzelo Contador");
         qz::gs_registro_clave = QStringLiteral("HKEY_CURRENT_USER\\Software\\PruebaArranque");
         qz::gs_registro_subclave = QStringLiteral("Marco");
+        rt::Application::instance().toolbar_text = true; // as the application's open event leaves it
         rt::Registry::remove_key(w_zudevirare_frame::clave_registro());
         rt::Transaction* tr = conexion_.transaction();
         ASSERT_EQ(tr->select_into(QStringLiteral("SELECT FIRST 1 id_empresa, nit, nombre FROM empresas"), {},
@@ -308,4 +309,45 @@ TEST_F(StartupTest, SheetRoutinesCloseAndPrintTheActiveSheet)
     EXPECT_EQ(frame->ue_cerrar_hoja(), 1);
     EXPECT_EQ(frame->active_sheet(), nullptr);
     finish(frame);
+}
+
+TEST_F(StartupTest, NoCompanyInTheDatabase)
+{
+    ConexionDePrueba vacia(TestDatabase::Content::Schema); // the schema without companies
+    FunctionOverride login(QStringLiteral("f_ingreso_de_usuario"), [](const rt::Args&) { return rt::Value(QStringLiteral("admin")); });
+    Answers answers; // no chooser and no "No se ha seleccionado empresa"
+    auto* frame = start();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(qz::gs_empresa.isEmpty());
+    EXPECT_EQ(frame->title(), QStringLiteral("Quarzelo Contador 2.25.0423a [admin ]"));
+    finish(frame);
+}
+
+TEST_F(StartupTest, ToolbarSettingsRoundTripAndExitQuestion)
+{
+    const QString key = w_zudevirare_frame::clave_registro();
+    struct Case { const char* posicion; const char* text; const char* saved_posicion; const char* saved_text; };
+    const Case cases[] = {{"0", "0", "0", "0"}, {"3", "1", "3", "1"}, {"5", "no", "1", "1"}, {"arriba", "", "1", "1"}};
+    FunctionOverride conectar(QStringLiteral("f_conexion_inicial"), [](const rt::Args&) { return v16(-1); });
+    for (const Case& c : cases) {
+        rt::Application::instance().toolbar_text = true;
+        rt::Registry::set(key, QStringLiteral("Posicion"), QString::fromLatin1(c.posicion));
+        rt::Registry::set(key, QStringLiteral("Text"), QString::fromLatin1(c.text));
+        auto* frame = dynamic_cast<w_zudevirare_frame*>(rt::Window::open(QStringLiteral("w_zudevirare_frame")));
+        ASSERT_NE(frame, nullptr);
+        {
+            Answers no;
+            no.box(QStringLiteral("¿Está seguro que desea abandonar el programa?"), 2);
+            frame->trigger_event(QStringLiteral("ue_terminar"));
+            EXPECT_TRUE(frame->is_open()) << "No keeps the program open";
+        }
+        EXPECT_EQ(rt::Registry::get(key, QStringLiteral("Posicion")), QString::fromLatin1(c.posicion)) << "nothing written yet";
+        Answers yes;
+        yes.box(QStringLiteral("¿Está seguro que desea abandonar el programa?"), 1);
+        frame->trigger_event(QStringLiteral("ue_terminar"));
+        rt::Application::process_posted();
+        EXPECT_EQ(rt::Registry::get(key, QStringLiteral("Posicion")), QString::fromLatin1(c.saved_posicion)) << c.posicion;
+        EXPECT_EQ(rt::Registry::get(key, QStringLiteral("Text")), QString::fromLatin1(c.saved_text)) << c.text;
+    }
+    rt::Application::instance().toolbar_text = true;
 }
