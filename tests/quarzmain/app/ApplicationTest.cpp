@@ -5,6 +5,7 @@
 #include "db/Transaction.h"
 #include "platform/Paths.h"
 #include "services/n_administrador_de_conexiones.h"
+#include "settings/n_configuracion_del_programa.h"
 #include "testing/Answers.h"
 #include "win/Window.h"
 
@@ -21,6 +22,7 @@ class ApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        n_configuracion_del_programa::cargar(); // the program's settings, as at load time
         QFile::remove(rt::DataSources::file());
         database_ = QDir(rt::Paths::data_dir()).filePath(QStringLiteral("quarzelo.fdb"));
         QFile::remove(database_);
