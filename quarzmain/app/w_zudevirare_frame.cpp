@@ -291,19 +291,25 @@ void sin_empresa_en_menus(rt::Window* frame, const QString& usuario)
 
 } // namespace
 
-rt::Value w_zudevirare_frame::ue_seleccionar_empresa(const rt::Args&)
+QString w_zudevirare_frame::elegir_empresa(std::int16_t count)
 {
-    auto& functions = rt::FunctionRegistry::instance();
-    const std::int16_t count = of_contar_empresas();
     QString chosen;
     if (count > 0) {
         rt::Window::open_response(QStringLiteral("w_seleccion_de_empresa"), QString(QStringLiteral("")));
         chosen = rt::Application::instance().message().string_parm;
     }
     if (chosen == u"(NULL!ID)")
-        chosen.clear();
-    else if (chosen.isEmpty() && !qz::gs_empresa.isEmpty())
-        chosen = qz::gs_empresa;
+        return {};
+    if (chosen.isEmpty() && !qz::gs_empresa.isEmpty())
+        return qz::gs_empresa;
+    return chosen;
+}
+
+rt::Value w_zudevirare_frame::ue_seleccionar_empresa(const rt::Args&)
+{
+    auto& functions = rt::FunctionRegistry::instance();
+    const std::int16_t count = of_contar_empresas();
+    const QString chosen = elegir_empresa(count);
 
     QString patron;
     if (chosen.isEmpty()) {

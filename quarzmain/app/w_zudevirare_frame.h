@@ -68,6 +68,9 @@ protected:
     // The company query into the company globals; `caption` also titles the menu's
     // current-company item.
     std::int16_t cargar_empresa(const QString& empresa, bool caption);
+    // Asks the chooser when there are companies and settles its answer: "(NULL!ID)" is none,
+    // an empty answer keeps the open company.
+    static QString elegir_empresa(std::int16_t count);
     // The regional-settings test of the start-up, with its warning.
     static void revisar_configuracion_regional();
 

@@ -117,15 +117,7 @@ rt::Value w_zudevirare_frame_backup::seleccionar_empresa_backup(const rt::Args&)
 {
     auto& functions = rt::FunctionRegistry::instance();
     const std::int16_t count = of_contar_empresas();
-    QString chosen;
-    if (count > 0) {
-        rt::Window::open_response(QStringLiteral("w_seleccion_de_empresa"), QString(QStringLiteral("")));
-        chosen = rt::Application::instance().message().string_parm;
-    }
-    if (chosen == u"(NULL!ID)")
-        chosen.clear();
-    else if (chosen.isEmpty() && !qz::gs_empresa.isEmpty())
-        chosen = qz::gs_empresa;
+    const QString chosen = elegir_empresa(count);
 
     if (chosen.isEmpty()) {
         if (rt::Menu* m = menu())

@@ -100,11 +100,7 @@ void u_ddcal_vista_mes::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
         return;
     }
-    int flags = 0;
-    if (event->modifiers().testFlag(Qt::ShiftModifier) || rt::Keyboard::is_down(rt::Keyboard::Shift))
-        flags |= rt::Keyboard::FlagShift;
-    if (event->modifiers().testFlag(Qt::ControlModifier) || rt::Keyboard::is_down(rt::Keyboard::Control))
-        flags |= rt::Keyboard::FlagControl;
+    const int flags = rt::Keyboard::flags_of(event->modifiers());
     rt::WeakRef<rt::Object> self(owner);
     if (owner->trigger_event(QStringLiteral("ue_key"), {std::int32_t(vk), std::int32_t(flags)}).int_or(0) == 1)
         return;

@@ -75,6 +75,16 @@ bool Keyboard::is_down(int vk)
     }
 }
 
+int Keyboard::flags_of(Qt::KeyboardModifiers modifiers)
+{
+    int flags = 0;
+    if (modifiers.testFlag(Qt::ShiftModifier) || held().contains(Shift))
+        flags |= FlagShift;
+    if (modifiers.testFlag(Qt::ControlModifier) || held().contains(Control))
+        flags |= FlagControl;
+    return flags;
+}
+
 void Keyboard::press(int vk) { held().insert(vk); }
 void Keyboard::release(int vk) { held().remove(vk); }
 void Keyboard::release_all() { held().clear(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSet>
+#include <Qt>
 
 namespace rt {
 
@@ -20,6 +21,8 @@ public:
     // Virtual-key code of a Qt key; keypad true for keys of the numeric pad. 0 when unknown.
     static int vk_from_qt(int qt_key, bool keypad = false);
     static bool is_down(int vk);
+    // Key flags of a key event: its modifiers, and Shift or Ctrl said to be held.
+    static int flags_of(Qt::KeyboardModifiers modifiers);
     static void press(int vk);
     static void release(int vk);
     static void release_all();

@@ -315,12 +315,7 @@ bool Window::handle_key_event(QKeyEvent* event)
     const int vk = Keyboard::vk_from_qt(event->key(), event->modifiers().testFlag(Qt::KeypadModifier));
     if (vk == 0)
         return false;
-    int flags = 0;
-    if (event->modifiers().testFlag(Qt::ShiftModifier))
-        flags |= Keyboard::FlagShift;
-    if (event->modifiers().testFlag(Qt::ControlModifier))
-        flags |= Keyboard::FlagControl;
-    return handle_key(vk, flags);
+    return handle_key(vk, Keyboard::flags_of(event->modifiers()));
 }
 
 void Window::handle_activate(bool active)

@@ -604,11 +604,7 @@ bool DwCanvas::handle_key(QKeyEvent* event)
     const int vk = Keyboard::vk_from_qt(event->key(), event->modifiers().testFlag(Qt::KeypadModifier));
     if (vk == 0)
         return false;
-    int flags = 0;
-    if (event->modifiers().testFlag(Qt::ShiftModifier) || Keyboard::is_down(Keyboard::Shift))
-        flags |= Keyboard::FlagShift;
-    if (event->modifiers().testFlag(Qt::ControlModifier) || Keyboard::is_down(Keyboard::Control))
-        flags |= Keyboard::FlagControl;
+    int flags = Keyboard::flags_of(event->modifiers());
     if (event->key() == Qt::Key_Backtab)
         flags |= Keyboard::FlagShift;
     // A list keeps its arrows to itself.
