@@ -1,7 +1,11 @@
 #include "quarzext.h"
 
+#include "access/f_codificar_password.h"
 #include "access/f_derecho_del_usuario.h"
+#include "access/f_grabar_configuracion.h"
+#include "access/f_leer_configuracion.h"
 #include "access/f_password_en_blanco.h"
+#include "access/f_validar_usuario.h"
 #include "app/globals.h"
 #include "bitacora/f_registrar_evento.h"
 #include "checks/f_documentos_con_sucursal_ajena.h"
@@ -68,6 +72,15 @@ void quarzext_load()
         return blank ? rt::Value(*blank) : rt::Value();
     });
     functions.register_function(QStringLiteral("f_ingreso_de_usuario"), [](const rt::Args&) { return rt::Value(f_ingreso_de_usuario()); });
+    functions.register_function(QStringLiteral("f_validar_usuario"), [](const rt::Args& a) { return rt::Value(f_validar_usuario(texto(a, 0), texto(a, 1))); });
+    functions.register_function(QStringLiteral("f_codificar_password"), [](const rt::Args& a) {
+        const QString guardado = f_codificar_password(texto(a, 0), texto(a, 1));
+        return guardado.isEmpty() ? rt::Value() : rt::Value(guardado);
+    });
+    functions.register_function(QStringLiteral("f_leer_configuracion"), [](const rt::Args& a) { return rt::Value(f_leer_configuracion(texto(a, 0), texto(a, 1))); });
+    functions.register_function(QStringLiteral("f_grabar_configuracion"), [](const rt::Args& a) {
+        return rt::Value(std::int16_t(f_grabar_configuracion(texto(a, 0), texto(a, 1), texto(a, 2))));
+    });
 
     // Start-up and company selection.
     functions.register_function(QStringLiteral("f_tarea_primera_vez"), [](const rt::Args&) { return rt::Value(f_tarea_primera_vez()); });

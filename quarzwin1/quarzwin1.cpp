@@ -1,5 +1,7 @@
 #include "quarzwin1.h"
 
+#include "access/w_login.h"
+#include "access/w_seleccion_de_perfil.h"
 #include "core/ClassRegistry.h"
 #include "core/FunctionRegistry.h"
 #include "dialogs/f_fecha_rss.h"
@@ -22,5 +24,7 @@ void quarzwin1_load()
     classes.register_class<w_mastersearch>(QStringLiteral("w_mastersearch"));
     classes.register_class<w_splash>(QStringLiteral("w_splash"));
     classes.register_class<w_mensajes>(QStringLiteral("w_mensajes"));
+    classes.register_class<w_seleccion_de_perfil>(QStringLiteral("w_seleccion_de_perfil"));
+    classes.register_class<w_login>(QStringLiteral("w_login"));
     functions.register_function(QStringLiteral("f_fecha_rss"), [](const rt::Args& a) { const QDate d = f_fecha_rss(a.value(0).string_or()); return d.isValid() ? rt::Value(d) : rt::Value(); });
 }

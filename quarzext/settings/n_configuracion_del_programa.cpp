@@ -35,6 +35,7 @@ n_configuracion_del_programa n_configuracion_del_programa::leer(const QString& a
     c.url_version = ini.profile_string(seccion, QStringLiteral("UrlVersion"));
     c.url_foro = ini.profile_string(seccion, QStringLiteral("UrlForo"));
     c.url_soporte = ini.profile_string(seccion, QStringLiteral("UrlSoporte"));
+    c.archivo_de_perfiles = no_vacio(QStringLiteral("ArchivoDePerfiles"), c.archivo_de_perfiles);
     return c;
 }
 
@@ -51,3 +52,9 @@ void n_configuracion_del_programa::cargar()
 }
 
 const n_configuracion_del_programa& n_configuracion_del_programa::actual() { return vigente(); }
+
+QString n_configuracion_del_programa::clave_de_registro(const QString& debajo) const
+{
+    const QString clave = registro_clave + u'\\' + registro_subclave;
+    return debajo.isEmpty() ? clave : clave + u'\\' + debajo;
+}

@@ -3,8 +3,9 @@
 #include <QString>
 
 // The application settings kept in one file of the configuration folder ("quarzelo.ini",
-// section "Programa"). A missing file or key gives the default; a title or registry key
-// written empty gives the default too, since an empty registry key would land at the root.
+// section "Programa"). A missing file or key gives the default; a title, registry key or
+// profile file written empty gives the default too, since an empty registry key would land
+// at the root and an empty file name would name the folder.
 // The file is only read: the program never writes it.
 class n_configuracion_del_programa {
 public:
@@ -17,6 +18,12 @@ public:
     QString url_version;
     QString url_foro;    // the forum's news feed
     QString url_soporte; // the support forum's page
+    // The connection-profile file, in the configuration folder unless the path says otherwise.
+    QString archivo_de_perfiles = QStringLiteral("perfiles.ini");
+
+    // The program's own key of the settings store, registro_clave\registro_subclave, or a
+    // key below it when `debajo` names one.
+    QString clave_de_registro(const QString& debajo = {}) const;
 
     static QString archivo();
     static n_configuracion_del_programa leer(const QString& archivo);

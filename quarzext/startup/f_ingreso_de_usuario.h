@@ -2,5 +2,6 @@
 
 #include <QString>
 
-// The login step: the name of the signed-in user, or "" when nobody signed in.
+// The login step: opens the login window and answers the name of the signed-in user, or ""
+// when nobody signed in.
 QString f_ingreso_de_usuario();

@@ -7,6 +7,8 @@ namespace qz {
 QString gs_version;
 QString gs_titulo_programa;
 QString gs_usuario;
+QString gs_perfil;
+QString gs_perfil_nombre;
 QString gs_empresa;
 QString gs_nombre_empresa;
 QString gs_nit_empresa;
@@ -28,9 +30,10 @@ rt::WeakRef<rt::Window> gw_frame;
 
 void reset_globals()
 {
-    for (QString* s : {&gs_version, &gs_titulo_programa, &gs_usuario, &gs_empresa, &gs_nombre_empresa, &gs_nit_empresa,
-                       &gs_mascara_cuenta, &gs_mascara_edicion_cuenta, &gs_moneda_empresa, &gs_directorio_inicial,
-                       &gs_registro_clave, &gs_registro_subclave, &gs_url_descarga, &gs_inicio_frame})
+    for (QString* s : {&gs_version, &gs_titulo_programa, &gs_usuario, &gs_perfil, &gs_perfil_nombre, &gs_empresa,
+                       &gs_nombre_empresa, &gs_nit_empresa, &gs_mascara_cuenta, &gs_mascara_edicion_cuenta,
+                       &gs_moneda_empresa, &gs_directorio_inicial, &gs_registro_clave, &gs_registro_subclave,
+                       &gs_url_descarga, &gs_inicio_frame})
         s->clear();
     gi_valor_de_mascara = 0;
     ga_aplicacion.reset();

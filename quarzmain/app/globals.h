@@ -19,6 +19,8 @@ namespace qz {
 extern QString gs_version;
 extern QString gs_titulo_programa;
 extern QString gs_usuario;
+extern QString gs_perfil;        // key of the connection profile chosen at start-up
+extern QString gs_perfil_nombre; // its display name
 extern QString gs_empresa;
 extern QString gs_nombre_empresa;
 extern QString gs_nit_empresa;

@@ -562,10 +562,13 @@ void DwCanvas::place_editor()
             if (box->lineEdit())
                 box->lineEdit()->installEventFilter(this);
         }
-    } else if (!editor_modified_) {
-        filling_editor_ = true;
-        DwEditor::set_text(editor_, DwEditor::initial_text(*dw_, column - 1, dw_->get_item(row, def.columns[column - 1].name)));
-        filling_editor_ = false;
+    } else {
+        DwEditor::apply_password(editor_, def.columns[column - 1]);
+        if (!editor_modified_) {
+            filling_editor_ = true;
+            DwEditor::set_text(editor_, DwEditor::initial_text(*dw_, column - 1, dw_->get_item(row, def.columns[column - 1].name)));
+            filling_editor_ = false;
+        }
     }
     const QRect cell = cell_rect(row, column);
     if (cell.isEmpty()) {

@@ -83,8 +83,7 @@ QWidget* DwEditor::create(DataWindow& dw, int column, QWidget* parent)
     }
     auto* edit = new QLineEdit(parent);
     edit->setFrame(false);
-    if (is_yes(c.edit.value(QStringLiteral("edit.password"))))
-        edit->setEchoMode(QLineEdit::Password);
+    apply_password(edit, c);
     const int limit = c.edit.value(QStringLiteral("edit.limit")).toInt();
     if (limit > 0)
         edit->setMaxLength(limit);
@@ -103,6 +102,13 @@ QWidget* DwEditor::create(DataWindow& dw, int column, QWidget* parent)
         });
     }
     return edit;
+}
+
+void DwEditor::apply_password(QWidget* editor, const DwColumn& column)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(editor))
+        edit->setEchoMode(is_yes(column.edit.value(QStringLiteral("edit.password"))) ? QLineEdit::Password
+                                                                                     : QLineEdit::Normal);
 }
 
 QString DwEditor::text(const QWidget* editor)

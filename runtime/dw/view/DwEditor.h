@@ -20,6 +20,9 @@ public:
     // The edit text as the user sees it; for lists, the shown text of the choice.
     static QString text(const QWidget* editor);
     static void set_text(QWidget* editor, const QString& text);
+    // Masks the typed text or shows it, as the column's edit.password now says (Modify may
+    // change it while the edit holds text).
+    static void apply_password(QWidget* editor, const DwColumn& column);
     // The text the edit starts with for a value.
     static QString initial_text(DataWindow& dw, int column, const Value& v);
     // Turns text into the column's type; nullopt when it does not convert. An empty text is

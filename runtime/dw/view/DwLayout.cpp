@@ -334,6 +334,7 @@ void DwLayout::band_primitives(int band, int row, QPointF origin, const ExprCont
         } else if (o.type == QLatin1String("button")) {
             p.kind = DwPrimitive::Kind::Button;
             p.text = prop(o, "text", ctx, row);
+            p.picture = prop(o, "filename", ctx, row);
             p.alignment = Qt::AlignCenter;
         } else if (o.type == QLatin1String("compute")) {
             p.kind = DwPrimitive::Kind::Text;

@@ -75,7 +75,22 @@ void DwPainter::draw(const DwPrimitive& d)
         p_.setPen(QPen(QColor(140, 140, 140), 1));
         p_.drawPath(path);
         p_.setPen(d.color);
-        p_.drawText(d.rect, Qt::AlignCenter, d.text);
+        const QPixmap picture = d.picture.isEmpty() ? QPixmap() : QPixmap(d.picture);
+        if (picture.isNull()) {
+            p_.drawText(d.rect, Qt::AlignCenter, d.text);
+            return;
+        }
+        // The picture at its own size where it fits, left of the text when there is one.
+        const QSizeF size = QSizeF(picture.size()).scaled(d.rect.size() - QSizeF(4, 4), Qt::KeepAspectRatio)
+                                .boundedTo(QSizeF(picture.size()));
+        const qreal gap = d.text.isEmpty() ? 0 : 4;
+        const qreal text_width = d.text.isEmpty() ? 0 : p_.fontMetrics().horizontalAdvance(d.text);
+        const qreal left = d.rect.center().x() - (size.width() + gap + text_width) / 2;
+        const QRectF place(QPointF(left, d.rect.center().y() - size.height() / 2), size);
+        p_.drawPixmap(place, picture, QRectF(picture.rect()));
+        if (!d.text.isEmpty())
+            p_.drawText(QRectF(place.right() + gap, d.rect.top(), text_width + 2, d.rect.height()),
+                        Qt::AlignLeft | Qt::AlignVCenter, d.text);
         return;
     }
     case Kind::CheckBox: {

@@ -19,6 +19,7 @@ struct DwPrimitive {
     QRectF rect;
     QLineF line;           // lines only
     QString text;          // shown text; the file name of a picture
+    QString picture;       // buttons: the file of the picture they show, "" for none
     QString object;        // the definition's object name; empty for what the layout adds
     QString object_type;   // "column", "compute", "text", "button", ...
     int band = 0;          // index into DwLayout::band_names()

@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "services/n_administrador_de_conexiones.h"
 #include "settings/n_configuracion_del_programa.h"
+#include "startup/f_conexion_inicial.h"
 #include "testing/Answers.h"
 #include "win/Window.h"
 
@@ -24,6 +25,7 @@ protected:
     {
         n_configuracion_del_programa::cargar(); // the program's settings, as at load time
         QFile::remove(rt::DataSources::file());
+        QFile::remove(qz_archivo_de_perfiles());
         database_ = QDir(rt::Paths::data_dir()).filePath(QStringLiteral("quarzelo.fdb"));
         QFile::remove(database_);
     }
@@ -52,14 +54,18 @@ TEST_F(ApplicationTest, OpenSetsTheGlobalsAndOpensTheMaximisedFrame)
     EXPECT_EQ(frame->title(), QStringLiteral("Quarzelo Contador 2.25.0423a"));
     EXPECT_EQ(frame->window_state(), rt::WindowState::Maximized);
 
-    // The start-up routine runs after open: it creates the embedded database and connects.
+    // The start-up routine runs after open: it writes the profile file with its one profile,
+    // creates the embedded database and connects.
     {
         rt::testing::Answers start;
-        start.respond(QStringLiteral("w_seleccion_de_empresa"), QStringLiteral("(NULL!ID)"))
+        start.respond(QStringLiteral("w_login"), QStringLiteral("admin"))
+            .respond(QStringLiteral("w_seleccion_de_empresa"), QStringLiteral("(NULL!ID)"))
             .box(QStringLiteral("No se ha seleccionado empresa"), 1);
         rt::Application::process_posted();
     }
     EXPECT_TRUE(QFileInfo::exists(database_));
+    EXPECT_EQ(qz::gs_perfil, QStringLiteral("Local"));
+    EXPECT_EQ(qz::gs_usuario, QStringLiteral("admin"));
     ASSERT_NE(qz::gn_conexion->of_get_transaccion(), nullptr);
     EXPECT_TRUE(qz::gn_conexion->of_get_transaccion()->is_connected());
 
@@ -104,7 +110,10 @@ TEST_F(ApplicationTest, RunStartsAndStopsCleanly)
 {
     a_zudevirare app;
     rt::testing::Answers answers;
-    answers.respond(QStringLiteral("w_seleccion_de_empresa"), QStringLiteral("(NULL!ID)")).box(1).box(1);
+    answers.respond(QStringLiteral("w_login"), QStringLiteral("admin"))
+        .respond(QStringLiteral("w_seleccion_de_empresa"), QStringLiteral("(NULL!ID)"))
+        .box(1)
+        .box(1);
     QTimer::singleShot(0, [] {
         rt::Application::process_posted();
         if (rt::Window* frame = qz::gw_frame.get())

@@ -2,7 +2,10 @@
 
 #include "testing/Answers.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QPixmap>
 
 using rt::Value;
 
@@ -195,6 +198,44 @@ TEST_F(DwEditing, ProtectAndTabOrderKeepTheFocusOffLockedCells)
         if (p.object == QLatin1String("clave") && p.row == 1)
             stars = p.text == QStringLiteral("*******");
     EXPECT_TRUE(stars);
+}
+
+TEST_F(DwEditing, ModifyOfThePasswordEditMasksOrShowsWhatIsBeingTyped)
+{
+    ASSERT_EQ(dw->modify(QStringLiteral("clave.tabsequence=80")), QString());
+    ASSERT_EQ(dw->set_column(QStringLiteral("clave")), 1);
+    type(QStringLiteral("abc"));
+    auto* edit = qobject_cast<QLineEdit*>(dw->editor());
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    for (const auto& [setting, echo] : {std::pair{"no", QLineEdit::Normal}, std::pair{"yes", QLineEdit::Password}}) {
+        SCOPED_TRACE(setting);
+        ASSERT_EQ(dw->modify(QStringLiteral("clave.edit.password='%1'").arg(QLatin1String(setting))), QString());
+        EXPECT_EQ(dw->describe(QStringLiteral("clave.edit.password")), QLatin1String(setting));
+        EXPECT_EQ(dw->editor(), edit) << "the same edit stays, with the typed text";
+        EXPECT_EQ(edit->echoMode(), echo);
+        EXPECT_EQ(dw->get_text(), QStringLiteral("abc"));
+    }
+    EXPECT_EQ(dw->get_item(1, u"clave").is_null(), true) << "nothing accepted yet";
+}
+
+TEST_F(DwEditing, AButtonShowsThePictureItsFilenameNames)
+{
+    const QString picture = QDir(QDir::tempPath()).filePath(QStringLiteral("dw_boton_de_prueba.png"));
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::red);
+    ASSERT_TRUE(pixmap.save(picture));
+    auto shown = [&] {
+        for (const rt::DwPrimitive& p : dw->canvas()->shown_primitives())
+            if (p.object == QLatin1String("b_detalle") && p.row == 1)
+                return p.picture;
+        return QStringLiteral("(no se ve)");
+    };
+    EXPECT_EQ(shown(), QString());
+    ASSERT_EQ(dw->modify(QStringLiteral("b_detalle.Filename='%1'").arg(picture)), QString());
+    EXPECT_EQ(dw->describe(QStringLiteral("b_detalle.filename")), picture);
+    EXPECT_EQ(shown(), picture);
+    QFile::remove(picture);
 }
 
 TEST_F(DwEditing, ClicksButtonsAndKeysFireTheControlsEvents)

@@ -1,0 +1,11 @@
+#include "access/f_codificar_password.h"
+
+#include "access/contrasenas.h"
+
+QString f_codificar_password(const QString& texto, const QString& usuario)
+{
+    // The callers name the user; a salted hash needs no user name to differ between users
+    // with one password, so it is not mixed in.
+    Q_UNUSED(usuario);
+    return qz::hash_de_contrasena(texto);
+}

@@ -1,0 +1,9 @@
+#include "access/f_grabar_configuracion.h"
+
+#include "platform/Registry.h"
+#include "settings/n_configuracion_del_programa.h"
+
+int f_grabar_configuracion(const QString& clave, const QString& nombre, const QString& valor)
+{
+    return rt::Registry::set(n_configuracion_del_programa::actual().clave_de_registro(clave), nombre, valor) ? 1 : -1;
+}

@@ -1,0 +1,22 @@
+#include "access/f_validar_usuario.h"
+
+#include "access/contrasenas.h"
+#include "app/globals.h"
+#include "db/Transaction.h"
+#include "services/n_administrador_de_conexiones.h"
+
+bool f_validar_usuario(const QString& usuario, const QString& password)
+{
+    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    if (!tr)
+        return false;
+    QString user = usuario.toLower();
+    if (user == u"administrador")
+        user = QStringLiteral("admin");
+    QString hash;
+    QString activo;
+    if (tr->select_into(QStringLiteral("SELECT password, activo FROM usuarios WHERE id_usuario = ?"), {user},
+                        {rt::Into(hash), rt::Into(activo)}) != 0)
+        return false;
+    return activo != u"N" && qz::contrasena_valida(hash, password);
+}
