@@ -1,5 +1,6 @@
 #include "quarzwin1.h"
 
+#include "access/w_usuarios.h"
 #include "core/ClassRegistry.h"
 #include "core/FunctionRegistry.h"
 #include "dialogs/f_fecha_rss.h"
@@ -22,5 +23,6 @@ void quarzwin1_load()
     classes.register_class<w_mastersearch>(QStringLiteral("w_mastersearch"));
     classes.register_class<w_splash>(QStringLiteral("w_splash"));
     classes.register_class<w_mensajes>(QStringLiteral("w_mensajes"));
+    classes.register_class<w_usuarios>(QStringLiteral("w_usuarios"));
     functions.register_function(QStringLiteral("f_fecha_rss"), [](const rt::Args& a) { const QDate d = f_fecha_rss(a.value(0).string_or()); return d.isValid() ? rt::Value(d) : rt::Value(); });
 }
