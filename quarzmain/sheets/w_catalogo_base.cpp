@@ -144,12 +144,18 @@ void w_catalogo_base::of_ajustar_controles()
     uo_barra_->move(k_borde, k_borde);
     const int y_tab = k_borde + uo_barra_->height() + k_borde;
     tab_1_->setGeometry(rt::Units::to_px(k_borde, y_tab, ancho - 2 * k_borde, alto - y_tab - k_borde));
-    cb_cerrar_->setGeometry(rt::Units::to_px(k_borde + ancho - 2 * k_borde - k_ancho_boton_cerrar, k_borde,
-                                             k_ancho_boton_cerrar, k_alto_boton_cerrar));
+    colocar_cerrar();
     const QSize pagina = tabpage_1_->size();
     dw_1_->move(k_borde, k_borde);
     dw_1_->resize(rt::Units::from_px_x(pagina.width()) - 2 * k_borde, rt::Units::from_px_y(pagina.height()) - 2 * k_borde);
     ib_ajustando = false;
+}
+
+void w_catalogo_base::colocar_cerrar()
+{
+    const QRect tab = tab_1_->geometry();
+    cb_cerrar_->setGeometry(tab.right() + 1 - rt::Units::to_px_x(k_ancho_boton_cerrar), rt::Units::to_px_y(k_borde),
+                            rt::Units::to_px_x(k_ancho_boton_cerrar), rt::Units::to_px_y(k_alto_boton_cerrar));
 }
 
 rt::Value w_catalogo_base::resize_event(const rt::Args&)

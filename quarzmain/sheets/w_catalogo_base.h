@@ -83,6 +83,8 @@ protected:
     virtual void dw_1_constructor();
     virtual std::int32_t dw_1_itemchanged(int fila, const QString& columna, const QString& dato);
 
+    // Keeps the close button at the right edge of the tab, level with the bar.
+    void colocar_cerrar();
     // "del usuario" from "el usuario": the noun after "de".
     QString de_sustantivo() const;
     // Shows a grid's database error; the scripts of the grids' "dberror" call it.

@@ -100,6 +100,7 @@ void w_usuarios::of_ajustar_controles()
            ii_margen_alto + rt::Units::from_px_y(tab_1()->height()) + uo_barra()->height() + 45);
     dw_1()->move(5, 5);
     dw_1()->resize(rt::Units::from_px_x(tabpage_1()->width()) - ii_margen_ancho - 10, dw_1()->height());
+    colocar_cerrar();
     ib_ajustando = false;
 }
 
