@@ -33,6 +33,7 @@
 #include "sheets/vo_botones_para_ws.h"
 #include "sheets/vo_botones_reportes.h"
 #include "sheets/w_zudevirare_basesheet.h"
+#include "sheets/w_catalogo_base.h"
 
 void quarzmain_load()
 {
@@ -52,6 +53,7 @@ void quarzmain_load()
     classes.register_class<n_master_foro_rss>(QStringLiteral("n_master_foro_rss"));
     classes.register_class<nvo_share_foro_rss>(QStringLiteral("nvo_share_foro_rss"));
     classes.register_class<w_zudevirare_basesheet>(QStringLiteral("w_zudevirare_basesheet"));
+    classes.register_class<w_catalogo_base>(QStringLiteral("w_catalogo_base"));
     classes.register_class<vo_botones>(QStringLiteral("vo_botones"));
     classes.register_class<vo_botones_consultas>(QStringLiteral("vo_botones_consultas"));
     classes.register_class<vo_botones_documentos_contables>(QStringLiteral("vo_botones_documentos_contables"));

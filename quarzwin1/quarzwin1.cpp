@@ -2,6 +2,7 @@
 
 #include "access/w_login.h"
 #include "access/w_seleccion_de_perfil.h"
+#include "access/w_usuarios.h"
 #include "core/ClassRegistry.h"
 #include "core/FunctionRegistry.h"
 #include "dialogs/f_fecha_rss.h"
@@ -26,5 +27,6 @@ void quarzwin1_load()
     classes.register_class<w_mensajes>(QStringLiteral("w_mensajes"));
     classes.register_class<w_seleccion_de_perfil>(QStringLiteral("w_seleccion_de_perfil"));
     classes.register_class<w_login>(QStringLiteral("w_login"));
+    classes.register_class<w_usuarios>(QStringLiteral("w_usuarios"));
     functions.register_function(QStringLiteral("f_fecha_rss"), [](const rt::Args& a) { const QDate d = f_fecha_rss(a.value(0).string_or()); return d.isValid() ? rt::Value(d) : rt::Value(); });
 }

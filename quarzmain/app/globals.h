@@ -28,6 +28,8 @@ extern QString gs_mascara_cuenta;
 extern QString gs_mascara_edicion_cuenta;
 extern QString gs_moneda_empresa;
 extern std::int16_t gi_valor_de_mascara;
+// Background colour of the data grids (red + 256 × green + 65536 × blue).
+extern std::int32_t gl_color_fondo;
 extern QString gs_directorio_inicial;
 extern QString gs_registro_clave;
 extern QString gs_registro_subclave;

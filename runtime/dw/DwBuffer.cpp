@@ -249,10 +249,16 @@ int DwBuffer::set_item_status(int row, int col, DwBufferKind buffer, DwRowStatus
         return -1;
     const bool was_new = is_new(id);
     if (col == 0) {
-        if (was_new != (status == DwRowStatus::New || status == DwRowStatus::NewModified))
+        const bool to_new = status == DwRowStatus::New || status == DwRowStatus::NewModified;
+        // A stored row may become new (the next update inserts it); a new row cannot pass
+        // for a stored one, since it has no original values to find it by.
+        if (was_new && !to_new)
             return -1;
         if (status == DwRowStatus::NotModified || status == DwRowStatus::New)
             changes_.erase(id);
+        else if (to_new && !was_new)
+            if (auto it = changes_.find(id); it != changes_.end())
+                it->second.originals.clear();
         status_[size_t(id)] = status;
         return 1;
     }

@@ -34,6 +34,12 @@ void UserObject::place_on(Window* window)
     attach(window ? window->widget() : nullptr);
 }
 
+void UserObject::place_on(Window* window, QWidget* container)
+{
+    holder_ = window;
+    attach(container);
+}
+
 void UserObject::place_on(UserObject* holder)
 {
     holder_ = holder;

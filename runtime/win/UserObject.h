@@ -34,6 +34,9 @@ public:
 
     void place_on(Window* window);
     void place_on(UserObject* holder);
+    // Held by `window` (its events go there) but shown inside `container`, a widget of that
+    // window such as a tab page.
+    void place_on(Window* window, QWidget* container);
 
     int x() const;
     int y() const;

@@ -83,6 +83,26 @@ TEST(DwUpdater, EachRowStatusHasItsStatement)
     EXPECT_TRUE(plan[1].must_touch_row);
 }
 
+// A stored row set to NewModified by hand is inserted, with every value it holds; a new row
+// cannot be made to pass for a stored one.
+TEST(DwUpdater, ARowMadeNewByHandIsInserted)
+{
+    rt::DwBuffer data(cuentas_definition());
+    fill_cuentas(data);
+    data.set_item(3, u"nombre", "Activo corriente");
+    ASSERT_EQ(data.set_item_status(3, 0, DwBufferKind::Primary, DwRowStatus::NewModified), 1);
+    const int added = data.insert_row(0);
+    EXPECT_EQ(data.set_item_status(added, 0, DwBufferKind::Primary, DwRowStatus::NotModified), -1);
+    EXPECT_EQ(data.set_item_status(added, 0, DwBufferKind::Primary, DwRowStatus::DataModified), -1);
+
+    std::vector<DwUpdater::Statement> plan;
+    QString error;
+    ASSERT_TRUE(DwUpdater::plan(data, &plan, &error)) << error.toStdString();
+    ASSERT_EQ(plan.size(), 1u);
+    EXPECT_TRUE(described(plan)[0].startsWith(QStringLiteral("INSERT INTO cuentas (id_cuenta, nombre"))) << described(plan)[0].toStdString();
+    EXPECT_TRUE(described(plan)[0].contains(QStringLiteral("| 11,Activo corriente"))) << described(plan)[0].toStdString();
+}
+
 TEST(DwUpdater, ADefinitionWithoutTableOrKeyIsNotUpdated)
 {
     rt::DwBuffer data(cuentas_definition());
