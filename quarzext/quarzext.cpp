@@ -8,6 +8,21 @@
 #include "access/f_validar_usuario.h"
 #include "app/globals.h"
 #include "bitacora/f_registrar_evento.h"
+#include "catalogos/f_mejorar_rendimiento.h"
+#include "catalogos/f_nueva_llave.h"
+#include "catalogos/w_activos_fijos.h"
+#include "catalogos/w_asignacion_de_derechos.h"
+#include "catalogos/w_barras_de_botones.h"
+#include "catalogos/w_clientes_y_proveedores.h"
+#include "catalogos/w_cuentas_bancarias.h"
+#include "catalogos/w_cuentas_contables.h"
+#include "catalogos/w_cuentas_puc.h"
+#include "catalogos/w_eliminar_empresa.h"
+#include "catalogos/w_empresas.h"
+#include "catalogos/w_grupos_de_activos_fijos.h"
+#include "catalogos/w_importar_empresa_qz2.h"
+#include "catalogos/w_importar_empresa_qzp.h"
+#include "catalogos/w_tipos_de_documento.h"
 #include "checks/f_documentos_con_sucursal_ajena.h"
 #include "checks/f_hay_documentos_descuadrados.h"
 #include "checks/f_operaciones_con_cuenta_error.h"
@@ -112,10 +127,27 @@ void quarzext_load()
     functions.register_function(QStringLiteral("f_importar_empresa"), [](const rt::Args& a) { return rt::Value(f_importar_empresa(texto(a, 0))); });
     functions.register_function(QStringLiteral("f_vaciar_base_de_datos"), [](const rt::Args&) { return rt::Value(f_vaciar_base_de_datos()); });
     functions.register_function(QStringLiteral("f_calculadora_del_sistema"), [](const rt::Args&) { return rt::Value(f_calculadora_del_sistema()); });
+    functions.register_function(QStringLiteral("f_mejorar_rendimiento"), [](const rt::Args& a) { return rt::Value(f_mejorar_rendimiento(texto(a, 0))); });
+    functions.register_function(QStringLiteral("f_nueva_llave"), [](const rt::Args&) { return rt::Value(f_nueva_llave()); });
 
     auto& classes = rt::ClassRegistry::instance();
     classes.register_class<w_seleccion_de_empresa>(QStringLiteral("w_seleccion_de_empresa"));
     classes.register_class<n_menu_por_seleccion>(QStringLiteral("n_menu_por_seleccion"));
+
+    // The windows of the Configuration menu and of the company data commands.
+    classes.register_class<w_empresas>(QStringLiteral("w_empresas"));
+    classes.register_class<w_cuentas_contables>(QStringLiteral("w_cuentas_contables"));
+    classes.register_class<w_cuentas_bancarias>(QStringLiteral("w_cuentas_bancarias"));
+    classes.register_class<w_tipos_de_documento>(QStringLiteral("w_tipos_de_documento"));
+    classes.register_class<w_cuentas_puc>(QStringLiteral("w_cuentas_puc"));
+    classes.register_class<w_clientes_y_proveedores>(QStringLiteral("w_clientes_y_proveedores"));
+    classes.register_class<w_grupos_de_activos_fijos>(QStringLiteral("w_grupos_de_activos_fijos"));
+    classes.register_class<w_activos_fijos>(QStringLiteral("w_activos_fijos"));
+    classes.register_class<w_asignacion_de_derechos>(QStringLiteral("w_asignacion_de_derechos"));
+    classes.register_class<w_barras_de_botones>(QStringLiteral("w_barras_de_botones"));
+    classes.register_class<w_importar_empresa_qzp>(QStringLiteral("w_importar_empresa_qzp"));
+    classes.register_class<w_importar_empresa_qz2>(QStringLiteral("w_importar_empresa_qz2"));
+    classes.register_class<w_eliminar_empresa>(QStringLiteral("w_eliminar_empresa"));
 
     // Title, registry key and addresses from the settings file.
     n_configuracion_del_programa::cargar();

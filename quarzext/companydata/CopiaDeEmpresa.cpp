@@ -135,6 +135,40 @@ QList<int> padres_primero(const ArchivoDeEmpresa::Tabla& t, int llave, int padre
     return orden;
 }
 
+// Deletes the rows of one company (every company without one), each table after the tables
+// that refer to it; the system's own notes carry no company and stay. The rows deleted.
+std::optional<qint64> borrar(rt::Transaction& tr, const std::optional<QString>& empresa, QString* error)
+{
+    TablasDeEmpresa catalogo;
+    if (!catalogo.leer(tr, error))
+        return std::nullopt;
+    const rt::Args de_la_empresa = empresa ? rt::Args{*empresa} : rt::Args{};
+    const auto condicion = [&](const Tabla& t) {
+        return empresa ? QStringLiteral("%1 = ?").arg(t.columna_empresa) : QStringLiteral("%1 IS NOT NULL").arg(t.columna_empresa);
+    };
+    const auto fallo = [&](const Tabla& t) {
+        falla(error, QStringLiteral("Tabla «%1»: %2").arg(t.nombre, tr.sql_err_text()));
+        return std::nullopt;
+    };
+    const QList<Tabla>& tablas = catalogo.tablas();
+    // A table that refers to itself lets go of those references first, so its rows can go in
+    // any order.
+    for (const Tabla& t : tablas)
+        for (const TablasDeEmpresa::Referencia& r : t.referencias)
+            if (r.tabla == t.nombre && r.columnas.size() == 1
+                && tr.execute(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 IS NOT NULL AND %3").arg(t.nombre, r.columnas.first(), condicion(t)),
+                              de_la_empresa)
+                       != 0)
+                return fallo(t);
+    qint64 filas = 0;
+    for (auto it = tablas.crbegin(); it != tablas.crend(); ++it) {
+        if (tr.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(it->nombre, condicion(*it)), de_la_empresa) != 0)
+            return fallo(*it);
+        filas += tr.sql_n_rows();
+    }
+    return filas;
+}
+
 class Importacion {
 public:
     Importacion(rt::Transaction& tr, const ArchivoDeEmpresa& archivo, QString* error)
@@ -415,33 +449,22 @@ std::optional<CopiaDeEmpresa::Importada> CopiaDeEmpresa::importar(rt::Transactio
 
 std::optional<qint64> CopiaDeEmpresa::vaciar(rt::Transaction& tr, QString* error)
 {
-    TablasDeEmpresa catalogo;
-    if (!catalogo.leer(tr, error))
-        return std::nullopt;
     const auto empresas = contar(tr, QStringLiteral("SELECT COUNT(*) FROM empresas"), {}, error);
-    if (!empresas)
+    if (!empresas || !borrar(tr, std::nullopt, error))
         return std::nullopt;
-    const QList<Tabla>& tablas = catalogo.tablas();
-    // A table that refers to itself lets go of those references first, so its rows can go in
-    // any order.
-    for (const Tabla& t : tablas)
-        for (const TablasDeEmpresa::Referencia& r : t.referencias)
-            if (r.tabla == t.nombre && r.columnas.size() == 1
-                && tr.execute(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 IS NOT NULL").arg(t.nombre, r.columnas.first())) != 0) {
-                falla(error, QStringLiteral("Tabla «%1»: %2").arg(t.nombre, tr.sql_err_text()));
-                return std::nullopt;
-            }
-    for (auto it = tablas.crbegin(); it != tablas.crend(); ++it) {
-        // The system's own notes carry no company and stay.
-        const QString sql = it->nombre == u"empresas"
-                                ? QStringLiteral("DELETE FROM empresas")
-                                : QStringLiteral("DELETE FROM %1 WHERE %2 IS NOT NULL").arg(it->nombre, it->columna_empresa);
-        if (tr.execute(sql) != 0) {
-            falla(error, QStringLiteral("Tabla «%1»: %2").arg(it->nombre, tr.sql_err_text()));
-            return std::nullopt;
-        }
-    }
     return *empresas;
+}
+
+std::optional<qint64> CopiaDeEmpresa::eliminar(rt::Transaction& tr, const QString& empresa, QString* error)
+{
+    const auto existe = contar(tr, QStringLiteral("SELECT COUNT(*) FROM empresas WHERE id_empresa = ?"), {empresa}, error);
+    if (!existe)
+        return std::nullopt;
+    if (*existe == 0) {
+        falla(error, QStringLiteral("No existe la empresa con la llave «%1».").arg(empresa));
+        return std::nullopt;
+    }
+    return borrar(tr, empresa, error);
 }
 
 } // namespace qz

@@ -37,6 +37,11 @@ public:
     // Deletes every company with all its rows; users, groups, system catalogues and the
     // system's own notes stay. Answers how many companies there were, or nothing with the reason.
     static std::optional<qint64> vaciar(rt::Transaction& tr, QString* error = nullptr);
+
+    // Deletes one company with all its rows, each table after the tables that refer to it, so
+    // it does not hang on every foreign key cascading. Answers the rows deleted, or nothing
+    // with the reason (a row of another company that refers to one of its rows stops it).
+    static std::optional<qint64> eliminar(rt::Transaction& tr, const QString& empresa, QString* error = nullptr);
 };
 
 } // namespace qz

@@ -2,9 +2,9 @@
 
 #include "app/globals.h"
 #include "companydata/CopiaDeEmpresa.h"
+#include "companydata/qz_en_una_transaccion.h"
 #include "db/Transaction.h"
 #include "services/n_administrador_de_conexiones.h"
-#include "win/HourGlass.h"
 #include "win/MessageBox.h"
 
 #include <QDir>
@@ -24,17 +24,7 @@ std::int16_t f_importar_empresa(const QString& path)
         rt::message_box(QStringLiteral("Error"), QStringLiteral("No conectado"), rt::Icon::StopSign);
         return -1;
     }
-    std::optional<qz::CopiaDeEmpresa::Importada> hecho;
-    {
-        rt::HourGlass reloj;
-        hecho = qz::CopiaDeEmpresa::importar(*tr, *archivo, &error);
-        if (hecho && tr->commit() != 0) {
-            error = tr->sql_err_text();
-            hecho.reset();
-        }
-        if (!hecho)
-            tr->rollback();
-    }
+    const auto hecho = qz_en_una_transaccion(*tr, error, [&](QString* e) { return qz::CopiaDeEmpresa::importar(*tr, *archivo, e); });
     if (!hecho) {
         rt::message_box(QStringLiteral("Error"),
                         QStringLiteral("No pude importar los datos de la empresa «%1»; la base de datos quedó como estaba.\n%2")

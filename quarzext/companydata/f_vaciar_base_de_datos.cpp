@@ -2,9 +2,9 @@
 
 #include "app/globals.h"
 #include "companydata/CopiaDeEmpresa.h"
+#include "companydata/qz_en_una_transaccion.h"
 #include "db/Transaction.h"
 #include "services/n_administrador_de_conexiones.h"
-#include "win/HourGlass.h"
 #include "win/MessageBox.h"
 #include "win/Window.h"
 
@@ -28,17 +28,7 @@ std::int16_t f_vaciar_base_de_datos()
         return 0;
 
     QString error;
-    std::optional<qint64> empresas;
-    {
-        rt::HourGlass reloj;
-        empresas = qz::CopiaDeEmpresa::vaciar(*tr, &error);
-        if (empresas && tr->commit() != 0) {
-            error = tr->sql_err_text();
-            empresas.reset();
-        }
-        if (!empresas)
-            tr->rollback();
-    }
+    const auto empresas = qz_en_una_transaccion(*tr, error, [&](QString* e) { return qz::CopiaDeEmpresa::vaciar(*tr, e); });
     if (!empresas) {
         rt::message_box(QStringLiteral("Error"),
                         QStringLiteral("No pude vaciar la base de datos; quedó como estaba.\n") + error, rt::Icon::StopSign);

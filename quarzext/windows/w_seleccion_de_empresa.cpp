@@ -4,10 +4,9 @@
 #include "db/Transaction.h"
 #include "services/n_administrador_de_conexiones.h"
 #include "startup/f_empresa_seleccionada.h"
-#include "win/Keyboard.h"
 #include "win/MessageBox.h"
+#include "windows/BotonesDeDialogo.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -59,19 +58,10 @@ void w_seleccion_de_empresa::create_controls()
     });
     columnas->addWidget(dw_empresas_);
 
-    auto* botones = new QHBoxLayout();
-    botones->addStretch();
-    const auto boton = [&](const char* nombre, const QString& texto, std::int16_t (w_seleccion_de_empresa::*accion)()) {
-        auto* b = new QPushButton(texto, widget());
-        b->setObjectName(QString::fromLatin1(nombre));
-        QObject::connect(b, &QPushButton::clicked, b, [this, accion] { (this->*accion)(); });
-        botones->addWidget(b);
-        return b;
-    };
-    cb_aceptar_ = boton("cb_aceptar", QStringLiteral("&Aceptar"), &w_seleccion_de_empresa::of_aceptar);
-    boton("cb_sin_empresa", QStringLiteral("&Sin empresa"), &w_seleccion_de_empresa::of_sin_empresa);
-    boton("cb_cancelar", QStringLiteral("&Cancelar"), &w_seleccion_de_empresa::of_cancelar);
-    columnas->addLayout(botones);
+    columnas->addLayout(BotonesDeDialogo::fila(widget(), {{"cb_aceptar", QStringLiteral("&Aceptar"), [this] { of_aceptar(); }},
+                                                         {"cb_sin_empresa", QStringLiteral("&Sin empresa"), [this] { of_sin_empresa(); }},
+                                                         {"cb_cancelar", QStringLiteral("&Cancelar"), [this] { of_cancelar(); }}}));
+    cb_aceptar_ = widget()->findChild<QPushButton*>(QStringLiteral("cb_aceptar"));
     QObject::connect(dw_empresas_, &QTableWidget::currentCellChanged, cb_aceptar_,
                      [this](int fila, int, int, int) { cb_aceptar_->setEnabled(fila >= 0); });
 }
@@ -145,16 +135,5 @@ std::int16_t w_seleccion_de_empresa::of_cancelar()
 
 rt::Value w_seleccion_de_empresa::key(const rt::Args& args)
 {
-    switch (args.value(0).int_or(0)) {
-    case rt::Keyboard::Enter:
-        // Enter on a button presses that button, as in any dialog; elsewhere it accepts.
-        if (auto* b = qobject_cast<QPushButton*>(widget()->focusWidget()))
-            b->click();
-        else
-            of_aceptar();
-        break;
-    case rt::Keyboard::Escape: of_cancelar(); break;
-    default: return rt::Value(std::int32_t(0));
-    }
-    return rt::Value(std::int32_t(1));
+    return BotonesDeDialogo::teclas(*this, args, [this] { of_aceptar(); }, [this] { of_cancelar(); });
 }

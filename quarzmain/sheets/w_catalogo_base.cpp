@@ -43,7 +43,7 @@ w_catalogo_base::w_catalogo_base() : rt::Window(rt::WindowType::Main)
     }
 }
 
-w_catalogo_base::~w_catalogo_base() = default;
+w_catalogo_base::~w_catalogo_base() { delete iw_vigia_de_pagina.data(); }
 
 void w_catalogo_base::create_controls()
 {
@@ -62,6 +62,12 @@ void w_catalogo_base::create_controls()
     tabpage_1_ = new QWidget();
     tabpage_1_->setObjectName(QStringLiteral("tabpage_1"));
     tab_1_->addTab(tabpage_1_, QStringLiteral("Catálogo"));
+    // Qt gives the page its size only once the window shows, after the layout of the open
+    // event: the controls are fitted again whenever the page changes size.
+    iw_vigia_de_pagina = rt::ResizeWatcher::watch(tabpage_1_, [this] {
+        if (!ib_ajustando)
+            of_ajustar_controles();
+    });
 
     dw_1_ = std::make_unique<rt::DataWindow>();
     dw_1_->place_on(this, tabpage_1_);
@@ -85,7 +91,7 @@ void w_catalogo_base::create_controls()
         rt::message_box(QStringLiteral("Dato no válido"), texto, rt::Icon::Exclamation);
         return rt::Value(std::int32_t(1));
     });
-    dw_1_->set_script(QStringLiteral("dberror"), &w_catalogo_base::mostrar_error_de_base);
+    dw_1_->set_script(QStringLiteral("dberror"), [this](const rt::Args& a) { return mostrar_error_de_base(a); });
     if (!is_dataobject.isEmpty())
         dw_1_->set_dataobject(is_dataobject);
     dw_1_constructor();
@@ -189,19 +195,25 @@ int w_catalogo_base::fila_sin_llave() const
 std::int32_t w_catalogo_base::grabar_en_una_transaccion(std::initializer_list<rt::DataWindow*> grids)
 {
     rt::Transaction* tr = transaccion();
+    ib_grabando = true;
+    is_error_al_grabar.clear();
+    bool escrito = true;
     for (rt::DataWindow* dw : grids) {
         if (dw->update(false, false) == -1) {
-            if (tr)
-                tr->rollback();
-            return -1;
+            escrito = false;
+            break;
         }
     }
-    if (!tr || tr->commit() != 0) {
-        const QString error = tr ? tr->sql_err_text() : QStringLiteral("No conectado");
+    if (escrito && (!tr || tr->commit() != 0)) {
+        escrito = false;
+        is_error_al_grabar = tr ? tr->sql_err_text() : QStringLiteral("No conectado");
+    }
+    ib_grabando = false;
+    if (!escrito) {
         if (tr)
             tr->rollback();
         rt::message_box(QStringLiteral("Error al guardar"),
-                        QStringLiteral("No se guardó ningún cambio. La base de datos respondió:\n") + error,
+                        QStringLiteral("No se guardó ningún cambio. La base de datos respondió:\n") + is_error_al_grabar,
                         rt::Icon::StopSign);
         return -1;
     }
@@ -335,6 +347,9 @@ rt::Value w_catalogo_base::ue_cerrar(const rt::Args&)
 
 rt::Value w_catalogo_base::mostrar_error_de_base(const rt::Args& a)
 {
-    rt::message_box(QStringLiteral("Error de base de datos"), a.value(1).string_or(), rt::Icon::StopSign);
+    if (ib_grabando)
+        is_error_al_grabar = a.value(1).string_or();
+    else
+        rt::message_box(QStringLiteral("Error de base de datos"), a.value(1).string_or(), rt::Icon::StopSign);
     return rt::Value(std::int32_t(1));
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "win/ResizeWatcher.h"
 #include "win/Window.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -87,10 +89,13 @@ protected:
     void colocar_cerrar();
     // "del usuario" from "el usuario": the noun after "de".
     QString de_sustantivo() const;
-    // Shows a grid's database error; the scripts of the grids' "dberror" call it.
-    static rt::Value mostrar_error_de_base(const rt::Args& a);
+    // Shows a grid's database error; the scripts of the grids' "dberror" call it. During a
+    // save the error is kept and shown by the save, after its rollback.
+    rt::Value mostrar_error_de_base(const rt::Args& a);
     // Saves the grids in one transaction: every grid is updated without resetting its flags,
-    // then COMMIT; flags are reset only after the commit succeeded. -1 after a rollback.
+    // then COMMIT; flags are reset only after the commit succeeded. After a refusal it rolls
+    // back first and then tells the user, with the database's message, that nothing was
+    // saved; the edits stay in the grids. -1 after a rollback.
     std::int32_t grabar_en_una_transaccion(std::initializer_list<rt::DataWindow*> grids);
 
 private:
@@ -104,6 +109,7 @@ private:
     QPushButton* cb_cerrar_ = nullptr;
     QTabWidget* tab_1_ = nullptr;
     QWidget* tabpage_1_ = nullptr;
+    QPointer<rt::ResizeWatcher> iw_vigia_de_pagina;
 
     QString is_dataobject;
     QString is_columna_llave;
@@ -111,4 +117,8 @@ private:
     QString is_columna_2;
     QString is_sustantivo = QStringLiteral("el registro");
     QString is_columna_descripcion;
+    // While a save runs: the database's refusal, shown once the transaction is rolled back
+    // so that no lock is held while the message waits for the user.
+    bool ib_grabando = false;
+    QString is_error_al_grabar;
 };

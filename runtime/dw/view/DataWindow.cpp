@@ -181,6 +181,10 @@ int DataWindow::insert_row(int before)
 
 int DataWindow::delete_row(int row)
 {
+    // Text typed and not accepted belongs to the row that goes: it must not land in the row
+    // that takes the current place.
+    if (canvas_ && (row == 0 || row == get_row()))
+        canvas_->set_editor_clean();
     const int rc = store_->delete_row(row);
     changed();
     return rc;

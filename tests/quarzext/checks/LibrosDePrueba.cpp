@@ -1,7 +1,7 @@
 #include "LibrosDePrueba.h"
 
 #include "app/globals.h"
-#include "schema/GeneradorDeLibros.h"
+#include "support/otra_empresa.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,7 @@ LibrosDePrueba::LibrosDePrueba()
     EXPECT_EQ(conexion.of_conectar_dbparm(db.dbparm()), 1) << conexion.of_get_mensaje().toStdString();
     qz::gn_conexion = &conexion;
     a = llave(QStringLiteral("SELECT id_empresa FROM empresas"));
-    qz::GeneradorDeLibros::Opciones otra;
-    otra.nombre = QStringLiteral("Otra Empresa, S.A.");
-    otra.nombre_corto = QStringLiteral("Otra");
-    otra.nit = QStringLiteral("7654321-0");
-    otra.lineas = 48;
-    qz::GeneradorDeLibros::Resultado r;
-    QString error;
-    EXPECT_TRUE(qz::GeneradorDeLibros::generar(tr(), otra, &error, &r)) << error.toStdString();
-    b = r.id_empresa;
+    b = otra_empresa(tr(), 48, QStringLiteral("Otra Empresa, S.A."));
 }
 
 LibrosDePrueba::~LibrosDePrueba()

@@ -1,8 +1,8 @@
 #include "companydata/ArchivoDeEmpresa.h"
 #include "companydata/CopiaDeEmpresa.h"
 #include "companydata/TablasDeEmpresa.h"
-#include "db/Statement.h"
 #include "db/Transaction.h"
+#include "support/filas_de_empresa.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -16,29 +16,6 @@ std::int64_t numero(rt::Transaction& tr, const QString& sql, const rt::Args& in 
     std::int64_t n = -1;
     EXPECT_EQ(tr.select_into(sql, in, {n}), 0) << sql.toStdString() << ": " << tr.sql_err_text().toStdString();
     return n;
-}
-
-// Every row of the company, table by table, in key order, as text ("tabla: v1|v2|...").
-QStringList filas_de(rt::Transaction& tr, const QString& empresa)
-{
-    qz::TablasDeEmpresa catalogo;
-    EXPECT_TRUE(catalogo.leer(tr));
-    QStringList out;
-    for (const qz::TablasDeEmpresa::Tabla& t : catalogo.tablas()) {
-        if (t.nombre == u"derechos")
-            continue;
-        rt::Statement st(tr, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
-                                 .arg(t.columnas.join(u','), t.nombre, t.columna_empresa, t.llave.join(u',')));
-        EXPECT_EQ(st.open({empresa}), 0) << t.nombre.toStdString() << tr.sql_err_text().toStdString();
-        QList<rt::Value> fila;
-        while (st.fetch(fila) == 0) {
-            QStringList celdas;
-            for (const rt::Value& v : fila)
-                celdas.append(v.is_null() ? QStringLiteral("<null>") : v.to_string());
-            out.append(t.nombre + QStringLiteral(": ") + celdas.join(u'|'));
-        }
-    }
-    return out;
 }
 
 QString empresa_demo(rt::Transaction& tr)
@@ -69,8 +46,17 @@ TEST(CopiaDeEmpresa, ExportThenImportIntoAFreshDatabaseGivesTheSameRows)
     ASSERT_EQ(origen->execute(QStringLiteral("INSERT INTO notas (id_nota, idf_empresa, titulo, texto) VALUES ('N1', ?, 'Nota', ?)"),
                               {empresa, QStringLiteral("Una nota larga,\ncon acentos: ñandú y «comillas».")}),
               0);
+    // The catalogues of the Configuration menu travel too: a customer, an asset in its group.
+    for (const char* sql : {"INSERT INTO clientes_y_proveedores (id_cliente_proveedor, idf_empresa, nit, nombre, tipo) "
+                            "VALUES ('CP1', ?, '5544332-1', 'Distribuidora Ñandú', 'A')",
+                            "INSERT INTO grupos_de_activos_fijos (id_grupo_de_activos_fijos, idf_empresa, nombre_corto, nombre, "
+                            "porcentaje_de_depreciacion) VALUES ('GA1', ?, 'VEH', 'Vehículos', 20)",
+                            "INSERT INTO activos_fijos (id_activo_fijo, idf_empresa, idf_grupo_de_activos_fijos, codigo, descripcion, "
+                            "fecha_de_adquisicion, valor_de_adquisicion) VALUES ('AF1', ?, 'GA1', 'V-01', 'Pick-up', '2024-03-01', "
+                            "9999999999999999.99)"})
+        ASSERT_EQ(origen->execute(QString::fromUtf8(sql), {empresa}), 0) << origen->sql_err_text().toStdString();
     ASSERT_EQ(origen->commit(), 0);
-    const QStringList esperadas = filas_de(*origen, empresa);
+    const QStringList esperadas = filas_de_empresa(*origen, empresa);
     ASSERT_GT(esperadas.size(), 1000);
 
     QString error;
@@ -92,9 +78,14 @@ TEST(CopiaDeEmpresa, ExportThenImportIntoAFreshDatabaseGivesTheSameRows)
         ASSERT_EQ(destino->commit(), 0);
         EXPECT_EQ(hecho->empresa, empresa) << "every key was free, so every key is kept";
         EXPECT_EQ(hecho->llaves_nuevas, 0);
-        EXPECT_EQ(filas_de(*destino, empresa), esperadas);
+        EXPECT_EQ(filas_de_empresa(*destino, empresa), esperadas);
         EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM grupos_de_empresas WHERE id_grupo_de_empresas = 'G1'")), 1);
         EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM cuentas_cuadraticas WHERE id_cuenta_cuadratica = 'CC01'")), 1);
+        EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM activos_fijos a JOIN grupos_de_activos_fijos g "
+                                                  "ON g.id_grupo_de_activos_fijos = a.idf_grupo_de_activos_fijos "
+                                                  "WHERE a.valor_de_adquisicion = 9999999999999999.99")),
+                  1);
+        EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM clientes_y_proveedores WHERE nombre = 'Distribuidora Ñandú'")), 1);
         EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM derechos")), 0) << "rights belong to the users here";
         // Keys made here later must pass the keys that came in.
         EXPECT_GE(numero(*destino, QStringLiteral("SELECT GEN_ID(sq_llaves, 0) FROM rdb$database")),

@@ -1,11 +1,11 @@
 #include "app/globals.h"
 #include "core/Application.h"
 #include "db/Transaction.h"
-#include "schema/GeneradorDeLibros.h"
 #include "services/n_administrador_de_conexiones.h"
 #include "settings/n_configuracion_del_programa.h"
 #include "startup/f_empresa_seleccionada.h"
 #include "support/TestDatabase.h"
+#include "support/otra_empresa.h"
 #include "testing/Answers.h"
 #include "windows/w_seleccion_de_empresa.h"
 
@@ -28,13 +28,8 @@ protected:
         n_configuracion_del_programa::cargar();
         rt::Transaction& tr = *conexion.of_get_transaccion();
         ASSERT_EQ(tr.select_into(QStringLiteral("SELECT id_empresa FROM empresas"), {}, {demo}), 0);
-        qz::GeneradorDeLibros::Opciones o;
-        o.nombre = QStringLiteral("Agrícola Otra, S.A.");
-        o.nit = QStringLiteral("7654321-0");
-        o.lineas = 12;
-        qz::GeneradorDeLibros::Resultado r;
-        ASSERT_TRUE(qz::GeneradorDeLibros::generar(tr, o, nullptr, &r));
-        otra = r.id_empresa;
+        otra = otra_empresa(tr, 12);
+        ASSERT_FALSE(otra.isEmpty());
         ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO usuarios (id_usuario, password) VALUES ('ana', 'x')")), 0);
         ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO usuarios (id_usuario, password) VALUES ('luis', 'x')")), 0);
         ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO derechos (idf_empresa, idf_usuario, derecho) VALUES (?, 'ana', '3')"), {otra}), 0);

@@ -126,6 +126,29 @@ TEST_F(DwEditing, BadValuesAreRefusedWithTheColumnsMessage)
     EXPECT_EQ(dw->modified_count(), 0);
 }
 
+TEST_F(DwEditing, TextTypedIntoADeletedRowGoesWithIt)
+{
+    // Deleting the middle row brings the next one into the current place; deleting the last
+    // leaves the row before it current.
+    const struct {
+        int fila;
+        int queda;
+        const char* nombre;
+    } casos[] = {{2, 2, "PROVEEDORES"}, {2, 1, "CAJA"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_EQ(dw->set_row(c.fila), 1);
+        dw->set_column(QStringLiteral("nombre"));
+        retype(QStringLiteral("TECLEADO"));
+        EXPECT_EQ(dw->delete_row(c.fila), 1);
+        EXPECT_EQ(dw->get_row(), c.queda);
+        EXPECT_EQ(dw->get_text(), QString::fromLatin1(c.nombre)) << "the edit shows the row now current";
+        EXPECT_EQ(dw->accept_text(), 1);
+        EXPECT_EQ(item(c.queda, "nombre"), QString::fromLatin1(c.nombre));
+        EXPECT_EQ(dw->modified_count(), 0) << "nothing typed reached another row";
+    }
+}
+
 TEST_F(DwEditing, ItemChangedAndItemErrorAnswersDecideWhatHappens)
 {
     struct Case {

@@ -1,10 +1,13 @@
 #include "core/Application.h"
 #include "core/ClassRegistry.h"
+#include "win/ResizeWatcher.h"
 #include "win/UserObject.h"
 #include "win/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
+#include <QTabWidget>
 #include <QWidget>
 
 namespace {
@@ -132,4 +135,28 @@ TEST(UserObject, ColourValues)
     EXPECT_EQ(rt::UserObject::to_qcolor(0), QColor(0, 0, 0));
     EXPECT_FALSE(rt::UserObject::to_qcolor(0x08000000 + 15).isValid()) << "system colours are the palette's";
     EXPECT_FALSE(rt::UserObject::to_qcolor(-1).isValid());
+}
+
+TEST(ResizeWatcher, ATabPageGetsItsSizeOnlyWhenItsWindowShowsAndTheWatcherSaysSo)
+{
+    QWidget ventana;
+    auto* tab = new QTabWidget(&ventana);
+    auto* pagina = new QWidget();
+    tab->addTab(pagina, QStringLiteral("Página"));
+    tab->setGeometry(0, 0, 400, 300);
+    QList<QSize> vistos;
+    QPointer<rt::ResizeWatcher> watcher = rt::ResizeWatcher::watch(pagina, [&] { vistos.append(pagina->size()); });
+    ASSERT_TRUE(watcher);
+    const QSize antes = pagina->size();
+    ventana.resize(400, 300);
+    ventana.show();
+    ASSERT_FALSE(vistos.isEmpty());
+    EXPECT_EQ(vistos.last(), pagina->size());
+    EXPECT_NE(pagina->size(), antes) << "Qt laid the page out only now";
+    EXPECT_LT(pagina->height(), tab->height()) << "the tab bar takes its share";
+
+    delete watcher;
+    const qsizetype llamadas = vistos.size();
+    tab->resize(300, 200);
+    EXPECT_EQ(vistos.size(), llamadas) << "deleted, it calls no more";
 }

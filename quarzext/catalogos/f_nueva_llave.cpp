@@ -1,0 +1,19 @@
+#include "catalogos/f_nueva_llave.h"
+
+#include "app/globals.h"
+#include "core/Log.h"
+#include "db/Transaction.h"
+#include "services/n_administrador_de_conexiones.h"
+
+QString f_nueva_llave()
+{
+    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    if (!tr || !tr->is_connected())
+        return {};
+    std::int64_t siguiente = 0;
+    if (tr->select_into(QStringLiteral("SELECT GEN_ID(sq_llaves, 1) FROM rdb$database"), {}, {siguiente}) != 0) {
+        rt::log_error(QStringLiteral("f_nueva_llave: %1").arg(tr->sql_err_text()));
+        return {};
+    }
+    return QString::number(siguiente);
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// A new key for a row the program creates: the next value of the key sequence, as text. The
+// company import moves the sequence past the keys it brings, so the key is free. Empty when
+// there is no connection or the sequence cannot be read (logged); the catalogues then ask
+// for the key before saving.
+QString f_nueva_llave();

@@ -1,0 +1,6 @@
+#include "catalogos/w_importar_empresa_qz2.h"
+
+w_importar_empresa_qz2::w_importar_empresa_qz2()
+    : w_importar_empresa(QStringLiteral("w_importar_empresa_qz2"), QStringLiteral("Importar los datos de una empresa (archivo .qz2)"))
+{
+}

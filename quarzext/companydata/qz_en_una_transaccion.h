@@ -1,0 +1,24 @@
+#pragma once
+
+#include "db/Transaction.h"
+#include "win/HourGlass.h"
+
+#include <QString>
+
+// Runs a company data operation in the transaction, with the hour-glass showing, and commits
+// it; when the work fails, or the commit does, rolls back, so the database stays as it was,
+// and leaves the reason in `error`. `trabajo` takes where to put its reason and answers an
+// optional result; so does this.
+template <class Trabajo>
+auto qz_en_una_transaccion(rt::Transaction& tr, QString& error, Trabajo trabajo) -> decltype(trabajo(&error))
+{
+    rt::HourGlass reloj;
+    auto hecho = trabajo(&error);
+    if (hecho && tr.commit() != 0) {
+        error = tr.sql_err_text();
+        hecho.reset();
+    }
+    if (!hecho)
+        tr.rollback();
+    return hecho;
+}

@@ -1,0 +1,39 @@
+#include "windows/BotonesDeDialogo.h"
+
+#include "win/Keyboard.h"
+#include "win/Window.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+QHBoxLayout* BotonesDeDialogo::fila(QWidget* padre, std::initializer_list<Boton> botones)
+{
+    auto* fila = new QHBoxLayout();
+    fila->addStretch();
+    for (const Boton& b : botones) {
+        auto* boton = new QPushButton(b.texto, padre);
+        boton->setObjectName(QString::fromLatin1(b.nombre));
+        QObject::connect(boton, &QPushButton::clicked, boton, b.accion);
+        fila->addWidget(boton);
+    }
+    return fila;
+}
+
+rt::Value BotonesDeDialogo::teclas(const rt::Window& ventana, const rt::Args& args, const std::function<void()>& aceptar,
+                                   const std::function<void()>& cancelar)
+{
+    switch (args.value(0).int_or(0)) {
+    case rt::Keyboard::Enter:
+        // Enter on a button presses that button, as in any dialog.
+        if (auto* b = qobject_cast<QPushButton*>(ventana.widget()->focusWidget()))
+            b->click();
+        else if (aceptar)
+            aceptar();
+        else
+            return rt::Value(std::int32_t(0));
+        break;
+    case rt::Keyboard::Escape: cancelar(); break;
+    default: return rt::Value(std::int32_t(0));
+    }
+    return rt::Value(std::int32_t(1));
+}

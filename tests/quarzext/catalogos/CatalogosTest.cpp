@@ -1,0 +1,236 @@
+#include "LibrosDeCatalogos.h"
+
+#include "app/globals.h"
+#include "core/Decimal.h"
+#include "db/Transaction.h"
+#include "dw/view/DataWindow.h"
+#include "sheets/w_catalogo_base.h"
+#include "testing/Answers.h"
+
+#include <gtest/gtest.h>
+
+#include <QList>
+#include <QRegularExpression>
+
+using rt::testing::Answers;
+
+namespace {
+
+using Dato = std::pair<QString, QString>; // column, text typed
+
+// What the catalogues share: one case per window.
+struct Caso {
+    const char* clase;
+    const char* tabla;
+    const char* llave;
+    bool de_empresa;      // a company's table: only the open company's rows
+    QList<Dato> nueva;    // a new row as the user types it (drop-down lists by what they show)
+    const char* guardada; // counts 1 once the new row is saved (? is the open company)
+    Dato rechazado;       // typed over the new row, the database refuses it
+    const char* motivo;   // in the database's message
+};
+
+const QList<Caso>& casos()
+{
+    static const QList<Caso> lista = {
+        {"w_cuentas_contables", "cuentas_contables", "id_cuenta_contable", true,
+         {{"cuenta", "1.1.01.01.003"}, {"nombre", "Caja de ventas"}, {"idf_tipo_de_cuenta", "Activo"}},
+         "SELECT COUNT(*) FROM cuentas_contables c JOIN cuentas_contables p ON p.id_cuenta_contable = c.idf_cuenta_padre "
+         "WHERE c.idf_empresa = ? AND c.cuenta = '1.1.01.01.003' AND c.nombre = 'Caja de ventas' AND c.nivel = 5 "
+         "AND c.idf_tipo_de_cuenta = 'ACTIVO' AND c.totalizadora = 'N' AND p.cuenta = '1.1.01.01' AND p.idf_empresa = c.idf_empresa",
+         {"cuenta", "1.1.01.01.001"}, "UNIQUE KEY"},
+        {"w_cuentas_bancarias", "cuentas_bancarias", "id_cuentabancaria", true,
+         {{"cuentabancaria", "3020-11111-1"},
+          {"banco", "Banco G&T Continental, S.A."},
+          {"nombre", "Cuenta de ahorro en dólares"},
+          {"idf_moneda", "Dólar de los Estados Unidos"},
+          {"idf_cuenta_contable", "1.1.01.02.002 Banrural, cuenta en dólares"}},
+         "SELECT COUNT(*) FROM cuentas_bancarias b JOIN cuentas_contables c ON c.id_cuenta_contable = b.idf_cuenta_contable "
+         "WHERE b.idf_empresa = ? AND b.cuentabancaria = '3020-11111-1' AND b.idf_moneda = 'USD' AND b.activa = 'S' "
+         "AND c.cuenta = '1.1.01.02.002' AND c.idf_empresa = b.idf_empresa",
+         {"cuentabancaria", "012-345678-9"}, "UNIQUE KEY"},
+        {"w_tipos_de_documento", "tipos_de_documento", "id_tipo_de_documento", true,
+         {{"nombre_corto", "RECIBO"},
+          {"nombre", "Recibo de caja"},
+          {"libro", "Ventas"},
+          {"idf_sucursal", "02 Quetzaltenango"},
+          {"idf_origen_de_documento", "Contabilidad"}},
+         "SELECT COUNT(*) FROM tipos_de_documento t JOIN sucursales s ON s.id_sucursal = t.idf_sucursal "
+         "JOIN origenes_de_documentos o ON o.id_origen_de_documento = t.idf_origen_de_documento "
+         "WHERE t.idf_empresa = ? AND t.nombre_corto = 'RECIBO' AND t.libro = 'V' AND t.idf_cuentabancaria IS NULL "
+         "AND s.sucursal = '02' AND s.idf_empresa = t.idf_empresa AND o.nombre_corto = 'CONTA' AND o.idf_empresa = t.idf_empresa",
+         {"nombre_corto", "VENTA"}, "UNIQUE KEY"},
+        {"w_cuentas_puc", "cuentas_puc", "id_cuenta_puc", false,
+         {{"id_cuenta_puc", "1103"}, {"nombre", "Cuentas por cobrar"}, {"idf_tipo_de_cuenta", "Activo"}},
+         "SELECT COUNT(*) FROM cuentas_puc WHERE CAST(? AS VARCHAR(40)) IS NOT NULL AND id_cuenta_puc = '1103' "
+         "AND idf_tipo_de_cuenta = 'ACTIVO' AND activa = 'S'",
+         {"id_cuenta_puc", "1101"}, "PRIMARY or UNIQUE KEY"},
+        {"w_clientes_y_proveedores", "clientes_y_proveedores", "id_cliente_proveedor", true,
+         {{"nit", "5544332-1"}, {"nombre", "Ferretería El Martillo"}, {"direccion", "4a. calle 5-6, zona 1"}, {"tipo", "Proveedor"}},
+         "SELECT COUNT(*) FROM clientes_y_proveedores WHERE idf_empresa = ? AND nit = '5544332-1' "
+         "AND nombre = 'Ferretería El Martillo' AND tipo = 'P' AND activo = 'S'",
+         {"nit", "   "}, "CHECK"},
+        {"w_grupos_de_activos_fijos", "grupos_de_activos_fijos", "id_grupo_de_activos_fijos", true,
+         {{"nombre_corto", "EDIF"}, {"nombre", "Edificios"}, {"porcentaje_de_depreciacion", "5"}},
+         "SELECT COUNT(*) FROM grupos_de_activos_fijos WHERE idf_empresa = ? AND nombre_corto = 'EDIF' "
+         "AND porcentaje_de_depreciacion = 5",
+         {"porcentaje_de_depreciacion", "150"}, "CHECK"},
+        {"w_activos_fijos", "activos_fijos", "id_activo_fijo", true,
+         {{"codigo", "V-02"},
+          {"descripcion", "Camión de reparto"},
+          {"idf_grupo_de_activos_fijos", "Vehículos"},
+          {"fecha_de_adquisicion", "15/01/2024"},
+          {"valor_de_adquisicion", "125000.50"}},
+         "SELECT COUNT(*) FROM activos_fijos a JOIN grupos_de_activos_fijos g "
+         "ON g.id_grupo_de_activos_fijos = a.idf_grupo_de_activos_fijos WHERE a.idf_empresa = ? AND a.codigo = 'V-02' "
+         "AND a.fecha_de_adquisicion = '2024-01-15' AND a.valor_de_adquisicion = 125000.50 AND a.valor_residual = 0 "
+         "AND g.idf_empresa = a.idf_empresa",
+         {"valor_de_adquisicion", "-1"}, "CHECK"},
+    };
+    return lista;
+}
+
+class Catalogos : public LibrosDeCatalogos {
+protected:
+    std::int64_t filas_en_la_base(const Caso& c)
+    {
+        return c.de_empresa ? contar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE idf_empresa = ?").arg(QString::fromLatin1(c.tabla)), {demo})
+                            : contar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(c.tabla)));
+    }
+    std::int64_t guardadas(const Caso& c) { return contar(QString::fromUtf8(c.guardada), {demo}); }
+
+    // A new row, typed; the row.
+    int insertar(w_catalogo_base& w, const QList<Dato>& datos)
+    {
+        w.trigger_event(QStringLiteral("ue_boton_insertar"));
+        const int fila = w.dw_1()->get_row();
+        EXPECT_EQ(fila, w.dw_1()->row_count()) << "the new row is the current one";
+        for (const auto& [columna, dato] : datos)
+            EXPECT_TRUE(escribir(*w.dw_1(), fila, columna, dato)) << columna.toStdString() << " = " << dato.toStdString();
+        return fila;
+    }
+};
+
+} // namespace
+
+TEST_F(Catalogos, OpenShowsTheOpenCompanysRowsAndInsertSaveDeleteReachTheDatabase)
+{
+    for (const Caso& c : casos()) {
+        SCOPED_TRACE(c.clase);
+        w_catalogo_base* w = abrir(QString::fromLatin1(c.clase));
+        ASSERT_NE(w, nullptr);
+        rt::DataWindow& dw = *w->dw_1();
+        const std::int64_t antes = filas_en_la_base(c);
+        ASSERT_GT(antes, 0);
+        EXPECT_EQ(dw.row_count(), antes);
+        if (c.de_empresa) {
+            for (int fila = 1; fila <= dw.row_count(); ++fila)
+                ASSERT_EQ(dw.get_item_string(fila, QStringLiteral("idf_empresa")), demo) << "row " << fila;
+            EXPECT_TRUE(w->title().contains(qz::gs_nombre_empresa));
+        }
+
+        const int fila = insertar(*w, c.nueva);
+        w->trigger_event(QStringLiteral("ue_boton_salvar"));
+        EXPECT_EQ(filas_en_la_base(c), antes + 1);
+        EXPECT_EQ(guardadas(c), 1);
+        EXPECT_EQ(dw.modified_count(), 0) << "saved: nothing pending";
+        const QString llave = dw.get_item_string(fila, QString::fromLatin1(c.llave));
+        EXPECT_FALSE(llave.trimmed().isEmpty());
+
+        {
+            Answers si;
+            si.box(1);
+            ASSERT_EQ(dw.set_row(fila), 1);
+            w->trigger_event(QStringLiteral("ue_boton_eliminar"));
+            EXPECT_EQ(filas_en_la_base(c), antes + 1) << "deleted only at the save";
+            w->trigger_event(QStringLiteral("ue_boton_salvar"));
+            ASSERT_EQ(si.boxes().size(), 1);
+            EXPECT_TRUE(si.boxes()[0].text.startsWith(QStringLiteral("¿Desea eliminar "))) << si.boxes()[0].text.toStdString();
+        }
+        EXPECT_EQ(filas_en_la_base(c), antes);
+        EXPECT_EQ(guardadas(c), 0);
+        EXPECT_TRUE(w->close()) << "nothing left to save";
+    }
+}
+
+TEST_F(Catalogos, ARefusedSaveShowsTheDatabasesMessageRollsBackAndKeepsTheEdits)
+{
+    for (const Caso& c : casos()) {
+        SCOPED_TRACE(c.clase);
+        w_catalogo_base* w = abrir(QString::fromLatin1(c.clase));
+        ASSERT_NE(w, nullptr);
+        rt::DataWindow& dw = *w->dw_1();
+        const std::int64_t antes = filas_en_la_base(c);
+        // A change to a stored row and a refused new row in one save: neither is written.
+        const QString columna_cambiada = c.nueva[1].first;
+        const QString cambio = QStringLiteral("Cambio que no se guarda");
+        EXPECT_TRUE(escribir(dw, 1, columna_cambiada, cambio));
+        const int fila = insertar(*w, c.nueva);
+        EXPECT_TRUE(escribir(dw, fila, c.rechazado.first, c.rechazado.second));
+        {
+            Answers usuario;
+            usuario.box(1);
+            w->trigger_event(QStringLiteral("ue_boton_salvar"));
+            ASSERT_EQ(usuario.boxes().size(), 1);
+            const QString mensaje = usuario.boxes()[0].text;
+            EXPECT_EQ(usuario.boxes()[0].title, QStringLiteral("Error al guardar"));
+            EXPECT_TRUE(mensaje.startsWith(QStringLiteral("No se guardó ningún cambio. La base de datos respondió:\n")))
+                << mensaje.toStdString();
+            EXPECT_TRUE(mensaje.contains(QString::fromLatin1(c.motivo))) << mensaje.toStdString();
+            EXPECT_TRUE(mensaje.contains(QString::fromLatin1(c.tabla).toUpper())) << mensaje.toStdString();
+        }
+        EXPECT_EQ(filas_en_la_base(c), antes);
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(QString::fromLatin1(c.tabla), columna_cambiada),
+                         {cambio}),
+                  0)
+            << "the change went back with the refused row";
+        EXPECT_EQ(dw.modified_count(), 2) << "both rows are still there to be mended";
+        EXPECT_EQ(dw.get_item_string(1, columna_cambiada), cambio);
+        const QString queda = dw.get_item_string(fila, c.rechazado.first);
+        EXPECT_TRUE(queda == c.rechazado.second || rt::Decimal::parse(queda) == rt::Decimal::parse(c.rechazado.second))
+            << queda.toStdString();
+
+        Answers no_guardar;
+        no_guardar.box(QStringLiteral("¿Desea guardar los cambios antes de cerrar?"), 2);
+        EXPECT_TRUE(w->close());
+        EXPECT_EQ(filas_en_la_base(c), antes);
+    }
+}
+
+TEST_F(Catalogos, ACompanysCatalogueWithoutAnOpenCompanySaysSoAndCloses)
+{
+    qz::gs_empresa.clear();
+    for (const Caso& c : casos()) {
+        if (!c.de_empresa)
+            continue;
+        SCOPED_TRACE(c.clase);
+        Answers usuario;
+        usuario.box(1);
+        EXPECT_EQ(abrir(QString::fromLatin1(c.clase)), nullptr);
+        EXPECT_EQ(rt::Window::find_open(QString::fromLatin1(c.clase)), nullptr);
+        ASSERT_EQ(usuario.boxes().size(), 1);
+        EXPECT_TRUE(usuario.boxes()[0].text.startsWith(QStringLiteral("Seleccione primero una empresa: ")))
+            << usuario.boxes()[0].text.toStdString();
+    }
+    // The tax authority's chart belongs to no company.
+    w_catalogo_base* puc = abrir(QStringLiteral("w_cuentas_puc"));
+    ASSERT_NE(puc, nullptr);
+    EXPECT_EQ(puc->dw_1()->row_count(), 2);
+    puc->close();
+}
+
+TEST_F(Catalogos, AssetsOfACompanyWithoutGroupsAskForTheGroupsFirst)
+{
+    ASSERT_EQ(tr().execute(QStringLiteral("DELETE FROM activos_fijos WHERE idf_empresa = ?"), {demo}), 0);
+    ASSERT_EQ(tr().execute(QStringLiteral("DELETE FROM grupos_de_activos_fijos WHERE idf_empresa = ?"), {demo}), 0);
+    ASSERT_EQ(tr().commit(), 0);
+    w_catalogo_base* w = abrir(QStringLiteral("w_activos_fijos"));
+    ASSERT_NE(w, nullptr);
+    Answers usuario;
+    usuario.box(QStringLiteral("La empresa no tiene grupos de activos fijos. Cree primero los grupos en Configuración > "
+                               "Grupos de activos fijos y vuelva a recuperar."),
+                1);
+    w->trigger_event(QStringLiteral("ue_boton_insertar"));
+    EXPECT_EQ(w->dw_1()->row_count(), 0) << "no row that could never be saved";
+    EXPECT_TRUE(w->close());
+}

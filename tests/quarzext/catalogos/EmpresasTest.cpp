@@ -1,0 +1,84 @@
+#include "LibrosDeCatalogos.h"
+
+#include "app/globals.h"
+#include "app/w_zudevirare_frame.h"
+#include "dw/view/DataWindow.h"
+#include "sheets/w_catalogo_base.h"
+#include "testing/Answers.h"
+
+#include <gtest/gtest.h>
+
+using rt::testing::Answers;
+using Empresas = LibrosDeCatalogos;
+
+TEST_F(Empresas, ANewCompanyTakesTheDefaultsAndTheUserIsToldWhatItStillNeeds)
+{
+    w_catalogo_base* w = abrir(QStringLiteral("w_empresas"));
+    ASSERT_NE(w, nullptr);
+    rt::DataWindow& dw = *w->dw_1();
+    EXPECT_EQ(dw.row_count(), 2);
+    EXPECT_EQ(dw.get_item_string(1, QStringLiteral("nombre")), QStringLiteral("Agrícola Otra, S.A.")) << "by name";
+    w->trigger_event(QStringLiteral("ue_boton_insertar"));
+    const int fila = dw.get_row();
+    ASSERT_TRUE(escribir(dw, fila, QStringLiteral("nombre"), QStringLiteral("Servicios Nuevos, S.A.")));
+    ASSERT_TRUE(escribir(dw, fila, QStringLiteral("nit"), QStringLiteral("9988776-5")));
+    ASSERT_TRUE(escribir(dw, fila, QStringLiteral("regimen_iva"), QStringLiteral("Pequeño contribuyente")));
+    {
+        Answers usuario;
+        usuario.box(1);
+        w->trigger_event(QStringLiteral("ue_boton_salvar"));
+        ASSERT_EQ(usuario.boxes().size(), 1);
+        EXPECT_TRUE(usuario.boxes()[0].text.startsWith(QStringLiteral("La empresa quedó creada sin datos. Antes de registrar")))
+            << usuario.boxes()[0].text.toStdString();
+    }
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM empresas WHERE id_empresa = ? AND nombre = 'Servicios Nuevos, S.A.' "
+                                    "AND nit = '9988776-5' AND mascara_cuenta = '#.#.##.##.###' AND mes_inicial_ano_fiscal = 1 "
+                                    "AND periodos_por_ano = 13 AND regimen_iva = 'PEQUENO' AND codigo_pais = 'GT' AND activa = 'S'"),
+                     {dw.get_item_string(fila, QStringLiteral("id_empresa"))}),
+              1);
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(Empresas, AStoredCompanyIsDeletedOnlyFromItsOwnCommand)
+{
+    w_catalogo_base* w = abrir(QStringLiteral("w_empresas"));
+    ASSERT_NE(w, nullptr);
+    rt::DataWindow& dw = *w->dw_1();
+    {
+        Answers usuario;
+        usuario.box(QStringLiteral("Una empresa se elimina con todos sus datos desde Archivo > Eliminar los datos de una empresa."), 1);
+        ASSERT_EQ(dw.set_row(1), 1);
+        w->trigger_event(QStringLiteral("ue_boton_eliminar"));
+    }
+    EXPECT_EQ(dw.row_count(), 2);
+    EXPECT_EQ(dw.deleted_count(), 0);
+    // A row not saved yet goes as in any catalogue.
+    w->trigger_event(QStringLiteral("ue_boton_insertar"));
+    {
+        Answers usuario;
+        usuario.box(1);
+        w->trigger_event(QStringLiteral("ue_boton_eliminar"));
+    }
+    EXPECT_EQ(dw.row_count(), 2);
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(Empresas, ChangingTheOpenCompanyReachesTheFramesCompanyData)
+{
+    w_zudevirare_frame marco;
+    qz::gw_frame = &marco;
+    qz::gs_nombre_empresa = QStringLiteral("Comercializadora La Demostración, S.A.");
+    w_catalogo_base* w = abrir(QStringLiteral("w_empresas"));
+    ASSERT_NE(w, nullptr);
+    rt::DataWindow& dw = *w->dw_1();
+    // The other company first: the open one's data stay as they are.
+    ASSERT_TRUE(escribir(dw, fila_de(dw, QStringLiteral("id_empresa"), otra), QStringLiteral("nombre"), QStringLiteral("Agrícola Cambiada, S.A.")));
+    w->trigger_event(QStringLiteral("ue_boton_salvar"));
+    EXPECT_EQ(qz::gs_nombre_empresa, QStringLiteral("Comercializadora La Demostración, S.A."));
+    ASSERT_TRUE(escribir(dw, fila_de(dw, QStringLiteral("id_empresa"), demo), QStringLiteral("nombre"), QStringLiteral("Comercializadora Renovada, S.A.")));
+    ASSERT_TRUE(escribir(dw, fila_de(dw, QStringLiteral("id_empresa"), demo), QStringLiteral("nit"), QStringLiteral("1234567-K")));
+    w->trigger_event(QStringLiteral("ue_boton_salvar"));
+    EXPECT_EQ(qz::gs_nombre_empresa, QStringLiteral("Comercializadora Renovada, S.A."));
+    EXPECT_EQ(qz::gs_nit_empresa, QStringLiteral("1234567-K"));
+    EXPECT_TRUE(w->close());
+}

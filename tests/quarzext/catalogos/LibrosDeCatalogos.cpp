@@ -1,0 +1,76 @@
+#include "LibrosDeCatalogos.h"
+
+#include "core/Application.h"
+#include "db/Transaction.h"
+#include "dw/view/DataWindow.h"
+#include "sheets/w_catalogo_base.h"
+#include "support/otra_empresa.h"
+
+void LibrosDeCatalogos::SetUp()
+{
+    ASSERT_EQ(tr().select_into(QStringLiteral("SELECT id_empresa FROM empresas"), {}, {demo}), 0);
+    otra = otra_empresa(tr(), 12);
+    ASSERT_FALSE(otra.isEmpty());
+    for (const auto& [empresa, sufijo] : {std::pair{demo, QStringLiteral("D")}, std::pair{otra, QStringLiteral("O")}}) {
+        const QString grupo = QStringLiteral("GA") + sufijo;
+        const struct {
+            const char* sql;
+            rt::Args args;
+        } filas[] = {
+            {"INSERT INTO clientes_y_proveedores (id_cliente_proveedor, idf_empresa, nit, nombre, tipo) "
+             "VALUES (?, ?, '1111111-1', 'Cliente de prueba', 'C')",
+             {QStringLiteral("CP1") + sufijo, empresa}},
+            {"INSERT INTO clientes_y_proveedores (id_cliente_proveedor, idf_empresa, nit, nombre, tipo) "
+             "VALUES (?, ?, '2222222-2', 'Proveedor de prueba', 'P')",
+             {QStringLiteral("CP2") + sufijo, empresa}},
+            {"INSERT INTO grupos_de_activos_fijos (id_grupo_de_activos_fijos, idf_empresa, nombre_corto, nombre, "
+             "porcentaje_de_depreciacion) VALUES (?, ?, 'VEH', 'Vehículos', 20)",
+             {grupo, empresa}},
+            {"INSERT INTO activos_fijos (id_activo_fijo, idf_empresa, idf_grupo_de_activos_fijos, codigo, descripcion, "
+             "fecha_de_adquisicion, valor_de_adquisicion) VALUES (?, ?, ?, 'V-01', 'Pick-up', '2024-03-01', 185000)",
+             {QStringLiteral("AF") + sufijo, empresa, grupo}},
+        };
+        for (const auto& f : filas)
+            ASSERT_EQ(tr().execute(QString::fromUtf8(f.sql), f.args), 0) << f.sql << tr().sql_err_text().toStdString();
+    }
+    for (const char* sql : {"INSERT INTO cuentas_puc (id_cuenta_puc, nombre, idf_tipo_de_cuenta) VALUES ('1101', 'Caja', 'ACTIVO')",
+                            "INSERT INTO cuentas_puc (id_cuenta_puc, nombre, idf_tipo_de_cuenta) VALUES ('1102', 'Bancos', 'ACTIVO')"})
+        ASSERT_EQ(tr().execute(QString::fromUtf8(sql)), 0) << tr().sql_err_text().toStdString();
+    ASSERT_EQ(tr().commit(), 0);
+    qz::gs_usuario = QStringLiteral("admin");
+    qz::gs_empresa = demo;
+}
+
+void LibrosDeCatalogos::TearDown() { rt::Application::process_posted(); }
+
+std::int64_t LibrosDeCatalogos::contar(const QString& sql, const rt::Args& args)
+{
+    std::int64_t n = -1;
+    EXPECT_EQ(tr().select_into(sql, args, {n}), 0) << sql.toStdString() << ": " << tr().sql_err_text().toStdString();
+    return n;
+}
+
+QString LibrosDeCatalogos::texto(const QString& sql, const rt::Args& args)
+{
+    QString t;
+    EXPECT_EQ(tr().select_into(sql, args, {t}), 0) << sql.toStdString() << ": " << tr().sql_err_text().toStdString();
+    return t;
+}
+
+w_catalogo_base* LibrosDeCatalogos::abrir(const QString& clase)
+{
+    return dynamic_cast<w_catalogo_base*>(rt::Window::open(clase));
+}
+
+bool LibrosDeCatalogos::escribir(rt::DataWindow& dw, int fila, const QString& columna, const QString& dato)
+{
+    return dw.set_row(fila) == 1 && dw.set_column(columna) == 1 && dw.set_text(dato) == 1 && dw.accept_text() == 1;
+}
+
+int LibrosDeCatalogos::fila_de(const rt::DataWindow& dw, const QString& columna, const QString& valor)
+{
+    for (int fila = 1; fila <= dw.row_count(); ++fila)
+        if (dw.get_item_string(fila, columna) == valor)
+            return fila;
+    return 0;
+}
