@@ -1,6 +1,7 @@
 #include "access/w_usuarios.h"
 #include "app/globals.h"
 #include "core/Application.h"
+#include "core/FunctionRegistry.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "sheets/u_boton_imagen.h"
@@ -96,9 +97,10 @@ protected:
 
     ConexionDePrueba conexion_;
     // The stored value shows what it was made of, so the tests see the typed text and the name.
-    FunctionOverride codificar_{QStringLiteral("f_codificar_password"), [](const rt::Args& a) {
-                                    return rt::Value(QStringLiteral("H(%1|%2)").arg(a.value(0).string_or(), a.value(1).string_or()));
-                                }};
+    std::optional<FunctionOverride> codificar_{std::in_place, QStringLiteral("f_codificar_password"), [](const rt::Args& a) {
+                                                   return rt::Value(QStringLiteral("H(%1|%2)").arg(a.value(0).string_or(),
+                                                                                                  a.value(1).string_or()));
+                                               }};
     rt::WeakRef<w_usuarios> ventana_;
 };
 
@@ -333,4 +335,27 @@ TEST_F(Usuarios, TheRightsGridFollowsTheWidthOfTheUsersGridOnResize)
     ventana()->ib_ajustando = false;
     ventana()->resize(ventana()->width() + 200, ventana()->height());
     EXPECT_EQ(derechos().width(), usuarios().width());
+}
+
+// With the program's own hashing: what this window stores, the login check accepts.
+TEST_F(Usuarios, TheLoginAcceptsAPasswordSetHereAndOnlyThatOne)
+{
+    codificar_.reset();
+    ASSERT_NE(abrir(), nullptr);
+    boton("pb_insertar");
+    escribir_en(QStringLiteral("dummy_pwd"), QStringLiteral("Mi Clave"));
+    usuarios().set_column(QStringLiteral("id_usuario"));
+    escribir(usuarios(), QStringLiteral("Carla"));
+    pulsar(usuarios(), Qt::Key_Tab);
+    boton("pb_salvar");
+    const auto valido = [](const char* usuario, const char* password) {
+        return rt::FunctionRegistry::instance()
+            .call(QStringLiteral("f_validar_usuario"), {QString::fromUtf8(usuario), QString::fromUtf8(password)})
+            .to_bool()
+            .value_or(false);
+    };
+    EXPECT_TRUE(valido("carla", "Mi Clave"));
+    EXPECT_FALSE(valido("carla", "mi clave")) << "passwords keep their case";
+    EXPECT_FALSE(valido("carla", ""));
+    EXPECT_NE(texto("SELECT password FROM usuarios WHERE id_usuario = 'carla'"), QStringLiteral("Mi Clave"));
 }
