@@ -45,7 +45,7 @@ void w_usuarios::create_controls()
     dw_derechos_->modify(QStringLiteral("datawindow.color='%1'").arg(qz::gl_color_fondo));
     dw_derechos_->set_script(QStringLiteral("ue_recuperar"), [this](const rt::Args& a) { return ue_recuperar(a); });
     dw_derechos_->set_script(QStringLiteral("itemchanged"), [this](const rt::Args&) { return rt::Value(derechos_itemchanged()); });
-    dw_derechos_->set_script(QStringLiteral("dberror"), &w_catalogo_base::mostrar_error_de_base);
+    dw_derechos_->set_script(QStringLiteral("dberror"), [this](const rt::Args& a) { return mostrar_error_de_base(a); });
     dw_1()->resize(2500, 600);
     dw_derechos_->move(5, 620);
     dw_derechos_->resize(2500, 760);

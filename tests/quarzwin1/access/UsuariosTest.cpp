@@ -223,8 +223,8 @@ TEST_F(Usuarios, RightsFollowTheCurrentUserAndAreSavedPerCompany)
     EXPECT_EQ(derechos().get_item_string(sin_derechos, u"id_empresa"), QStringLiteral("E2"));
 
     // Editing a company without rights makes it a new rights row; the other row changes in place.
-    for (const auto& [fila, opcion] : {std::pair{sin_derechos, "Solo lo básico, sin configuración"},
-                                       std::pair{con_derechos, "Todos los derechos"}}) {
+    for (const auto& [fila, opcion] : {std::pair{sin_derechos, "5 - Sin administración, exportación ni configuración"},
+                                       std::pair{con_derechos, "9 - Todos los derechos"}}) {
         derechos().set_row(fila);
         derechos().set_column(QStringLiteral("derecho"));
         derechos().set_text(QString::fromUtf8(opcion));
@@ -253,7 +253,7 @@ TEST_F(Usuarios, UnsavedRightsAreNotDroppedSilentlyWhenTheUserChanges)
         ir_a(QStringLiteral("pedro"));
         derechos().set_row(1);
         derechos().set_column(QStringLiteral("derecho"));
-        derechos().set_text(QStringLiteral("Operación limitada"));
+        derechos().set_text(QStringLiteral("3 - Sin administración ni exportación"));
         ASSERT_EQ(derechos().accept_text(), 1);
     };
     const QString pregunta = QStringLiteral("Los derechos de «pedro» tienen cambios sin guardar. ¿Desea guardarlos?");
@@ -302,8 +302,9 @@ TEST_F(Usuarios, AFailedSaveRollsBackBothGridsAndKeepsTheEdits)
     answers.box(1);
     boton("pb_salvar");
     ASSERT_EQ(answers.boxes().size(), 1);
-    EXPECT_EQ(answers.boxes()[0].title, QStringLiteral("Error de base de datos"));
-    EXPECT_FALSE(answers.boxes()[0].text.isEmpty()) << "the database's own message";
+    EXPECT_EQ(answers.boxes()[0].title, QStringLiteral("Error al guardar"));
+    EXPECT_TRUE(answers.boxes()[0].text.startsWith(QStringLiteral("No se guardó ningún cambio. La base de datos respondió:\n")));
+    EXPECT_GT(answers.boxes()[0].text.size(), 60) << "the database's own message follows";
     EXPECT_EQ(texto("SELECT COUNT(*) FROM usuarios WHERE id_usuario = 'luis'"), QStringLiteral("0")) << "rolled back";
     EXPECT_EQ(usuarios().modified_count(), 1) << "the edits stay for another try";
     EXPECT_EQ(derechos().modified_count(), 1);
