@@ -1,3 +1,4 @@
+#include "AccesoTest.h"
 #include "access/w_usuarios.h"
 #include "app/globals.h"
 #include "core/Application.h"
@@ -8,17 +9,17 @@
 #include "sheets/vo_barra_de_botones.h"
 #include "support/ConexionDePrueba.h"
 #include "support/FunctionOverride.h"
-#include "support/TecladoDeDataWindow.h"
 #include "testing/Answers.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-using teclado::escribir;
-using teclado::pulsar;
-
 namespace {
+
+// Keys into the grid, where a user's keys go.
+void escribir(rt::DataWindow& dw, const QString& texto) { acceso::escribir(acceso::teclado(dw), texto); }
+void pulsar(rt::DataWindow& dw, int tecla) { acceso::tecla(acceso::teclado(dw), tecla); }
 
 const QString k_refusal = QStringLiteral(
     "No puede definir un usuario 'administrador' porque Quarzelo Contador considera admin y administrador como equivalentes");
@@ -140,7 +141,7 @@ TEST_F(Usuarios, APasswordTypedBeforeTheNameIsHashedWithTheFinalName)
     escribir(usuarios(), QStringLiteral("Ana"));
     pulsar(usuarios(), Qt::Key_Tab);
     usuarios().set_column(QStringLiteral("id_usuario"));
-    teclado::reescribir(usuarios(), QStringLiteral("AnaLuisa"));
+    acceso::reescribir(usuarios(), QStringLiteral("AnaLuisa"));
     pulsar(usuarios(), Qt::Key_Tab);
     boton("pb_salvar");
     EXPECT_EQ(texto("SELECT password FROM usuarios WHERE id_usuario = 'analuisa'"), QStringLiteral("H(s3creto|analuisa)"));
@@ -155,7 +156,7 @@ TEST_F(Usuarios, AdministradorIsRefusedInAnyCaseAndTheCellKeepsItsValueAndFocus)
         nuevo_usuario(QStringLiteral("nuevo"));
         const int fila = usuarios().get_row();
         usuarios().set_column(QStringLiteral("id_usuario"));
-        teclado::reescribir(usuarios(), QString::fromLatin1(tecleado));
+        acceso::reescribir(usuarios(), QString::fromLatin1(tecleado));
         rt::testing::Answers answers;
         answers.box(k_refusal, 1);
         pulsar(usuarios(), Qt::Key_Tab);
