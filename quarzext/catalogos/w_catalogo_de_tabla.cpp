@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <utility>
@@ -42,6 +43,7 @@ void w_catalogo_de_tabla::create_controls()
     resize(std::clamp(derecha + k_holgura, width(), std::max(width(), maximo)), height());
     set_title(de_empresa() && !qz::gs_nombre_empresa.isEmpty() ? tabla_.titulo + QStringLiteral(" - ") + qz::gs_nombre_empresa
                                                                 : tabla_.titulo);
+    tab_1()->setTabText(0, tabla_.titulo);
 }
 
 rt::Value w_catalogo_de_tabla::open(const rt::Args& a)
