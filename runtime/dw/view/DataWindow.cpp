@@ -712,7 +712,7 @@ bool DataWindow::handle_key(int vk, int flags)
         return true;
     case Keyboard::Space: {
         const int c = current_column_ - 1;
-        if (preview || c < 0 || row < 1)
+        if (preview || c < 0 || row < 1 || !column_editable(row, current_column_))
             return false;
         if (definition().columns[c].edit.value(QStringLiteral("edit.style")).compare(QLatin1String("checkbox"),
                                                                                    Qt::CaseInsensitive) != 0)

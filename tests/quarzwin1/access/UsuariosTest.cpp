@@ -170,13 +170,30 @@ TEST_F(Usuarios, AdministradorIsRefusedInAnyCaseAndTheCellKeepsItsValueAndFocus)
     EXPECT_EQ(usuarios().get_item_string(usuarios().get_row(), u"id_usuario"), QStringLiteral("administrador "));
 }
 
-TEST_F(Usuarios, StoredNamesCannotBeRetyped)
+TEST_F(Usuarios, StoredNamesCannotBeRetypedAndTheAdministratorStaysActive)
 {
     ASSERT_NE(abrir(), nullptr);
     ir_a(QStringLiteral("pedro"));
     usuarios().set_column(QStringLiteral("id_usuario"));
     EXPECT_EQ(usuarios().get_column_name(), QStringLiteral("id_usuario"));
     EXPECT_EQ(usuarios().editor(), nullptr) << "id_usuario is protected on stored rows";
+
+    // The administrator cannot switch itself off: nobody could sign in to switch it on again.
+    for (const auto& [usuario, queda] : {std::pair{"admin", "S"}, std::pair{"pedro", "N"}}) {
+        ir_a(QString::fromLatin1(usuario));
+        usuarios().set_column(QStringLiteral("activo"));
+        pulsar(usuarios(), Qt::Key_Space);
+        EXPECT_EQ(usuarios().get_item_string(fila_de(QString::fromLatin1(usuario)), u"activo"), QString::fromLatin1(queda))
+            << usuario;
+    }
+    // Also when the keys bring the current column to the administrator's row.
+    ir_a(QStringLiteral("pedro"));
+    usuarios().set_column(QStringLiteral("activo"));
+    pulsar(usuarios(), fila_de(QStringLiteral("admin")) < fila_de(QStringLiteral("pedro")) ? Qt::Key_Up : Qt::Key_Down);
+    rt::Application::process_posted();
+    ASSERT_EQ(usuarios().get_row(), fila_de(QStringLiteral("admin")));
+    pulsar(usuarios(), Qt::Key_Space);
+    EXPECT_EQ(usuarios().get_item_string(fila_de(QStringLiteral("admin")), u"activo"), QStringLiteral("S"));
 }
 
 TEST_F(Usuarios, TheAdministratorCannotBeDeletedOtherUsersGoWithTheirRights)
