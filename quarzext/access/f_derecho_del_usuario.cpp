@@ -2,11 +2,10 @@
 
 #include "app/globals.h"
 #include "db/Transaction.h"
-#include "services/n_administrador_de_conexiones.h"
 
 std::optional<QString> f_derecho_del_usuario(const QString& empresa, const std::optional<QString>& usuario)
 {
-    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    rt::Transaction* tr = qz::transaccion();
     if (!tr || !usuario || empresa.isEmpty())
         return std::nullopt;
     QString user = usuario->trimmed().toLower();

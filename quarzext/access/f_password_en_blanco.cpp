@@ -3,11 +3,10 @@
 #include "access/contrasenas.h"
 #include "app/globals.h"
 #include "db/Transaction.h"
-#include "services/n_administrador_de_conexiones.h"
 
 std::optional<bool> f_password_en_blanco(const QString& usuario)
 {
-    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    rt::Transaction* tr = qz::transaccion();
     if (!tr)
         return std::nullopt;
     QString user = usuario.trimmed().toLower();

@@ -3,11 +3,10 @@
 #include "access/contrasenas.h"
 #include "app/globals.h"
 #include "db/Transaction.h"
-#include "services/n_administrador_de_conexiones.h"
 
 bool f_validar_usuario(const QString& usuario, const QString& password)
 {
-    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    rt::Transaction* tr = qz::transaccion();
     if (!tr)
         return false;
     QString user = usuario.toLower();

@@ -4,11 +4,10 @@
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "db/Transaction.h"
-#include "services/n_administrador_de_conexiones.h"
 
 std::int16_t f_registrar_evento(const QString& usuario, const QString& tipo, const QString& dato)
 {
-    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    rt::Transaction* tr = qz::transaccion();
     if (!tr || !tr->is_connected())
         return -1;
     const auto texto = [](const QString& s, qsizetype largo) { return s.isNull() ? rt::Value() : rt::Value(s.left(largo)); };

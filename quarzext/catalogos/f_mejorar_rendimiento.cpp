@@ -3,7 +3,6 @@
 #include "app/globals.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
-#include "services/n_administrador_de_conexiones.h"
 #include "win/HourGlass.h"
 #include "win/MessageBox.h"
 
@@ -18,7 +17,7 @@ QString identificador(QString nombre) { return u'"' + nombre.replace(u'"', QStri
 
 std::int32_t f_mejorar_rendimiento(const QString& /*ajuste*/)
 {
-    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    rt::Transaction* tr = qz::transaccion();
     if (!tr || !tr->is_connected())
         return -1;
     rt::HourGlass reloj;

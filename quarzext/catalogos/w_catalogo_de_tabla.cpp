@@ -4,7 +4,6 @@
 #include "catalogos/f_nueva_llave.h"
 #include "dw/DwDefinition.h"
 #include "dw/view/DataWindow.h"
-#include "services/n_administrador_de_conexiones.h"
 #include "win/MessageBox.h"
 #include "win/Units.h"
 
@@ -70,7 +69,7 @@ void w_catalogo_de_tabla::ue_dw_recuperar()
     }
     if (qz::gs_empresa.isEmpty())
         return;
-    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    rt::Transaction* tr = qz::transaccion();
     for (const QString& columna : std::as_const(tabla_.listas_de_la_empresa)) {
         if (rt::DataStore* lista = dw_1()->get_child(columna)) {
             lista->set_trans_object(tr);

@@ -3,7 +3,6 @@
 #include "app/globals.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
-#include "services/n_administrador_de_conexiones.h"
 
 #include <QList>
 #include <QRegularExpression>
@@ -40,7 +39,7 @@ void w_cuentas_contables::ue_dw_recuperar()
 {
     w_catalogo_de_tabla::ue_dw_recuperar();
     is_mascara.clear();
-    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    rt::Transaction* tr = qz::transaccion();
     if (tr && !qz::gs_empresa.isEmpty())
         tr->select_into(QStringLiteral("SELECT mascara_cuenta FROM empresas WHERE id_empresa = ?"), {qz::gs_empresa},
                         {is_mascara});

@@ -5,7 +5,6 @@
 #include "companydata/qz_en_una_transaccion.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
-#include "services/n_administrador_de_conexiones.h"
 #include "win/MessageBox.h"
 #include "windows/BotonesDeDialogo.h"
 
@@ -15,8 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-rt::Transaction* transaccion() { return qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr; }
 
 const QString k_titulo = QStringLiteral("Eliminar los datos de una empresa");
 
@@ -69,7 +66,7 @@ rt::Value w_eliminar_empresa::open(const rt::Args&)
 
 std::int16_t w_eliminar_empresa::of_recuperar()
 {
-    dw_empresas_->set_trans_object(transaccion());
+    dw_empresas_->set_trans_object(qz::transaccion());
     const int filas = dw_empresas_->retrieve();
     if (filas > 0) {
         dw_empresas_->select_row(1, true);
@@ -103,7 +100,7 @@ std::int16_t w_eliminar_empresa::of_eliminar()
         != 1)
         return 0;
 
-    rt::Transaction* tr = transaccion();
+    rt::Transaction* tr = qz::transaccion();
     if (!tr || !tr->is_connected()) {
         rt::message_box(k_titulo, QStringLiteral("No conectado"), rt::Icon::StopSign);
         return -1;

@@ -5,14 +5,13 @@
 #include "checks/qz_contar_filas.h"
 #include "core/Log.h"
 #include "db/Transaction.h"
-#include "services/n_administrador_de_conexiones.h"
 
 #include <algorithm>
 #include <limits>
 
 std::optional<std::int32_t> f_operaciones_en_cuentas_totalizadoras(const QString& empresa)
 {
-    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    rt::Transaction* tr = qz::transaccion();
     if (!tr || !tr->is_connected())
         return std::nullopt;
     QString mascara;

@@ -3,7 +3,6 @@
 #include "app/globals.h"
 #include "core/Log.h"
 #include "db/Transaction.h"
-#include "services/n_administrador_de_conexiones.h"
 
 #include <QList>
 #include <QRegularExpression>
@@ -36,7 +35,7 @@ std::optional<std::int32_t> f_patron_de_niveles(const QString& empresa, const QS
         rt::log_error(QStringLiteral("Patrón de niveles ilegible: %1").arg(patron));
         return std::nullopt;
     }
-    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    rt::Transaction* tr = qz::transaccion();
     if (!tr || !tr->is_connected())
         return std::nullopt;
     rt::Statement cuentas(*tr, QStringLiteral("SELECT cuenta, nivel FROM cuentas_contables WHERE idf_empresa = ?"));

@@ -3,14 +3,13 @@
 #include "app/globals.h"
 #include "core/Log.h"
 #include "db/Transaction.h"
-#include "services/n_administrador_de_conexiones.h"
 
 #include <algorithm>
 #include <limits>
 
 std::optional<std::int64_t> qz_contar_filas(const QString& sql, const rt::Args& valores)
 {
-    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    rt::Transaction* tr = qz::transaccion();
     if (!tr || !tr->is_connected())
         return std::nullopt;
     std::int64_t cuenta = 0;

@@ -3,7 +3,6 @@
 #include "app/globals.h"
 #include "companydata/CopiaDeEmpresa.h"
 #include "db/Transaction.h"
-#include "services/n_administrador_de_conexiones.h"
 #include "win/FileDialog.h"
 #include "win/HourGlass.h"
 #include "win/MessageBox.h"
@@ -20,7 +19,7 @@ std::int16_t f_exportar_empresa(const QString& empresa, bool /*encabezados*/, st
                                        "Exportar los datos de una empresa."));
         return -1;
     }
-    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    rt::Transaction* tr = qz::transaccion();
     if (!tr || !tr->is_connected()) {
         rt::message_box(QStringLiteral("Error"), QStringLiteral("No conectado"), rt::Icon::StopSign);
         return -1;

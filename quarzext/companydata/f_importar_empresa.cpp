@@ -4,7 +4,6 @@
 #include "companydata/CopiaDeEmpresa.h"
 #include "companydata/qz_en_una_transaccion.h"
 #include "db/Transaction.h"
-#include "services/n_administrador_de_conexiones.h"
 #include "win/MessageBox.h"
 
 #include <QDir>
@@ -19,7 +18,7 @@ std::int16_t f_importar_empresa(const QString& path)
                         rt::Icon::StopSign);
         return -1;
     }
-    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    rt::Transaction* tr = qz::transaccion();
     if (!tr || !tr->is_connected()) {
         rt::message_box(QStringLiteral("Error"), QStringLiteral("No conectado"), rt::Icon::StopSign);
         return -1;

@@ -3,11 +3,10 @@
 #include "app/globals.h"
 #include "core/Log.h"
 #include "db/Transaction.h"
-#include "services/n_administrador_de_conexiones.h"
 
 std::optional<std::int32_t> f_nits_en_blanco()
 {
-    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    rt::Transaction* tr = qz::transaccion();
     if (!tr || !tr->is_connected())
         return std::nullopt;
     // Firebird compares text ignoring trailing blanks, so "   " = '' holds: the lengths tell.

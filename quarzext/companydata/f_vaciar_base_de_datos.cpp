@@ -4,13 +4,12 @@
 #include "companydata/CopiaDeEmpresa.h"
 #include "companydata/qz_en_una_transaccion.h"
 #include "db/Transaction.h"
-#include "services/n_administrador_de_conexiones.h"
 #include "win/MessageBox.h"
 #include "win/Window.h"
 
 std::int16_t f_vaciar_base_de_datos()
 {
-    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    rt::Transaction* tr = qz::transaccion();
     if (!tr || !tr->is_connected()) {
         rt::message_box(QStringLiteral("Error"), QStringLiteral("No conectado"), rt::Icon::StopSign);
         return -1;

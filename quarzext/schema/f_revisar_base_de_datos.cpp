@@ -5,7 +5,6 @@
 #include "db/SchemaMigrator.h"
 #include "db/Transaction.h"
 #include "schema/GeneradorDeLibros.h"
-#include "services/n_administrador_de_conexiones.h"
 #include "win/MessageBox.h"
 
 namespace qz {
@@ -68,7 +67,7 @@ bool revisar_base_de_datos(rt::Transaction& tr, QString* error)
 
 int f_revisar_base_de_datos()
 {
-    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    rt::Transaction* tr = qz::transaccion();
     QString error;
     if (!tr || !tr->is_connected())
         error = QStringLiteral("No conectado");

@@ -4,7 +4,6 @@
 #include "core/Application.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
-#include "services/n_administrador_de_conexiones.h"
 #include "win/MessageBox.h"
 
 #include <QHeaderView>
@@ -46,7 +45,7 @@ int ws_busqueda_inteligente::buscar()
 {
     dw_resultados_->setRowCount(0);
     const QString text = sle_texto_->text().trimmed();
-    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    rt::Transaction* tr = qz::transaccion();
     if (text.isEmpty() || !tr || qz::gs_empresa.isEmpty())
         return 0;
     // The text is a bound value: quotes and wildcards typed by the user are plain characters.

@@ -38,9 +38,8 @@ bool crear_archivo_de_perfiles(const QString& archivo)
 // Puts the profile to work with in gs_perfil and its name in gs_perfil_nombre: the only one
 // without asking, else the user's choice (the chooser sets the name). False when there is
 // none or the user cancelled.
-bool elegir_perfil(const QString& archivo)
+bool elegir_perfil(const n_archivo_de_perfiles& perfiles, const QString& archivo)
 {
-    const n_archivo_de_perfiles perfiles(archivo);
     const QStringList claves = perfiles.claves();
     if (claves.isEmpty()) {
         fallo(QStringLiteral("El archivo de perfiles %1 no tiene ningún perfil en la entrada Listado de [Perfiles].")
@@ -74,10 +73,11 @@ int f_conexion_inicial()
     const QString archivo = qz_archivo_de_perfiles();
     if (!QFileInfo::exists(archivo) && !crear_archivo_de_perfiles(archivo))
         return fallo(QStringLiteral("No se pudo escribir el archivo de perfiles %1").arg(QDir::toNativeSeparators(archivo)));
-    if (!elegir_perfil(archivo))
+    const n_archivo_de_perfiles perfiles(archivo);
+    if (!elegir_perfil(perfiles, archivo))
         return -1;
 
-    QString dsn = n_archivo_de_perfiles(archivo).valor(qz::gs_perfil, k_fuente_de_datos);
+    QString dsn = perfiles.valor(qz::gs_perfil, k_fuente_de_datos);
     if (dsn.isEmpty())
         dsn = qz::gs_perfil;
     if (!rt::DataSources::find(dsn)) {

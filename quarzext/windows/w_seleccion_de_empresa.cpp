@@ -2,7 +2,6 @@
 
 #include "app/globals.h"
 #include "db/Transaction.h"
-#include "services/n_administrador_de_conexiones.h"
 #include "startup/f_empresa_seleccionada.h"
 #include "win/MessageBox.h"
 #include "windows/BotonesDeDialogo.h"
@@ -76,7 +75,7 @@ rt::Value w_seleccion_de_empresa::open(const rt::Args&)
 
 void w_seleccion_de_empresa::recuperar()
 {
-    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    rt::Transaction* tr = qz::transaccion();
     if (!tr || !tr->is_connected())
         return;
     const bool todas = es_administrador(qz::gs_usuario);

@@ -1,5 +1,6 @@
 #include "app/globals.h"
 
+#include "services/n_administrador_de_conexiones.h"
 #include "win/Window.h"
 
 namespace qz {
@@ -29,6 +30,8 @@ n_administrador_de_conexiones* gn_conexion_auxiliar = nullptr;
 rt::Object* gn_servicio = nullptr;
 rt::WeakRef<rt::Object> ga_aplicacion;
 rt::WeakRef<rt::Window> gw_frame;
+
+rt::Transaction* transaccion() { return gn_conexion ? gn_conexion->of_get_transaccion() : nullptr; }
 
 void reset_globals()
 {

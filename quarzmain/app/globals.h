@@ -8,6 +8,7 @@
 #include <memory>
 
 namespace rt {
+class Transaction;
 class Window;
 }
 
@@ -41,6 +42,10 @@ extern n_administrador_de_conexiones* gn_conexion_auxiliar;
 extern rt::Object* gn_servicio;
 extern rt::WeakRef<rt::Object> ga_aplicacion;
 extern rt::WeakRef<rt::Window> gw_frame;
+
+// The transaction of the connection manager gn_conexion; null before the manager exists or
+// connects. Asked afresh before each use, since a new connect replaces it.
+rt::Transaction* transaccion();
 
 // Back to the state before the application opened (for tests).
 void reset_globals();

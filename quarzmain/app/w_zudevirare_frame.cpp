@@ -7,7 +7,6 @@
 #include "db/Transaction.h"
 #include "menu/MenuState.h"
 #include "services/f_derechos_en_menu.h"
-#include "services/n_administrador_de_conexiones.h"
 #include "menu/Menu.h"
 #include "menu/MenuBinder.h"
 #include "platform/Registry.h"
@@ -394,7 +393,7 @@ void w_zudevirare_frame::set_nit_en_mensajes()
 
 std::int16_t w_zudevirare_frame::of_contar_empresas()
 {
-    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    rt::Transaction* tr = qz::transaccion();
     if (!tr)
         return 0;
     std::int32_t count = 0;
@@ -411,7 +410,7 @@ std::int16_t w_zudevirare_frame::of_cargar_empresa(const QString& empresa) { ret
 
 std::int16_t w_zudevirare_frame::cargar_empresa(const QString& empresa, bool caption)
 {
-    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    rt::Transaction* tr = qz::transaccion();
     if (!tr)
         return -1;
     QString nombre, nit, mascara, moneda;

@@ -6,7 +6,6 @@
 #include "dw/view/DataWindow.h"
 #include "menu/Menu.h"
 #include "menu/MenuState.h"
-#include "services/n_administrador_de_conexiones.h"
 #include "services/n_zudevirare_sheetmanager.h"
 #include "win/MessageBox.h"
 
@@ -44,7 +43,7 @@ void w_zudevirare_frame_backup::create_controls()
     dw_m_->resize(3000, 2000);
     dw_m_->set_visible(false);
     dw_m_->set_script(QStringLiteral("ue_asignar_transobject"), [this](const rt::Args&) {
-        dw_m_->set_trans_object(qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr);
+        dw_m_->set_trans_object(qz::transaccion());
         return rt::Value();
     });
     dw_m_->set_script(QStringLiteral("ue_recuperar"), [this](const rt::Args&) {

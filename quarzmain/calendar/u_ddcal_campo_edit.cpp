@@ -1,6 +1,6 @@
 #include "calendar/u_ddcal_campo_edit.h"
 
-#include "win/Keyboard.h"
+#include "calendar/u_ddcal_teclas.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -17,19 +17,8 @@ u_ddcal_campo_edit::u_ddcal_campo_edit()
 
 void u_ddcal_campo_edit::keyPressEvent(QKeyEvent* event)
 {
-    rt::Object* owner = owner_.get();
-    const int vk = rt::Keyboard::vk_from_qt(event->key(), event->modifiers().testFlag(Qt::KeypadModifier));
-    if (!owner || vk == 0) {
+    if (!u_ddcal_teclas(owner_.get(), event))
         QLineEdit::keyPressEvent(event);
-        return;
-    }
-    const int flags = rt::Keyboard::flags_of(event->modifiers());
-    rt::WeakRef<rt::Object> self(owner);
-    if (owner->trigger_event(QStringLiteral("ue_key"), {std::int32_t(vk), std::int32_t(flags)}).int_or(0) == 1)
-        return;
-    if (vk == rt::Keyboard::Enter && self && self->trigger_event(QStringLiteral("ue_enter")).int_or(0) == 1)
-        return;
-    QLineEdit::keyPressEvent(event);
 }
 
 void u_ddcal_campo_edit::focusInEvent(QFocusEvent* event)

@@ -1,7 +1,7 @@
 #include "calendar/u_ddcal_vista_mes.h"
 
+#include "calendar/u_ddcal_teclas.h"
 #include "calendar/u_ddcal_texto.h"
-#include "win/Keyboard.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -94,19 +94,8 @@ void u_ddcal_vista_mes::lay_out()
 
 void u_ddcal_vista_mes::keyPressEvent(QKeyEvent* event)
 {
-    rt::Object* owner = owner_.get();
-    const int vk = rt::Keyboard::vk_from_qt(event->key(), event->modifiers().testFlag(Qt::KeypadModifier));
-    if (!owner || vk == 0) {
+    if (!u_ddcal_teclas(owner_.get(), event))
         QWidget::keyPressEvent(event);
-        return;
-    }
-    const int flags = rt::Keyboard::flags_of(event->modifiers());
-    rt::WeakRef<rt::Object> self(owner);
-    if (owner->trigger_event(QStringLiteral("ue_key"), {std::int32_t(vk), std::int32_t(flags)}).int_or(0) == 1)
-        return;
-    if (vk == rt::Keyboard::Enter && self && self->trigger_event(QStringLiteral("ue_enter")).int_or(0) == 1)
-        return;
-    QWidget::keyPressEvent(event);
 }
 
 rt::Args u_ddcal_vista_mes::mouse_args(const QPoint& pos) const

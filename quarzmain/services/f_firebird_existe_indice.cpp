@@ -2,11 +2,10 @@
 
 #include "app/globals.h"
 #include "db/Transaction.h"
-#include "services/n_administrador_de_conexiones.h"
 
 bool f_firebird_existe_indice(const QString& indice)
 {
-    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    rt::Transaction* tr = qz::transaccion();
     if (!tr)
         return false;
     std::int32_t count = 0;

@@ -3,11 +3,10 @@
 #include "app/globals.h"
 #include "core/FunctionRegistry.h"
 #include "db/Transaction.h"
-#include "services/n_administrador_de_conexiones.h"
 
 bool f_has_blank_password(const std::optional<QString>& usuario)
 {
-    rt::Transaction* tr = qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr;
+    rt::Transaction* tr = qz::transaccion();
     if (!tr || !usuario)
         return false;
     // Passwords are salted hashes: whether one is blank is a question for the outside check.

@@ -2,22 +2,19 @@
 
 #include "app/globals.h"
 #include "db/Transaction.h"
-#include "services/n_administrador_de_conexiones.h"
 #include "win/MessageBox.h"
 
 namespace {
 
-rt::Transaction* transaccion() { return qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr; }
-
 std::int16_t finish(rt::Transaction* tr, int code)
 {
     if (code == 0 || code == 100) {
-        transaccion()->commit();
+        tr->commit();
         return 1;
     }
     const QString text = tr->sql_err_text();
     // Nothing half-done stays pending on the shared transaction.
-    transaccion()->rollback();
+    tr->rollback();
     rt::message_box(QStringLiteral("Error embedded SQL"), text);
     return -1;
 }
@@ -26,7 +23,7 @@ std::int16_t finish(rt::Transaction* tr, int code)
 
 std::int16_t f_sql_execute(const QString& sql)
 {
-    rt::Transaction* tr = transaccion();
+    rt::Transaction* tr = qz::transaccion();
     if (!tr) {
         rt::message_box(QStringLiteral("Error embedded SQL"), QStringLiteral("No conectado"));
         return -1;
@@ -36,7 +33,7 @@ std::int16_t f_sql_execute(const QString& sql)
 
 std::int16_t f_sql_execute(const QString& sql, const rt::Args& values)
 {
-    rt::Transaction* tr = transaccion();
+    rt::Transaction* tr = qz::transaccion();
     if (!tr) {
         rt::message_box(QStringLiteral("Error embedded SQL"), QStringLiteral("No conectado"));
         return -1;

@@ -4,7 +4,6 @@
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "platform/Help.h"
-#include "services/n_administrador_de_conexiones.h"
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_barra_de_botones.h"
 #include "win/Keyboard.h"
@@ -21,8 +20,6 @@ namespace {
 constexpr int k_borde = 5;
 constexpr int k_alto_boton_cerrar = 100;
 constexpr int k_ancho_boton_cerrar = 300;
-
-rt::Transaction* transaccion() { return qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr; }
 
 } // namespace
 
@@ -91,16 +88,18 @@ void w_catalogo_base::create_controls()
         rt::message_box(QStringLiteral("Dato no válido"), texto, rt::Icon::Exclamation);
         return rt::Value(std::int32_t(1));
     });
-    dw_1_->set_script(QStringLiteral("dberror"), [this](const rt::Args& a) { return mostrar_error_de_base(a); });
     if (!is_dataobject.isEmpty())
         dw_1_->set_dataobject(is_dataobject);
     dw_1_constructor();
 }
 
-void w_catalogo_base::dw_1_constructor()
+void w_catalogo_base::dw_1_constructor() { preparar_grilla(*dw_1_); }
+
+void w_catalogo_base::preparar_grilla(rt::DataWindow& grilla)
 {
-    dw_1_->set_trans_object(transaccion());
-    dw_1_->modify(QStringLiteral("datawindow.color='%1'").arg(qz::gl_color_fondo));
+    grilla.set_trans_object(qz::transaccion());
+    grilla.modify(QStringLiteral("datawindow.color='%1'").arg(qz::gl_color_fondo));
+    grilla.set_script(QStringLiteral("dberror"), [this](const rt::Args& a) { return mostrar_error_de_base(a); });
 }
 
 std::int32_t w_catalogo_base::dw_1_itemchanged(int, const QString&, const QString&) { return 0; }
@@ -108,7 +107,7 @@ std::int32_t w_catalogo_base::dw_1_itemchanged(int, const QString&, const QStrin
 rt::Value w_catalogo_base::open(const rt::Args&)
 {
     // The connection may have been made after the grid was built.
-    dw_1_->set_trans_object(transaccion());
+    dw_1_->set_trans_object(qz::transaccion());
     dw_1_->trigger_event(QStringLiteral("ue_dw_recuperar"));
     of_ajustar_controles();
     dw_1_->set_focus();
@@ -194,7 +193,7 @@ int w_catalogo_base::fila_sin_llave() const
 
 std::int32_t w_catalogo_base::grabar_en_una_transaccion(std::initializer_list<rt::DataWindow*> grids)
 {
-    rt::Transaction* tr = transaccion();
+    rt::Transaction* tr = qz::transaccion();
     ib_grabando = true;
     is_error_al_grabar.clear();
     bool escrito = true;

@@ -85,6 +85,9 @@ protected:
     virtual void dw_1_constructor();
     virtual std::int32_t dw_1_itemchanged(int fila, const QString& columna, const QString& dato);
 
+    // A grid of the window: bound to the transaction, with the grids' background, its database
+    // errors reported as the save reports them.
+    void preparar_grilla(rt::DataWindow& grilla);
     // Keeps the close button at the right edge of the tab, level with the bar.
     void colocar_cerrar();
     // "del usuario" from "el usuario": the noun after "de".

@@ -4,7 +4,6 @@
 #include "core/FunctionRegistry.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
-#include "services/n_administrador_de_conexiones.h"
 #include "sheets/vo_barra_de_botones.h"
 #include "win/MessageBox.h"
 #include "win/Units.h"
@@ -16,8 +15,6 @@ namespace {
 const QString k_id_usuario = QStringLiteral("id_usuario");
 const QString k_dummy_pwd = QStringLiteral("dummy_pwd");
 const QString k_admin = QStringLiteral("admin");
-
-rt::Transaction* transaccion() { return qz::gn_conexion ? qz::gn_conexion->of_get_transaccion() : nullptr; }
 
 } // namespace
 
@@ -41,11 +38,9 @@ void w_usuarios::create_controls()
     dw_derechos_ = std::make_unique<rt::DataWindow>();
     dw_derechos_->place_on(this, tabpage_1());
     dw_derechos_->set_dataobject(QStringLiteral("d_derechos_de_usuario"));
-    dw_derechos_->set_trans_object(transaccion());
-    dw_derechos_->modify(QStringLiteral("datawindow.color='%1'").arg(qz::gl_color_fondo));
+    preparar_grilla(*dw_derechos_);
     dw_derechos_->set_script(QStringLiteral("ue_recuperar"), [this](const rt::Args& a) { return ue_recuperar(a); });
     dw_derechos_->set_script(QStringLiteral("itemchanged"), [this](const rt::Args&) { return rt::Value(derechos_itemchanged()); });
-    dw_derechos_->set_script(QStringLiteral("dberror"), [this](const rt::Args& a) { return mostrar_error_de_base(a); });
     dw_1()->resize(2500, 600);
     dw_derechos_->move(5, 620);
     dw_derechos_->resize(2500, 760);
@@ -83,7 +78,7 @@ rt::Value w_usuarios::open(const rt::Args& a)
         close();
         return {};
     }
-    dw_derechos_->set_trans_object(transaccion());
+    dw_derechos_->set_trans_object(qz::transaccion());
     w_catalogo_base::open(a);
     of_set_columna_llave(dw_1(), k_id_usuario);
     of_set_columnas(k_id_usuario, QStringLiteral("password"));

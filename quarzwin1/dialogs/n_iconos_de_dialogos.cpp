@@ -32,6 +32,17 @@ void circulo(QPainter& p, const QRectF& caja, const QColor& claro, const QColor&
 
 } // namespace
 
+QPixmap n_iconos_de_dialogos::circulo_con_letra(int lado, const QColor& claro, const QColor& oscuro, const QString& texto)
+{
+    QPixmap px = lienzo(lado);
+    QPainter p(&px);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF caja(1, 1, lado - 2, lado - 2);
+    circulo(p, caja, claro, oscuro);
+    letra(p, caja, texto, Qt::white, 0.7);
+    return px;
+}
+
 QPixmap n_iconos_de_dialogos::lienzo(int lado)
 {
     QPixmap px(lado, lado);
@@ -41,24 +52,12 @@ QPixmap n_iconos_de_dialogos::lienzo(int lado)
 
 QPixmap n_iconos_de_dialogos::informacion(int lado)
 {
-    QPixmap px = lienzo(lado);
-    QPainter p(&px);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF caja(1, 1, lado - 2, lado - 2);
-    circulo(p, caja, QColor(120, 170, 255), QColor(20, 70, 190));
-    letra(p, caja, QStringLiteral("i"), Qt::white, 0.7);
-    return px;
+    return circulo_con_letra(lado, QColor(120, 170, 255), QColor(20, 70, 190), QStringLiteral("i"));
 }
 
 QPixmap n_iconos_de_dialogos::pregunta(int lado)
 {
-    QPixmap px = lienzo(lado);
-    QPainter p(&px);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF caja(1, 1, lado - 2, lado - 2);
-    circulo(p, caja, QColor(110, 200, 190), QColor(20, 120, 120));
-    letra(p, caja, QStringLiteral("?"), Qt::white, 0.7);
-    return px;
+    return circulo_con_letra(lado, QColor(110, 200, 190), QColor(20, 120, 120), QStringLiteral("?"));
 }
 
 QPixmap n_iconos_de_dialogos::alto(int lado)

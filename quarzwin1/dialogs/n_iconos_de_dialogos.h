@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QPixmap>
 #include <QSize>
+#include <QString>
 
 // The dialogs' own pictures, drawn here so that they are sharp at any size: the four message
 // box icons, the forum button's speech bubbles and the splash background.
@@ -16,4 +18,6 @@ public:
 
 private:
     static QPixmap lienzo(int lado);
+    // A shaded disc with one white letter on it.
+    static QPixmap circulo_con_letra(int lado, const QColor& claro, const QColor& oscuro, const QString& texto);
 };

@@ -47,17 +47,6 @@ const QStringList k_codigo_3 = {"m_exportarlosdatosdeunaempresa",
                                 "m_monitoreodeladministrador",
                                 "m_empresaactual",
                                 "m_sql"};
-const QStringList k_con_empresa = {"m_menúporselección",
-                                   "m_clientesyproveedores",
-                                   "m_sucursalesenfuturasversiones",
-                                   "m_nomenclatura",
-                                   "m_cuentasbancarias",
-                                   "m_documentosquemanejalaempresa",
-                                   "m_períodoscontables",
-                                   "m_formularios",
-                                   "m_cambiardetalles",
-                                   "m_empresaactual"};
-
 QStringList union_en_orden(const rt::MenuItem& menu, const QStringList& a, const QStringList& b)
 {
     QStringList out;

@@ -10,17 +10,6 @@
 
 namespace {
 
-const QStringList k_con_empresa = {"m_menúporselección",
-                                   "m_clientesyproveedores",
-                                   "m_sucursalesenfuturasversiones",
-                                   "m_nomenclatura",
-                                   "m_cuentasbancarias",
-                                   "m_documentosquemanejalaempresa",
-                                   "m_períodoscontables",
-                                   "m_formularios",
-                                   "m_cambiardetalles",
-                                   "m_empresaactual"};
-
 std::unique_ptr<m_zudevirare_frame> menu_de(const QString& clase)
 {
     if (clase == u"m_zudevirare_sheet")

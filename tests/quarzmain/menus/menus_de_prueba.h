@@ -16,6 +16,18 @@ namespace rt {
 class MenuItem;
 }
 
+// The frame menu's items that need an open company, in menu order: disabled while none is open.
+inline const QStringList k_con_empresa = {"m_menúporselección",
+                                          "m_clientesyproveedores",
+                                          "m_sucursalesenfuturasversiones",
+                                          "m_nomenclatura",
+                                          "m_cuentasbancarias",
+                                          "m_documentosquemanejalaempresa",
+                                          "m_períodoscontables",
+                                          "m_formularios",
+                                          "m_cambiardetalles",
+                                          "m_empresaactual"};
+
 // One line per item below `raiz`, in menu order, indented two blanks per level: the item's name,
 // its caption, and each setting that differs from an item's defaults.
 QString describir(const rt::MenuItem& raiz);
