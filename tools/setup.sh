@@ -28,8 +28,6 @@ if ! locale -a 2>/dev/null | grep -qi '^es_GT.utf8$'; then
     echo "Falta la configuración regional es_GT.UTF-8: sudo locale-gen es_GT.UTF-8" >&2
   fi
 fi
-# Paths relative to the checkout, so a fresh clone elsewhere reuses the compiler cache.
-export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=1
 build_dir=${QZ_BUILD_DIR:-$top/build}
 cmake -S "$top" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"
