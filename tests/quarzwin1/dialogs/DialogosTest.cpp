@@ -1,13 +1,14 @@
 #include "DialogosTest.h"
 
+#include "support/carpeta_de_pruebas.h"
+
 #include <QFile>
-#include <QFileInfo>
 
 namespace dialogos {
 
 QByteArray feed(const QString& nombre)
 {
-    QFile f(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/feeds/") + nombre);
+    QFile f(carpeta_de_pruebas() + QStringLiteral("/quarzwin1/dialogs/feeds/") + nombre);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nombre.toStdString();
     return f.readAll();
 }

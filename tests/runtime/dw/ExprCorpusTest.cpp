@@ -1,4 +1,5 @@
 #include "fuzz/ExprFuzzInput.h"
+#include "support/carpeta_de_pruebas.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 // The fuzzer's kept corpus runs with every test run, so what it once found stays fixed.
 TEST(ExprCorpus, EveryKeptFuzzInputStillHolds)
 {
-    const QDir dir(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/../../fuzz/corpus/expr"));
+    const QDir dir(carpeta_de_pruebas() + QStringLiteral("/fuzz/corpus/expr"));
     ASSERT_TRUE(dir.exists()) << dir.path().toStdString();
     const QFileInfoList files = dir.entryInfoList(QDir::Files);
     ASSERT_FALSE(files.isEmpty());
