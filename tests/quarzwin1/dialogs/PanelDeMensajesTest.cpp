@@ -238,8 +238,9 @@ TEST_F(PanelDeMensajesTest, SoloUnaPeticionFallidaDiceQueNoHayNoticiasYElPanelSe
         abrir();
         esperar_pagina();
         EXPECT_EQ(texto().contains(n_pagina_de_noticias::sin_noticias), fallo);
-        if (!fallo)
+        if (!fallo) {
             EXPECT_EQ(texto().trimmed(), QString());
+        }
         EXPECT_FALSE(texto().contains(QStringLiteral("Error")));
         EXPECT_TRUE(panel->close());
         marco->close();
