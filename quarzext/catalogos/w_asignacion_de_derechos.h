@@ -5,8 +5,9 @@
 
 // The rights of each user on each company: one row per user and company with its code ("9"
 // every right; "2" takes administration away, "3" and "4" alike export and emptying as well,
-// "5" the configuration catalogues too), offered by name. "admin" has every right on every company: it is never
-// listed nor offered. A user without a row for a company does not see that company.
+// "5" the configuration catalogues too), offered by name. "admin" has every right on every
+// company: it is never listed nor offered. A user without a row for a company does not see
+// that company.
 // A user other than "admin" may change rights only on companies where his own code is "9",
 // and never his own: the grid refuses such an edit or deletion, and the save checks every row
 // it writes again, in its own transaction, before writing any.
