@@ -1,6 +1,7 @@
 #include "catalogos/w_empresas.h"
 
 #include "app/globals.h"
+#include "dw/DataStore.h"
 #include "dw/view/DataWindow.h"
 #include "win/MessageBox.h"
 #include "win/Window.h"
@@ -17,6 +18,43 @@ w_empresas::w_empresas()
           .columna_descripcion = QStringLiteral("nombre"),
       })
 {
+}
+
+namespace {
+const QString k_moneda = QStringLiteral("idf_moneda");
+} // namespace
+
+void w_empresas::create_controls()
+{
+    w_catalogo_de_tabla::create_controls();
+    // Before the new row's editor is made, so its list is already that company's.
+    dw_1()->set_script(QStringLiteral("rowfocuschanging"), [this](const rt::Args& a) {
+        of_monedas_de_la_fila(static_cast<int>(a.value(1).int_or(0)));
+        return rt::Value(std::int32_t(0));
+    });
+}
+
+void w_empresas::ue_dw_recuperar()
+{
+    // Afresh each time: currencies may have been added since.
+    if (rt::DataStore* monedas = dw_1()->get_child(k_moneda)) {
+        monedas->set_trans_object(qz::transaccion());
+        monedas->set_filter(QString());
+        monedas->retrieve();
+    }
+    w_catalogo_de_tabla::ue_dw_recuperar();
+    of_monedas_de_la_fila(dw_1()->get_row());
+}
+
+void w_empresas::of_monedas_de_la_fila(int fila)
+{
+    rt::DataStore* monedas = dw_1()->get_child(k_moneda);
+    if (!monedas)
+        return;
+    QString empresa = fila > 0 ? dw_1()->get_item_string(fila, QStringLiteral("id_empresa")) : QString();
+    empresa.replace(u'~', QStringLiteral("~~")).replace(u'\'', QStringLiteral("~'"));
+    monedas->set_filter(QStringLiteral("idf_empresa = '") + empresa + u'\'');
+    monedas->filter();
 }
 
 std::int32_t w_empresas::ue_salvar()

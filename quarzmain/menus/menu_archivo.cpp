@@ -76,10 +76,13 @@ void exportar_empresa(rt::MenuItem&)
     llamar(QStringLiteral("f_exportar_empresa"), {empresa, false, tipo_csv});
 }
 
+// The filter's name as the program has always shown it, and the files it lists: its own
+// patterns ("*qz2" without the dot), and ours, written the way the dialog reads them.
+const QString k_filtro_de_importacion = QStringLiteral("Archivos Quarzelo Contador  (*.qzp;*.qz2) (*.qzp *qz2 *.qz2)");
+
 void importar_empresa(rt::MenuItem&)
 {
-    const rt::FileDialog::Result archivo = rt::FileDialog::open(
-        QStringLiteral("Nombre del archivo"), QStringLiteral("Archivos Quarzelo Contador (*.qzp *.qz2)"));
+    const rt::FileDialog::Result archivo = rt::FileDialog::open(QStringLiteral("Nombre del archivo"), k_filtro_de_importacion);
     if (archivo.code != 1)
         return;
     // The file's own suffix says its format, whatever its folders are called.

@@ -13,12 +13,14 @@ QStringList qz_rutinas_restringidas(const std::optional<QString>& codigo, const 
         return {};
     QStringList routines = {QStringLiteral("of_habilitar_derechos"),       QStringLiteral("of_habilitar_usuarios"),
                             QStringLiteral("of_habilitar_eliminar_empresa"), QStringLiteral("of_habilitar_sql"),
-                            QStringLiteral("of_habilitar_administracion"),   QStringLiteral("of_habilitar_cambiar_detalles"),
-                            QStringLiteral("of_habilitar_exportar_y_vaciar")};
-    if (codigo && (*codigo == u"3" || *codigo == u"4"))
-        return routines;
-    // "5", and a code nobody defined: the most restricted set.
-    routines.append(QStringLiteral("of_habilitar_configuracion"));
+                            QStringLiteral("of_habilitar_administracion"),   QStringLiteral("of_habilitar_cambiar_detalles")};
+    // Codes are compared whole: " 3" or "03" is just another code.
+    const bool sin_codigo = !codigo;
+    if (sin_codigo || *codigo == u"3" || *codigo == u"4" || *codigo == u"5")
+        routines.append(QStringLiteral("of_habilitar_exportar_y_vaciar"));
+    // A user with no code for the company gets the least, as code "5" does.
+    if (sin_codigo || *codigo == u"5")
+        routines.append(QStringLiteral("of_habilitar_configuracion"));
     return routines;
 }
 

@@ -14,8 +14,9 @@ class MenuItem;
 // (its row names "of_habilitar_derechos", "of_habilitar_configuracion", ...) becomes
 // enabled = its company condition AND its rights condition, so rights also come back when the
 // user moves to a company where they have more. "admin" and code "9" are unrestricted; codes
-// "3" and "4" add the export and emptying items to the basic restriction; "5", and any code the
-// rule does not know (null included), restrict everything the rule governs. Answers 1.
+// "3" and "4" add the export and emptying items to the basic restriction; "5" adds the
+// Configuración catalogues to that; any other code, "" included, is the basic restriction
+// only. A user with no code at all for the company gets what "5" gets. Answers 1.
 std::int16_t f_derechos_en_menu(rt::MenuItem* menu, const QString& empresa, const std::optional<QString>& usuario);
 
 // The rights routines a right code switches off (empty for an unrestricted user).

@@ -327,8 +327,9 @@ rt::Value w_catalogo_base::closequery(const rt::Args&)
 {
     if (!of_hay_cambios())
         return rt::Value(std::int32_t(0));
+    // Cancelar by default: Enter neither saves nor throws the changes away unasked.
     switch (rt::message_box(QStringLiteral("Cerrar"), QStringLiteral("¿Desea guardar los cambios antes de cerrar?"),
-                            rt::Icon::Question, rt::Buttons::YesNoCancel, 1)) {
+                            rt::Icon::Question, rt::Buttons::YesNoCancel, 3)) {
     case 1:
         of_grabar();
         // Closes only when the save left nothing pending.

@@ -52,7 +52,7 @@ void w_usuarios::create_controls()
             return rt::Value(std::int32_t(0));
         const QString pregunta = QStringLiteral("Los derechos de «%1» tienen cambios sin guardar. ¿Desea guardarlos?")
                                      .arg(usuario_de_derechos_);
-        switch (rt::message_box(QStringLiteral("Derechos"), pregunta, rt::Icon::Question, rt::Buttons::YesNoCancel, 1)) {
+        switch (rt::message_box(QStringLiteral("Derechos"), pregunta, rt::Icon::Question, rt::Buttons::YesNoCancel, 3)) {
         case 1: of_grabar(); return rt::Value(std::int32_t(of_hay_cambios() ? 1 : 0));
         case 2: dw_derechos_->reset(); return rt::Value(std::int32_t(0));
         default: return rt::Value(std::int32_t(1));

@@ -97,6 +97,8 @@ std::optional<QString> n_pagina_de_noticias::de_feed(const QByteArray& cuerpo)
     return cabeza() + k_lista_abre + items + k_lista_cierra + cola();
 }
 
+QString n_pagina_de_noticias::sin_items() { return cabeza() + k_lista_abre + k_lista_cierra + cola(); }
+
 QString n_pagina_de_noticias::de_fallo()
 {
     return cabeza() + QStringLiteral("<p class=\"publisher\">") + n_html_seguro::texto(sin_noticias) +

@@ -19,6 +19,8 @@ public:
     // are not a well-formed XML document. A document without a channel gives a page without
     // items; a missing element gives an empty text; an unreadable date shows no date.
     static std::optional<QString> de_feed(const QByteArray& cuerpo);
+    // The page of a feed without items: nothing to show, and nothing went wrong.
+    static QString sin_items();
     // The page that says the news could not be had.
     static QString de_fallo();
 

@@ -62,10 +62,12 @@ void u_dw_mas_o_menos::mostrar()
     for (int i = 0; i < 4; ++i) {
         const int n = i + 1;
         const QString texto = get_item_string(1, QStringLiteral("Texto%1").arg(n));
-        textos_[i]->setText(texto);
-        botones_[i]->setVisible(!texto.isEmpty());
-        textos_[i]->setVisible(!texto.isEmpty());
         const bool marcada = actual == QString::number(n);
+        textos_[i]->setText(texto);
+        // An option without a text shows while it is the current one, so a key that picks it
+        // shows where the choice went.
+        botones_[i]->setVisible(!texto.isEmpty() || marcada);
+        textos_[i]->setVisible(!texto.isEmpty() || marcada);
         textos_[i]->setFlat(!marcada);
         QFont f = textos_[i]->font();
         f.setBold(marcada);

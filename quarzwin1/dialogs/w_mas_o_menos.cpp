@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <array>
+
 namespace {
 const QStringList k_ayudas = {
     {},
@@ -56,27 +58,21 @@ rt::Value w_mas_o_menos::open(const rt::Args&)
     dw_1_->insert_row(0);
     if (parm)
         dw_1_->set_item(1, QStringLiteral("Titulo"), parm->titulo.isNull() ? rt::Value() : rt::Value(parm->titulo));
+    // The count is of the texts given, wherever they stand: texts 1 and 3 make two options,
+    // and the keys then pick 1 and 2.
     ii_opciones = 0;
     const std::array<QString, 4> textos = parm ? std::array<QString, 4>{parm->texto1, parm->texto2, parm->texto3, parm->texto4}
                                                : std::array<QString, 4>{};
     for (int i = 0; i < 4; ++i) {
-        ofrecidas_[i] = !textos[i].isEmpty();
-        if (ofrecidas_[i]) {
-            ++ii_opciones;
-            dw_1_->set_item(1, QStringLiteral("Texto%1").arg(i + 1), textos[i]);
-        }
+        if (textos[i].isEmpty())
+            continue;
+        ++ii_opciones;
+        dw_1_->set_item(1, QStringLiteral("Texto%1").arg(i + 1), textos[i]);
     }
     if (ii_opciones > 0)
         dw_1_->set_item(1, QStringLiteral("ayuda"), k_ayudas[ii_opciones]);
-
-    // The start, brought onto the offered options: below them the first, above them or in a
-    // gap the nearest one before it.
     const int pedida = parm && parm->opcion ? *parm->opcion : 0;
-    int inicio = 0;
-    for (int o = 1; o <= 4; ++o)
-        if (ofrecida(o) && (inicio == 0 || o <= pedida))
-            inicio = o;
-    of_set_opcion(QString::number(inicio == 0 ? 1 : inicio));
+    of_set_opcion(QString::number(pedida >= 1 && pedida <= 4 ? pedida : 1));
     dw_1_->set_focus();
     return {};
 }
@@ -87,18 +83,12 @@ std::int16_t w_mas_o_menos::of_set_opcion(const QString& opcion)
     return 1;
 }
 
-void w_mas_o_menos::elegir(int opcion)
-{
-    if (ofrecida(opcion))
-        of_set_opcion(QString::number(opcion));
-}
-
 void w_mas_o_menos::elegir_por_nombre(const rt::Args& args, const QString& prefijo)
 {
     const QString nombre = args.value(1).string_or();
     for (int o = 1; o <= 4; ++o)
         if (nombre == prefijo + QString::number(o))
-            elegir(o);
+            of_set_opcion(QString::number(o));
 }
 
 rt::Value w_mas_o_menos::key(const rt::Args& args)
@@ -110,17 +100,13 @@ rt::Value w_mas_o_menos::key(const rt::Args& args)
 rt::Value w_mas_o_menos::ue_tecla(const rt::Args& args)
 {
     const int tecla = static_cast<int>(args.value(0).int_or(0));
-    // The next offered option after the current one, round to the first.
-    const int actual = opcion_actual().toInt();
-    int siguiente = 0;
-    for (int paso = 1; paso <= 4 && siguiente == 0; ++paso) {
-        const int o = (actual - 1 + paso) % 4 + 1;
-        if (ofrecida(o))
-            siguiente = o;
-    }
+    // The option after the current one, round to 1 past the count.
+    int siguiente = opcion_actual().toInt() + 1;
+    if (siguiente > ii_opciones)
+        siguiente = 1;
     // Whether a key is down is read as the user holds it; the key reported is down too.
     const auto abajo = [tecla](int vk) { return tecla == vk || rt::Keyboard::is_down(vk); };
-    if (abajo(rt::Keyboard::Space) && siguiente > 0)
+    if (abajo(rt::Keyboard::Space))
         of_set_opcion(QString::number(siguiente));
     if (abajo(rt::Keyboard::Enter)) {
         cerrar();
@@ -129,16 +115,22 @@ rt::Value w_mas_o_menos::ue_tecla(const rt::Args& args)
     switch (tecla) {
     case rt::Keyboard::Subtract:
     case rt::Keyboard::Key0 + 1:
-    case rt::Keyboard::Numpad0 + 1: elegir(1); break;
+    case rt::Keyboard::Numpad0 + 1: of_set_opcion(QStringLiteral("1")); break;
     case rt::Keyboard::Add:
     case rt::Keyboard::Key0 + 2:
-    case rt::Keyboard::Numpad0 + 2: elegir(2); break;
+    case rt::Keyboard::Numpad0 + 2: of_set_opcion(QStringLiteral("2")); break;
     case rt::Keyboard::Multiply:
     case rt::Keyboard::Key0 + 3:
-    case rt::Keyboard::Numpad0 + 3: elegir(3); break;
+    case rt::Keyboard::Numpad0 + 3:
+        if (ii_opciones >= 3)
+            of_set_opcion(QStringLiteral("3"));
+        break;
     case rt::Keyboard::Divide:
     case rt::Keyboard::Key0 + 4:
-    case rt::Keyboard::Numpad0 + 4: elegir(4); break;
+    case rt::Keyboard::Numpad0 + 4:
+        if (ii_opciones == 4)
+            of_set_opcion(QStringLiteral("4"));
+        break;
     case rt::Keyboard::Space: break;
     default: return rt::Value(std::int32_t(0));
     }

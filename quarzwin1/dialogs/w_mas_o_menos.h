@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -13,8 +12,10 @@ class u_dw_mas_o_menos;
 // The plus-or-minus chooser: up to four options picked mainly from the keyboard (the grey
 // keys minus, plus, star and slash, or the digits 1 to 4), the space bar stepping through them
 // and Enter accepting. Opened as a response window with a structdef_parametros_mas_menos, it
-// answers the current option, "1" to "4", however it closes. Only the options that have a
-// text are offered: a pick of any other is ignored, and the start is brought onto them.
+// answers the current option, "1" to "4", however it closes. The keys work by the number of
+// texts given, not by where they stand: the keys of options 1 and 2 always pick them, those of
+// 3 and 4 only when there are that many texts, and the space bar cycles from 1 to that number.
+// A click picks its option whatever the texts.
 class w_mas_o_menos : public rt::Window {
 public:
     w_mas_o_menos();
@@ -35,12 +36,9 @@ private:
     rt::Value open(const rt::Args&);
     rt::Value closequery(const rt::Args&);
     rt::Value key(const rt::Args&);
-    void elegir(int opcion);
     void elegir_por_nombre(const rt::Args& args, const QString& prefijo);
     void cerrar();
-    bool ofrecida(int opcion) const { return opcion >= 1 && opcion <= 4 && ofrecidas_[opcion - 1]; }
 
     std::unique_ptr<u_dw_mas_o_menos> dw_1_;
-    std::array<bool, 4> ofrecidas_{};
     bool cerrando_ = false;
 };

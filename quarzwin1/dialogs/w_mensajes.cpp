@@ -171,6 +171,7 @@ rt::Value w_mensajes::ue_recuperar_foro(const rt::Args&)
     // the fetch does not hold the user up.
     rt::WeakRef<rt::Object> master(inv_master_.get());
     const QString direccion = url_foro();
+    is_direccion_pedida = direccion;
     rt::Application::post([master, direccion] {
         if (auto* m = static_cast<n_master_foro_rss*>(master.get()))
             m->of_recuperar_url(direccion);
@@ -182,7 +183,9 @@ rt::Value w_mensajes::ue_terminar_recuperacion(const rt::Args&)
 {
     rt::HourGlass reloj;
     std::optional<QString> pagina;
-    if (inv_share_ && inv_share_->ii_resultado >= 0)
+    if (is_direccion_pedida.trimmed().isEmpty())
+        pagina = n_pagina_de_noticias::sin_items(); // no feed configured: nothing failed
+    else if (inv_share_ && inv_share_->ii_resultado >= 0)
         pagina = n_pagina_de_noticias::de_feed(inv_share_->iblb_respuesta);
     ib_terminado = true;
     wb_1_->setHtml(pagina.value_or(n_pagina_de_noticias::de_fallo()));

@@ -18,7 +18,8 @@ class u_dw_noticias;
 // forum, and the forum's news feed as a page. It is opened with the frame as its parameter,
 // places itself against the frame's right edge, and fetches the feed after it has opened,
 // without holding up the program. It cannot be closed until the page is shown; a fetch that
-// fails shows "No se pudieron obtener las noticias", so it always becomes closable. Links on
+// fails shows "No se pudieron obtener las noticias", so it always becomes closable; without a
+// feed address nothing is fetched and the page stays empty. Links on
 // the page open in the user's browser, and only web links do.
 class w_mensajes : public rt::Window {
 public:
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<u_dw_noticias> dw_m_;
     QTextBrowser* wb_1_ = nullptr;
     rt::WeakRef<rt::Window> iw_frame_;
+    QString is_direccion_pedida;
     std::unique_ptr<n_master_foro_rss> inv_master_;
     std::unique_ptr<nvo_share_foro_rss> inv_share_;
 };

@@ -492,6 +492,8 @@ QRect DwCanvas::cell_rect(int row, int column) const
 
 void DwCanvas::remove_editor()
 {
+    // A key the old edit kept is over; Qt may build the next key event at the same address.
+    handled_key_ = nullptr;
     if (editor_) {
         QWidget* e = editor_;
         editor_ = nullptr;

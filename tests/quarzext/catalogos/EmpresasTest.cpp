@@ -2,11 +2,16 @@
 
 #include "app/globals.h"
 #include "app/w_zudevirare_frame.h"
+#include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
+#include "menu/Menu.h"
+#include "menus/menu_configuracion.h"
 #include "sheets/w_catalogo_base.h"
 #include "testing/Answers.h"
 
 #include <gtest/gtest.h>
+
+#include <QComboBox>
 
 using rt::testing::Answers;
 using Empresas = LibrosDeCatalogos;
@@ -81,4 +86,51 @@ TEST_F(Empresas, ChangingTheOpenCompanyReachesTheFramesCompanyData)
     EXPECT_EQ(qz::gs_nombre_empresa, QStringLiteral("Comercializadora Renovada, S.A."));
     EXPECT_EQ(qz::gs_nit_empresa, QStringLiteral("1234567-K"));
     EXPECT_TRUE(w->close());
+}
+
+TEST_F(Empresas, EachCompanyTakesOneOfItsOwnCurrencies)
+{
+    // The other company keeps euros too, and has no currency yet: the warning's case.
+    ASSERT_EQ(tr().execute(QStringLiteral("INSERT INTO monedas (idf_empresa, id_moneda, descripcion) VALUES (?, 'EUR', 'Euro')"), {otra}), 0);
+    ASSERT_EQ(tr().execute(QStringLiteral("UPDATE empresas SET idf_moneda = NULL WHERE id_empresa = ?"), {otra}), 0);
+    ASSERT_EQ(tr().commit(), 0);
+    w_catalogo_base* w = abrir(QStringLiteral("w_empresas"));
+    ASSERT_NE(w, nullptr);
+    rt::DataWindow& dw = *w->dw_1();
+    const struct {
+        QString empresa;
+        QStringList ofrecidas;
+    } casos[] = {
+        {demo, {QStringLiteral("Quetzal"), QStringLiteral("Dólar de los Estados Unidos")}},
+        {otra, {QStringLiteral("Euro"), QStringLiteral("Quetzal"), QStringLiteral("Dólar de los Estados Unidos")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.empresa.toStdString());
+        ASSERT_EQ(dw.set_row(fila_de(dw, QStringLiteral("id_empresa"), c.empresa)), 1);
+        ASSERT_EQ(dw.set_column(QStringLiteral("idf_moneda")), 1);
+        auto* lista = qobject_cast<QComboBox*>(dw.editor());
+        ASSERT_NE(lista, nullptr);
+        QStringList ofrecidas;
+        for (int i = 0; i < lista->count(); ++i)
+            ofrecidas << lista->itemText(i);
+        EXPECT_EQ(ofrecidas, c.ofrecidas) << "only the row's own company's currencies";
+    }
+    EXPECT_EQ(dw.get_item_string(fila_de(dw, QStringLiteral("id_empresa"), demo), u"idf_moneda"), QStringLiteral("GTQ"));
+
+    const int demo_fila = fila_de(dw, QStringLiteral("id_empresa"), demo);
+    ASSERT_TRUE(escribir(dw, demo_fila, QStringLiteral("idf_moneda"), QStringLiteral("Dólar de los Estados Unidos")));
+    ASSERT_TRUE(escribir(dw, fila_de(dw, QStringLiteral("id_empresa"), otra), QStringLiteral("idf_moneda"), QStringLiteral("Euro")));
+    w->trigger_event(QStringLiteral("ue_boton_salvar"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT idf_moneda FROM empresas WHERE id_empresa = ?"), {otra}), QStringLiteral("EUR"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT idf_moneda FROM empresas WHERE id_empresa = ?"), {demo}), QStringLiteral("USD"));
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(Empresas, CurrenciesSayTheirWindowIsNotAvailableYet)
+{
+    rt::Menu menu;
+    menu.build(rt::MenuDefinition{QString(), {&menu_configuracion()}, {}});
+    Answers usuario;
+    usuario.box(QStringLiteral("La ventana de monedas todavía no está disponible en esta versión de Quarzelo Contador."), 1);
+    EXPECT_TRUE(menu.find(QStringLiteral("m_monedas"))->activate());
 }

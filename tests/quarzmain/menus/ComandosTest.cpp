@@ -8,6 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -308,7 +314,7 @@ TEST_F(Comandos, ImportHandsTheFileToTheWindowOfItsOwnSuffix)
         ASSERT_GE(answers.shown().size(), 2);
         EXPECT_EQ(answers.shown()[0].kind, rt::testing::Answers::Shown::Kind::FileDialog);
         EXPECT_EQ(answers.shown()[0].title, QStringLiteral("Nombre del archivo"));
-        EXPECT_EQ(answers.shown()[0].text, QStringLiteral("Archivos Quarzelo Contador (*.qzp *.qz2)"));
+        EXPECT_EQ(answers.shown()[0].text, QStringLiteral("Archivos Quarzelo Contador  (*.qzp;*.qz2) (*.qzp *qz2 *.qz2)"));
         EXPECT_FALSE(answers.shown()[0].save);
         if (c.ventana.isEmpty()) {
             EXPECT_EQ(answers.boxes()[0].title, QStringLiteral("Error"));
@@ -323,6 +329,44 @@ TEST_F(Comandos, ImportHandsTheFileToTheWindowOfItsOwnSuffix)
     answers.cancel_file();
     opcion(QStringLiteral("m_importarlosdatosdeunaempresa"))->activate();
     EXPECT_EQ(answers.shown().size(), 1) << "cancelled: nothing more";
+}
+
+TEST_F(Comandos, TheImportFilterListsTheCompanyFilesInAnyCase)
+{
+    QString filtro;
+    {
+        rt::testing::Answers answers;
+        answers.cancel_file();
+        opcion(QStringLiteral("m_importarlosdatosdeunaempresa"))->activate();
+        filtro = answers.shown().value(0).text;
+    }
+    // The name the program has always shown, two blanks before the parenthesis included.
+    EXPECT_TRUE(filtro.startsWith(QStringLiteral("Archivos Quarzelo Contador  (*.qzp;*.qz2)"))) << filtro.toStdString();
+
+    // What the dialog itself lists with it.
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    for (const char* nombre : {"Empresa.qzp", "OTRA.QZ2", "Copia.Qzp", "respaldoqz2", "notas.txt", "Empresa.qzp.bak"}) {
+        QFile f(carpeta.filePath(QString::fromLatin1(nombre)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QFileDialog dialogo;
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.setNameFilter(filtro);
+    dialogo.setDirectory(carpeta.path());
+    auto* modelo = dialogo.findChild<QFileSystemModel*>();
+    ASSERT_NE(modelo, nullptr);
+    const QStringList esperados = {"Copia.Qzp", "Empresa.qzp", "OTRA.QZ2", "respaldoqz2"};
+    QStringList listados;
+    for (QDeadlineTimer plazo(10000); !plazo.hasExpired() && listados != esperados;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QModelIndex raiz = modelo->index(carpeta.path());
+        listados.clear();
+        for (int r = 0; r < modelo->rowCount(raiz); ++r)
+            listados << modelo->index(r, 0, raiz).data().toString();
+        listados.sort(Qt::CaseInsensitive);
+    }
+    EXPECT_EQ(listados, esperados);
 }
 
 TEST_F(Comandos, ExitAsksAndStaysOnNo)

@@ -47,6 +47,14 @@ const QStringList k_codigo_3 = {"m_exportarlosdatosdeunaempresa",
                                 "m_monitoreodeladministrador",
                                 "m_empresaactual",
                                 "m_sql"};
+// The basic restriction alone, what any code the rule does not name loses.
+QStringList basica()
+{
+    QStringList out = k_codigo_3;
+    out.removeAll(QStringLiteral("m_exportarlosdatosdeunaempresa"));
+    out.removeAll(QStringLiteral("m_vaciadototaldelosdatos"));
+    return out;
+}
 QStringList union_en_orden(const rt::MenuItem& menu, const QStringList& a, const QStringList& b)
 {
     QStringList out;
@@ -173,4 +181,31 @@ TEST_F(DerechosEnVentanas, EachCompanySelectionSetsTheFrameASheetAndAReportWindo
     // The administrator keeps everything whatever the code says.
     seleccionar(a_, QStringLiteral("admin"));
     esperar({});
+}
+
+TEST_F(DerechosEnVentanas, EachCodeGivesTheSameStatesInEveryWindow)
+{
+    codigo(b_, QStringLiteral("9"));
+    const struct {
+        const char* codigo;
+        QStringList inhabilitadas;
+    } casos[] = {
+        {"9", {}},
+        {"3", k_codigo_3},
+        {"4", k_codigo_3},
+        {"5", k_restringidas},
+        {"2", basica()},
+        {"1", basica()},
+        {"", basica()},
+        {"8", basica()},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string("codigo '") + c.codigo + "'");
+        // From a company with every right, so whatever is off was switched off by this code.
+        seleccionar(b_, QStringLiteral("ana"));
+        esperar({});
+        codigo(a_, QString::fromUtf8(c.codigo));
+        seleccionar(a_, QStringLiteral("ana"));
+        esperar(c.inhabilitadas);
+    }
 }

@@ -69,6 +69,7 @@ protected:
     rt::Menu menu_;
 };
 
+const QStringList kBasic = {"m_eliminarunatotalmenteunaempresa", "m_backupexterno", "m_usuarios", "m_nomenclatura"};
 const QStringList kExport = {"m_eliminarunatotalmenteunaempresa", "m_exportarlosdatosdeunaempresa", "m_vaciadototaldelosdatos",
                              "m_backupexterno", "m_usuarios", "m_nomenclatura"};
 const QStringList kAll = {"m_eliminarunatotalmenteunaempresa", "m_exportarlosdatosdeunaempresa", "m_vaciadototaldelosdatos",
@@ -84,8 +85,12 @@ TEST_F(DerechosEnMenu, EachCodeDisablesItsItems)
         {"ana", QStringLiteral("3"), kExport},
         {"ana", QStringLiteral("4"), kExport},
         {"ana", QStringLiteral("5"), kAll},
-        {"ana", QStringLiteral(" 9"), kAll},       // compared whole: not the digit
-        {"ana", QStringLiteral("7"), kAll},        // a code nobody defined
+        {"ana", QStringLiteral("2"), kBasic},
+        {"ana", QStringLiteral("1"), kBasic},
+        {"ana", QStringLiteral(""), kBasic},
+        {"ana", QStringLiteral("7"), kBasic},      // a code nobody defined
+        {"ana", QStringLiteral(" 9"), kBasic},     // compared whole: not the digit
+        {"ana", QStringLiteral("05"), kBasic},
         {"ana", std::nullopt, kAll},                // no rights row for the company
         {"admin", QStringLiteral("5"), {}},
     };

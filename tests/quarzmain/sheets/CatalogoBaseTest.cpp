@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -118,5 +119,41 @@ TEST_F(CatalogoBase, TheGridFitsItsPageOnceTheWindowShowsAndWhenItIsResized)
                                              << grilla.right() << "," << grilla.bottom();
         EXPECT_GT(grilla.height(), pagina.height() * 9 / 10) << "and fills it";
     }
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(CatalogoBase, EveryQuestionDefaultsToTheAnswerThatChangesNothing)
+{
+    auto* w = static_cast<w_catalogo_de_prueba*>(rt::Window::open_instance(std::make_unique<w_catalogo_de_prueba>()));
+    ASSERT_NE(w, nullptr);
+    rt::DataWindow& dw = *w->dw_1();
+    const int fila = dw.insert_row(0);
+    dw.set_item(fila, u"id_cuenta_cuadratica", QStringLiteral("N1"));
+    dw.set_row(fila);
+    // Enter on any of them must neither save, discard nor delete unasked.
+    const struct {
+        const char* pregunta;
+        std::function<void()> accion;
+        int por_omision;
+    } casos[] = {
+        {"¿Desea guardar los cambios antes de cerrar?", [&] { EXPECT_FALSE(w->close()); }, 3},
+        {"Hay cambios sin guardar que se perderán al recuperar. ¿Desea continuar?",
+         [&] { w->trigger_event(QStringLiteral("ue_boton_recuperar")); }, 2},
+        {"¿Desea eliminar el registro?\nSe borrará de la base de datos al guardar.",
+         [&] { w->trigger_event(QStringLiteral("ue_boton_eliminar")); }, 2},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.pregunta);
+        rt::testing::Answers usuario;
+        // The answer Enter gives: the default.
+        usuario.box(QString::fromUtf8(c.pregunta), c.por_omision);
+        c.accion();
+        ASSERT_EQ(usuario.boxes().size(), 1);
+        EXPECT_EQ(usuario.boxes()[0].default_button, c.por_omision);
+        EXPECT_EQ(dw.row_count(), 1) << "nothing changed";
+        EXPECT_EQ(dw.modified_count(), 1);
+    }
+    rt::testing::Answers no_guardar;
+    no_guardar.box(QStringLiteral("¿Desea guardar los cambios antes de cerrar?"), 2);
     EXPECT_TRUE(w->close());
 }

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <optional>
 
 namespace {
@@ -281,6 +283,8 @@ TEST_F(Usuarios, UnsavedRightsAreNotDroppedSilentlyWhenTheUserChanges)
         rt::testing::Answers answers;
         answers.box(pregunta, 3); // Cancel: stay on pedro with the change
         ir_a(QStringLiteral("admin"));
+        ASSERT_EQ(answers.boxes().size(), 1);
+        EXPECT_EQ(answers.boxes()[0].default_button, 3) << "Enter neither saves nor drops the rights";
     }
     EXPECT_EQ(usuarios().get_item_string(usuarios().get_row(), u"id_usuario"), QStringLiteral("pedro"));
     EXPECT_EQ(derechos().modified_count(), 1);
@@ -377,4 +381,51 @@ TEST_F(Usuarios, TheLoginAcceptsAPasswordSetHereAndOnlyThatOne)
     EXPECT_FALSE(valido("carla", "mi clave")) << "passwords keep their case";
     EXPECT_FALSE(valido("carla", ""));
     EXPECT_NE(texto("SELECT password FROM usuarios WHERE id_usuario = 'carla'"), QStringLiteral("Mi Clave"));
+}
+
+TEST_F(Usuarios, TabReachesTheNewPasswordAndWhatIsTypedThereIsKept)
+{
+    ASSERT_NE(abrir(), nullptr);
+    QApplication::setActiveWindow(ventana()->widget()->window());
+    usuarios().set_focus();
+    // Keys go where the window's keyboard focus is, as a user's do.
+    const auto teclear = [&](const QString& texto) { acceso::escribir(dialogos::foco(*ventana()), texto); };
+    const auto tab = [&] { dialogos::tecla(*ventana(), Qt::Key_Tab); };
+    const struct {
+        const char* usuario;  // null: a new row, its name typed first
+        QStringList columnas; // where each Tab leads from the name
+    } casos[] = {
+        {nullptr, {"activo", "dummy_pwd"}},
+        {"pedro", {"activo", "dummy_pwd"}},
+        {"admin", {"dummy_pwd"}}, // its "activo" cannot be switched off
+    };
+    for (const auto& c : casos) {
+        const QString usuario = c.usuario ? QString::fromLatin1(c.usuario) : QStringLiteral("lucia");
+        SCOPED_TRACE(usuario.toStdString());
+        if (c.usuario) {
+            ir_a(usuario);
+            usuarios().set_column(QStringLiteral("nombre"));
+        } else {
+            boton("pb_insertar");
+            teclear(QStringLiteral("Lucia"));
+            tab();
+        }
+        ASSERT_EQ(usuarios().get_column_name(), QStringLiteral("nombre"));
+        dialogos::tecla(*ventana(), Qt::Key_A, Qt::ControlModifier); // over what the cell holds
+        teclear(QStringLiteral("Nombre de ") + usuario);
+        for (const QString& columna : c.columnas) {
+            tab();
+            EXPECT_EQ(usuarios().get_column_name(), columna);
+        }
+        teclear(QStringLiteral("Clave ") + usuario);
+        tab();
+    }
+    boton("pb_salvar");
+    for (const char* usuario : {"lucia", "pedro", "admin"}) {
+        SCOPED_TRACE(usuario);
+        EXPECT_EQ(texto("SELECT password FROM usuarios WHERE id_usuario = ?", {QString::fromLatin1(usuario)}),
+                  QStringLiteral("H(Clave %1|%1)").arg(QString::fromLatin1(usuario)));
+        EXPECT_EQ(texto("SELECT nombre FROM usuarios WHERE id_usuario = ?", {QString::fromLatin1(usuario)}),
+                  QStringLiteral("Nombre de %1").arg(QString::fromLatin1(usuario)));
+    }
 }

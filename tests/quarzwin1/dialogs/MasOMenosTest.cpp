@@ -59,13 +59,14 @@ TEST(MasOMenosTest, CuentaLasOpcionesEscribeLaAyudaYEmpiezaEnLaPedida)
         {"tres", {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), {}}, 3, 3,
          "Use la tecla [- Gris], [+ Gris], [* Gris], [ESPACIADORA] y [ENTER]", "3"},
         {"cuatro", k_cuatro, 4, 4, "Use la tecla [- Gris], [+ Gris], [* Gris], [/ Gris], [ESPACIADORA] y [ENTER]", "4"},
-        {"ninguna", {}, 3, 0, QString(), "1"},
-        // The start is brought onto the offered options.
+        {"ninguna", {}, 3, 0, QString(), "3"},
+        {"ninguna_sin_opcion", {}, nula, 0, QString(), "1"},
         {"cero_empieza_en_la_primera", k_cuatro, 0, 4, "Use la tecla [- Gris], [+ Gris], [* Gris], [/ Gris], [ESPACIADORA] y [ENTER]", "1"},
         {"negativa", k_dos, -1, 2, "Use la tecla [- Gris], [+ Gris], [ESPACIADORA] y [ENTER]", "1"},
         {"nula", k_dos, nula, 2, "Use la tecla [- Gris], [+ Gris], [ESPACIADORA] y [ENTER]", "1"},
-        {"mas_alla_de_las_ofrecidas", k_dos, 4, 2, "Use la tecla [- Gris], [+ Gris], [ESPACIADORA] y [ENTER]", "2"},
-        {"cinco_con_cuatro", k_cuatro, 5, 4, "Use la tecla [- Gris], [+ Gris], [* Gris], [/ Gris], [ESPACIADORA] y [ENTER]", "4"},
+        {"cinco", k_cuatro, 5, 4, "Use la tecla [- Gris], [+ Gris], [* Gris], [/ Gris], [ESPACIADORA] y [ENTER]", "1"},
+        // The start is not compared with the count of texts.
+        {"cuarta_con_dos", k_dos, 4, 2, "Use la tecla [- Gris], [+ Gris], [ESPACIADORA] y [ENTER]", "4"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -105,7 +106,11 @@ TEST(MasOMenosTest, ConElTeclado)
         {"barra_gris", k_cuatro, 1, [](w_mas_o_menos& w) { gris(w, Qt::Key_Slash); }, "4"},
         {"estrella_gris", k_cuatro, 1, [](w_mas_o_menos& w) { gris(w, Qt::Key_Asterisk); }, "3"},
         {"una_opcion_espacio_la_mantiene", {QStringLiteral("Solo"), {}, {}, {}}, 1, [](w_mas_o_menos& w) { espacio(w); }, "1"},
-        {"una_opcion_mas_gris_no_sale", {QStringLiteral("Solo"), {}, {}, {}}, 1, [](w_mas_o_menos& w) { gris(w, Qt::Key_Plus); }, "1"},
+        {"una_opcion_mas_gris_elige_la_segunda", {QStringLiteral("Solo"), {}, {}, {}}, 1, [](w_mas_o_menos& w) { gris(w, Qt::Key_Plus); }, "2"},
+        {"una_opcion_digito_2", {QStringLiteral("Solo"), {}, {}, {}}, 1,
+         [](w_mas_o_menos& w) { tecla(w, Qt::Key_2, Qt::NoModifier, QStringLiteral("2")); }, "2"},
+        {"ninguna_espacio_da_la_primera", {}, 3, [](w_mas_o_menos& w) { espacio(w); }, "1"},
+        {"cuarta_con_dos_espacio_vuelve_a_la_primera", k_dos, 4, [](w_mas_o_menos& w) { espacio(w); }, "1"},
         // The space bar held down steps once per key event it finds it down.
         {"espacio_sostenido", k_cuatro, 1,
          [](w_mas_o_menos& w) {
@@ -129,29 +134,33 @@ TEST(MasOMenosTest, ConElTeclado)
     }
 }
 
-TEST(MasOMenosTest, SoloSeOfrecenLasOpcionesConTexto)
+TEST(MasOMenosTest, LasTeclasSiguenElNumeroDeTextosNoSuLugar)
 {
-    // Texts in options 1 and 3: two options, 2 is not offered.
+    // Texts in options 1 and 3: two options, so the keys pick 1 and 2 and the space bar cycles
+    // between them, as the help line says; option 3 is reached only with the mouse.
     const Textos huecos{QStringLiteral("Uno"), {}, QStringLiteral("Tres"), {}};
-    const QString dada = elegir(huecos, 2, [](w_mas_o_menos& w) {
+    const QString dada = elegir(huecos, 1, [](w_mas_o_menos& w) {
         EXPECT_EQ(w.ii_opciones, 2);
         EXPECT_EQ(w.dw_1()->get_item_string(1, QStringLiteral("Texto1")), QStringLiteral("Uno"));
         EXPECT_TRUE(w.dw_1()->get_item(1, QStringLiteral("Texto2")).is_null());
         EXPECT_EQ(w.dw_1()->get_item_string(1, QStringLiteral("Texto3")), QStringLiteral("Tres"));
         EXPECT_EQ(w.dw_1()->get_item_string(1, QStringLiteral("ayuda")),
                   QStringLiteral("Use la tecla [- Gris], [+ Gris], [ESPACIADORA] y [ENTER]"));
-        EXPECT_EQ(w.opcion_actual(), QStringLiteral("1")) << "la 2 no se ofrece: empieza en la anterior";
-        EXPECT_TRUE(w.dw_1()->boton(2)->isHidden());
-        EXPECT_TRUE(w.dw_1()->texto(2)->isHidden());
-        EXPECT_FALSE(w.dw_1()->texto(3)->isHidden());
-        gris(w, Qt::Key_Plus);
-        EXPECT_EQ(w.opcion_actual(), QStringLiteral("1"));
+        EXPECT_TRUE(w.dw_1()->texto(2)->isHidden()) << "an option without text shows only when current";
         gris(w, Qt::Key_Asterisk);
-        EXPECT_EQ(w.opcion_actual(), QStringLiteral("3"));
+        EXPECT_EQ(w.opcion_actual(), QStringLiteral("1")) << "no third option by the count";
+        gris(w, Qt::Key_Plus);
+        EXPECT_EQ(w.opcion_actual(), QStringLiteral("2"));
+        EXPECT_FALSE(w.dw_1()->boton(2)->isHidden()) << "the user sees where the key went";
         espacio(w);
         EXPECT_EQ(w.opcion_actual(), QStringLiteral("1"));
         espacio(w);
+        EXPECT_EQ(w.opcion_actual(), QStringLiteral("2"));
+        clic(w.dw_1()->texto(3));
         EXPECT_EQ(w.opcion_actual(), QStringLiteral("3"));
+        espacio(w);
+        EXPECT_EQ(w.opcion_actual(), QStringLiteral("1")) << "above the count the space bar wraps to 1";
+        clic(w.dw_1()->boton(3));
         tecla(w, Qt::Key_Enter, Qt::KeypadModifier);
     });
     EXPECT_EQ(dada, QStringLiteral("3"));
@@ -168,14 +177,15 @@ TEST(MasOMenosTest, ConElRaton)
                   tecla(w, Qt::Key_Return);
               }),
               QStringLiteral("2"));
-    // A pick of an option that is not offered is ignored, however it comes.
-    EXPECT_EQ(elegir(k_dos, 1, [](w_mas_o_menos& w) {
-                  w.dw_1()->trigger_event(QStringLiteral("buttonclicked"), {rt::Value(1), rt::Value("b_4")});
-                  w.dw_1()->trigger_event(QStringLiteral("clicked"), {rt::Value(1), rt::Value("t_3")});
-                  EXPECT_EQ(w.opcion_actual(), QStringLiteral("1"));
+    // Two texts and a start on the fourth: its row shows, and a click on it keeps it.
+    EXPECT_EQ(elegir(k_dos, 4, [](w_mas_o_menos& w) {
+                  ASSERT_FALSE(w.dw_1()->boton(4)->isHidden());
+                  clic(w.dw_1()->boton(1));
+                  EXPECT_TRUE(w.dw_1()->boton(4)->isHidden());
+                  clic(w.dw_1()->texto(2));
                   tecla(w, Qt::Key_Return);
               }),
-              QStringLiteral("1"));
+              QStringLiteral("2"));
 }
 
 TEST(MasOMenosTest, CerradaDeOtraFormaContestaLaOpcionActual)

@@ -209,7 +209,7 @@ TEST_F(PanelDeMensajesTest, PideLasNoticiasDespuesDeAbrirseSinDetenerAlUsuario)
     EXPECT_TRUE(navegador.abiertos.isEmpty());
 }
 
-TEST_F(PanelDeMensajesTest, SiNoHayNoticiasLoDiceYSePuedeCerrar)
+TEST_F(PanelDeMensajesTest, SoloUnaPeticionFallidaDiceQueNoHayNoticiasYElPanelSePuedeCerrar)
 {
     servidor.responder(QStringLiteral("/roto"), feed(QStringLiteral("rss_roto.xml")));
     servidor.responder(QStringLiteral("/error"), "<?xml version=\"1.0\"?><rss><channel><item><title>Error</title></item></channel></rss>", 500);
@@ -219,13 +219,28 @@ TEST_F(PanelDeMensajesTest, SiNoHayNoticiasLoDiceYSePuedeCerrar)
         servidor_http_de_prueba otro;
         cerrado = otro.url(QStringLiteral("/rss"));
     }
-    for (const QString& url : {QString(), QStringLiteral("no es una dirección"), cerrado, servidor.url(QStringLiteral("/roto")),
-                               servidor.url(QStringLiteral("/error")), servidor.url(QStringLiteral("/html"))}) {
+    const struct {
+        QString url;
+        bool fallo;
+    } casos[] = {
+        // Without an address nothing was fetched, so nothing failed.
+        {QString(), false},
+        {QStringLiteral("  "), false},
+        {QStringLiteral("no es una dirección"), true},
+        {cerrado, true},
+        {servidor.url(QStringLiteral("/roto")), true},
+        {servidor.url(QStringLiteral("/error")), true},
+        {servidor.url(QStringLiteral("/html")), true},
+    };
+    for (const auto& [url, fallo] : casos) {
         SCOPED_TRACE(url.toStdString());
         w_mensajes::set_url_foro(url);
         abrir();
         esperar_pagina();
-        EXPECT_TRUE(texto().contains(n_pagina_de_noticias::sin_noticias));
+        EXPECT_EQ(texto().contains(n_pagina_de_noticias::sin_noticias), fallo);
+        if (!fallo) {
+            EXPECT_EQ(texto().trimmed(), QString());
+        }
         EXPECT_FALSE(texto().contains(QStringLiteral("Error")));
         EXPECT_TRUE(panel->close());
         marco->close();

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPixmap>
 
+#include <new>
+
 using rt::Value;
 
 namespace {
@@ -362,4 +364,23 @@ TEST_F(DwEditing, SelectionAndScrollingFollowTheRows)
     EXPECT_EQ(dw->get_selected_row(9), 0);
     dw->select_row(0, false);
     EXPECT_EQ(dw->get_selected_row(0), 0);
+}
+
+TEST_F(DwEditing, AKeyTheEditKeptDoesNotSwallowTheNextKeyOfTheControl)
+{
+    // Qt often builds one key event after another at the same address: a letter the edit kept
+    // must not make a later Tab on the control look already dealt with.
+    alignas(QKeyEvent) unsigned char lugar[sizeof(QKeyEvent)];
+    const auto tecla = [&](QWidget* a, int k, const QString& texto) {
+        auto* e = new (lugar) QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier, texto);
+        QApplication::sendEvent(a, e);
+        e->~QKeyEvent();
+    };
+    ASSERT_EQ(dw->get_column_name(), QStringLiteral("nombre"));
+    tecla(dw->editor(), Qt::Key_X, QStringLiteral("x"));
+    dw->set_column(QStringLiteral("activo"));
+    ASSERT_EQ(dw->editor(), nullptr);
+    tecla(dw->canvas(), Qt::Key_Tab, {});
+    EXPECT_EQ(dw->get_column_name(), QStringLiteral("depto"));
+    EXPECT_EQ(item(1, "nombre"), QStringLiteral("CAJAX"));
 }
