@@ -15,7 +15,7 @@ std::optional<bool> f_password_en_blanco(const QString& usuario)
     QString hash;
     const int rc = tr->select_into(QStringLiteral("SELECT password FROM usuarios WHERE id_usuario = ?"), {user}, {rt::Into(hash)});
     if (rc == 100)
-        return true;
+        return false; // an unknown name gets no hint
     if (rc != 0)
         return std::nullopt;
     return qz::contrasena_valida(hash, QString());

@@ -76,7 +76,8 @@ rt::Value w_importar_empresa::open(const rt::Args&)
     is_archivo = rt::Application::instance().message().string_parm;
     st_archivo_->setText(QStringLiteral("Archivo: ") + QDir::toNativeSeparators(is_archivo));
     QString error;
-    const std::optional<qz::ArchivoDeEmpresa> archivo = qz::ArchivoDeEmpresa::leer(is_archivo, &error);
+    archivo_ = qz::ArchivoDeEmpresa::leer(is_archivo, &error);
+    const std::optional<qz::ArchivoDeEmpresa>& archivo = archivo_;
     if (!archivo) {
         st_empresa_->setText(QStringLiteral("No pude leer el archivo: %1").arg(error));
         cb_importar_->setEnabled(false);
@@ -108,9 +109,10 @@ rt::Value w_importar_empresa::open(const rt::Args&)
 
 std::int16_t w_importar_empresa::of_importar()
 {
-    if (!cb_importar_->isEnabled())
+    if (!cb_importar_->isEnabled() || !archivo_)
         return -1;
-    const std::int16_t hecho = f_importar_empresa(is_archivo);
+    // What was shown is what is imported: the file is not read a second time.
+    const std::int16_t hecho = f_importar_empresa(*archivo_);
     if (hecho == 1)
         close_with_return(QStringLiteral("1"));
     else

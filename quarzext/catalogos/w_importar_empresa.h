@@ -1,10 +1,12 @@
 #pragma once
 
+#include "companydata/ArchivoDeEmpresa.h"
 #include "win/Window.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -39,6 +41,7 @@ private:
 
     QString is_titulo;
     QString is_archivo;
+    std::optional<qz::ArchivoDeEmpresa> archivo_;
     QLabel* st_archivo_ = nullptr;
     QLabel* st_empresa_ = nullptr;
     QTableWidget* dw_tablas_ = nullptr;

@@ -6,6 +6,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QSet>
+
+#include <zlib.h>
+
+#include <limits>
 
 namespace qz {
 
@@ -58,6 +63,12 @@ QJsonValue a_texto(const rt::Value& v)
     }
 }
 
+template <class Entero>
+bool en_rango(qlonglong n)
+{
+    return n >= std::numeric_limits<Entero>::min() && n <= std::numeric_limits<Entero>::max();
+}
+
 std::optional<rt::Value> de_texto(const QString& t, rt::Value::Type tipo)
 {
     switch (tipo) {
@@ -72,10 +83,11 @@ std::optional<rt::Value> de_texto(const QString& t, rt::Value::Type tipo)
         const qlonglong n = t.toLongLong(&ok);
         if (!ok)
             return std::nullopt;
+        // A number its column cannot hold is damage, never a value cut to fit.
         if (tipo == rt::Value::Type::Int)
-            return rt::Value(std::int16_t(n));
+            return en_rango<std::int16_t>(n) ? std::optional<rt::Value>(std::int16_t(n)) : std::nullopt;
         if (tipo == rt::Value::Type::Long)
-            return rt::Value(std::int32_t(n));
+            return en_rango<std::int32_t>(n) ? std::optional<rt::Value>(std::int32_t(n)) : std::nullopt;
         return rt::Value(std::int64_t(n));
     }
     case rt::Value::Type::Decimal: {
@@ -136,10 +148,15 @@ bool de_json(const QJsonValue& valor, QList<ArchivoDeEmpresa::Tabla>& tablas, QS
     const QString danado = QStringLiteral("El archivo está dañado: ");
     if (!valor.isArray())
         return falla(error, danado + QStringLiteral("le falta la lista de tablas."));
+    QSet<QString> vistas;
     for (const QJsonValue& v : valor.toArray()) {
         const QJsonObject o = v.toObject();
         ArchivoDeEmpresa::Tabla t;
         t.nombre = o.value(QStringLiteral("tabla")).toString();
+        // Which of two blocks of one table would be the true one cannot be told.
+        if (vistas.contains(t.nombre))
+            return falla(error, danado + QStringLiteral("la tabla «%1» aparece dos veces.").arg(t.nombre));
+        vistas.insert(t.nombre);
         for (const QJsonValue& c : o.value(QStringLiteral("columnas")).toArray())
             t.columnas.append(c.toString());
         for (const QJsonValue& c : o.value(QStringLiteral("tipos")).toArray()) {
@@ -175,6 +192,63 @@ bool de_json(const QJsonValue& valor, QList<ArchivoDeEmpresa::Tabla>& tablas, QS
     return true;
 }
 
+// The most a company file may hold once decompressed, and its bound as a multiple of the
+// compressed size: real books compress far less than 100 to 1, a decompression bomb far more.
+constexpr qint64 k_tope_de_texto = qint64(1) << 30;
+constexpr qint64 k_tope_minimo = qint64(64) << 20;
+constexpr qint64 k_proporcion_maxima = 100;
+
+// The zlib stream after the mark, as qCompress writes it: four bytes of the text's size (big
+// endian) and the stream. The declared size is checked against the bounds before anything is
+// decompressed, and the stream may not give one byte more than it declared.
+std::optional<QByteArray> descomprimir(const QByteArray& datos, QString* error)
+{
+    const QString danado = QStringLiteral("El archivo está dañado: ");
+    if (datos.size() < 4) {
+        falla(error, danado + QStringLiteral("está cortado."));
+        return std::nullopt;
+    }
+    const auto* cabeza = reinterpret_cast<const unsigned char*>(datos.constData());
+    const qint64 declarado = (qint64(cabeza[0]) << 24) | (qint64(cabeza[1]) << 16) | (qint64(cabeza[2]) << 8) | qint64(cabeza[3]);
+    const qint64 tope = std::min(k_tope_de_texto, std::max(k_tope_minimo, k_proporcion_maxima * datos.size()));
+    if (declarado > tope) {
+        falla(error, danado + QStringLiteral("dice ocupar %L1 bytes descomprimido, más de lo que puede traer un archivo de "
+                                             "%L2 bytes.")
+                                  .arg(declarado)
+                                  .arg(datos.size() + 4));
+        return std::nullopt;
+    }
+    QByteArray texto;
+    texto.resize(declarado);
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) {
+        falla(error, danado + QStringLiteral("no se puede descomprimir."));
+        return std::nullopt;
+    }
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(datos.constData() + 4));
+    z.avail_in = uInt(datos.size() - 4);
+    z.next_out = reinterpret_cast<Bytef*>(texto.data());
+    z.avail_out = uInt(declarado);
+    int rc = inflate(&z, Z_FINISH);
+    if (rc == Z_BUF_ERROR && z.avail_out == 0 && z.avail_in > 0) {
+        // The declared room is full: the stream must end right here.
+        unsigned char sobra = 0;
+        z.next_out = &sobra;
+        z.avail_out = 1;
+        rc = inflate(&z, Z_FINISH);
+        if (z.avail_out == 0)
+            rc = Z_DATA_ERROR;
+    }
+    const bool completo = rc == Z_STREAM_END && qint64(z.total_out) == declarado;
+    const bool cortado = rc == Z_BUF_ERROR && z.avail_in == 0;
+    inflateEnd(&z);
+    if (!completo) {
+        falla(error, danado + (cortado ? QStringLiteral("está cortado.") : QStringLiteral("no se puede descomprimir.")));
+        return std::nullopt;
+    }
+    return texto;
+}
+
 } // namespace
 
 std::optional<ArchivoDeEmpresa::Forma> ArchivoDeEmpresa::forma_de(const QString& path)
@@ -202,29 +276,44 @@ QByteArray ArchivoDeEmpresa::a_bytes(Forma forma) const
 
 std::optional<ArchivoDeEmpresa> ArchivoDeEmpresa::de_bytes(const QByteArray& bytes, Forma forma, QString* error)
 {
-    QByteArray texto = bytes;
+    const QString danado = QStringLiteral("El archivo está dañado: ");
+    QByteArray texto;
     if (forma == Forma::Comprimida) {
         if (!bytes.startsWith(k_marca_comprimida)) {
-            falla(error, QStringLiteral("El archivo no es un archivo comprimido de datos de una empresa (.qzp)."));
+            // A file cut within its mark is a cut file, not a stranger.
+            falla(error, !bytes.isEmpty() && k_marca_comprimida.startsWith(bytes)
+                             ? danado + QStringLiteral("está cortado.")
+                             : QStringLiteral("El archivo no es un archivo comprimido de datos de una empresa (.qzp)."));
             return std::nullopt;
         }
-        texto = qUncompress(bytes.mid(k_marca_comprimida.size()));
-        if (texto.isEmpty()) {
-            falla(error, QStringLiteral("El archivo está dañado: no se puede descomprimir."));
+        std::optional<QByteArray> descomprimido = descomprimir(bytes.mid(k_marca_comprimida.size()), error);
+        if (!descomprimido)
             return std::nullopt;
-        }
+        texto = std::move(*descomprimido);
+    } else {
+        texto = bytes;
     }
     QJsonParseError problema{};
     const QJsonDocument doc = QJsonDocument::fromJson(texto, &problema);
+    const bool parece_json = texto.trimmed().startsWith('{');
+    texto.clear(); // the document holds it now; do not keep both
     const QJsonObject raiz = doc.object();
     if (problema.error != QJsonParseError::NoError || raiz.value(QStringLiteral("formato")).toString() != QLatin1String(k_formato)) {
-        falla(error, forma == Forma::Texto
-                         ? QStringLiteral("El archivo no es un archivo de datos de una empresa (.qz2).")
-                         : QStringLiteral("El archivo está dañado: su contenido no es el de los datos de una empresa."));
+        // A text that opens as ours but does not parse was cut or spoiled; one that parses
+        // but is not ours is another kind of file.
+        const bool danado_de_verdad = forma == Forma::Comprimida || (problema.error != QJsonParseError::NoError && parece_json);
+        falla(error, danado_de_verdad ? danado + QStringLiteral("está cortado o su contenido no es el de los datos de una empresa.")
+                                      : QStringLiteral("El archivo no es un archivo de datos de una empresa (.qz2)."));
         return std::nullopt;
     }
-    const int version = raiz.value(QStringLiteral("version")).toInt(0);
-    if (version < 1 || version > version_del_formato) {
+    const QJsonValue campo_version = raiz.value(QStringLiteral("version"));
+    // A whole number only: 1.5 or "1" is no version at all.
+    const qint64 version = campo_version.isDouble() ? campo_version.toInteger(-1) : -1;
+    if (version < 1) {
+        falla(error, danado + QStringLiteral("su versión de formato no es un número válido."));
+        return std::nullopt;
+    }
+    if (version > version_del_formato) {
         falla(error, QStringLiteral("El archivo fue escrito por una versión más reciente del programa (formato %1); "
                                     "actualice el programa para importarlo.")
                          .arg(version));
@@ -268,6 +357,11 @@ std::optional<ArchivoDeEmpresa> ArchivoDeEmpresa::leer(const QString& path, QStr
     QFile archivo(path);
     if (!archivo.open(QIODevice::ReadOnly)) {
         falla(error, archivo.errorString());
+        return std::nullopt;
+    }
+    if (archivo.size() > k_tope_de_texto) {
+        falla(error, QStringLiteral("El archivo ocupa %L1 bytes, más de lo que puede traer un archivo de datos de una empresa.")
+                         .arg(archivo.size()));
         return std::nullopt;
     }
     return de_bytes(archivo.readAll(), *forma, error);

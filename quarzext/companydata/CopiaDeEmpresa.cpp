@@ -110,28 +110,32 @@ bool insertar(rt::Transaction& tr, const QString& tabla, const QStringList& colu
 }
 
 // Rows of a table that refers to itself (an account and its parent account), parents first.
+// Walks each chain upward with a list of its own, not by recursion: a file may hold a chain as
+// deep as it likes.
 QList<int> padres_primero(const ArchivoDeEmpresa::Tabla& t, int llave, int padre)
 {
     QHash<QString, int> por_llave;
     for (int i = 0; i < t.filas.size(); ++i)
         por_llave.insert(t.filas[i].value(llave).to_string(), i);
     QList<int> orden;
+    orden.reserve(t.filas.size());
     QList<char> estado(t.filas.size(), 0); // 0 pending, 1 on the way, 2 placed
-    std::function<void(int)> colocar = [&](int i) {
-        if (estado[i] != 0)
-            return; // placed, or a cycle: the insert will say so
-        estado[i] = 1;
-        const rt::Value p = t.filas[i].value(padre);
-        if (!p.is_null()) {
-            const auto it = por_llave.constFind(p.to_string());
-            if (it != por_llave.cend())
-                colocar(it.value());
+    QList<int> camino;
+    for (int i = 0; i < t.filas.size(); ++i) {
+        camino.clear();
+        // Up to the first row already placed, or on the way (a cycle: the insert will say so).
+        for (int j = i; j >= 0 && estado[j] == 0;) {
+            estado[j] = 1;
+            camino.append(j);
+            const rt::Value p = t.filas[j].value(padre);
+            const auto it = p.is_null() ? por_llave.cend() : por_llave.constFind(p.to_string());
+            j = it == por_llave.cend() ? -1 : it.value();
         }
-        estado[i] = 2;
-        orden.append(i);
-    };
-    for (int i = 0; i < t.filas.size(); ++i)
-        colocar(i);
+        for (auto it = camino.crbegin(); it != camino.crend(); ++it) {
+            estado[*it] = 2;
+            orden.append(*it);
+        }
+    }
     return orden;
 }
 
@@ -195,10 +199,34 @@ private:
             if (!columnas_conocidas(t, *base, error_))
                 return false;
         }
+        if (!de_la_empresa())
+            return false;
         const ArchivoDeEmpresa::Tabla* empresas = tabla_del_archivo(archivo_.tablas, QStringLiteral("empresas"));
         const int columna = empresas ? int(empresas->columnas.indexOf(QStringLiteral("id_empresa"))) : -1;
         if (columna < 0 || empresas->filas.size() != 1 || empresas->filas[0].value(columna).to_string() != archivo_.empresa)
             return falla(error_, QStringLiteral("El archivo está dañado: no trae la empresa que dice traer."));
+        return true;
+    }
+
+    // Every row must be the file's company's: a row of another, or of none, would land in a
+    // company of this database that the file never named.
+    bool de_la_empresa()
+    {
+        for (const ArchivoDeEmpresa::Tabla& t : archivo_.tablas) {
+            const Tabla* base = catalogo_.tabla(t.nombre);
+            const int columna = int(t.columnas.indexOf(base->columna_empresa));
+            if (columna < 0)
+                return falla(error_, QStringLiteral("El archivo está dañado: la tabla «%1» no dice de qué empresa son sus filas.")
+                                         .arg(t.nombre));
+            for (const QList<rt::Value>& fila : t.filas) {
+                const rt::Value& empresa = fila.at(columna);
+                if (empresa.is_null())
+                    return falla(error_, QStringLiteral("El archivo está dañado: la tabla «%1» trae filas sin empresa.").arg(t.nombre));
+                if (empresa.to_string() != archivo_.empresa)
+                    return falla(error_, QStringLiteral("El archivo está dañado: la tabla «%1» trae filas de otra empresa («%2»).")
+                                             .arg(t.nombre, empresa.to_string()));
+            }
+        }
         return true;
     }
 

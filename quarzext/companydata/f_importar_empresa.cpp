@@ -3,10 +3,22 @@
 #include "app/globals.h"
 #include "companydata/CopiaDeEmpresa.h"
 #include "companydata/qz_en_una_transaccion.h"
+#include "core/FunctionRegistry.h"
 #include "db/Transaction.h"
+#include "services/f_derechos_en_menu.h"
 #include "win/MessageBox.h"
 
 #include <QDir>
+
+bool qz_puede_importar_empresas()
+{
+    // The same right as the export and the emptying, on the company open now.
+    const std::optional<QString> usuario = qz::gs_usuario.isEmpty() ? std::nullopt : std::optional<QString>(qz::gs_usuario);
+    const rt::Value codigo = rt::FunctionRegistry::instance().call(
+        QStringLiteral("f_derecho_del_usuario"), {qz::gs_empresa, usuario ? rt::Value(*usuario) : rt::Value()});
+    return !qz_rutinas_restringidas(codigo.is_null() ? std::nullopt : std::optional<QString>(codigo.to_string()), usuario)
+                .contains(QStringLiteral("of_habilitar_exportar_y_vaciar"));
+}
 
 std::int16_t f_importar_empresa(const QString& path)
 {
@@ -18,21 +30,33 @@ std::int16_t f_importar_empresa(const QString& path)
                         rt::Icon::StopSign);
         return -1;
     }
+    return f_importar_empresa(*archivo);
+}
+
+std::int16_t f_importar_empresa(const qz::ArchivoDeEmpresa& archivo)
+{
+    // The menu item follows the right; this holds whatever way the import was reached.
+    if (!qz_puede_importar_empresas()) {
+        rt::message_box(QStringLiteral("Error"), QStringLiteral("Usted no tiene derecho a importar los datos de una empresa."),
+                        rt::Icon::StopSign);
+        return -1;
+    }
     rt::Transaction* tr = qz::transaccion();
     if (!tr || !tr->is_connected()) {
         rt::message_box(QStringLiteral("Error"), QStringLiteral("No conectado"), rt::Icon::StopSign);
         return -1;
     }
-    const auto hecho = qz_en_una_transaccion(*tr, error, [&](QString* e) { return qz::CopiaDeEmpresa::importar(*tr, *archivo, e); });
+    QString error;
+    const auto hecho = qz_en_una_transaccion(*tr, error, [&](QString* e) { return qz::CopiaDeEmpresa::importar(*tr, archivo, e); });
     if (!hecho) {
         rt::message_box(QStringLiteral("Error"),
                         QStringLiteral("No pude importar los datos de la empresa «%1»; la base de datos quedó como estaba.\n%2")
-                            .arg(archivo->nombre, error),
+                            .arg(archivo.nombre, error),
                         rt::Icon::StopSign);
         return -1;
     }
-    QString texto = QStringLiteral("Se importaron los datos de la empresa «%1» (%2 filas).").arg(archivo->nombre).arg(hecho->filas);
-    if (hecho->empresa != archivo->empresa)
+    QString texto = QStringLiteral("Se importaron los datos de la empresa «%1» (%2 filas).").arg(archivo.nombre).arg(hecho->filas);
+    if (hecho->empresa != archivo.empresa)
         texto += QStringLiteral(" Su llave ya estaba en uso en esta base de datos: la empresa quedó con la llave «%1».").arg(hecho->empresa);
     rt::message_box(QStringLiteral("Mensaje"), texto);
     return 1;

@@ -35,31 +35,34 @@ bool revisar_base_de_datos(rt::Transaction& tr, QString* error)
         return false;
     if (!aplicar_migraciones(tr, -1, error))
         return false;
-    if (before > 0)
-        return true;
-
-    // A new database: the administrator with a blank password (the login's hint "Sin
-    // password. Solo [ENTER]") and the demo company, in one transaction.
-    const QString hash = hash_de_contrasena(QString());
-    if (hash.isEmpty())
-        return fail(error, QStringLiteral("No se pudo calcular el hash de la contraseña"));
-    if (tr.execute(QStringLiteral("INSERT INTO usuarios (id_usuario, password, nombre) VALUES (?, ?, ?)"),
-                   {QStringLiteral("admin"), hash, QStringLiteral("Administrador")})
-        != 0) {
-        const QString text = tr.sql_err_text();
+    const auto deshacer = [&](const QString& text) {
         tr.rollback();
         return fail(error, text);
+    };
+    // Without any user nobody could ever sign in: the administrator with a blank password
+    // (the login's hint "Sin password. Solo [ENTER]"), whatever the schema's version.
+    std::int32_t usuarios = 0;
+    if (tr.select_into(QStringLiteral("SELECT COUNT(*) FROM usuarios"), {}, {rt::Into(usuarios)}) != 0)
+        return deshacer(tr.sql_err_text());
+    if (usuarios == 0) {
+        const QString hash = hash_de_contrasena(QString());
+        if (hash.isEmpty())
+            return deshacer(QStringLiteral("No se pudo calcular el hash de la contraseña"));
+        if (tr.execute(QStringLiteral("INSERT INTO usuarios (id_usuario, password, nombre) VALUES (?, ?, ?)"),
+                       {QStringLiteral("admin"), hash, QStringLiteral("Administrador")})
+            != 0)
+            return deshacer(tr.sql_err_text());
     }
-    GeneradorDeLibros::Opciones demo;
-    if (!GeneradorDeLibros::generar(tr, demo, error)) {
-        tr.rollback();
-        return false;
+    // A new database also gets the demo company, so that a new user sees a living set of books.
+    if (before == 0) {
+        GeneradorDeLibros::Opciones demo;
+        if (!GeneradorDeLibros::generar(tr, demo, error)) {
+            tr.rollback();
+            return false;
+        }
     }
-    if (tr.commit() != 0) {
-        const QString text = tr.sql_err_text();
-        tr.rollback();
-        return fail(error, text);
-    }
+    if (tr.commit() != 0)
+        return deshacer(tr.sql_err_text());
     return true;
 }
 

@@ -14,9 +14,9 @@ QString carpeta_de_migraciones();
 // Brings the database to migration `hasta` (every one when -1). False with the reason.
 bool aplicar_migraciones(rt::Transaction& tr, int hasta = -1, QString* error = nullptr);
 
-// The database check: applies the migrations that are missing; on a database that had none
-// (a new one) it also writes the user "admin" with a blank password and the demo company, so
-// that a new user sees a living set of books. Everything is committed; false with the reason.
+// The database check: applies the migrations that are missing, writes the user "admin" with a
+// blank password when there is no user at all, and on a database that had no migration (a new
+// one) the demo company. Everything is committed; false with the reason.
 bool revisar_base_de_datos(rt::Transaction& tr, QString* error = nullptr);
 
 } // namespace qz

@@ -179,9 +179,15 @@ rt::Value w_zudevirare_frame::ue_postopen(const rt::Args&)
         rt::Window* espera =
             rt::Window::open_with_parm(QStringLiteral("w_preparando"), QStringLiteral("Revisando la base de datos"), this);
         rt::WeakRef<rt::Window> ref(espera);
-        functions.call(QStringLiteral("f_revisar_base_de_datos"));
+        const bool lista = functions.call(QStringLiteral("f_revisar_base_de_datos")).int_or(0) != -1;
         if (rt::Window* w = ref.get())
             w->close();
+        // The check has said why; a login to a database it could not prepare would lead nowhere.
+        if (!lista) {
+            ib_salir_sin_confirmar = true;
+            close();
+            return {};
+        }
     }
 
     qz::gs_usuario = functions.call(QStringLiteral("f_ingreso_de_usuario")).to_string();

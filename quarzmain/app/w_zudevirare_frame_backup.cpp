@@ -93,7 +93,11 @@ rt::Value w_zudevirare_frame_backup::postopen_backup(const rt::Args&)
         close();
         return {};
     }
-    functions.call(QStringLiteral("f_revisar_base_de_datos"));
+    if (functions.call(QStringLiteral("f_revisar_base_de_datos")).int_or(0) == -1) {
+        ib_salir_sin_confirmar = true;
+        close();
+        return {};
+    }
     qz::gs_usuario = functions.call(QStringLiteral("f_ingreso_de_usuario")).to_string();
     if (qz::gs_usuario.isEmpty()) {
         ib_salir_sin_confirmar = true;

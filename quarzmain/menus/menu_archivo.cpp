@@ -146,7 +146,7 @@ const rt::MenuTable& menu_archivo()
          .picture = "tousb1_16x16.png", .toolbar_text = "Exportar", .toolbar_order = 900, .rights = {k_exportar_y_vaciar},
          .clicked = exportar_empresa},
         {.name = "m_importarlosdatosdeunaempresa", .parent = "m_file", .text = "Importar los datos de una empresa",
-         .tag = "SMPREFIJO=Archivo", .clicked = importar_empresa},
+         .tag = "SMPREFIJO=Archivo", .rights = {k_exportar_y_vaciar}, .clicked = importar_empresa},
         {.name = "m_eliminarunatotalmenteunaempresa", .parent = "m_file", .text = "Eliminar los datos de una empresa",
          .tag = "SMPREFIJO=Archivo", .rights = {"of_habilitar_eliminar_empresa"}, .clicked = abre("w_eliminar_empresa")},
         {.name = "m_121011071801", .parent = "m_file", .text = "-"},

@@ -10,6 +10,8 @@ QStringList n_archivo_de_perfiles::claves() const
     QStringList claves = listado.split(u';');
     if (claves.last().trimmed().isEmpty())
         claves.removeLast();
+    // A key listed twice is one profile: it shows once, where it is first listed.
+    claves.removeDuplicates();
     return claves;
 }
 

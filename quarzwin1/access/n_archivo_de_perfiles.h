@@ -14,7 +14,7 @@ public:
 
     // The keys of "Listado" in order. Every piece before a ";" is a key exactly as written
     // (even empty); the piece after the last ";" counts only when it is not blank, and is
-    // then kept untrimmed. The whole value is split, however long.
+    // then kept untrimmed. The whole value is split, however long; a key listed again is left out.
     QStringList claves() const;
     // "Nombre" of the profile's section; "" when there is none.
     QString nombre(const QString& clave) const;

@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -48,6 +49,16 @@ std::optional<DataSources::Entry> DataSources::find(const QString& name)
 bool DataSources::write(const Entry& entry)
 {
     QDir().mkpath(QFileInfo(file()).absolutePath());
+    // The file may hold passwords: the owner's alone, from its first byte (a rewrite keeps the
+    // mode of the file it replaces) and after every write.
+    const QFileDevice::Permissions privado = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!QFileInfo::exists(file())) {
+        QFile nuevo(file());
+        if (!nuevo.open(QIODevice::WriteOnly) || !nuevo.setPermissions(privado))
+            return false;
+    }
+    if (!QFile::setPermissions(file(), privado))
+        return false;
     IniFile ini(file());
     bool ok = ini.set_profile_string(entry.name, QStringLiteral("Database"), entry.database);
     ok = ok && ini.set_profile_string(entry.name, QStringLiteral("User"), entry.user);
@@ -55,7 +66,7 @@ bool DataSources::write(const Entry& entry)
         ok = ok && ini.set_profile_string(entry.name, QStringLiteral("Role"), entry.role);
     if (!entry.password.isEmpty())
         ok = ok && ini.set_profile_string(entry.name, QStringLiteral("Password"), entry.password);
-    return ok;
+    return ok && QFile::setPermissions(file(), privado);
 }
 
 QString DataSources::dsn_of(const QString& dbparm)

@@ -30,10 +30,33 @@ Firebird::IXpbBuilder* dpb_for(CheckStatusWrapper* st, const QString& user, cons
 
 } // namespace
 
-Transaction::Transaction() { set_class_name(QStringLiteral("transaction")); }
+namespace {
+// Every transaction object alive on the user-interface thread, for abandon_all.
+QSet<Transaction*>& live()
+{
+    static QSet<Transaction*> set;
+    return set;
+}
+} // namespace
+
+Transaction::Transaction()
+{
+    set_class_name(QStringLiteral("transaction"));
+    live().insert(this);
+}
+
+void Transaction::abandon_all()
+{
+    for (Transaction* t : live())
+        if (t->is_connected()) {
+            t->release(); // rolls back, then detaches
+            t->connected_database_.clear();
+        }
+}
 
 Transaction::~Transaction()
 {
+    live().remove(this);
     if (is_connected())
         disconnect();
     cache_.clear();

@@ -71,6 +71,10 @@ public:
     static bool create_database(const QString& path, QString* error = nullptr,
                                 const QString& user = QStringLiteral("SYSDBA"), const QString& password = {});
 
+    // Rolls back the work in progress of every connected transaction of the process and
+    // closes its connection, without committing anything: for a program told to end at once.
+    static void abandon_all();
+
     // For the runtime's statement classes.
     Firebird::IAttachment* attachment() const { return attachment_; }
     Firebird::ITransaction* fb_transaction() const { return transaction_; }

@@ -1,9 +1,12 @@
 #include "platform/TerminationSignals.h"
 
+#include "db/Transaction.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,9 +16,9 @@ namespace {
 
 int g_pipe[2] = {-1, -1};
 
-void on_signal(int)
+void on_signal(int sig)
 {
-    const char c = 1;
+    const char c = static_cast<char>(sig);
     [[maybe_unused]] const auto n = ::write(g_pipe[1], &c, 1);
 }
 
@@ -27,10 +30,11 @@ void TerminationSignals::install()
         return;
     auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        char sig = 0;
         char buf[16];
-        while (::read(g_pipe[0], buf, sizeof buf) > 0) {
-        }
-        QCoreApplication::quit();
+        for (ssize_t n; (n = ::read(g_pipe[0], buf, sizeof buf)) > 0;)
+            sig = buf[n - 1];
+        end_now(sig);
     });
     struct sigaction sa = {};
     sa.sa_handler = on_signal;
@@ -38,6 +42,16 @@ void TerminationSignals::install()
     sa.sa_flags = SA_RESTART;
     for (int sig : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(sig, &sa, nullptr);
+}
+
+void TerminationSignals::end_now(int sig)
+{
+    // Not by quitting the event loop: a response window or message box runs a loop of its own
+    // (the login before the main loop has even started), and the frame would ask whether to
+    // leave. Nothing half done is committed: the database keeps what was committed before.
+    Transaction::abandon_all();
+    std::fflush(nullptr);
+    ::_exit(128 + sig);
 }
 
 } // namespace rt

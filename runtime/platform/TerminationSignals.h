@@ -2,12 +2,16 @@
 
 namespace rt {
 
-// Ends the event loop on SIGTERM, SIGINT or SIGHUP (logout, kill), so the application's close
-// event still disconnects from the database. Install before the first database call: the
-// database client chains to handlers it finds installed, and would otherwise swallow SIGTERM.
+// Ends the program on SIGTERM, SIGINT or SIGHUP (logout, kill) in whatever state it is, a
+// response window or message box open included: the work in progress of every transaction is
+// rolled back, the connections close and the process exits with 128 + the signal. Install
+// before the first database call: the database client chains to handlers it finds installed,
+// and would otherwise swallow SIGTERM.
 class TerminationSignals {
 public:
     static void install();
+    // What a signal does, from the event loop (never from the handler itself).
+    [[noreturn]] static void end_now(int sig);
 };
 
 } // namespace rt

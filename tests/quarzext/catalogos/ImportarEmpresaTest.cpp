@@ -27,6 +27,7 @@ class ImportarEmpresa : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        qz::gs_usuario = QStringLiteral("admin");
         auto origen = demo_db.connect();
         ASSERT_TRUE(origen);
         ASSERT_EQ(origen->select_into(QStringLiteral("SELECT id_empresa FROM empresas"), {}, {empresa}), 0);

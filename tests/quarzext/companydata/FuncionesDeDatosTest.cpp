@@ -31,6 +31,7 @@ protected:
         ASSERT_TRUE(db_.is_valid());
         ASSERT_EQ(conexion_.of_conectar_dbparm(db_.dbparm()), 1) << conexion_.of_get_mensaje().toStdString();
         qz::gn_conexion = &conexion_;
+        qz::gs_usuario = QStringLiteral("admin"); // the import asks for the export's right
         ASSERT_EQ(tr().select_into(QStringLiteral("SELECT FIRST 1 id_empresa FROM empresas"), {}, {empresa_}), 0);
     }
     void TearDown() override

@@ -60,6 +60,24 @@ TEST(DemoData, ANewDatabaseGetsTheAdministratorAndTheDemoCompany)
     EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM derechos WHERE idf_usuario = 'admin' AND derecho = '9'")), 1);
 }
 
+TEST(DemoData, ASchemaWithoutUsersGetsTheAdministratorButNoSecondDemo)
+{
+    // What a start cut short between the migrations and the administrator used to leave.
+    TestDatabase db(TestDatabase::Content::Schema);
+    auto tr = db.connect();
+    ASSERT_TRUE(tr);
+    ASSERT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM usuarios")), 0);
+    QString error;
+    ASSERT_TRUE(qz::revisar_base_de_datos(*tr, &error)) << error.toStdString();
+    QString hash;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT password FROM usuarios WHERE id_usuario = ?"), {"admin"}, {hash}), 0);
+    EXPECT_TRUE(qz::contrasena_valida(hash, QString()));
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM empresas")), 0) << "the demo is for new databases only";
+    // A database that has users keeps them as they are.
+    ASSERT_TRUE(qz::revisar_base_de_datos(*tr, &error)) << error.toStdString();
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM usuarios")), 1);
+}
+
 TEST(DemoData, TheChartOfAccountsFollowsTheMask)
 {
     TestDatabase db(TestDatabase::Content::Demo);

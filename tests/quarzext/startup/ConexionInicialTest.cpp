@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace acceso;
 
@@ -141,4 +142,75 @@ TEST_F(ConexionInicial, ElNombreDelArchivoDePerfilesEsUnAjusteDelPrograma)
     n_configuracion_del_programa::cargar();
     EXPECT_EQ(archivo, QDir(rt::Paths::config_dir()).filePath(QStringLiteral("oficina.ini")));
     EXPECT_EQ(qz_archivo_de_perfiles(), QDir(rt::Paths::config_dir()).filePath(QStringLiteral("perfiles.ini")));
+}
+
+TEST_F(ConexionInicial, ADataSourceWhoseDatabaseIsNotThereSaysWhichAndCreatesNothing)
+{
+    QTemporaryDir dir;
+    const QString falta = dir.filePath(QStringLiteral("ruta/libros.fdb"));
+    const QString carpeta = dir.filePath(QStringLiteral("carpeta.fdb"));
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const QString texto = dir.filePath(QStringLiteral("notas.fdb"));
+    escribir_archivo(texto, "esto es texto, no una base de datos\n");
+    const QString otra_local = dir.filePath(QStringLiteral("local/quarzelo.fdb"));
+    struct Caso {
+        const char* que;
+        QString fuente;
+        QString database;
+        QString mensaje; // how the message starts
+    };
+    const QList<Caso> casos = {
+        {"un archivo que no existe", QStringLiteral("Libros"), falta,
+         QStringLiteral("No encuentro la base de datos de «Libros»: ") + falta},
+        {"la fuente local que nombra otro archivo", QStringLiteral("Local"), otra_local,
+         QStringLiteral("No encuentro la base de datos de «Local»: ") + otra_local},
+        {"una carpeta", QStringLiteral("Carpeta"), carpeta,
+         QStringLiteral("La base de datos de «Carpeta» es una carpeta, no un archivo: ") + carpeta},
+        {"un archivo de texto", QStringLiteral("Texto"), texto, QStringLiteral("No se pudo abrir la base de datos de «Texto»: ") + texto},
+        {"un servidor que rechaza", QStringLiteral("Oficina"), QStringLiteral("127.0.0.1/1:/srv/libros.fdb"),
+         QStringLiteral("No se pudo conectar con el servidor 127.0.0.1/1 de la fuente de datos «Oficina»: /srv/libros.fdb")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        ASSERT_TRUE(rt::DataSources::write({c.fuente, c.database, QStringLiteral("SYSDBA"), {}, {}}));
+        perfiles("[Perfiles]\nListado=Uno\n[Uno]\nNombre=Uno\nFuenteDeDatos=" + c.fuente.toUtf8() + "\n");
+        rt::testing::Answers usuario;
+        usuario.box(1);
+        EXPECT_EQ(f_conexion_inicial(), -1);
+        EXPECT_FALSE(conexion_.is_conectado());
+        ASSERT_EQ(usuario.boxes().size(), 1);
+        const QString mensaje = usuario.boxes()[0].text;
+        EXPECT_TRUE(mensaje.startsWith(c.mensaje)) << mensaje.toStdString();
+        // The engine's own words come as the detail, never alone.
+        EXPECT_TRUE(mensaje.contains(QStringLiteral("\n\nDetalle: "))) << mensaje.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(falta));
+    EXPECT_FALSE(QFileInfo::exists(otra_local));
+    EXPECT_TRUE(QDir(carpeta).isEmpty());
+    QFile f(texto);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("esto es texto, no una base de datos\n"));
+    ASSERT_TRUE(rt::DataSources::write({QStringLiteral("Local"), qz_local_database_path(), QStringLiteral("SYSDBA"), {}, {}}));
+}
+
+TEST_F(ConexionInicial, AFirstStartCutShortIsBegunAnewAndTheDataSourceFileIsPrivate)
+{
+    QFile::remove(qz_local_database_path());
+    const QString temporal = qz_local_database_path() + QStringLiteral(".nueva");
+    escribir_archivo(temporal, "lo que dejó un inicio interrumpido");
+    rt::testing::Answers usuario; // nothing is asked
+    EXPECT_EQ(f_conexion_inicial(), 1);
+    EXPECT_FALSE(QFileInfo::exists(temporal));
+    rt::Transaction* tr = conexion_.of_get_transaccion();
+    std::int64_t usuarios = 0;
+    std::int64_t empresas = 0;
+    EXPECT_EQ(tr->select_into(QStringLiteral("SELECT COUNT(*) FROM usuarios"), {}, {usuarios}), 0);
+    EXPECT_EQ(tr->select_into(QStringLiteral("SELECT COUNT(*) FROM empresas"), {}, {empresas}), 0);
+    EXPECT_EQ(usuarios, 1);
+    EXPECT_EQ(empresas, 1);
+    EXPECT_EQ(QFileInfo(rt::DataSources::file()).permissions(),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser)
+        << "the data sources may hold passwords";
+    conexion_.of_desconectar();
+    QFile::remove(qz_local_database_path());
 }

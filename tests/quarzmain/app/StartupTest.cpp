@@ -100,6 +100,21 @@ TEST_F(StartupTest, EmptyUserEndsBeforeTheVersionAlertAndTheCompany)
     rt::Application::process_posted();
 }
 
+TEST_F(StartupTest, AFailedDatabaseCheckEndsBeforeTheLogin)
+{
+    int logins = 0;
+    FunctionOverride revisar(QStringLiteral("f_revisar_base_de_datos"), [](const rt::Args&) { return v16(-1); });
+    FunctionOverride login(QStringLiteral("f_ingreso_de_usuario"), [&](const rt::Args&) {
+        ++logins;
+        return rt::Value(QStringLiteral("admin"));
+    });
+    Answers answers; // the check has told the user; nothing more is asked
+    start();
+    EXPECT_TRUE(rt::Application::instance().open_windows().isEmpty());
+    EXPECT_EQ(logins, 0);
+    rt::Application::process_posted();
+}
+
 TEST_F(StartupTest, VersionAlertComparesAsText)
 {
     struct Case { const char* latest; bool alert; };

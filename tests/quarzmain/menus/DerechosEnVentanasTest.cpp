@@ -14,6 +14,7 @@ namespace {
 
 // What a user whose code restricts everything loses: the items of every rights routine.
 const QStringList k_restringidas = {"m_exportarlosdatosdeunaempresa",
+                                    "m_importarlosdatosdeunaempresa",
                                     "m_eliminarunatotalmenteunaempresa",
                                     "m_backupexterno",
                                     "m_sacarbackupexterno",
@@ -33,8 +34,9 @@ const QStringList k_restringidas = {"m_exportarlosdatosdeunaempresa",
                                     "m_monitoreodeladministrador",
                                     "m_empresaactual",
                                     "m_sql"};
-// What code "3" loses: the basic restriction with the export and the emptying.
+// What code "3" loses: the basic restriction with the export, the import and the emptying.
 const QStringList k_codigo_3 = {"m_exportarlosdatosdeunaempresa",
+                                "m_importarlosdatosdeunaempresa",
                                 "m_eliminarunatotalmenteunaempresa",
                                 "m_backupexterno",
                                 "m_sacarbackupexterno",

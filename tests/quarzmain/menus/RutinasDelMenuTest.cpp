@@ -60,7 +60,7 @@ TEST(RutinasDelMenu, EachRightsRoutineSwitchesItsItemsInEveryMenu)
         {"of_habilitar_cambiar_detalles", &m_zudevirare_frame::of_habilitar_cambiar_detalles, {"m_cambiardetalles"}},
         {"of_habilitar_formularios", &m_zudevirare_frame::of_habilitar_formularios, {"m_formularios"}},
         {"of_habilitar_exportar_y_vaciar", &m_zudevirare_frame::of_habilitar_exportar_y_vaciar,
-         {"m_exportarlosdatosdeunaempresa", "m_vaciadototaldelosdatos"}},
+         {"m_exportarlosdatosdeunaempresa", "m_importarlosdatosdeunaempresa", "m_vaciadototaldelosdatos"}},
         {"of_habilitar_configuracion",
          [](m_zudevirare_frame& m, bool f) { EXPECT_EQ(m.of_habilitar_configuracion(f), 1); },
          {"m_monedas", "m_cuentascontablesdeadministracióntributaria", "m_crearyredefinirempresas",

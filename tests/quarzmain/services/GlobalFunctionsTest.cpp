@@ -59,6 +59,7 @@ TEST_F(GlobalFunctions, BlankPasswordOnlyWhenTheLookupSucceeded)
     EXPECT_TRUE(f_has_blank_password(QStringLiteral("admin")));
     EXPECT_TRUE(f_has_blank_password(QStringLiteral("Administrador")));
     EXPECT_FALSE(f_has_blank_password(QStringLiteral("ana")));
+    EXPECT_FALSE(f_has_blank_password(QStringLiteral("nadie"))) << "an unknown name gets no hint";
     EXPECT_FALSE(f_has_blank_password(std::nullopt));
     conexion_.manager().of_desconectar();
     EXPECT_FALSE(f_has_blank_password(QStringLiteral("admin"))) << "a failed lookup never shows the hint";

@@ -1,0 +1,281 @@
+#include "app/globals.h"
+#include "companydata/ArchivoDeEmpresa.h"
+#include "companydata/CopiaDeEmpresa.h"
+#include "companydata/f_importar_empresa.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "support/ConexionDePrueba.h"
+#include "support/filas_de_empresa.h"
+#include "testing/Answers.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <zlib.h>
+
+#include <functional>
+
+namespace {
+
+// Every table of the database with its row count and a checksum of its rows that does not
+// depend on the order the engine returns them in.
+QStringList huella_de_la_base(rt::Transaction& tr)
+{
+    QStringList tablas;
+    {
+        rt::Statement st(tr, QStringLiteral("SELECT TRIM(rdb$relation_name) FROM rdb$relations "
+                                            "WHERE COALESCE(rdb$system_flag, 0) = 0 AND rdb$view_blr IS NULL ORDER BY 1"));
+        QList<rt::Value> fila;
+        for (int rc = st.open(); rc == 0 && (rc = st.fetch(fila)) == 0;)
+            tablas.append(fila.value(0).to_string());
+    }
+    QStringList huella;
+    for (const QString& tabla : std::as_const(tablas)) {
+        // The name comes from the catalogue, never from a file.
+        rt::Statement st(tr, QStringLiteral("SELECT * FROM ") + tabla);
+        QList<rt::Value> fila;
+        quint64 suma = 0;
+        qint64 filas = 0;
+        int rc = st.open();
+        while (rc == 0 && (rc = st.fetch(fila)) == 0) {
+            QCryptographicHash h(QCryptographicHash::Sha1);
+            for (const rt::Value& v : std::as_const(fila))
+                h.addData((v.is_null() ? QStringLiteral("\x01") : v.to_string() + u'\x02').toUtf8());
+            quint64 parte = 0;
+            memcpy(&parte, h.result().constData(), sizeof parte);
+            suma += parte;
+            ++filas;
+        }
+        EXPECT_EQ(rc, 100) << tabla.toStdString() << ": " << tr.sql_err_text().toStdString();
+        huella.append(QStringLiteral("%1: %2 filas, %3").arg(tabla).arg(filas).arg(suma, 16, 16, QLatin1Char('0')));
+    }
+    return huella;
+}
+
+// Changes the first row of a table: `columna` takes `valor`.
+void cambiar_celda(QJsonObject& raiz, const QString& tabla, const QString& columna, const QJsonValue& valor)
+{
+    QJsonArray tablas = raiz.value(QStringLiteral("tablas")).toArray();
+    qsizetype i = 0;
+    while (i < tablas.size() && tablas[i].toObject().value(QStringLiteral("tabla")).toString() != tabla)
+        ++i;
+    ASSERT_LT(i, tablas.size()) << tabla.toStdString();
+    QJsonObject t = tablas[i].toObject();
+    const qsizetype c = t.value(QStringLiteral("columnas")).toArray().toVariantList().indexOf(columna);
+    ASSERT_GE(c, 0) << columna.toStdString();
+    QJsonArray filas = t.value(QStringLiteral("filas")).toArray();
+    QJsonArray primera = filas[0].toArray();
+    primera[c] = valor;
+    filas[0] = primera;
+    t[QStringLiteral("filas")] = filas;
+    tablas[i] = t;
+    raiz[QStringLiteral("tablas")] = tablas;
+}
+
+QByteArray comprimido(const QByteArray& texto) { return QByteArrayLiteral("QZP1") + qCompress(texto, 9); }
+
+// A decompression bomb: a stream of `tamano` bytes that opens like a company file, compressed
+// to a tiny fraction of that, behind a header that declares `declarado` bytes.
+QByteArray bomba(qint64 tamano, quint32 declarado)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit(&z, 9), Z_OK);
+    QByteArray salida;
+    const QByteArray inicio = QByteArrayLiteral("{\"formato\":\"quarzelo-empresa\",\"version\":1,\"relleno\":\"");
+    const QByteArray bloque(1 << 20, 'a');
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    qint64 puesto = 0;
+    bool primero = true;
+    for (;;) {
+        const QByteArray& entrada = primero ? inicio : bloque;
+        const bool ultimo = !primero && puesto + entrada.size() >= tamano;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(entrada.constData()));
+        z.avail_in = uInt(entrada.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer.data());
+            z.avail_out = uInt(buffer.size());
+            deflate(&z, ultimo ? Z_FINISH : Z_NO_FLUSH);
+            salida.append(buffer.constData(), buffer.size() - z.avail_out);
+        } while (z.avail_out == 0);
+        puesto += entrada.size();
+        primero = false;
+        if (ultimo)
+            break;
+    }
+    deflateEnd(&z);
+    const char cabeza[4] = {char(declarado >> 24), char(declarado >> 16), char(declarado >> 8), char(declarado)};
+    return QByteArrayLiteral("QZP1") + QByteArray(cabeza, 4) + salida;
+}
+
+// The program connected to a database with the demo books, the demo company exported as text.
+class ArchivosDanados : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qz::gs_usuario = QStringLiteral("admin");
+        rt::Transaction& tr = *destino.transaction();
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT FIRST 1 id_empresa FROM empresas"), {}, {empresa}), 0);
+        QString error;
+        const auto archivo = qz::CopiaDeEmpresa::exportar(tr, empresa, &error);
+        ASSERT_TRUE(archivo) << error.toStdString();
+        tr.rollback();
+        texto = archivo->a_bytes(qz::ArchivoDeEmpresa::Forma::Texto);
+    }
+
+    QString escribir(const QString& nombre, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(nombre);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QByteArray cambiado(const std::function<void(QJsonObject&)>& cambio) const
+    {
+        QJsonObject raiz = QJsonDocument::fromJson(texto).object();
+        cambio(raiz);
+        return QJsonDocument(raiz).toJson(QJsonDocument::Compact);
+    }
+
+    ConexionDePrueba destino;
+    QTemporaryDir dir;
+    QString empresa;
+    QByteArray texto;
+};
+
+} // namespace
+
+TEST_F(ArchivosDanados, EachIsRefusedWithItsReasonAndTheDatabaseStaysAsItWas)
+{
+    struct Caso {
+        const char* que;
+        QString archivo;
+        QByteArray bytes;
+        QString motivo; // part of the message the user sees
+    };
+    const QByteArray partido = texto.left(texto.size() / 2);
+    const QList<Caso> casos = {
+        {"filas de otra empresa", QStringLiteral("otra.qz2"),
+         cambiado([](QJsonObject& r) { cambiar_celda(r, QStringLiteral("cuentas_contables"), QStringLiteral("idf_empresa"), QStringLiteral("999")); }),
+         QStringLiteral("El archivo está dañado: la tabla «cuentas_contables» trae filas de otra empresa («999»).")},
+        {"filas sin empresa", QStringLiteral("sin.qzp"),
+         comprimido(cambiado([](QJsonObject& r) { cambiar_celda(r, QStringLiteral("documentos_contables"), QStringLiteral("idf_empresa"), QJsonValue::Null); })),
+         QStringLiteral("El archivo está dañado: la tabla «documentos_contables» trae filas sin empresa.")},
+        {"un número que su columna no cabe", QStringLiteral("nivel.qz2"),
+         cambiado([](QJsonObject& r) { cambiar_celda(r, QStringLiteral("cuentas_contables"), QStringLiteral("nivel"), QStringLiteral("65537")); }),
+         QStringLiteral("El archivo está dañado: la columna «nivel» de la tabla «cuentas_contables» tiene un valor que no es de su tipo.")},
+        {"una tabla dos veces", QStringLiteral("doble.qz2"),
+         cambiado([](QJsonObject& r) {
+             QJsonArray tablas = r.value(QStringLiteral("tablas")).toArray();
+             tablas.append(tablas.last());
+             r[QStringLiteral("tablas")] = tablas;
+         }),
+         QStringLiteral("aparece dos veces.")},
+        {"una versión que no es un número", QStringLiteral("version.qz2"),
+         cambiado([](QJsonObject& r) { r[QStringLiteral("version")] = QStringLiteral("dos"); }),
+         QStringLiteral("El archivo está dañado: su versión de formato no es un número válido.")},
+        {"una versión con decimales", QStringLiteral("version.qzp"),
+         comprimido(cambiado([](QJsonObject& r) { r[QStringLiteral("version")] = 1.5; })),
+         QStringLiteral("El archivo está dañado: su versión de formato no es un número válido.")},
+        {"texto cortado", QStringLiteral("cortado.qz2"), partido, QStringLiteral("El archivo está dañado: está cortado")},
+        {"comprimido cortado", QStringLiteral("cortado.qzp"), comprimido(texto).left(comprimido(texto).size() / 2),
+         QStringLiteral("El archivo está dañado: está cortado.")},
+        {"cortado dentro de su marca", QStringLiteral("marca.qzp"), QByteArrayLiteral("QZ"), QStringLiteral("El archivo está dañado: está cortado.")},
+        {"bomba que dice su tamaño", QStringLiteral("bomba.qzp"), bomba(qint64(1) << 30, quint32(1) << 30),
+         QStringLiteral("más de lo que puede traer un archivo de")},
+        {"bomba que miente su tamaño", QStringLiteral("mentira.qzp"), bomba(qint64(1) << 30, 4096),
+         QStringLiteral("El archivo está dañado: no se puede descomprimir.")},
+    };
+    rt::Transaction& tr = *destino.transaction();
+    const QStringList antes = huella_de_la_base(tr);
+    tr.rollback();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        const QString path = escribir(c.archivo, c.bytes);
+        rt::testing::Answers usuario;
+        usuario.box(1);
+        ASSERT_EQ(f_importar_empresa(path), -1);
+        ASSERT_EQ(usuario.boxes().size(), 1);
+        EXPECT_EQ(usuario.boxes()[0].title, QStringLiteral("Error"));
+        EXPECT_TRUE(usuario.boxes()[0].text.contains(c.motivo)) << usuario.boxes()[0].text.toStdString();
+        EXPECT_EQ(huella_de_la_base(tr), antes);
+        tr.rollback();
+        QFile::remove(path);
+    }
+}
+
+TEST_F(ArchivosDanados, ANewerFormatAsksForANewerProgram)
+{
+    const QString path = escribir(QStringLiteral("nueva.qz2"), cambiado([](QJsonObject& r) { r[QStringLiteral("version")] = 7; }));
+    rt::testing::Answers usuario;
+    usuario.box(1);
+    EXPECT_EQ(f_importar_empresa(path), -1);
+    ASSERT_EQ(usuario.boxes().size(), 1);
+    EXPECT_TRUE(usuario.boxes()[0].text.contains(QStringLiteral("una versión más reciente del programa (formato 7)")))
+        << usuario.boxes()[0].text.toStdString();
+}
+
+TEST_F(ArchivosDanados, WithoutTheExportRightNothingIsImported)
+{
+    qz::gs_usuario = QStringLiteral("ana"); // no rights row: the most restricted set
+    ConexionDePrueba fresca(TestDatabase::Content::Schema);
+    const QString path = escribir(QStringLiteral("demo.qz2"), texto);
+    rt::testing::Answers usuario;
+    usuario.box(QStringLiteral("Usted no tiene derecho a importar los datos de una empresa."), 1);
+    EXPECT_EQ(f_importar_empresa(path), -1);
+    EXPECT_TRUE(usuario.all_used());
+    std::int64_t empresas = -1;
+    ASSERT_EQ(fresca.transaction()->select_into(QStringLiteral("SELECT COUNT(*) FROM empresas"), {}, {empresas}), 0);
+    EXPECT_EQ(empresas, 0);
+}
+
+TEST_F(ArchivosDanados, AVeryDeepChainOfParentAccountsImportsParentsFirst)
+{
+    // 300,000 accounts, each the parent of the one before it in the file: children come
+    // first, and the chain is far deeper than any call stack.
+    const int n = 300000;
+    const QByteArray archivo = cambiado([&](QJsonObject& r) {
+        QJsonArray tablas = r.value(QStringLiteral("tablas")).toArray();
+        for (qsizetype i = 0; i < tablas.size(); ++i) {
+            QJsonObject t = tablas[i].toObject();
+            const QString nombre = t.value(QStringLiteral("tabla")).toString();
+            if (nombre != u"cuentas_contables" && nombre != u"empresas") {
+                t[QStringLiteral("filas")] = QJsonArray(); // only the company and its chart
+                tablas[i] = t;
+                continue;
+            }
+            if (nombre == u"empresas")
+                continue;
+            const QVariantList columnas = t.value(QStringLiteral("columnas")).toArray().toVariantList();
+            const QJsonArray modelo = t.value(QStringLiteral("filas")).toArray().first().toArray();
+            QJsonArray filas;
+            for (int k = n; k >= 1; --k) {
+                QJsonArray fila = modelo;
+                fila[columnas.indexOf(QStringLiteral("id_cuenta_contable"))] = QStringLiteral("C%1").arg(k);
+                fila[columnas.indexOf(QStringLiteral("cuenta"))] = QString::number(k);
+                fila[columnas.indexOf(QStringLiteral("idf_cuenta_padre"))] = k > 1 ? QJsonValue(QStringLiteral("C%1").arg(k - 1)) : QJsonValue();
+                fila[columnas.indexOf(QStringLiteral("idf_cuenta_cuadratica"))] = QJsonValue();
+                filas.append(fila);
+            }
+            t[QStringLiteral("filas")] = filas;
+            tablas[i] = t;
+        }
+        r[QStringLiteral("tablas")] = tablas;
+    });
+    ConexionDePrueba fresca(TestDatabase::Content::Schema);
+    const QString path = escribir(QStringLiteral("cadena.qzp"), comprimido(archivo));
+    rt::testing::Answers usuario;
+    usuario.box(1);
+    EXPECT_EQ(f_importar_empresa(path), 1) << (usuario.boxes().isEmpty() ? std::string() : usuario.boxes()[0].text.toStdString());
+    std::int64_t cuentas = -1;
+    ASSERT_EQ(fresca.transaction()->select_into(QStringLiteral("SELECT COUNT(*) FROM cuentas_contables WHERE idf_cuenta_padre IS NOT NULL"),
+                                                {}, {cuentas}),
+              0);
+    EXPECT_EQ(cuentas, n - 1);
+}

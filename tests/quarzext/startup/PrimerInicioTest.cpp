@@ -1,0 +1,218 @@
+#include "access/f_password_en_blanco.h"
+#include "access/f_validar_usuario.h"
+#include "app/globals.h"
+#include "db/DataSources.h"
+#include "db/Transaction.h"
+#include "services/n_administrador_de_conexiones.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <functional>
+
+#include <csignal>
+
+namespace {
+
+// Waits for a condition, up to a bound.
+bool esperar(const std::function<bool()>& listo, int ms)
+{
+    const QDeadlineTimer plazo(ms);
+    while (!listo()) {
+        if (plazo.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// The processor time a process has used so far, in clock ticks.
+qint64 tiempo_de_cpu(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray linea = stat.readAll();
+    const QList<QByteArray> campos = linea.mid(linea.lastIndexOf(')') + 2).split(' ');
+    return campos.size() > 12 ? campos[11].toLongLong() + campos[12].toLongLong() : -1;
+}
+
+// The program itself, started as a user starts it, with its data and configuration folders
+// in a folder of its own: a first start there is a first start.
+class Programa {
+public:
+    explicit Programa(const QString& casa) : casa_(casa)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("FIREBIRD"));
+        env.remove(QStringLiteral("FIREBIRD_LOCK"));
+        env.insert(QStringLiteral("HOME"), casa);
+        env.insert(QStringLiteral("QUARZELO_DATA"), datos());
+        env.insert(QStringLiteral("QUARZELO_CONFIG"), casa + QStringLiteral("/config"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        proceso_.setProcessEnvironment(env);
+        proceso_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        proceso_.start(QStringLiteral(QZ_PROGRAMA), {});
+        EXPECT_TRUE(proceso_.waitForStarted(10000));
+    }
+    ~Programa()
+    {
+        if (proceso_.state() != QProcess::NotRunning) {
+            proceso_.kill();
+            proceso_.waitForFinished(10000);
+        }
+    }
+
+    QString datos() const { return casa_ + QStringLiteral("/data"); }
+    QString base() const { return datos() + QStringLiteral("/quarzelo.fdb"); }
+    bool corre() { return proceso_.state() == QProcess::Running; }
+
+    // Waiting for the user: the process has used no processor time for a while.
+    bool en_reposo(int ms)
+    {
+        const QDeadlineTimer plazo(ms);
+        qint64 antes = tiempo_de_cpu(proceso_.processId());
+        int quieto = 0;
+        while (!plazo.hasExpired() && corre()) {
+            QThread::msleep(100);
+            const qint64 ahora = tiempo_de_cpu(proceso_.processId());
+            quieto = ahora == antes ? quieto + 1 : 0;
+            antes = ahora;
+            if (quieto >= 6)
+                return true;
+        }
+        return false;
+    }
+
+    void senal(int sig) { ::kill(pid_t(proceso_.processId()), sig); }
+    // The time it took to end, or -1 when it did not end in `ms`.
+    qint64 fin(int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        if (!proceso_.waitForFinished(ms))
+            return -1;
+        return t.elapsed();
+    }
+    int codigo() const { return proceso_.exitCode(); }
+    QProcess::ExitStatus estado() const { return proceso_.exitStatus(); }
+
+private:
+    QString casa_;
+    QProcess proceso_;
+};
+
+// Through the program's own functions, on the database a program left: admin signs in with
+// a blank password and the login offers its hint, and the demo company is there.
+void revisar_base_usable(const QString& archivo)
+{
+    n_administrador_de_conexiones conexion;
+    qz::gn_conexion = &conexion;
+    ASSERT_TRUE(rt::DataSources::write({QStringLiteral("primer_inicio"), archivo, QStringLiteral("SYSDBA"), {}, {}}));
+    ASSERT_EQ(conexion.of_conectar(QStringLiteral("primer_inicio"), QStringLiteral("SYSDBA"), {}), 1)
+        << conexion.of_get_mensaje().toStdString();
+    rt::Transaction* tr = conexion.of_get_transaccion();
+    EXPECT_TRUE(f_validar_usuario(QStringLiteral("admin"), QString()));
+    EXPECT_EQ(f_password_en_blanco(QStringLiteral("admin")), std::optional<bool>(true));
+    QString nombre;
+    EXPECT_EQ(tr->select_into(QStringLiteral("SELECT nombre FROM empresas"), {}, {nombre}), 0) << tr->sql_err_text().toStdString();
+    EXPECT_EQ(nombre, QStringLiteral("Comercializadora La Demostración, S.A."));
+    std::int64_t documentos = 0;
+    EXPECT_EQ(tr->select_into(QStringLiteral("SELECT COUNT(*) FROM documentos_contables"), {}, {documentos}), 0);
+    EXPECT_GT(documentos, 100);
+    conexion.of_desconectar();
+    qz::gn_conexion = nullptr;
+}
+
+} // namespace
+
+TEST(PrimerInicio, KilledAtAnyMomentTheNextStartEndsWithUsableBooks)
+{
+    struct Momento {
+        const char* que;
+        std::function<bool(const Programa&)> cuando; // kill once this holds
+        int despues_ms;                               // ... and this much later
+    };
+    const auto existe = [](const QString& f) { return QFileInfo::exists(f); };
+    const QList<Momento> momentos = {
+        {"al arrancar, antes de todo", [](const Programa&) { return true; }, 20},
+        {"al aparecer la base nueva", [&](const Programa& p) { return existe(p.base() + QStringLiteral(".nueva")); }, 0},
+        {"durante las migraciones", [&](const Programa& p) { return existe(p.base() + QStringLiteral(".nueva")); }, 300},
+        {"durante la empresa de demostración", [&](const Programa& p) { return existe(p.base() + QStringLiteral(".nueva")); }, 1500},
+        {"con la base ya en su lugar", [&](const Programa& p) { return existe(p.base()); }, 0},
+    };
+    for (const Momento& m : momentos) {
+        SCOPED_TRACE(m.que);
+        QTemporaryDir casa;
+        {
+            Programa primero(casa.path());
+            ASSERT_TRUE(esperar([&] { return m.cuando(primero) || !primero.corre(); }, 120000));
+            QThread::msleep(m.despues_ms);
+            primero.senal(SIGKILL);
+            ASSERT_GE(primero.fin(10000), 0);
+        }
+        // A half-made file never takes the database's name.
+        if (QFileInfo::exists(casa.path() + QStringLiteral("/data/quarzelo.fdb"))) {
+            EXPECT_FALSE(QFileInfo::exists(casa.path() + QStringLiteral("/data/quarzelo.fdb.nueva")));
+        }
+        {
+            Programa segundo(casa.path());
+            ASSERT_TRUE(segundo.en_reposo(120000)) << "the second start reaches the login and waits";
+            EXPECT_TRUE(QFileInfo::exists(segundo.base()));
+            EXPECT_FALSE(QFileInfo::exists(segundo.base() + QStringLiteral(".nueva")));
+            // Ended at the login by a signal, it goes at once.
+            segundo.senal(SIGTERM);
+            const qint64 ms = segundo.fin(5000);
+            EXPECT_GE(ms, 0) << "SIGTERM at the login ends the program within 5 s";
+            EXPECT_EQ(segundo.estado(), QProcess::NormalExit);
+            EXPECT_EQ(segundo.codigo(), 128 + SIGTERM);
+        }
+        revisar_base_usable(casa.path() + QStringLiteral("/data/quarzelo.fdb"));
+    }
+}
+
+TEST(Senales, TermOrIntInsideAResponseWindowRollBackAndEnd)
+{
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        TestDatabase db(TestDatabase::Content::Schema);
+        QTemporaryDir casa;
+        QFile perfiles(casa.filePath(QStringLiteral("perfiles.ini")));
+        ASSERT_TRUE(perfiles.open(QIODevice::WriteOnly));
+        perfiles.write("[Perfiles]\nListado=a;b\n[a]\nNombre=Uno\n[b]\nNombre=Dos\n");
+        perfiles.close();
+        QProcess hijo;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("FIREBIRD"));
+        env.remove(QStringLiteral("FIREBIRD_LOCK"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        hijo.setProcessEnvironment(env);
+        hijo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        hijo.start(QStringLiteral(QZ_ESPERA_EN_RESPUESTA), {casa.filePath(QStringLiteral("data")), db.path(), perfiles.fileName()});
+        ASSERT_TRUE(hijo.waitForReadyRead(60000));
+        ASSERT_EQ(hijo.readLine().trimmed(), QByteArray("listo"));
+        ASSERT_TRUE(esperar([&] { return tiempo_de_cpu(hijo.processId()) >= 0; }, 1000));
+        QThread::msleep(300); // inside the chooser's own event loop by now
+        ::kill(pid_t(hijo.processId()), sig);
+        ASSERT_TRUE(hijo.waitForFinished(5000)) << "the signal ends the program within 5 s";
+        EXPECT_EQ(hijo.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(hijo.exitCode(), 128 + sig);
+        // The row it had not committed is gone; the database opens and reads.
+        auto tr = db.connect();
+        ASSERT_TRUE(tr);
+        std::int64_t filas = -1;
+        EXPECT_EQ(tr->select_into(QStringLiteral("SELECT COUNT(*) FROM grupos_de_empresas WHERE id_grupo_de_empresas = 'PENDIENTE'"),
+                                  {}, {filas}),
+                  0);
+        EXPECT_EQ(filas, 0);
+    }
+}
