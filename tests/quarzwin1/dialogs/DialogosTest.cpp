@@ -7,7 +7,7 @@ namespace dialogos {
 
 QByteArray feed(const QString& nombre)
 {
-    QFile f(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/feeds/") + nombre);
+    QFile f(QStringLiteral(QZ_TESTS_DIR "/quarzwin1/dialogs/feeds/") + nombre);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nombre.toStdString();
     return f.readAll();
 }

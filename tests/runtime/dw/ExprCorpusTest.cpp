@@ -9,7 +9,7 @@
 // The fuzzer's kept corpus runs with every test run, so what it once found stays fixed.
 TEST(ExprCorpus, EveryKeptFuzzInputStillHolds)
 {
-    const QDir dir(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/../../fuzz/corpus/expr"));
+    const QDir dir(QString::fromUtf8(QZ_TESTS_DIR) + QStringLiteral("/fuzz/corpus/expr"));
     ASSERT_TRUE(dir.exists()) << dir.path().toStdString();
     const QFileInfoList files = dir.entryInfoList(QDir::Files);
     ASSERT_FALSE(files.isEmpty());
