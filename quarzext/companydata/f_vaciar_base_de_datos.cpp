@@ -1,6 +1,7 @@
 #include "companydata/f_vaciar_base_de_datos.h"
 
 #include "app/globals.h"
+#include "app/n_empresa_actual.h"
 #include "companydata/CopiaDeEmpresa.h"
 #include "companydata/qz_en_una_transaccion.h"
 #include "db/Transaction.h"
@@ -37,8 +38,8 @@ std::int16_t f_vaciar_base_de_datos()
                     *empresas == 1 ? QStringLiteral("La base de datos quedó vacía: se eliminó 1 empresa.")
                                    : QStringLiteral("La base de datos quedó vacía: se eliminaron %1 empresas.").arg(*empresas));
     // The open company is gone: the frame goes back to the state without one.
-    if (!qz::gs_empresa.isEmpty()) {
-        qz::gs_empresa.clear();
+    if (n_empresa_actual::hay_empresa()) {
+        n_empresa_actual::instance().olvidar();
         if (rt::Window* frame = qz::gw_frame.get())
             frame->post_event(QStringLiteral("ue_seleccionar_empresa"));
     }

@@ -17,6 +17,7 @@ QString gs_mascara_cuenta;
 QString gs_mascara_edicion_cuenta;
 QString gs_moneda_empresa;
 std::int16_t gi_valor_de_mascara = 0;
+std::int16_t gi_niveles_cuenta = 0;
 constexpr std::int32_t k_blanco = 16777215;
 std::int32_t gl_color_fondo = k_blanco;
 QString gs_directorio_inicial;
@@ -41,6 +42,7 @@ void reset_globals()
                        &gs_url_descarga, &gs_inicio_frame})
         s->clear();
     gi_valor_de_mascara = 0;
+    gi_niveles_cuenta = 0;
     gl_color_fondo = k_blanco;
     ga_aplicacion.reset();
     gw_frame.reset();

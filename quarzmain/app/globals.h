@@ -22,6 +22,7 @@ extern QString gs_titulo_programa;
 extern QString gs_usuario;
 extern QString gs_perfil;        // key of the connection profile chosen at start-up
 extern QString gs_perfil_nombre; // its display name
+// The open company's values: read them here, change them only through n_empresa_actual.
 extern QString gs_empresa;
 extern QString gs_nombre_empresa;
 extern QString gs_nit_empresa;
@@ -29,6 +30,8 @@ extern QString gs_mascara_cuenta;
 extern QString gs_mascara_edicion_cuenta;
 extern QString gs_moneda_empresa;
 extern std::int16_t gi_valor_de_mascara;
+// Levels of the company's chart of accounts: the level of the mask's last digit position.
+extern std::int16_t gi_niveles_cuenta;
 // Background colour of the data grids (red + 256 × green + 65536 × blue).
 extern std::int32_t gl_color_fondo;
 extern QString gs_directorio_inicial;

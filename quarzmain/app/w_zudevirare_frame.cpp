@@ -1,6 +1,8 @@
 #include "app/w_zudevirare_frame.h"
 
 #include "app/globals.h"
+#include "app/n_empresa_actual.h"
+#include "app/n_revision_de_empresa.h"
 #include "core/Application.h"
 #include "core/ClassRegistry.h"
 #include "core/FunctionRegistry.h"
@@ -78,7 +80,10 @@ QDate fecha_regional(const QLocale& locale, const QString& text)
 
 } // namespace
 
-w_zudevirare_frame::w_zudevirare_frame() : rt::Window(rt::WindowType::MdiFrame)
+w_zudevirare_frame::w_zudevirare_frame() : w_zudevirare_frame(n_seleccion_de_empresa::Opciones{}) {}
+
+w_zudevirare_frame::w_zudevirare_frame(n_seleccion_de_empresa::Opciones opciones)
+    : rt::Window(rt::WindowType::MdiFrame), inv_empresa_(std::make_unique<n_seleccion_de_empresa>(*this, opciones))
 {
     set_class_name(QStringLiteral("w_zudevirare_frame"));
     define_event(QStringLiteral("open"), &w_zudevirare_frame::open);
@@ -255,133 +260,20 @@ rt::Value w_zudevirare_frame::ue_check_version(const rt::Args&)
     return {};
 }
 
-void w_zudevirare_frame::convertir_mascara(const QString& mascara, QString& edicion, QString& patron)
-{
-    edicion.clear();
-    patron.clear();
-    int nivel = 1;
-    for (const QChar c : mascara) {
-        if (c == u'#') {
-            edicion += u'@';
-            patron += QString::number(nivel);
-        } else {
-            edicion += c;
-            patron += u'-';
-            ++nivel;
-        }
-    }
-}
-
-namespace {
-
-// Clears every company global, so no window works with one company's key and another's
-// mask or currency.
-void olvidar_empresa()
-{
-    for (QString* s : {&qz::gs_empresa, &qz::gs_nombre_empresa, &qz::gs_nit_empresa, &qz::gs_mascara_cuenta,
-                       &qz::gs_mascara_edicion_cuenta, &qz::gs_moneda_empresa})
-        s->clear();
-    qz::gi_valor_de_mascara = 0;
-}
-
-void sin_empresa_en_menus(rt::Window* frame, const QString& usuario)
-{
-    if (rt::Menu* menu = frame->menu())
-        rt::MenuState::apply_company_state(*menu, false);
-    qz::gs_mascara_edicion_cuenta.clear();
-    qz::gs_empresa.clear();
-    frame->set_title(qz::gs_titulo_programa + u' ' + qz::gs_version + QStringLiteral(" [") + usuario + QStringLiteral(" ]"));
-    qz::gs_nit_empresa.clear();
-}
-
-} // namespace
-
-QString w_zudevirare_frame::elegir_empresa(std::int16_t count)
-{
-    QString chosen;
-    if (count > 0) {
-        rt::Window::open_response(QStringLiteral("w_seleccion_de_empresa"), QString(QStringLiteral("")));
-        chosen = rt::Application::instance().message().string_parm;
-    }
-    if (chosen == u"(NULL!ID)")
-        return {};
-    if (chosen.isEmpty() && !qz::gs_empresa.isEmpty())
-        return qz::gs_empresa;
-    return chosen;
-}
-
 rt::Value w_zudevirare_frame::ue_seleccionar_empresa(const rt::Args&)
 {
-    auto& functions = rt::FunctionRegistry::instance();
-    const std::int16_t count = of_contar_empresas();
-    const QString chosen = elegir_empresa(count);
-
-    QString patron;
-    if (chosen.isEmpty()) {
-        if (count > 0)
-            rt::message_box(QStringLiteral("Advertencia"), QStringLiteral("No se ha seleccionado empresa"));
-        sin_empresa_en_menus(this, qz::gs_usuario);
+    if (inv_empresa_->seleccionar()) {
+        set_title(qz::gs_titulo_programa + u' ' + qz::gs_version + QStringLiteral(" [") + qz::gs_nit_empresa +
+                  QStringLiteral("] ") + qz::gs_nombre_empresa);
+        n_revision_de_empresa::revisar(qz::gs_empresa, n_revision_de_empresa::del_marco());
+        rt::FunctionRegistry::instance().call(QStringLiteral("f_empresa_seleccionada"), {qz::gs_empresa, qz::gs_nombre_empresa});
     } else {
-        qz::gs_empresa = chosen;
-        if (of_cargar_empresa(qz::gs_empresa) != 1) {
-            rt::message_box(QStringLiteral("ERROR"), QStringLiteral("No puedo recuperar los datos de la empresa"));
-            // Nothing of another company may stay behind the chosen key.
-            olvidar_empresa();
-            sin_empresa_en_menus(this, qz::gs_usuario);
-        } else {
-            set_title(qz::gs_titulo_programa + u' ' + qz::gs_version + QStringLiteral(" [") + qz::gs_nit_empresa +
-                      QStringLiteral("] ") + qz::gs_nombre_empresa);
-            if (rt::Menu* m = menu())
-                rt::MenuState::apply_company_state(*m, true);
-            convertir_mascara(qz::gs_mascara_cuenta, qz::gs_mascara_edicion_cuenta, patron);
-            functions.call(QStringLiteral("f_registrar_evento"), {qz::gs_usuario, QStringLiteral("EMPRESA"), qz::gs_empresa});
-        }
+        set_title(qz::gs_titulo_programa + u' ' + qz::gs_version + QStringLiteral(" [") + qz::gs_usuario + QStringLiteral(" ]"));
     }
-
-    if (!qz::gs_empresa.isEmpty()) {
-        const QString e = qz::gs_empresa;
-        const QString grave = QStringLiteral("Advertencia de error grave");
-        const QString no_continue = QStringLiteral("No continue operando así y corríjalo.");
-        const QString forma = QStringLiteral("Forma de corregir");
-        const QString sucursales = QStringLiteral(
-            "Ayuda ->Departamento de soporte->Correcciones automatizadas ->Corrección de problemas de sucursales de otras empresas");
-        auto three = [&](const QString& first, const QString& fix) {
-            rt::message_box(grave, first);
-            rt::message_box(grave, no_continue);
-            rt::message_box(forma, fix);
-        };
-        functions.call(QStringLiteral("f_patron_de_niveles"), {e, patron});
-        if (functions.call(QStringLiteral("f_operaciones_con_cuenta_error"), {e, false}).int_or(0) > 0)
-            three(QStringLiteral("Esta empresa tiene documentos con cuentas que no están asociadas a la empresa"),
-                  QStringLiteral("Ayuda ->Departamento de soporte->Correcciones automatizadas ->Corrección de problemas de "
-                                 "cuentas de otras empresas"));
-        if (functions.call(QStringLiteral("f_tipos_de_documento_con_sucursal_ajena"), {e, false}).int_or(0) > 0)
-            three(QStringLiteral("Esta empresa tiene 'Tipos de Documentos' con sucursales que no están asociadas a la empresa"),
-                  sucursales);
-        const std::int64_t docs = functions.call(QStringLiteral("f_documentos_con_sucursal_ajena"), {e, false}).int_or(0);
-        if (docs > 0)
-            three(QStringLiteral("Esta empresa tiene ") + QString::number(docs) +
-                      QStringLiteral(" 'Documentos Contables' con sucursales que no están asociadas a la empresa"),
-                  sucursales);
-        if (functions.call(QStringLiteral("f_tipos_de_documento_con_cuenta_bancaria_ajena"), {e, false}).int_or(0) > 0)
-            three(QStringLiteral("Esta empresa tiene 'Tipos de Documentos' con CUENTAS BANCARIAS que no están asociadas a la empresa"),
-                  QStringLiteral("Para esta empresa: Revise todos los 'Tipos de Documentos' en el campo de cuenta bancaria "
-                                 "hasta estar seguro de que es consistente"));
-        if (functions.call(QStringLiteral("f_hay_documentos_descuadrados"), {e}).to_bool().value_or(false))
-            rt::message_box(QStringLiteral("Advertencia"),
-                            QStringLiteral("Esta empresa tiene documentos contables descuadrados.  Puede consultar Reportes -> "
-                                           "Monitoreo del administrador -> Errores y validaciones -> Errores de asientos descuadrados"));
-        if (functions.call(QStringLiteral("f_operaciones_en_cuentas_totalizadoras"), {e}).int_or(0) > 0)
-            rt::message_box(QStringLiteral("Advertencia"),
-                            QStringLiteral("Esta empresa tiene operaciones contables en cuentas totalizadoras.  Puede consultar "
-                                           "Reportes -> Listados varios -> Errores de cuentas totalizadoras"));
-        functions.call(QStringLiteral("f_empresa_seleccionada"), {qz::gs_empresa, qz::gs_nombre_empresa});
-    }
-
     set_nit_en_mensajes();
     of_aplicar_derechos(qz::gs_empresa, qz::gs_usuario);
 
-    if (!qz::gs_empresa.isEmpty() && qz::gs_moneda_empresa.isNull()) {
+    if (n_empresa_actual::hay_empresa() && qz::gs_moneda_empresa.isNull()) {
         rt::message_box(QStringLiteral("Advertencia"),
                         QStringLiteral("Esta empresa no tiene definido el campo recién agregado de 'Moneda'.  Para poder ver "
                                        "los reportes debe ir a la definición de la empresa y establecer la moneda"));
@@ -397,46 +289,9 @@ void w_zudevirare_frame::set_nit_en_mensajes()
             st_nit->setText(QStringLiteral("NIT: ") + qz::gs_nit_empresa);
 }
 
-std::int16_t w_zudevirare_frame::of_contar_empresas()
-{
-    rt::Transaction* tr = qz::transaccion();
-    if (!tr)
-        return 0;
-    std::int32_t count = 0;
-    bool is_null = false;
-    tr->select_into(QStringLiteral("SELECT COUNT(*) FROM empresas"), {}, {rt::Into(count, &is_null)});
-    if (tr->sql_code() != 0) {
-        rt::message_box(QStringLiteral("SQL Error"), tr->sql_err_text());
-        return 0;
-    }
-    return is_null ? std::int16_t(0) : std::int16_t(count);
-}
+std::int16_t w_zudevirare_frame::of_contar_empresas() { return inv_empresa_->of_contar_empresas(); }
 
-std::int16_t w_zudevirare_frame::of_cargar_empresa(const QString& empresa) { return cargar_empresa(empresa, true); }
-
-std::int16_t w_zudevirare_frame::cargar_empresa(const QString& empresa, bool caption)
-{
-    rt::Transaction* tr = qz::transaccion();
-    if (!tr)
-        return -1;
-    QString nombre, nit, mascara, moneda;
-    bool nombre_null = false, moneda_null = false;
-    tr->select_into(QStringLiteral("SELECT nombre, nit, mascara_cuenta, idf_moneda FROM empresas WHERE id_empresa = ?"), {empresa},
-                    {rt::Into(nombre, &nombre_null), rt::Into(nit), rt::Into(mascara), rt::Into(moneda, &moneda_null)});
-    if (tr->sql_code() != 0)
-        return -1;
-    qz::gs_nombre_empresa = nombre_null ? QString() : nombre;
-    qz::gs_nit_empresa = nit;
-    qz::gs_mascara_cuenta = mascara;
-    // A company without a currency keeps a null key (the warning asks for one); "" is a value.
-    qz::gs_moneda_empresa = moneda_null ? QString() : (moneda.isNull() ? QString(QStringLiteral("")) : moneda);
-    qz::gi_valor_de_mascara =
-        std::int16_t(rt::FunctionRegistry::instance().call(QStringLiteral("f_valor_de_mascara"), {mascara}).int_or(0));
-    if (rt::Menu* m = menu(); m && caption)
-        m->trigger_event(QStringLiteral("of_titulo_empresa_actual"),
-                         {nombre_null ? QStringLiteral("(Sin empresa)") : qz::gs_nombre_empresa});
-    return 1;
-}
+std::int16_t w_zudevirare_frame::of_cargar_empresa(const QString& empresa) { return inv_empresa_->of_cargar_empresa(empresa); }
 
 std::int16_t w_zudevirare_frame::of_aplicar_derechos(const QString&, const QString&)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/n_seleccion_de_empresa.h"
 #include "win/Window.h"
 
 #include <cstdint>
@@ -39,8 +40,6 @@ public:
     std::int16_t of_contar_empresas();
     std::int16_t of_cargar_empresa(const QString& empresa);
     std::int16_t of_aplicar_derechos(const QString& empresa, const QString& usuario);
-    // "#.##.###" → edit mask "@.@@.@@@" and level pattern "1-22-333".
-    static void convertir_mascara(const QString& mascara, QString& edicion, QString& patron);
 
     std::int16_t ue_abrir_con_parametro2(const QString& class_name, const QString& text);
 
@@ -64,17 +63,15 @@ public:
     rt::Value ue_recargar_empresa(const rt::Args&);
 
 protected:
+    // A frame whose company selection follows `opciones`.
+    explicit w_zudevirare_frame(n_seleccion_de_empresa::Opciones opciones);
     void create_controls() override;
-    // The company query into the company globals; `caption` also titles the menu's
-    // current-company item.
-    std::int16_t cargar_empresa(const QString& empresa, bool caption);
-    // Asks the chooser when there are companies and settles its answer: "(NULL!ID)" is none,
-    // an empty answer keeps the open company.
-    static QString elegir_empresa(std::int16_t count);
     // The regional-settings test of the start-up, with its warning.
     static void revisar_configuracion_regional();
 
     std::unique_ptr<n_zudevirare_sheetmanager> inv_sheetmanager_;
+    // Company loading and selection, shared with the older frame.
+    std::unique_ptr<n_seleccion_de_empresa> inv_empresa_;
 
 private:
     void set_nit_en_mensajes();

@@ -1,17 +1,18 @@
 #include "app/w_zudevirare_frame_backup.h"
 
 #include "app/globals.h"
+#include "app/n_revision_de_empresa.h"
 #include "core/Application.h"
 #include "core/FunctionRegistry.h"
 #include "dw/view/DataWindow.h"
 #include "menu/Menu.h"
-#include "menu/MenuState.h"
 #include "services/n_zudevirare_sheetmanager.h"
 #include "win/MessageBox.h"
 
 #include <cmath>
 
 w_zudevirare_frame_backup::w_zudevirare_frame_backup()
+    : w_zudevirare_frame(n_seleccion_de_empresa::Opciones{.avisar_sin_empresa = false, .titular_menu = false})
 {
     set_class_name(QStringLiteral("w_zudevirare_frame_backup"));
     // This window has no side windows, menu by selection, openers, searches, and no close
@@ -26,10 +27,6 @@ w_zudevirare_frame_backup::w_zudevirare_frame_backup()
     define_event(QStringLiteral("resize"), &w_zudevirare_frame_backup::resize_backup);
     define_event(QStringLiteral("ue_abrir_ventana_fija"), &w_zudevirare_frame_backup::ue_abrir_ventana_fija);
     define_event(QStringLiteral("ue_noticias_toggle"), &w_zudevirare_frame_backup::ue_noticias_toggle);
-    define_event(QStringLiteral("ue_recargar_empresa"), [this](const rt::Args&) {
-        of_cargar_empresa_backup(qz::gs_empresa);
-        return rt::Value();
-    });
 }
 
 w_zudevirare_frame_backup::~w_zudevirare_frame_backup() = default;
@@ -118,39 +115,15 @@ rt::Value w_zudevirare_frame_backup::postopen_backup(const rt::Args&)
 
 rt::Value w_zudevirare_frame_backup::seleccionar_empresa_backup(const rt::Args&)
 {
-    auto& functions = rt::FunctionRegistry::instance();
-    const std::int16_t count = of_contar_empresas();
-    const QString chosen = elegir_empresa(count);
-
-    if (chosen.isEmpty()) {
-        if (rt::Menu* m = menu())
-            rt::MenuState::apply_company_state(*m, false);
-        qz::gs_mascara_edicion_cuenta.clear();
-        qz::gs_empresa.clear();
+    if (!inv_empresa_->seleccionar()) {
         set_title(qz::gs_titulo_programa + QStringLiteral(" (") + qz::gs_version + QStringLiteral(" )   [") + qz::gs_usuario +
                   QStringLiteral(" ] "));
         return {};
     }
-    qz::gs_empresa = chosen;
-    if (of_cargar_empresa_backup(qz::gs_empresa) != 1)
-        rt::message_box(QStringLiteral("ERROR"), QStringLiteral("No puedo recuperar los datos de la empresa"));
     set_title(qz::gs_titulo_programa + QStringLiteral(" (") + qz::gs_version + QStringLiteral(" ) ") + qz::gs_nombre_empresa +
               QStringLiteral("  [") + qz::gs_usuario + QStringLiteral(" ] "));
-    if (rt::Menu* m = menu())
-        rt::MenuState::apply_company_state(*m, true);
-    QString patron;
-    convertir_mascara(qz::gs_mascara_cuenta, qz::gs_mascara_edicion_cuenta, patron);
-    functions.call(QStringLiteral("f_registrar_evento"), {qz::gs_usuario, QStringLiteral("EMPRESA"), qz::gs_empresa});
-
-    if (functions.call(QStringLiteral("f_hay_documentos_descuadrados"), {qz::gs_empresa}).to_bool().value_or(false))
-        rt::message_box(QStringLiteral("Advertencia"),
-                        QStringLiteral("Esta empresa tiene documentos contables descuadrados.  Puede consultar Reportes -> "
-                                       "Monitoreo del administrador -> Errores y validaciones -> Errores de asientos descuadrados"));
-    if (functions.call(QStringLiteral("f_operaciones_en_cuentas_totalizadoras"), {qz::gs_empresa}).int_or(0) > 0)
-        rt::message_box(QStringLiteral("Advertencia"),
-                        QStringLiteral("Esta empresa tiene operaciones contables en cuentas totalizadoras.  Puede consultar "
-                                       "Reportes -> Monitoreo del administrador -> Errores y validaciones -> Errores de cuentas "
-                                       "totalizadoras"));
+    n_revision_de_empresa::revisar(qz::gs_empresa, n_revision_de_empresa::del_marco_anterior());
+    auto& functions = rt::FunctionRegistry::instance();
     if (ib_primera_vez) {
         functions.call(QStringLiteral("f_tarea_primera_vez"));
         ib_primera_vez = false;

@@ -15,7 +15,6 @@ public:
     ~w_zudevirare_frame_backup() override;
 
     rt::DataWindow* dw_m() const { return dw_m_.get(); }
-    std::int16_t of_cargar_empresa_backup(const QString& empresa) { return cargar_empresa(empresa, false); }
 
     rt::Value open_backup(const rt::Args&);
     rt::Value postopen_backup(const rt::Args&);

@@ -128,3 +128,30 @@ TEST_F(OlderFrameTest, NewsListPlacementToggleAndLinks)
     }
     finish(frame);
 }
+
+TEST_F(OlderFrameTest, ItsTwoWarningsOnlyWithItsOwnMenuPath)
+{
+    auto* frame = start(QStringLiteral("admin"), empresa_);
+    ASSERT_NE(frame, nullptr);
+    auto uno = [](const rt::Args&) { return rt::Value(std::int16_t(1)); };
+    // The frame's grave checks are not the older frame's: answering them changes nothing here.
+    FunctionOverride c1(QStringLiteral("f_operaciones_con_cuenta_error"), uno);
+    FunctionOverride c2(QStringLiteral("f_tipos_de_documento_con_sucursal_ajena"), uno);
+    FunctionOverride c3(QStringLiteral("f_documentos_con_sucursal_ajena"), uno);
+    FunctionOverride c4(QStringLiteral("f_tipos_de_documento_con_cuenta_bancaria_ajena"), uno);
+    FunctionOverride c5(QStringLiteral("f_hay_documentos_descuadrados"), [](const rt::Args&) { return rt::Value(true); });
+    FunctionOverride c6(QStringLiteral("f_operaciones_en_cuentas_totalizadoras"), [](const rt::Args&) { return rt::Value(std::int32_t(2)); });
+    Answers answers;
+    answers.respond(QStringLiteral("w_seleccion_de_empresa"), QString()).box(1).box(1);
+    frame->trigger_event(QStringLiteral("ue_seleccionar_empresa"));
+    QStringList seen;
+    for (const auto& b : answers.boxes())
+        seen.append(b.title + QStringLiteral(" / ") + b.text);
+    EXPECT_EQ(seen, (QStringList{
+        "Advertencia / Esta empresa tiene documentos contables descuadrados.  Puede consultar Reportes -> Monitoreo del "
+        "administrador -> Errores y validaciones -> Errores de asientos descuadrados",
+        "Advertencia / Esta empresa tiene operaciones contables en cuentas totalizadoras.  Puede consultar Reportes -> "
+        "Monitoreo del administrador -> Errores y validaciones -> Errores de cuentas totalizadoras",
+    }));
+    finish(frame);
+}

@@ -1,4 +1,5 @@
 #include "app/globals.h"
+#include "app/n_empresa_actual.h"
 #include "app/w_zudevirare_frame.h"
 #include "core/Application.h"
 #include "db/Transaction.h"
@@ -255,18 +256,22 @@ TEST_F(StartupTest, IntegrityWarningsInOrder)
 
 TEST(MascaraDeCuenta, EditMaskAndLevelPattern)
 {
-    struct Case { const char* mask; const char* edit; const char* pattern; };
+    struct Case { const char* mask; const char* edit; const char* pattern; int levels; };
     const Case cases[] = {
-        {"#.##.###", "@.@@.@@@", "1-22-333"},
-        {"##-##-##", "@@-@@-@@", "11-22-33"},
-        {"", "", ""},
-        {"#.#.#.#.#.#.#.#.#.##", "@.@.@.@.@.@.@.@.@.@@", "1-2-3-4-5-6-7-8-9-1010"},
+        {"#.##.###", "@.@@.@@@", "1-22-333", 3},
+        {"##-##-##", "@@-@@-@@", "11-22-33", 3},
+        {"", "", "", 0},
+        {"#.#.#.#.#.#.#.#.#.##", "@.@.@.@.@.@.@.@.@.@@", "1-2-3-4-5-6-7-8-9-1010", 10},
+        {"##.", "@@.", "11-", 1}, // a trailing separator opens no level
+        {"..", "..", "--", 0},
     };
     for (const Case& c : cases) {
         QString edit, pattern;
-        w_zudevirare_frame::convertir_mascara(QString::fromLatin1(c.mask), edit, pattern);
+        std::int16_t levels = -1;
+        n_empresa_actual::convertir_mascara(QString::fromLatin1(c.mask), edit, pattern, &levels);
         EXPECT_EQ(edit.toStdString(), c.edit);
         EXPECT_EQ(pattern.toStdString(), c.pattern);
+        EXPECT_EQ(levels, c.levels) << c.mask;
     }
 }
 
