@@ -119,6 +119,15 @@ Value fn_string(const Call& c)
     return format ? Value(DwFormat::apply(v, *format)) : Value();
 }
 
+// A number's text as number() and dec() read it: blanks around and a leading "+" allowed.
+std::optional<Decimal> parse_number(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.startsWith(u'+'))
+        t.remove(0, 1);
+    return Decimal::parse(t);
+}
+
 Value fn_number(const Call& c)
 {
     const Value v = c.arg(0);
@@ -126,10 +135,7 @@ Value fn_number(const Call& c)
         return v;
     if (v.type() != Value::Type::String)
         return {};
-    QString t = v.to_string().trimmed();
-    if (t.startsWith(u'+'))
-        t.remove(0, 1);
-    const auto d = Decimal::parse(t);
+    const auto d = parse_number(v.to_string());
     return d ? Value(*d) : Value();
 }
 
@@ -379,10 +385,7 @@ std::optional<Decimal> decimal_of(const Value& v)
         return v.type() == Value::Type::Double ? Decimal::from_double(*v.to_double()) : *v.to_decimal();
     if (v.type() != Value::Type::String)
         return std::nullopt;
-    QString t = v.to_string().trimmed();
-    if (t.startsWith(u'+'))
-        t.remove(0, 1);
-    return Decimal::parse(t);
+    return parse_number(v.to_string());
 }
 
 Value fn_dec(const Call& c)

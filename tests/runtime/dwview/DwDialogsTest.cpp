@@ -33,7 +33,7 @@ protected:
 } // namespace
 
 // SetSort with a null text: the dialog offers the control's columns with the criteria in
-// force; OK puts the user's criteria in force, cancel and bad criteria keep the old ones.
+// force; OK puts the user's criteria in force.
 TEST_F(DwDialogs, SortDialogSetsTheCriteriaTheUserChose)
 {
     const QStringList by_account = {"1", "11", "1101", "1102", "2101"};
@@ -54,35 +54,6 @@ TEST_F(DwDialogs, SortDialogSetsTheCriteriaTheUserChose)
     EXPECT_EQ(accounts(), by_level);
     EXPECT_EQ(dw.describe(QStringLiteral("datawindow.table.sort")), QStringLiteral("nivel D, nombre A"));
 
-    struct Case {
-        const char* name;
-        const char* criteria; // null: the user cancels
-        int answer;
-        const char* message;
-    } cases[] = {
-        {"cancelled", nullptr, 0, nullptr},
-        {"unknown column", "cuenta A",
-         -1, "No se puede ordenar por «cuenta A»: posición 1: no existe la columna «cuenta»."},
-        {"bad direction", "nivel X", -1, nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        rt::testing::Answers user;
-        if (c.criteria)
-            user.sort(QString::fromUtf8(c.criteria));
-        else
-            user.cancel_sort();
-        if (c.answer < 0)
-            user.box(c.message ? QString::fromUtf8(c.message) : QString(), 1);
-        EXPECT_EQ(dw.set_sort(QString()), c.answer);
-        if (c.answer < 0) {
-            ASSERT_EQ(user.boxes().size(), 1);
-            EXPECT_EQ(user.boxes()[0].title, QStringLiteral("Ordenar"));
-        }
-        EXPECT_EQ(dw.describe(QStringLiteral("datawindow.table.sort")), QStringLiteral("nivel D, nombre A"));
-        dw.sort();
-        EXPECT_EQ(accounts(), by_level);
-    }
     // An empty text still clears the criteria without a dialog.
     EXPECT_EQ(dw.set_sort(QStringLiteral("")), 1);
     EXPECT_EQ(dw.describe(QStringLiteral("datawindow.table.sort")), QStringLiteral("?"));
@@ -105,35 +76,6 @@ TEST_F(DwDialogs, FilterDialogChecksTheExpressionBeforeItIsInForce)
     EXPECT_EQ(accounts(), (QStringList{"1101", "1102"}));
     EXPECT_EQ(dw.filtered_count(), 3);
 
-    struct Case {
-        const char* name;
-        const char* expression; // null: the user cancels
-        int answer;
-        const char* message;
-    } cases[] = {
-        {"cancelled", nullptr, 0, nullptr},
-        {"unknown column", "cuenta = '1'", -1,
-         "El filtro «cuenta = '1'» no vale: posición 1: no existe la columna «cuenta»."},
-        {"not an expression", "nivel = = 3", -1, nullptr},
-        {"wrong types", "nombre > 3", -1, nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        rt::testing::Answers user;
-        if (c.expression)
-            user.filter(QString::fromUtf8(c.expression));
-        else
-            user.cancel_filter();
-        if (c.answer < 0)
-            user.box(c.message ? QString::fromUtf8(c.message) : QString(), 1);
-        EXPECT_EQ(dw.set_filter(QString()), c.answer);
-        if (c.answer < 0) {
-            ASSERT_EQ(user.boxes().size(), 1);
-            EXPECT_EQ(user.boxes()[0].title, QStringLiteral("Filtrar"));
-        }
-        dw.filter();
-        EXPECT_EQ(accounts(), (QStringList{"1101", "1102"})) << "the filter in force stays";
-    }
     {
         rt::testing::Answers user;
         user.filter(QString());
@@ -142,4 +84,58 @@ TEST_F(DwDialogs, FilterDialogChecksTheExpressionBeforeItIsInForce)
     }
     dw.filter();
     EXPECT_EQ(dw.row_count(), 5);
+}
+
+// A cancelled dialog, or criteria the expression engine refuses (the user is told why), keep
+// the criteria in force.
+TEST_F(DwDialogs, CancelAndBadCriteriaKeepWhatIsInForce)
+{
+    ASSERT_EQ(dw.set_sort(QStringLiteral("nivel D, nombre A")), 1);
+    ASSERT_EQ(dw.set_filter(QStringLiteral("activa = 'S'")), 1);
+    dw.filter();
+    dw.sort();
+    const QStringList shown = {"1102", "1101", "11", "1"};
+    ASSERT_EQ(accounts(), shown);
+    struct Case {
+        const char* name;
+        bool sort;
+        const char* given; // null: the user cancels
+        int answer;
+        const char* message;
+    } cases[] = {
+        {"sort cancelled", true, nullptr, 0, nullptr},
+        {"sort by an unknown column", true, "cuenta A", -1,
+         "No se puede ordenar por «cuenta A»: posición 1: no existe la columna «cuenta»."},
+        {"sort in a bad direction", true, "nivel X", -1, nullptr},
+        {"filter cancelled", false, nullptr, 0, nullptr},
+        {"filter on an unknown column", false, "cuenta = '1'", -1,
+         "El filtro «cuenta = '1'» no vale: posición 1: no existe la columna «cuenta»."},
+        {"filter that is no expression", false, "nivel = = 3", -1, nullptr},
+        {"filter comparing a text with a number", false, "nombre > 3", -1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt::testing::Answers user;
+        const QString given = QString::fromUtf8(c.given);
+        if (c.sort && c.given)
+            user.sort(given);
+        else if (c.sort)
+            user.cancel_sort();
+        else if (c.given)
+            user.filter(given);
+        else
+            user.cancel_filter();
+        if (c.answer < 0)
+            user.box(c.message ? QString::fromUtf8(c.message) : QString(), 1);
+        EXPECT_EQ(c.sort ? dw.set_sort(QString()) : dw.set_filter(QString()), c.answer);
+        if (c.answer < 0) {
+            ASSERT_EQ(user.boxes().size(), 1);
+            EXPECT_EQ(user.boxes()[0].title, c.sort ? QStringLiteral("Ordenar") : QStringLiteral("Filtrar"));
+        }
+        EXPECT_EQ(dw.describe(QStringLiteral("datawindow.table.sort datawindow.table.filter")),
+                  QStringLiteral("nivel D, nombre A\nactiva = 'S'"));
+        dw.filter();
+        dw.sort();
+        EXPECT_EQ(accounts(), shown);
+    }
 }
