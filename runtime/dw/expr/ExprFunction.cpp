@@ -425,7 +425,8 @@ Value fn_fill(const Call& c)
     const auto n = int_arg(c, 1);
     if (!s || !n)
         return {};
-    const int length = std::max(0, clamp_count(*n));
+    // A line of a report, not a memory hog: an absurd length from an expression is capped.
+    const int length = std::clamp(clamp_count(*n), 0, 1 << 16);
     if (s->isEmpty() || length == 0)
         return QString();
     QString out;
