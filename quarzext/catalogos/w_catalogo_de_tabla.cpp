@@ -4,11 +4,10 @@
 #include "catalogos/f_nueva_llave.h"
 #include "dw/DwDefinition.h"
 #include "dw/view/DataWindow.h"
+#include "platform/Desktop.h"
 #include "win/MessageBox.h"
 #include "win/Units.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -37,8 +36,8 @@ void w_catalogo_de_tabla::create_controls()
     int derecha = 0;
     for (const rt::DwObject& o : dw_1()->definition().objects)
         derecha = std::max(derecha, o.properties.value(QStringLiteral("x")).toInt() + o.properties.value(QStringLiteral("width")).toInt());
-    const QScreen* pantalla = QGuiApplication::primaryScreen();
-    const int maximo = pantalla ? rt::Units::from_px_x(pantalla->availableGeometry().width()) * 9 / 10 : width();
+    const QRect pantalla = rt::Desktop::available_area();
+    const int maximo = !pantalla.isEmpty() ? rt::Units::from_px_x(pantalla.width()) * 9 / 10 : width();
     resize(std::clamp(derecha + k_holgura, width(), std::max(width(), maximo)), height());
     set_title(de_empresa() && !qz::gs_nombre_empresa.isEmpty() ? tabla_.titulo + QStringLiteral(" - ") + qz::gs_nombre_empresa
                                                                 : tabla_.titulo);

@@ -1,6 +1,7 @@
 #include "version/f_descargar_version.h"
 
-#include <QDesktopServices>
+#include "platform/Desktop.h"
+
 #include <QUrl>
 
 std::int16_t f_descargar_version(const QString& direccion)
@@ -8,5 +9,5 @@ std::int16_t f_descargar_version(const QString& direccion)
     const QUrl url(direccion.trimmed(), QUrl::StrictMode);
     if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https") || url.host().isEmpty())
         return -1;
-    return QDesktopServices::openUrl(url) ? 1 : -1;
+    return rt::Desktop::open(url) ? 1 : -1;
 }

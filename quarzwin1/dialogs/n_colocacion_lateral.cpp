@@ -1,7 +1,6 @@
 #include "dialogs/n_colocacion_lateral.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include "platform/Desktop.h"
 
 #include <cmath>
 
@@ -37,8 +36,8 @@ std::optional<int> n_colocacion_lateral::ancho_de_pantalla()
     Entorno& e = entorno();
     if (!e.leido) {
         e.leido = true;
-        if (QScreen* s = QGuiApplication::primaryScreen())
-            e.ancho = s->geometry().width();
+        if (const QSize pantalla = rt::Desktop::screen_size(); !pantalla.isEmpty())
+            e.ancho = pantalla.width();
     }
     return e.ancho;
 }

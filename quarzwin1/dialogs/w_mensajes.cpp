@@ -8,12 +8,12 @@
 #include "dialogs/n_iconos_de_dialogos.h"
 #include "dialogs/n_pagina_de_noticias.h"
 #include "dialogs/u_dw_noticias.h"
+#include "platform/Desktop.h"
 #include "services/n_master_foro_rss.h"
 #include "services/nvo_share_foro_rss.h"
 #include "win/HourGlass.h"
 #include "win/Units.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -198,7 +198,7 @@ bool w_mensajes::of_navegar(const QString& direccion)
         return true;
     const QString web = n_html_seguro::enlace_web(direccion);
     if (!web.isEmpty())
-        QDesktopServices::openUrl(QUrl(web, QUrl::StrictMode));
+        rt::Desktop::open(QUrl(web, QUrl::StrictMode));
     return false;
 }
 

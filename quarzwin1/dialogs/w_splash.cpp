@@ -2,12 +2,11 @@
 
 #include "app/globals.h"
 #include "dialogs/n_iconos_de_dialogos.h"
+#include "platform/Desktop.h"
 #include "win/Units.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 
 namespace {
 constexpr int k_ancho = 2048; // units: 448 x 256 pixels
@@ -52,8 +51,7 @@ void w_splash::create_controls()
 
 rt::Value w_splash::open(const rt::Args&)
 {
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect pantalla = s->availableGeometry();
+    if (const QRect pantalla = rt::Desktop::available_area(); !pantalla.isEmpty()) {
         widget()->move(pantalla.center() - QPoint(widget()->width() / 2, widget()->height() / 2));
     }
     ii_ticks = 0;

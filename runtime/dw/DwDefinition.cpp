@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace rt {
 
 namespace {
@@ -172,6 +174,20 @@ bool DwDefinition::check(QString* error) const
         *error = m;
         return false;
     };
+    if (style != QLatin1String("grid") && style != QLatin1String("tabular") && style != QLatin1String("freeform"))
+        return fail(QStringLiteral("estilo de presentación desconocido «%1»").arg(style));
+    for (auto it = bands.begin(); it != bands.end(); ++it) {
+        const QString& band = it.key();
+        bool known = std::any_of(std::begin(kStandardBands), std::end(kStandardBands),
+                                 [&band](const char* b) { return band == QLatin1String(b); });
+        for (const char* prefix : {"header.", "trailer."}) {
+            bool ok = false;
+            const int level = band.startsWith(QLatin1String(prefix)) ? band.mid(int(qstrlen(prefix))).toInt(&ok) : 0;
+            known = known || (ok && level >= 1 && level <= groups.size());
+        }
+        if (!known)
+            return fail(QStringLiteral("la banda «%1» no existe").arg(band));
+    }
     QSet<QString> seen;
     for (const DwColumn& c : columns) {
         if (seen.contains(c.name.toLower()))

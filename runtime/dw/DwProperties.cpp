@@ -8,6 +8,7 @@
 #include "dw/expr/Expression.h"
 
 #include <QMap>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -30,6 +31,8 @@ const QMap<QString, QString>& datawindow_defaults()
         {"print.margin.right", "110"}, {"print.margin.top", "96"},
         {"print.margin.bottom", "96"}, {"print.preview.rulers", "no"},
         {"export.pdf.method", "0"},    {"export.pdf.nativeoptions.customsize", "0"},
+        {"print.copies", "1"},         {"print.collate", "yes"},
+        {"print.page.range", ""},      {"print.scale", "100"},
     };
     return m;
 }
@@ -381,6 +384,35 @@ QString check_conditional(const DwDefinition& def, const QString& value)
     return {};
 }
 
+// The print settings that printing reads as numbers or lists; "" when `value` is fine.
+QString check_print_setting(const QString& p, const QString& value)
+{
+    auto whole = [&value](int low, int high) {
+        bool ok = false;
+        const int n = value.trimmed().toInt(&ok);
+        return ok && n >= low && n <= high;
+    };
+    auto refuse = [&value, &p](const QString& wanted) {
+        return QStringLiteral("«%1» no vale para «datawindow.%2»: %3").arg(value, p, wanted);
+    };
+    if (p == QLatin1String("print.copies") && !whole(1, 999))
+        return refuse(QStringLiteral("se espera un número de copias de 1 a 999"));
+    if (p == QLatin1String("print.scale") && !whole(10, 400))
+        return refuse(QStringLiteral("se espera un porcentaje de 10 a 400"));
+    if (p == QLatin1String("print.orientation") && !whole(0, 2))
+        return refuse(QStringLiteral("se espera 0, 1 (horizontal) o 2 (vertical)"));
+    if (p == QLatin1String("print.paper.size") && !whole(0, 255))
+        return refuse(QStringLiteral("se espera el código de un papel"));
+    if (p == QLatin1String("print.collate") && !read_yes_no(value))
+        return refuse(QStringLiteral("se espera yes o no"));
+    if (p == QLatin1String("print.page.range")) {
+        static const QRegularExpression range(QStringLiteral("^\\s*(\\d+\\s*(-\\s*\\d+\\s*)?(,\\s*\\d+\\s*(-\\s*\\d+\\s*)?)*)?$"));
+        if (!range.match(value).hasMatch())
+            return refuse(QStringLiteral("se esperan páginas como «1-3,5»"));
+    }
+    return {};
+}
+
 QString set_datawindow(DwDefinition& def, const QString& p, const QString& value)
 {
     if (p == QLatin1String("table.filter")) {
@@ -426,6 +458,8 @@ QString set_datawindow(DwDefinition& def, const QString& p, const QString& value
     }
     if (!datawindow_defaults().contains(p))
         return QStringLiteral("no existe la propiedad «datawindow.%1»").arg(p);
+    if (const QString problem = check_print_setting(p, value); !problem.isEmpty())
+        return problem;
     def.properties[p] = value;
     return {};
 }

@@ -1,6 +1,7 @@
 #include "dw/DwRowsContext.h"
 
 #include "dw/DwDefinition.h"
+#include "dw/DwProperties.h"
 
 namespace rt {
 
@@ -39,6 +40,11 @@ std::pair<int, int> DwRowsContext::group_range(int level, int row) const
         }
     }
     return ranges[size_t(row - 1)];
+}
+
+QString DwRowsContext::describe(const QString& request) const
+{
+    return DwProperties::describe(data_.definition(), &data_, request, current_);
 }
 
 } // namespace rt

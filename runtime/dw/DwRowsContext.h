@@ -36,6 +36,7 @@ public:
         return s == DwRowStatus::New || s == DwRowStatus::NewModified;
     }
     std::pair<int, int> group_range(int level, int row) const override;
+    QString describe(const QString& request) const override;
 
 private:
     bool valid(int row) const { return row >= 1 && row <= int(ids_.size()); }

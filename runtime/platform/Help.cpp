@@ -1,9 +1,9 @@
 #include "platform/Help.h"
 
 #include "core/Log.h"
+#include "platform/Desktop.h"
 #include "platform/Paths.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -58,7 +58,7 @@ bool open_page(const QString& file)
         log_error(QStringLiteral("La ayuda no tiene páginas en \"%1\"").arg(g_pages));
         return false;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file))) {
+    if (!Desktop::open(QUrl::fromLocalFile(file))) {
         log_error(QStringLiteral("No se pudo abrir la ayuda \"%1\" en el navegador").arg(file));
         return false;
     }

@@ -17,6 +17,10 @@ Answers::~Answers()
                       << (s.kind == Shown::Kind::MessageBox       ? std::string("cuadro de mensaje")
                           : s.kind == Shown::Kind::FileDialog     ? std::string("diálogo de archivo")
                           : s.kind == Shown::Kind::PrinterSetup   ? std::string("configuración de impresión")
+                          : s.kind == Shown::Kind::Sort           ? std::string("diálogo de orden")
+                          : s.kind == Shown::Kind::Filter         ? std::string("diálogo de filtro")
+                          : s.kind == Shown::Kind::Arguments      ? std::string("argumentos de recuperación")
+                          : s.kind == Shown::Kind::Folder         ? std::string("diálogo de carpeta")
                                                                   : s.class_name.toStdString());
 }
 
@@ -64,6 +68,23 @@ Answers& Answers::printer_setup(int result)
     script_.push_back(Step{Shown::Kind::PrinterSetup, {}, {}, result, {}, nullptr, false, {}});
     return *this;
 }
+
+Answers& Answers::dialog(Shown::Kind kind, int result, const QString& text, const QStringList& values)
+{
+    Step s{kind, {}, {}, result, text, nullptr, false, {}};
+    s.values = values;
+    script_.push_back(std::move(s));
+    return *this;
+}
+
+Answers& Answers::sort(const QString& criteria) { return dialog(Shown::Kind::Sort, 1, criteria); }
+Answers& Answers::cancel_sort() { return dialog(Shown::Kind::Sort, 0, {}); }
+Answers& Answers::filter(const QString& expression) { return dialog(Shown::Kind::Filter, 1, expression); }
+Answers& Answers::cancel_filter() { return dialog(Shown::Kind::Filter, 0, {}); }
+Answers& Answers::arguments(const QStringList& values) { return dialog(Shown::Kind::Arguments, 1, {}, values); }
+Answers& Answers::cancel_arguments() { return dialog(Shown::Kind::Arguments, 0, {}); }
+Answers& Answers::folder(const QString& path) { return dialog(Shown::Kind::Folder, 1, path); }
+Answers& Answers::cancel_folder() { return dialog(Shown::Kind::Folder, 0, {}); }
 
 QList<Answers::Shown> Answers::boxes() const
 {
@@ -140,6 +161,28 @@ int Answers::answer_printer_setup()
     Step s = std::move(script_.front());
     script_.pop_front();
     return s.button;
+}
+
+DialogAnswer Answers::answer_dialog(const DialogRequest& r)
+{
+    Shown::Kind kind = Shown::Kind::Sort;
+    switch (r.kind) {
+    case DialogRequest::Kind::Sort: kind = Shown::Kind::Sort; break;
+    case DialogRequest::Kind::Filter: kind = Shown::Kind::Filter; break;
+    case DialogRequest::Kind::Arguments: kind = Shown::Kind::Arguments; break;
+    case DialogRequest::Kind::Folder: kind = Shown::Kind::Folder; break;
+    }
+    Shown shown{kind, r.title, r.text, Icon::None, Buttons::Ok, 0, {}};
+    shown.items = r.items;
+    shown.values = r.values;
+    shown_.append(shown);
+    if (script_.empty() || script_.front().kind != kind) {
+        ADD_FAILURE() << "Diálogo inesperado: " << r.title.toStdString();
+        return {};
+    }
+    Step s = std::move(script_.front());
+    script_.pop_front();
+    return DialogAnswer{s.button, s.answer, s.values};
 }
 
 void Answers::drive(Window& window)

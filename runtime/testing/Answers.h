@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <functional>
@@ -16,14 +17,16 @@ namespace rt::testing {
 class Answers : public Responder {
 public:
     struct Shown {
-        enum class Kind { MessageBox, ResponseWindow, FileDialog, PrinterSetup } kind;
+        enum class Kind { MessageBox, ResponseWindow, FileDialog, PrinterSetup, Sort, Filter, Arguments, Folder } kind;
         QString title;      // box or dialog title, or the window's class name
-        QString text;       // box text, or the file dialog's filter
+        QString text;       // box text, the file dialog's filter, the criteria in force, the start folder
         Icon icon = Icon::Information;
         Buttons buttons = Buttons::Ok;
         int default_button = 1;
         Value parm;         // the window's parameter, or the file dialog's initial path
         bool save = false;  // a file dialog for saving
+        QStringList items = {};  // the columns a sort or filter dialog offers, the arguments asked
+        QStringList values = {}; // the arguments' last values
     };
 
     Answers();
@@ -44,6 +47,18 @@ public:
     Answers& cancel_file();
     // Next printer set-up dialog: answer 1 (accepted) or 0 (cancelled).
     Answers& printer_setup(int result);
+    // Next DataWindow sort dialog: OK with these criteria ("nombre D, id_cuenta A"), or cancel.
+    Answers& sort(const QString& criteria);
+    Answers& cancel_sort();
+    // Next DataWindow filter dialog: OK with this expression, or cancel.
+    Answers& filter(const QString& expression);
+    Answers& cancel_filter();
+    // Next retrieval-argument prompt: OK with these values as typed, in order, or cancel.
+    Answers& arguments(const QStringList& values);
+    Answers& cancel_arguments();
+    // Next folder dialog: choose this folder, or cancel.
+    Answers& folder(const QString& path);
+    Answers& cancel_folder();
 
     const QList<Shown>& shown() const { return shown_; }
     QList<Shown> boxes() const;
@@ -54,6 +69,7 @@ public:
     void drive(Window& window) override;
     FileDialogAnswer answer_file_dialog(const FileDialogRequest& request) override;
     int answer_printer_setup() override;
+    DialogAnswer answer_dialog(const DialogRequest& request) override;
 
 private:
     struct Step {
@@ -65,7 +81,9 @@ private:
         Object* object = nullptr;
         bool object_answer = false;
         std::function<void(Window&)> work;
+        QStringList values = {};
     };
+    Answers& dialog(Shown::Kind kind, int result, const QString& text, const QStringList& values = {});
     std::deque<Step> script_;
     QList<Shown> shown_;
     std::function<void(Window&)> pending_drive_;

@@ -13,4 +13,6 @@ FileDialogAnswer Responder::answer_file_dialog(const FileDialogRequest&) { retur
 
 int Responder::answer_printer_setup() { return 0; }
 
+DialogAnswer Responder::answer_dialog(const DialogRequest&) { return {}; }
+
 } // namespace rt

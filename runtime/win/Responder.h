@@ -4,6 +4,7 @@
 #include "win/MessageBox.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace rt {
 
@@ -29,6 +30,23 @@ struct FileDialogAnswer {
     QString path;
 };
 
+// One of the runtime's own dialogs: the DataWindow's sort and filter dialogs, its prompt for
+// retrieval arguments, and the folder dialog.
+struct DialogRequest {
+    enum class Kind { Sort, Filter, Arguments, Folder };
+    Kind kind = Kind::Sort;
+    QString title;
+    QStringList items; // the columns offered, or the arguments asked ("name (type)")
+    QString text;      // the criteria in force, or the folder to start in
+    QStringList values; // the arguments' last values
+};
+
+struct DialogAnswer {
+    int result = 0; // 1 accepted, 0 cancelled
+    QString text;   // the criteria, or the folder chosen
+    QStringList values; // the arguments as typed
+};
+
 // Answers message boxes and response windows in place of the user. Installed by tests;
 // the product code does not know whether one is installed.
 class Responder {
@@ -44,6 +62,8 @@ public:
     virtual FileDialogAnswer answer_file_dialog(const FileDialogRequest& request);
     // The printer set-up dialog: 1 accepted, 0 cancelled. One that does not answer it cancels.
     virtual int answer_printer_setup();
+    // A runtime dialog. One that does not answer them cancels them.
+    virtual DialogAnswer answer_dialog(const DialogRequest& request);
 
     static Responder* current();
     static void install(Responder* responder);

@@ -35,3 +35,10 @@ int UnscriptedUser::answer_printer_setup()
         ADD_FAILURE() << "Configuración de impresora sin respuesta preparada";
     return 0;
 }
+
+rt::DialogAnswer UnscriptedUser::answer_dialog(const rt::DialogRequest& r)
+{
+    if (!silent)
+        ADD_FAILURE() << "Diálogo sin respuesta preparada: " << r.title.toStdString();
+    return {};
+}

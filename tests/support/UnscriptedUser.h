@@ -13,4 +13,5 @@ public:
     void drive(rt::Window& window) override;
     rt::FileDialogAnswer answer_file_dialog(const rt::FileDialogRequest& request) override;
     int answer_printer_setup() override;
+    rt::DialogAnswer answer_dialog(const rt::DialogRequest& request) override;
 };

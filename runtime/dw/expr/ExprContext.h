@@ -53,6 +53,12 @@ public:
         Q_UNUSED(row);
         return {1, row_count()};
     }
+    // describe() of the DataWindow the rows belong to; "!" where there is none.
+    virtual QString describe(const QString& request) const
+    {
+        Q_UNUSED(request);
+        return QStringLiteral("!");
+    }
 
     std::optional<Value> cached_aggregate(std::uint64_t serial, int first_row) const
     {

@@ -5,6 +5,8 @@
 #include "dw/expr/ExprContext.h"
 #include "dw/expr/ExprNode.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace rt {
@@ -117,6 +119,15 @@ Value fn_string(const Call& c)
     return format ? Value(DwFormat::apply(v, *format)) : Value();
 }
 
+// A number's text as number() and dec() read it: blanks around and a leading "+" allowed.
+std::optional<Decimal> parse_number(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.startsWith(u'+'))
+        t.remove(0, 1);
+    return Decimal::parse(t);
+}
+
 Value fn_number(const Call& c)
 {
     const Value v = c.arg(0);
@@ -124,10 +135,7 @@ Value fn_number(const Call& c)
         return v;
     if (v.type() != Value::Type::String)
         return {};
-    QString t = v.to_string().trimmed();
-    if (t.startsWith(u'+'))
-        t.remove(0, 1);
-    const auto d = Decimal::parse(t);
+    const auto d = parse_number(v.to_string());
     return d ? Value(*d) : Value();
 }
 
@@ -257,7 +265,7 @@ std::pair<int, int> rows_of(const Call& c)
     }
 }
 
-enum class Aggregate { Sum, Count, Max, Min };
+enum class Aggregate { Sum, Count, Max, Min, Avg };
 
 template <Aggregate K>
 Value fn_aggregate(const Call& c)
@@ -273,7 +281,7 @@ Value fn_aggregate(const Call& c)
         if (v.is_null())
             continue;
         ++count;
-        if constexpr (K == Aggregate::Sum) {
+        if constexpr (K == Aggregate::Sum || K == Aggregate::Avg) {
             acc = acc.is_null() ? v : acc + v;
         } else if constexpr (K == Aggregate::Max || K == Aggregate::Min) {
             if (acc.is_null()) {
@@ -291,12 +299,191 @@ Value fn_aggregate(const Call& c)
     if constexpr (K == Aggregate::Sum)
         if (result.is_null())
             result = std::int64_t(0);
+    if constexpr (K == Aggregate::Avg) {
+        if (acc.type() == Value::Type::Double)
+            result = *acc.to_double() / double(count);
+        else if (count > 0) {
+            // As many decimals as the division needs, never fewer than the values have.
+            const Decimal sum = *acc.to_decimal();
+            const Decimal q = (sum / Decimal(static_cast<long long>(count))).normalized();
+            result = q.scale() < sum.scale() ? q.rescaled(sum.scale()) : q;
+        }
+    }
     c.ctx.cache_aggregate(c.node.serial, first, result);
     return result;
 }
 
+// The item at the edge of the range, null or not.
+template <bool First>
+Value fn_edge(const Call& c)
+{
+    const auto [first, last] = rows_of(c);
+    if (first > last)
+        return {};
+    return c.node.args[0]->evaluate(c.ctx, First ? first : last);
+}
+
+// Sum from the range's first row to this one. The running sums are kept per row (under the
+// negated row number, which no range starts at), so a report pays one pass, not one per row.
+Value fn_cumulativesum(const Call& c)
+{
+    const auto [first, last] = rows_of(c);
+    if (c.row < first || c.row > last)
+        return {};
+    int from = c.row;
+    Value acc;
+    while (from >= first) {
+        if (auto hit = c.ctx.cached_aggregate(c.node.serial, -from)) {
+            acc = *hit;
+            break;
+        }
+        --from;
+    }
+    if (from < first)
+        acc = std::int64_t(0);
+    for (int r = from + 1; r <= c.row; ++r) {
+        const Value v = c.node.args[0]->evaluate(c.ctx, r);
+        if (!v.is_null() && v.is_number())
+            acc = acc + v;
+        c.ctx.cache_aggregate(c.node.serial, -r, acc);
+    }
+    return acc;
+}
+
+Value fn_now(const Call&) { return Clock::now().time(); }
+
+std::optional<QDate> date_arg(const Call& c, int i)
+{
+    const Value v = c.arg(i);
+    if (v.type() != Value::Type::Date && v.type() != Value::Type::DateTime)
+        return std::nullopt;
+    return v.to_date();
+}
+
+Value fn_relativedate(const Call& c)
+{
+    const auto d = date_arg(c, 0);
+    const auto n = int_arg(c, 1);
+    if (!d || !n || *n < -3650000 || *n > 3650000)
+        return {};
+    const QDate r = d->addDays(*n);
+    return r.isValid() && r.year() >= 1 && r.year() <= 9999 ? Value(r) : Value();
+}
+
+Value fn_daysafter(const Call& c)
+{
+    const auto a = date_arg(c, 0), b = date_arg(c, 1);
+    if (!a || !b)
+        return {};
+    return std::int64_t(a->daysTo(*b));
+}
+
+// A number from a number or from its text; null when the text is not one.
+std::optional<Decimal> decimal_of(const Value& v)
+{
+    if (v.is_number())
+        return v.type() == Value::Type::Double ? Decimal::from_double(*v.to_double()) : *v.to_decimal();
+    if (v.type() != Value::Type::String)
+        return std::nullopt;
+    return parse_number(v.to_string());
+}
+
+Value fn_dec(const Call& c)
+{
+    const auto d = decimal_of(c.arg(0));
+    return d ? Value(*d) : Value();
+}
+
+// Whole part, toward zero.
+Value fn_integer(const Call& c)
+{
+    const auto d = decimal_of(c.arg(0));
+    if (!d)
+        return {};
+    const auto i = d->truncate(0).to_int64();
+    return i ? Value(*i) : Value();
+}
+
+Value fn_ceiling(const Call& c)
+{
+    const Value v = c.arg(0);
+    if (!v.is_number())
+        return {};
+    if (v.type() == Value::Type::Double)
+        return std::ceil(*v.to_double());
+    const Decimal d = *v.to_decimal();
+    const Decimal t = d.truncate(0);
+    const Decimal up = d > t ? t + Decimal(1) : t;
+    if (const auto i = up.to_int64())
+        return *i;
+    return up;
+}
+
+Value fn_fill(const Call& c)
+{
+    const auto s = string_arg(c, 0);
+    const auto n = int_arg(c, 1);
+    if (!s || !n)
+        return {};
+    // A line of a report, not a memory hog: an absurd length from an expression is capped.
+    const int length = std::clamp(clamp_count(*n), 0, 1 << 16);
+    if (s->isEmpty() || length == 0)
+        return QString();
+    QString out;
+    out.reserve(length);
+    while (out.size() < length)
+        out += *s;
+    out.truncate(length);
+    return out;
+}
+
+// replace(text, start, count, with): `count` characters from `start` (1-based) give way to
+// `with`; a start past the end appends.
+Value fn_replace(const Call& c)
+{
+    const auto s = string_arg(c, 0);
+    const auto start = int_arg(c, 1);
+    const auto n = int_arg(c, 2);
+    const auto with = string_arg(c, 3);
+    if (!s || !start || !n || !with || *start < 1 || *n < 0)
+        return {};
+    const qsizetype at = std::min<qsizetype>(qsizetype(clamp_count(*start - 1)), s->size());
+    const qsizetype count = std::min<qsizetype>(qsizetype(clamp_count(*n)), s->size() - at);
+    QString out = *s;
+    return out.replace(at, count, *with);
+}
+
+// True when the pattern (a regular expression) is found anywhere in the text; null for a
+// pattern that is not one.
+Value fn_match(const Call& c)
+{
+    const auto s = string_arg(c, 0);
+    const auto pattern = string_arg(c, 1);
+    if (!s || !pattern)
+        return {};
+    const QRegularExpression re(*pattern);
+    if (!re.isValid())
+        return {};
+    return re.match(*s).hasMatch();
+}
+
+Value fn_describe(const Call& c)
+{
+    const auto request = string_arg(c, 0);
+    if (!request)
+        return {};
+    // A computed field may describe an evaluate of itself; stop such a loop early.
+    thread_local int depth = 0;
+    if (depth > 8)
+        return QStringLiteral("!");
+    ++depth;
+    const QString answer = c.ctx.describe(*request);
+    --depth;
+    return answer;
+}
+
 constexpr ExprType S = ExprType::String, N = ExprType::Number, B = ExprType::Boolean, D = ExprType::Date,
-                   A = ExprType::Any;
+                   T = ExprType::Time, A = ExprType::Any;
 
 std::vector<ExprFunction> make_table()
 {
@@ -361,6 +548,46 @@ std::vector<ExprFunction> make_table()
          {{"max(fecha for all)", "2024-02-29"}, {"max(monto)", "100.50"}, {"max(cuenta for group 1)", "2101", 3}}},
         {"min", 1, 1, A, false, true, fn_aggregate<Aggregate::Min>,
          {{"min(cuenta for all)", "1101"}, {"min(monto for group 1)", "100.50"}}},
+        {"avg", 1, 1, N, false, true, fn_aggregate<Aggregate::Avg>,
+         {{"avg(monto for all)", "62.75"}, {"avg(monto for group 1)", "100.50"}, {"avg(monto for group 1)", "25", 3},
+          {"avg(getrow() for all)", "2"}}},
+        {"first", 1, 1, A, false, true, fn_edge<true>,
+         {{"first(cuenta for all)", "1101", 3}, {"first(cuenta for group 1)", "2101", 3}, {"first(fecha for group 1)", "2024-01-31", 2}}},
+        {"last", 1, 1, A, false, true, fn_edge<false>,
+         {{"last(cuenta for all)", "2101"}, {"last(monto for group 1)", "null"}, {"last(fecha for all)", "null"}}},
+        {"cumulativesum", 1, 1, N, false, true, fn_cumulativesum,
+         {{"cumulativesum(monto for all)", "100.50"},
+          {"cumulativesum(monto for all)", "100.50", 2},
+          {"cumulativesum(monto for all)", "125.50", 3},
+          {"cumulativesum(monto for group 1)", "25", 3},
+          {"cumulativesum(getrow())", "6", 3}}},
+        {"now", 0, 0, T, false, false, fn_now, {{"now()", "10:30:00"}}},
+        {"relativedate", 2, 2, D, true, false, fn_relativedate,
+         {{"relativedate(fecha, 1)", "2024-02-01"}, {"relativedate(fecha, -29)", "2024-01-31", 2},
+          {"relativedate(fecha, 1)", "null", 3}}},
+        {"daysafter", 2, 2, N, true, false, fn_daysafter,
+         {{"daysafter(fecha, date('2024-02-29'))", "29"}, {"daysafter(date('2024-03-01'), fecha)", "-1", 2},
+          {"daysafter(fecha, today())", "null", 3}}},
+        {"dec", 1, 1, N, true, false, fn_dec,
+         {{"dec('12.345')", "12.345"}, {"dec(' -7.50 ')", "-7.50"}, {"dec('12,5')", "null"}, {"dec(monto) * 2", "201.00"}}},
+        {"integer", 1, 1, N, true, false, fn_integer,
+         {{"integer('42')", "42"}, {"integer(monto)", "100"}, {"integer(-7.9)", "-7"}, {"integer('x')", "null"}}},
+        {"ceiling", 1, 1, N, true, false, fn_ceiling,
+         {{"ceiling(2.1)", "3"}, {"ceiling(-2.5)", "-2"}, {"ceiling(4)", "4"}, {"ceiling(monto)", "101"}}},
+        {"fill", 2, 2, S, true, false, fn_fill,
+         {{"fill('-*', 5)", "-*-*-"}, {"fill('0', 3) + cuenta", "0001101"}, {"fill('', 4)", ""}, {"fill('x', -1)", ""}}},
+        {"replace", 4, 4, S, true, false, fn_replace,
+         {{"replace('contabilidad', 1, 5, 'X')", "Xbilidad"},
+          {"replace(cuenta, 3, 2, '99')", "1199"},
+          {"replace('caja', 9, 0, 's')", "cajas"},
+          {"replace('caja', 0, 1, 's')", "null"}}},
+        {"match", 2, 2, B, true, false, fn_match,
+         {{"match(cuenta, '^11')", "true"},
+          {"match(cuenta, '^11')", "false", 3},
+          {"match('A-12', '[0-9]+$')", "true"},
+          {"match('caja', '(')", "null"}}},
+        {"describe", 1, 1, S, false, false, fn_describe,
+         {{"describe('datawindow.column.count')", "4"}, {"describe('nada.x')", "!"}}},
     };
 }
 

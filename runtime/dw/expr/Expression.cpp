@@ -188,7 +188,7 @@ bool Preparer::call(ExprNode& n)
         return fail(n, QStringLiteral("no existe la función «%1»").arg(n.text));
     const ExprFunction& f = *n.function;
     if (n.range != ExprNode::Range::None && !f.aggregate)
-        return fail(n, QStringLiteral("«for» solo cabe en sum, count, max y min"));
+        return fail(n, QStringLiteral("«for» solo cabe en las funciones de agregado (sum, count, avg, max, min, first, last, cumulativesum)"));
     const int count = int(n.args.size());
     if (count < f.min_args || count > f.max_args) {
         QString wanted = f.min_args == f.max_args ? QString::number(f.min_args)
@@ -206,7 +206,8 @@ bool Preparer::call(ExprNode& n)
     if (name == QLatin1String("if")) {
         const ExprType a = n.args[1]->type, b = n.args[2]->type;
         n.type = a == b ? a : ExprType::Any;
-    } else if (name == QLatin1String("max") || name == QLatin1String("min")) {
+    } else if (name == QLatin1String("max") || name == QLatin1String("min") || name == QLatin1String("first") ||
+               name == QLatin1String("last")) {
         n.type = n.args[0]->type;
     }
     return true;

@@ -6,13 +6,16 @@
 #include "dw/DwProperties.h"
 #include "dw/expr/Expression.h"
 #include "dw/view/DwCanvas.h"
+#include "dw/view/DwArgumentPrompt.h"
 #include "dw/view/DwCodeTable.h"
 #include "dw/view/DwEditor.h"
 #include "dw/view/DwExport.h"
+#include "dw/view/DwFilterDialog.h"
 #include "dw/view/DwLayout.h"
 #include "dw/view/DwPagedRows.h"
 #include "dw/view/DwPrintJob.h"
 #include "dw/view/DwProgress.h"
+#include "dw/view/DwSortDialog.h"
 #include "win/FileDialog.h"
 #include "win/HourGlass.h"
 #include "win/Keyboard.h"
@@ -110,8 +113,13 @@ const DwDefinition& DataWindow::definition() const { return store_->definition()
 const DwBuffer& DataWindow::data() const { return store_->data(); }
 int DataWindow::set_trans_object(Transaction* transaction) { return store_->set_trans_object(transaction); }
 
-int DataWindow::retrieve(const Args& arguments)
+int DataWindow::retrieve(const Args& given)
 {
+    Args arguments = given;
+    if (arguments.size() < definition().arguments.size() && !ask_arguments(arguments))
+        return -1;
+    if (!arguments.isEmpty())
+        last_arguments_ = arguments;
     HourGlass busy;
     cancel_ = false;
     if (canvas_)
@@ -130,6 +138,48 @@ int DataWindow::retrieve(const Args& arguments)
     if (rows >= 0)
         trigger_event(QStringLiteral("retrieveend"), {number(rows)});
     return rows;
+}
+
+// Completes `arguments` with the missing ones the user gives; false when cancelled or a value
+// does not convert to its argument's type (the user is told).
+bool DataWindow::ask_arguments(Args& arguments)
+{
+    const QList<DwDefinition::Argument> missing = definition().arguments.mid(arguments.size());
+    Args last;
+    for (qsizetype i = arguments.size(); i < definition().arguments.size(); ++i)
+        last += i < last_arguments_.size() ? last_arguments_[i] : Value();
+    if (argument_prompt_) {
+        const std::optional<Args> answer = argument_prompt_(missing, last);
+        if (!answer || answer->size() != missing.size())
+            return false;
+        arguments += *answer;
+        return true;
+    }
+    QStringList names, values;
+    for (qsizetype i = 0; i < missing.size(); ++i) {
+        names += QStringLiteral("%1 (%2)").arg(missing[i].name, missing[i].type);
+        values += DwFormat::plain(last[i]);
+    }
+    const DialogAnswer answer = DwArgumentPrompt::ask(names, values);
+    if (answer.result != 1)
+        return false;
+    Args typed;
+    for (qsizetype i = 0; i < missing.size(); ++i) {
+        DwColumn as;
+        const QString type = missing[i].type == QLatin1String("string") ? QStringLiteral("char") : missing[i].type;
+        const QString text = answer.values.value(i);
+        Value v;
+        if (!as.set_coltype(type) || !DwEditor::convert(as, text, &v)) {
+            message_box(QStringLiteral("Argumentos de recuperación"),
+                        QStringLiteral("«%1» no es un valor válido para el argumento «%2» (%3).")
+                            .arg(text, missing[i].name, missing[i].type),
+                        Icon::Exclamation);
+            return false;
+        }
+        typed += v;
+    }
+    arguments += typed;
+    return true;
 }
 
 bool DataWindow::retrieve_progress(int rows)
@@ -239,7 +289,10 @@ int DataWindow::set_item_status(int row, QStringView column, DwBufferKind buffer
     return store_->set_item_status(row, column, buffer, status);
 }
 
-int DataWindow::set_filter(const QString& text) { return store_->set_filter(text); }
+int DataWindow::set_filter(const QString& text)
+{
+    return text.isNull() ? criteria_from_dialog(false) : store_->set_filter(text);
+}
 
 int DataWindow::filter()
 {
@@ -248,7 +301,29 @@ int DataWindow::filter()
     return rc;
 }
 
-int DataWindow::set_sort(const QString& text) { return store_->set_sort(text); }
+int DataWindow::set_sort(const QString& text) { return text.isNull() ? criteria_from_dialog(true) : store_->set_sort(text); }
+
+// The sort or filter dialog over the columns; what the user gives is checked by the expression
+// engine before it replaces the criteria in force.
+int DataWindow::criteria_from_dialog(bool sort)
+{
+    QStringList columns;
+    for (const DwColumn& c : definition().columns)
+        columns += c.name;
+    const DialogAnswer answer = sort ? DwSortDialog::ask(columns, definition().sort)
+                                     : DwFilterDialog::ask(columns, definition().filter);
+    if (answer.result != 1)
+        return 0;
+    QString error;
+    DwBuffer& data = store_->data();
+    if ((sort ? data.set_sort(answer.text, &error) : data.set_filter(answer.text, &error)) == 1)
+        return 1;
+    message_box(sort ? QStringLiteral("Ordenar") : QStringLiteral("Filtrar"),
+                (sort ? QStringLiteral("No se puede ordenar por «%1»: %2.") : QStringLiteral("El filtro «%1» no vale: %2."))
+                    .arg(answer.text, error),
+                Icon::Exclamation);
+    return -1;
+}
 
 int DataWindow::sort()
 {

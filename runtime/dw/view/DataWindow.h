@@ -1,12 +1,15 @@
 #pragma once
 
 #include "dw/DataStore.h"
+#include "dw/DwDefinition.h"
 #include "dw/view/DwCanvas.h"
 #include "win/UserObject.h"
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace rt {
 
@@ -38,6 +41,11 @@ class Transaction;
 //   "retrieveend" (rows). "scrollvertical" (scroll position in units).
 //   "dberror" (SQLDBCode, SQLErrText, SQL, buffer, row), as the DataStore fires it.
 //
+// A retrieve that gets fewer arguments than the definition declares asks the user for the
+// missing ones (by name and type, filled with their last values) in the runtime's prompt, or in
+// the window's own when it set one with set_argument_prompt. SetSort and SetFilter with a null
+// text show the sort and filter dialogs over the control's columns.
+//
 // A retrieve or a save that takes more than a second shows its progress and can be cancelled;
 // a cancelled retrieve leaves the control without rows. Save-as writes into a temporary file
 // beside the target and renames it, so a failure leaves no half-written file.
@@ -46,6 +54,10 @@ public:
     // The runtime's save-as types this control writes (the numbers are the runtime's).
     enum SaveAsType : int { Text = 1, CSV = 2, Clipboard = 10, PDF = 17, XLSX = 24 };
     enum class RowFocusIndicator { Off, FocusRect, Hand };
+    // A window's own prompt for missing retrieval arguments: given the arguments missing and
+    // their last values, it answers the values, or nothing when the user cancelled.
+    using ArgumentPrompt =
+        std::function<std::optional<Args>(const QList<DwDefinition::Argument>& missing, const Args& last)>;
 
     DataWindow();
     ~DataWindow() override;
@@ -60,7 +72,10 @@ public:
     const DwBuffer& data() const;
     int set_trans_object(Transaction* transaction);
 
+    // Rows retrieved, or -1 (also when the user cancelled the prompt for arguments: the
+    // control keeps its rows).
     int retrieve(const Args& arguments = {});
+    void set_argument_prompt(ArgumentPrompt prompt) { argument_prompt_ = std::move(prompt); }
     // Stops a retrieve in progress (from its "retrieverow" event or a posted script).
     int db_cancel();
     int update(bool accept_text = true, bool reset_flags = true);
@@ -84,6 +99,8 @@ public:
     DwRowStatus get_item_status(int row, QStringView column, DwBufferKind buffer = DwBufferKind::Primary) const;
     int set_item_status(int row, QStringView column, DwBufferKind buffer, DwRowStatus status);
 
+    // A null text shows the dialog: 1 when its criteria went in, 0 when cancelled, -1 (with
+    // a message) when they do not hold; the criteria in force stay until new ones go in.
     int set_filter(const QString& text);
     int filter();
     int set_sort(const QString& text);
@@ -174,6 +191,8 @@ private:
     bool column_editable(int row, int column) const;
     int next_editable_column(int from, int step) const;
     int save_pdf(const QString& path);
+    bool ask_arguments(Args& arguments);
+    int criteria_from_dialog(bool sort);
 
     std::unique_ptr<Store> store_;
     QPointer<DwCanvas> canvas_;
@@ -184,6 +203,8 @@ private:
     DwProgress* progress_ = nullptr;
     bool accepting_ = false;
     RowFocusIndicator indicator_ = RowFocusIndicator::Off;
+    ArgumentPrompt argument_prompt_;
+    Args last_arguments_;
     friend class Store;
 };
 

@@ -6,12 +6,11 @@
 #include "dw/DwFormat.h"
 #include "dw/view/DataWindow.h"
 #include "dw/view/DwProgress.h"
+#include "platform/Desktop.h"
 
-#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
@@ -138,7 +137,7 @@ int DwExport::save_text(const QString& path, QChar separator)
 
 int DwExport::to_clipboard()
 {
-    QGuiApplication::clipboard()->setText(text(u'\t'));
+    Desktop::set_clipboard_text(text(u'\t'));
     return 1;
 }
 

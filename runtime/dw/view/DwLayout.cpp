@@ -10,6 +10,7 @@
 #include "win/Units.h"
 
 #include <QApplication>
+#include <QMap>
 
 #include <algorithm>
 #include <cmath>
@@ -417,9 +418,18 @@ DwLayout::Paper DwLayout::paper(const DwDefinition& def, bool pdf)
         if (custom > 0)
             paper.code = custom;
     }
-    // Letter (1) unless Legal (5) is named; 8.5 × 11 and 8.5 × 14 inches at 96 dots per inch.
-    paper.code = paper.code == 5 ? 5 : 1;
-    paper.size = paper.code == 5 ? QSizeF(816, 1344) : QSizeF(816, 1056);
+    // The runtime's paper codes; Letter for the default (0) and for any code we do not know.
+    static const QMap<int, QPageSize::PageSizeId> sheets = {
+        {1, QPageSize::Letter},    {2, QPageSize::Letter}, {3, QPageSize::Tabloid},   {4, QPageSize::Ledger},
+        {5, QPageSize::Legal},     {6, QPageSize::Statement}, {7, QPageSize::Executive}, {8, QPageSize::A3},
+        {9, QPageSize::A4},        {10, QPageSize::A4},    {11, QPageSize::A5},       {12, QPageSize::JisB4},
+        {13, QPageSize::JisB5},    {14, QPageSize::Folio}, {15, QPageSize::Quarto},
+    };
+    if (!sheets.contains(paper.code))
+        paper.code = 1;
+    paper.id = sheets.value(paper.code);
+    // At 96 dots per inch: Letter is 816 × 1056.
+    paper.size = QPageSize(paper.id).size(QPageSize::Inch) * 96.0;
     paper.landscape = to_int(value("print.orientation", "0")) == 1;
     if (paper.landscape)
         paper.size.transpose();
@@ -427,6 +437,12 @@ DwLayout::Paper DwLayout::paper(const DwDefinition& def, bool pdf)
                               Units::to_px_y(to_int(value("print.margin.top", "96"))),
                               Units::to_px_x(to_int(value("print.margin.right", "110"))),
                               Units::to_px_y(to_int(value("print.margin.bottom", "96"))));
+    const int percent = to_int(value("print.scale", "100"), 100);
+    if (percent >= 10 && percent <= 400 && percent != 100) {
+        paper.scale = percent / 100.0;
+        paper.size /= paper.scale;
+        paper.margins /= paper.scale;
+    }
     return paper;
 }
 

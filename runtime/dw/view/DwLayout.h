@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QMarginsF>
+#include <QPageSize>
 #include <QSizeF>
 #include <QStringList>
 
@@ -41,11 +42,15 @@ public:
         int first_row = 0; // rows whose detail is on the page; 0 when none is
         int last_row = 0;
     };
+    // The sheet in the units the page is laid out in: at a print scale below 100 % the page
+    // holds more (its size and margins grow by 1/scale) and is drawn smaller by `scale`.
     struct Paper {
         QSizeF size;      // the whole sheet
         QMarginsF margins;
-        int code = 1;     // 1 Letter, 5 Legal
+        int code = 1;     // the runtime's paper codes: 1 Letter, 5 Legal, 9 A4, ...
+        QPageSize::PageSizeId id = QPageSize::Letter;
         bool landscape = false;
+        double scale = 1.0;
     };
     struct Options {
         bool selection = true; // selected rows are shown as selected (screen and preview)

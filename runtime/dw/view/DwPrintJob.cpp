@@ -14,14 +14,50 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <vector>
+
 namespace rt {
 
 namespace {
 
 QPageLayout page_layout(const DwLayout::Paper& paper)
 {
-    return QPageLayout(QPageSize(paper.code == 5 ? QPageSize::Legal : QPageSize::Letter),
-                       paper.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    return QPageLayout(QPageSize(paper.id), paper.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
+}
+
+// The pages to draw, 0-based and in order: those of datawindow.print.page.range ("1-3,5";
+// every page when empty), each as many times as print.copies asks, copy after copy when
+// collated, else each page's copies together.
+std::vector<int> pages_to_draw(const DwDefinition& def, int page_count)
+{
+    std::vector<int> chosen;
+    const QString range = def.properties.value(QStringLiteral("print.page.range")).trimmed();
+    if (range.isEmpty()) {
+        for (int i = 0; i < page_count; ++i)
+            chosen.push_back(i);
+    } else {
+        for (const QString& part : range.split(u',', Qt::SkipEmptyParts)) {
+            const QStringList ends = part.split(u'-');
+            const int first = ends.front().trimmed().toInt();
+            const int last = std::min(ends.back().trimmed().toInt(), page_count);
+            for (int n = std::max(first, 1); n <= last; ++n)
+                chosen.push_back(n - 1);
+        }
+    }
+    const int copies = std::clamp(def.properties.value(QStringLiteral("print.copies"), QStringLiteral("1")).toInt(), 1, 999);
+    const QString collate = def.properties.value(QStringLiteral("print.collate"), QStringLiteral("yes")).trimmed().toLower();
+    const bool collated = collate != QLatin1String("no") && collate != QLatin1String("0") && collate != QLatin1String("false");
+    std::vector<int> out;
+    if (collated) {
+        for (int c = 0; c < copies; ++c)
+            out.insert(out.end(), chosen.begin(), chosen.end());
+    } else {
+        for (int page : chosen)
+            out.insert(out.end(), size_t(copies), page);
+    }
+    return out;
 }
 
 QString document_name(const DataWindow& dw)
@@ -44,23 +80,30 @@ bool DwPrintJob::render(QPagedPaintDevice& device, bool pdf)
     options.screen = false;
     options.dddw_text = [this](int c, const Value& v) { return dw_.dddw_text(c, v); };
 
+    const std::vector<int> pages = pages_to_draw(dw_.definition(), layout->page_count());
+    if (pages.empty()) {
+        log_error(QStringLiteral("Las páginas «%1» no están entre las %2 del reporte")
+                      .arg(dw_.definition().properties.value(QStringLiteral("print.page.range")))
+                      .arg(layout->page_count()));
+        return false;
+    }
     QPainter p;
     if (!p.begin(&device))
         return false;
     p.setRenderHint(QPainter::TextAntialiasing);
-    const double sx = device.logicalDpiX() / 96.0;
-    const double sy = device.logicalDpiY() / 96.0;
-    DwProgress progress(dw_.canvas(), QStringLiteral("Preparando páginas…"), layout->page_count());
-    for (int i = 0; i < layout->page_count(); ++i) {
+    const double sx = device.logicalDpiX() / 96.0 * paper.scale;
+    const double sy = device.logicalDpiY() / 96.0 * paper.scale;
+    DwProgress progress(dw_.canvas(), QStringLiteral("Preparando páginas…"), int(pages.size()));
+    for (size_t i = 0; i < pages.size(); ++i) {
         if (i > 0 && !device.newPage()) {
             p.end();
             return false;
         }
         p.save();
         p.scale(sx, sy);
-        DwPainter(p).draw(layout->page_primitives(i, paper, *rows, options));
+        DwPainter(p).draw(layout->page_primitives(pages[i], paper, *rows, options));
         p.restore();
-        if (!progress.step(i + 1)) {
+        if (!progress.step(int(i) + 1)) {
             p.end();
             return false;
         }
@@ -72,6 +115,8 @@ int DwPrintJob::print(QPrinter& printer)
 {
     const DwLayout::Paper paper = DwLayout::paper(dw_.definition());
     printer.setFullPage(true);
+    // Copies and their order are drawn here, the same on every printer and in the PDF.
+    printer.setCopyCount(1);
     printer.setPageLayout(page_layout(paper));
     printer.setDocName(document_name(dw_));
     if (!render(printer, false)) {

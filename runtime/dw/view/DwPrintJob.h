@@ -9,9 +9,9 @@ namespace rt {
 
 class DataWindow;
 
-// The report of a DataWindow on paper: its pages, laid out for the definition's paper
-// (Letter or Legal, its orientation and margins), drawn onto a printer or into a PDF file.
-// Both draw what print preview shows.
+// The report of a DataWindow on paper: its pages, laid out for the definition's paper (size,
+// orientation, margins and scale), drawn onto a printer or into a PDF file. Both draw what
+// print preview shows, and both honour datawindow.print.page.range, .copies and .collate.
 class DwPrintJob {
 public:
     explicit DwPrintJob(DataWindow& dw);

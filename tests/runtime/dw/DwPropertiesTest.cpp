@@ -107,6 +107,7 @@ TEST_F(DwPropertiesTest, DescribeAnswers)
         {"Evaluate('saldo', 99)", ""},
         {"Evaluate(max(nivel), 1)", "!"},
         {"Evaluate('max(nivel)')", "!"},
+        {"Evaluate('describe(~'saldo.coltype~') + ~' ~' + describe(~'datawindow.column.count~')', 1)", "decimal(2) 6"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(describe(QString::fromUtf8(c.request)), QString::fromUtf8(c.answer)) << c.request;

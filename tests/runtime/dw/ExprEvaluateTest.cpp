@@ -107,7 +107,7 @@ TEST(ExprEvaluate, PrepareRejectsWhatCannotRun)
         {"foo(1)", 1, "error: posición 1: no existe la función «foo»"},
         {"mod(1)", 1, "error: posición 1: la función «mod» lleva 2 argumentos, no 1"},
         {"mid('a')", 1, "error: posición 1: la función «mid» lleva de 2 a 3 argumentos, no 1"},
-        {"left(cuenta for all)", 1, "error: posición 1: «for» solo cabe en sum, count, max y min"},
+        {"left(cuenta for all)", 1, "error: posición 1: «for» solo cabe en las funciones de agregado (sum, count, avg, max, min, first, last, cumulativesum)"},
         {"sum(monto for group 2)", 1, "error: posición 1: no existe el grupo 2"},
         {"case(cuenta when 1 then 2)", 1, "error: posición 18: case() compara texto con número"},
     });

@@ -54,6 +54,10 @@ TEST(ExprFunction, StringFunctionsStayInsideTheirText)
         {"date(0, 0, 0)", "null"},
         {"number('1,5')", "null"},
         {"left(cuenta, len(cuenta) - 2) + '00'", "1100"},
+        {"len(fill('ab', 99999999999))", "65536"},
+        {"replace('abc', 2, 99999999999, 'x')", "ax"},
+        {"relativedate(date('2024-01-01'), 99999999999)", "null"},
+        {"integer('99999999999999999999999')", "null"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(rows.eval(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;

@@ -58,6 +58,11 @@ public:
         return {first, last};
     }
 
+    QString describe(const QString& request) const override
+    {
+        return request == QLatin1String("datawindow.column.count") ? QString::number(names.size()) : QStringLiteral("!");
+    }
+
     // Parses, prepares and evaluates `text` at `row`; the answer's text, "null", or "error: ..."
     QString eval(const QString& text, int row = 1) const
     {

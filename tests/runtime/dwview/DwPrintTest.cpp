@@ -5,7 +5,9 @@
 
 #include <QImage>
 #include <QPrinter>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -155,9 +157,72 @@ TEST_F(DwReport, PrintingGoesThroughThePrinterSetUp)
         EXPECT_EQ(dw->print_setup(), 1);
     }
     ASSERT_EQ(dw->print(), 1);
-    printer.setOutputFileName(QString());
     EXPECT_EQ(pdf_info(path, "Pages"), QStringLiteral("3"));
     EXPECT_TRUE(pdf_text(path).contains(QStringLiteral("Página 2 de 3")));
+
+    // The printer honours the range and the copies the same way.
+    ASSERT_EQ(dw->modify(QStringLiteral("datawindow.print.page.range='2' datawindow.print.copies=3")), QString());
+    const QString copies = dir.filePath(QStringLiteral("copias.pdf"));
+    printer.setOutputFileName(copies);
+    ASSERT_EQ(dw->print(), 1);
+    printer.setOutputFileName(QString());
+    EXPECT_EQ(pdf_info(copies, "Pages"), QStringLiteral("3"));
+    EXPECT_EQ(pdf_text(copies).count(QStringLiteral("Página 2 de 3")), 3);
+}
+
+// The print settings are the DataWindow's own properties, read back here from the PDF: the
+// pages of a range, copies collated or not, the paper, its orientation and a scale.
+TEST_F(DwReport, PrintSettingsShapeThePdf)
+{
+    fill(70); // three Letter pages
+    struct Case {
+        const char* settings;
+        const char* pages;     // "Página n de m" in the order the PDF holds them
+        const char* page_size; // the beginning of pdfinfo's "Page size"
+    } cases[] = {
+        {"", "1,2,3", "612 x 792"},
+        {"datawindow.print.page.range='2-3'", "2,3", "612 x 792"},
+        {"datawindow.print.page.range='3, 1' datawindow.print.copies=2", "3,1,3,1", "612 x 792"},
+        {"datawindow.print.page.range='1,3' datawindow.print.copies=2 datawindow.print.collate=no", "1,1,3,3", "612 x 792"},
+        {"datawindow.print.page.range='2-99'", "2,3", "612 x 792"},
+        {"datawindow.print.paper.size=9", "1,2,3", "595 x 842"},
+        {"datawindow.print.paper.size=5", "1,2", "612 x 1008"},
+        {"datawindow.print.orientation=1", "1,2,3,4", "792 x 612"},
+        {"datawindow.print.scale=50", "1,2", "612 x 792"},
+    };
+    const QString defaults = QStringLiteral(
+        "datawindow.print.page.range='' datawindow.print.copies=1 datawindow.print.collate=yes "
+        "datawindow.print.paper.size=0 datawindow.print.orientation=0 datawindow.print.scale=100");
+    static const QRegularExpression page_number(QStringLiteral("Página (\\d+) de \\d+"));
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        ASSERT_EQ(dw->modify(defaults + u' ' + QString::fromUtf8(c.settings)), QString());
+        const QString path = dir.filePath(QStringLiteral("ajustes_%1.pdf").arg(++n));
+        ASSERT_EQ(dw->save_as(path, rt::DataWindow::PDF), 1);
+        QStringList pages;
+        for (const auto& m : page_number.globalMatch(pdf_text(path)))
+            pages += m.captured(1);
+        EXPECT_EQ(pages.join(u','), QString::fromUtf8(c.pages));
+        EXPECT_EQ(pdf_info(path, "Pages"), QString::number(pages.size()));
+        EXPECT_TRUE(pdf_info(path, "Page size").startsWith(QString::fromUtf8(c.page_size))) << pdf_info(path, "Page size").toStdString();
+    }
+    EXPECT_EQ(dw->describe(QStringLiteral("datawindow.print.scale datawindow.print.copies datawindow.print.collate")),
+              QStringLiteral("50\n1\nyes"));
+
+    // Settings that cannot be printed are refused and the ones in force stay.
+    ASSERT_EQ(dw->modify(defaults + QStringLiteral(" datawindow.print.copies=2 datawindow.print.page.range='1'")), QString());
+    for (const char* bad : {"datawindow.print.copies=0", "datawindow.print.copies=dos", "datawindow.print.page.range='1-'",
+                            "datawindow.print.page.range='a'", "datawindow.print.scale=5", "datawindow.print.collate=quizá",
+                            "datawindow.print.orientation=3", "datawindow.print.paper.size=-1"})
+        EXPECT_FALSE(dw->modify(QString::fromUtf8(bad)).isEmpty()) << bad;
+    EXPECT_EQ(dw->describe(QStringLiteral("datawindow.print.copies datawindow.print.page.range")), QStringLiteral("2\n1"));
+
+    // A range past the last page has nothing to print: no file.
+    ASSERT_EQ(dw->modify(QStringLiteral("datawindow.print.page.range='7-9'")), QString());
+    const QString none = dir.filePath(QStringLiteral("ninguna.pdf"));
+    EXPECT_EQ(dw->save_as(none, rt::DataWindow::PDF), -1);
+    EXPECT_FALSE(QFileInfo::exists(none));
 }
 
 // Pictures of a grid, a form and a report in preview: checked only for having been drawn;
