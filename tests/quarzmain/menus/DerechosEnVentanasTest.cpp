@@ -49,11 +49,12 @@ const QStringList k_codigo_3 = {"m_exportarlosdatosdeunaempresa",
                                 "m_monitoreodeladministrador",
                                 "m_empresaactual",
                                 "m_sql"};
-// The basic restriction alone, what any code the rule does not name loses.
+// The basic restriction alone, what any code the rule does not name loses (import follows export).
 QStringList basica()
 {
     QStringList out = k_codigo_3;
     out.removeAll(QStringLiteral("m_exportarlosdatosdeunaempresa"));
+    out.removeAll(QStringLiteral("m_importarlosdatosdeunaempresa"));
     out.removeAll(QStringLiteral("m_vaciadototaldelosdatos"));
     return out;
 }
