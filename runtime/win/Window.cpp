@@ -24,6 +24,9 @@ namespace rt {
 
 namespace {
 
+// Room kept for a title bar the window manager adds, before the window shows its own.
+constexpr int k_title_allowance = 28;
+
 // Open windows belong to the runtime until they close.
 std::vector<std::unique_ptr<Window>>& owned()
 {
@@ -134,17 +137,25 @@ void Window::keep_inside_frame()
     QWidget* client = frame_client();
     if (!client || !widget_ || window_state() != WindowState::Normal)
         return;
-    const QRect area(client->mapToGlobal(QPoint(0, 0)), client->size());
+    QWidget* w = widget_;
+    // The window manager's title bar and borders come on top of the widget's own size.
+    const int decoration = w->isVisible() ? w->frameGeometry().height() - w->height() : k_title_allowance;
+    const QRect area(client->mapToGlobal(QPoint(0, 0)), client->size() - QSize(0, decoration));
     if (area.isEmpty())
         return;
-    QWidget* w = widget_;
-    const QSize size = w->size().boundedTo(area.size());
-    if (size != w->size())
-        w->resize(size);
-    // A window that did not place itself opens in the middle of the client area.
-    QPoint at = placed_ ? w->pos() : area.center() - QPoint(size.width() / 2, size.height() / 2);
+    QSize size = w->size().boundedTo(area.size());
+    QPoint at = area.center() - QPoint(size.width() / 2, size.height() / 2);
+    if (placed_) {
+        // A window that placed itself keeps its place where it can, and gets shorter rather
+        // than covering what stands above it.
+        at = w->pos();
+        at.setY(std::clamp(at.y(), area.top(), area.bottom()));
+        size.setHeight(std::min(size.height(), std::max(area.bottom() + 1 - at.y(), size.height() / 2)));
+    }
     at.setX(std::clamp(at.x(), area.left(), area.right() + 1 - size.width()));
     at.setY(std::clamp(at.y(), area.top(), area.bottom() + 1 - size.height()));
+    if (size != w->size())
+        w->resize(size);
     w->move(at);
 }
 
@@ -514,6 +525,12 @@ Window* Window::open_impl(std::unique_ptr<Window> window, Window* parent, const 
             flags = Qt::Dialog;
         else if (w->type_ == WindowType::Tool)
             flags = Qt::Tool;
+        // Only these kinds are kept above their parent by the window manager (transient): an
+        // owned window must never fall behind its frame when the frame is clicked.
+        if (parent && w->type_ == WindowType::Popup)
+            flags = Qt::Tool;
+        else if (parent && flags == Qt::Window)
+            flags = Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
         w->widget_->setParent(parent ? parent->widget_.data() : nullptr, flags);
         if (w->type_ == WindowType::Response)
             w->widget_->setWindowModality(Qt::ApplicationModal);

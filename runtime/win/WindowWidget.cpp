@@ -15,7 +15,8 @@ namespace {
 QAccessibleInterface* dialog_accessible(const QString&, QObject* object)
 {
     auto* w = dynamic_cast<WindowWidget*>(object);
-    if (w && w->isWindow() && w->windowType() == Qt::Dialog)
+    const Window* owner = w ? w->owner() : nullptr;
+    if (owner && w->isWindow() && owner->window_type() == WindowType::Response)
         return new QAccessibleWidget(w, QAccessible::Dialog);
     return nullptr;
 }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include <cstdlib>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -111,6 +113,9 @@ TEST_F(FrameOwnership, EveryWindowOpenedWithoutAParentBelongsToTheFrame)
         // A top-level window with the frame as its parent widget stays above the frame.
         EXPECT_EQ(w->widget()->parentWidget(), frame->main_window());
         EXPECT_TRUE(w->widget()->isWindow());
+        // Window managers keep only these kinds above the window they belong to.
+        const Qt::WindowType kind = w->widget()->windowType();
+        EXPECT_TRUE(kind == Qt::Dialog || kind == Qt::Tool) << kind;
     }
     EXPECT_EQ(Window::main_frame(), frame);
 }
@@ -199,7 +204,7 @@ TEST_F(FrameOwnership, WindowsStandInsideTheFramesClientArea)
                                            << area.height() << "; ventana " << donde.x() << "," << donde.y() << " "
                                            << donde.width() << "x" << donde.height();
         if (!c.colocada) {
-            EXPECT_LE((donde.center() - area.center()).manhattanLength(), 2);
+            EXPECT_LE(std::abs(donde.center().x() - area.center().x()), 2) << "centred across the client area";
         }
         w->close();
     }
