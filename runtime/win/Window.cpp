@@ -543,6 +543,11 @@ Window* Window::open_impl(std::unique_ptr<Window> window, Window* parent, const 
     if (!ref.get())
         return nullptr; // closed itself while opening
     if (sheet) {
+        // A layered sheet fills the client area, whatever size its own code gave it.
+        if (arrange == ArrangeOpen::Layered) {
+            w->sub_->setWindowState(Qt::WindowNoState);
+            w->sub_->setWindowState(Qt::WindowMaximized);
+        }
         w->sub_->show();
         if (arrange == ArrangeOpen::Cascaded)
             parent->mdi_->cascadeSubWindows();

@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-
-#include <cstdlib>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include <cstdlib>
 
 using rt::Window;
 using rt::WindowType;
@@ -223,4 +223,24 @@ TEST_F(FrameOwnership, CtrlF4ClosesTheActiveSheetEvenWithoutAMenuOfItsOwn)
     EXPECT_FALSE(ref.get());
     EXPECT_TRUE(bitacora().contains(QStringLiteral("w_fo_hoja closequery"))) << "closed as the user closes it";
     EXPECT_TRUE(frame->is_open());
+}
+
+TEST_F(FrameOwnership, ALayeredSheetFillsTheClientAreaWhateverSizeItGaveItself)
+{
+    class w_hoja_chica : public w_ventana_de_marco {
+    public:
+        w_hoja_chica() : w_ventana_de_marco(WindowType::MdiSheet, QStringLiteral("w_fo_hoja_chica"))
+        {
+            define_event(QStringLiteral("open"), [this](const rt::Args&) {
+                resize(800, 600);
+                return rt::Value();
+            });
+        }
+    };
+    rt::ClassRegistry::instance().register_class<w_hoja_chica>(QStringLiteral("w_fo_hoja_chica"));
+    Window* frame = marco();
+    Window* hoja = Window::open_sheet(QStringLiteral("w_fo_hoja_chica"), frame, {}, rt::ArrangeOpen::Layered);
+    ASSERT_NE(hoja, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(hoja->sub_window()->size(), frame->mdi_area()->viewport()->size());
 }
