@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QList>
 #include <QRegularExpression>
@@ -293,4 +294,23 @@ TEST_F(Catalogos, EveryPictureOnlyButtonHasANameForScreenReaders)
     }
     EXPECT_GT(sin_texto, 0) << "the bar's buttons show pictures only";
     EXPECT_TRUE(w->close());
+}
+
+TEST_F(Catalogos, GridColumnsShowTheirWholeHeadingsAndValues)
+{
+    for (const char* clase : {"w_empresas", "w_tipos_de_documento", "w_clientes_y_proveedores"}) {
+        SCOPED_TRACE(clase);
+        w_catalogo_base* w = abrir(QString::fromLatin1(clase));
+        ASSERT_NE(w, nullptr);
+        int textos = 0;
+        for (const rt::DwPrimitive& p : w->dw_1()->canvas()->shown_primitives()) {
+            if (p.kind != rt::DwPrimitive::Kind::Text || p.text.isEmpty())
+                continue;
+            ++textos;
+            EXPECT_LE(QFontMetrics(p.font).horizontalAdvance(p.text), p.rect.width()) << p.object.toStdString() << ": "
+                                                                                       << p.text.toStdString();
+        }
+        EXPECT_GT(textos, 0);
+        EXPECT_TRUE(w->close());
+    }
 }
