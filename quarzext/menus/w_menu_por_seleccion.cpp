@@ -50,7 +50,7 @@ w_menu_por_seleccion::~w_menu_por_seleccion() { observar(false); }
 void w_menu_por_seleccion::create_controls()
 {
     set_title(QStringLiteral("Menú por selección"));
-    resize(1800, 2200);
+    resize(3200, 2400);
     auto* columnas = new QVBoxLayout(widget());
     sle_buscar_ = new QLineEdit(widget());
     sle_buscar_->setObjectName(QStringLiteral("sle_buscar"));
@@ -61,7 +61,10 @@ void w_menu_por_seleccion::create_controls()
     tv_menu_->setObjectName(QStringLiteral("tv_menu"));
     tv_menu_->setColumnCount(2);
     tv_menu_->setHeaderLabels({QStringLiteral("Opción"), QStringLiteral("Ubicación en el menú")});
-    tv_menu_->header()->setStretchLastSection(true);
+    // Whole captions: the columns take the width of their longest text and the list scrolls.
+    tv_menu_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tv_menu_->header()->setStretchLastSection(false);
+    tv_menu_->setTextElideMode(Qt::ElideNone);
     columnas->addWidget(tv_menu_);
 
     QObject::connect(sle_buscar_, &QLineEdit::textChanged, sle_buscar_, [this](const QString& t) { of_buscar(t); });

@@ -5,7 +5,9 @@
 #include "services/n_administrador_de_conexiones.h"
 #include "win/Window.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QIcon>
 
 #include <cstdlib>
 #include <ctime>
@@ -32,6 +34,8 @@ rt::Value a_zudevirare::create(const rt::Args&)
     rt::Application& app = rt::Application::instance();
     app.app_name = QStringLiteral("a_zudevirare");
     app.create_standard_objects();
+    // Every window carries the program's icon, not the toolkit's.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/programa/quarzelo.png")));
     return {};
 }
 

@@ -18,7 +18,12 @@ public:
     const QString& imagen_deshabilitada() const { return imagen_deshabilitada_; }
     void set_imagen_deshabilitada(const QString& imagen);
     QString tooltip() const { return toolTip(); }
-    void set_tooltip(const QString& texto) { setToolTip(texto); }
+    // The tip also names the button for screen readers: it shows a picture only.
+    void set_tooltip(const QString& texto)
+    {
+        setToolTip(texto);
+        setAccessibleName(texto);
+    }
 
     bool habilitado() const { return !testAttribute(Qt::WA_ForceDisabled); }
     void set_habilitado(bool habilitado) { setEnabled(habilitado); }

@@ -30,6 +30,13 @@ w_catalogo_base::w_catalogo_base() : rt::Window(rt::WindowType::Main)
     define_event(QStringLiteral("resize"), &w_catalogo_base::resize_event);
     define_event(QStringLiteral("closequery"), &w_catalogo_base::closequery);
     define_event(QStringLiteral("ue_cerrar"), &w_catalogo_base::ue_cerrar);
+    // Escape closes the window as its close button does, asking first about unsaved changes.
+    define_event(QStringLiteral("key"), [this](const rt::Args& a) {
+        if (a.value(0).int_or(0) != rt::Keyboard::Escape)
+            return rt::Value(std::int32_t(0));
+        post_event(QStringLiteral("ue_cerrar"));
+        return rt::Value(std::int32_t(1));
+    });
     define_event(QStringLiteral("ue_boton_salvar"), [this](const rt::Args&) { on_boton(QStringLiteral("salvar")); return rt::Value(); });
     for (const char* boton : {"recuperar", "insertar", "eliminar", "primero", "previo", "siguiente", "ultimo", "ordenar", "help"}) {
         const QString nombre = QString::fromLatin1(boton);

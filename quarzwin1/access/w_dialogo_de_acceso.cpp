@@ -22,6 +22,13 @@ w_dialogo_de_acceso::w_dialogo_de_acceso(const QString& clase) : rt::Window(rt::
 {
     set_class_name(clase);
     define_event(QStringLiteral("of_aceptar"), [this](const rt::Args&) { return rt::Value(of_aceptar()); });
+    // Escape is the cancel button's key, wherever the focus is.
+    define_event(QStringLiteral("key"), [this](const rt::Args& a) {
+        if (a.value(0).int_or(0) != rt::Keyboard::Escape || !pb_cancelar_)
+            return rt::Value(std::int32_t(0));
+        pb_cancelar_->click();
+        return rt::Value(std::int32_t(1));
+    });
 }
 
 w_dialogo_de_acceso::~w_dialogo_de_acceso() = default;

@@ -16,7 +16,7 @@ class DataWindow;
 }
 
 // Ancestor of the two access dialogs (profile chooser and login): a response window with
-// pb_cancelar, pb_aceptar, the DataWindow dw_1 and the picture p_1. Cancel closes answering
+// pb_cancelar, pb_aceptar, the DataWindow dw_1 and the picture p_1. Cancel (or Escape) closes answering
 // "". Enter in dw_1 (ue_enter): in the column "usuario" it moves on as Tab does; anywhere
 // else it puts the focus on pb_aceptar and posts of_aceptar, which posts the click of
 // pb_aceptar, so the accept runs two posted steps later.

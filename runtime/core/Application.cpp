@@ -3,7 +3,11 @@
 #include "db/Transaction.h"
 #include "win/Window.h"
 
+#include "core/Log.h"
+
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QObject>
 
 namespace rt {
@@ -18,10 +22,19 @@ Application::Application() : dispatcher_(std::make_unique<Dispatcher>())
 {
     Q_ASSERT(!g_instance);
     g_instance = this;
+    // The toolkit's own dialogs and buttons speak Spanish too, whatever the workstation's language.
+    qt_texts_ = std::make_unique<QTranslator>();
+    if (qt_texts_->load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt_texts_.get());
+    else
+        log_error(QStringLiteral("No se encontraron las traducciones al español de Qt (qtbase_es)"));
 }
 
 Application::~Application()
 {
+    if (qt_texts_)
+        QCoreApplication::removeTranslator(qt_texts_.get());
     queue_.clear();
     Window::destroy_all();
     destroy_standard_objects();

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QTranslator>
 
 #include <deque>
 #include <functional>
@@ -68,6 +69,7 @@ private:
     QList<WeakRef<Window>> windows_;
     class Dispatcher;
     std::unique_ptr<Dispatcher> dispatcher_;
+    std::unique_ptr<QTranslator> qt_texts_;
 };
 
 } // namespace rt

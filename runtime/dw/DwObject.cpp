@@ -13,7 +13,8 @@ const QHash<QString, Names>& table()
 {
     static const QHash<QString, Names> t = [] {
         const Names placed = {"name", "type", "band", "x", "y", "width", "height", "visible", "tag", "pointer",
-                              "moveable", "resizeable", "slideleft", "slideup"};
+                              "moveable", "resizeable", "slideleft", "slideup", "accessiblename",
+                              "accessibledescription"};
         const Names font = {"border", "color", "background.color", "background.mode", "font.face", "font.height",
                             "font.weight", "font.italic", "font.underline", "font.strikethrough", "font.charset",
                             "font.family", "font.pitch", "alignment"};

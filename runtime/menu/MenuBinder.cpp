@@ -4,6 +4,7 @@
 #include "menu/Menu.h"
 #include "menu/Pictures.h"
 #include "menu/ShortcutCode.h"
+#include "win/Keyboard.h"
 #include "win/Window.h"
 
 #include <QAction>
@@ -23,6 +24,8 @@
 namespace rt {
 
 namespace {
+
+constexpr int k_cerrar_hoja = int(ShortcutCode::Ctrl) + int(Keyboard::F1) + 3; // Ctrl+F4
 
 // What a button says when it is pointed at: the tool-tip part of its text, else its
 // label, else the item's caption without its mnemonic and key hint.
@@ -310,9 +313,18 @@ bool MenuBinder::eventFilter(QObject* watched, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(watched);
     Window* frame = frame_.get();
     Menu* menu = shown_.get();
-    if (!widget || !frame || !menu || widget->window() != frame->main_window())
+    if (!widget || !frame || widget->window() != frame->main_window())
         return false;
-    MenuItem* item = menu->item_for_shortcut(ShortcutCode::from_key_event(*static_cast<QKeyEvent*>(event)));
+    const int code = ShortcutCode::from_key_event(*static_cast<QKeyEvent*>(event));
+    MenuItem* item = menu ? menu->item_for_shortcut(code) : nullptr;
+    // Ctrl+F4 closes the active sheet, also one whose menu has no live item for it.
+    Window* sheet = frame->active_sheet();
+    if (sheet && code == k_cerrar_hoja && (!item || !item->is_reachable())) {
+        event->accept();
+        if (type == QEvent::KeyPress)
+            sheet->close();
+        return true;
+    }
     if (!item)
         return false;
     // Claiming the override keeps Qt's own shortcuts (a menu title's mnemonic) from taking

@@ -3,6 +3,7 @@
 #include "win/Responder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -10,8 +11,25 @@ namespace rt {
 
 namespace {
 
-FileDialog::Result ask(FileDialogRequest::Kind kind, const QString& title, const QString& filter, const QString& initial)
+QString& last_folder()
 {
+    static QString folder;
+    return folder;
+}
+
+// A relative path would be read against the working folder, which the user never chose.
+QString start_path(const QString& initial)
+{
+    if (initial.isEmpty())
+        return FileDialog::start_folder();
+    if (QDir::isAbsolutePath(initial))
+        return initial;
+    return QDir(FileDialog::start_folder()).filePath(initial);
+}
+
+FileDialog::Result ask(FileDialogRequest::Kind kind, const QString& title, const QString& filter, const QString& asked)
+{
+    const QString initial = start_path(asked);
     FileDialogAnswer answer;
     if (Responder* r = Responder::current()) {
         answer = r->answer_file_dialog(FileDialogRequest{kind, title, filter, initial});
@@ -26,11 +44,18 @@ FileDialog::Result ask(FileDialogRequest::Kind kind, const QString& title, const
     if (answer.result == 1) {
         result.path = answer.path;
         result.file_name = QFileInfo(answer.path).fileName();
+        last_folder() = QFileInfo(answer.path).absolutePath();
     }
     return result;
 }
 
 } // namespace
+
+QString FileDialog::start_folder()
+{
+    const QString& folder = last_folder();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
 
 FileDialog::Result FileDialog::open(const QString& title, const QString& filter, const QString& initial)
 {

@@ -14,9 +14,14 @@ public:
         QString file_name; // the file name alone
     };
 
+    // A dialog starts in `initial` when it names a folder, else in start_folder(); a bare file
+    // name is proposed there. Never in the process's working folder.
     static Result open(const QString& title, const QString& filter, const QString& initial = {});
     // `initial` may propose a file name; the dialog asks before it overwrites a file.
     static Result save(const QString& title, const QString& filter, const QString& initial = {});
+
+    // The folder of the last file chosen in this session, or the user's home.
+    static QString start_folder();
 };
 
 } // namespace rt

@@ -3,7 +3,9 @@
 #include "win/Responder.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QPrinter>
 
 namespace rt {
@@ -20,9 +22,17 @@ int PrinterSetup::show()
 {
     if (Responder* r = Responder::current())
         return r->answer_printer_setup();
-    QPrintDialog dialog(&printer(), QApplication::activeWindow());
-    dialog.setWindowTitle(QStringLiteral("Configuración de impresión"));
-    return dialog.exec() == QDialog::Accepted ? 1 : 0;
+    return dialog(QApplication::activeWindow())->exec() == QDialog::Accepted ? 1 : 0;
+}
+
+std::unique_ptr<QPrintDialog> PrinterSetup::dialog(QWidget* parent)
+{
+    auto d = std::make_unique<QPrintDialog>(&printer(), parent);
+    d->setWindowTitle(QStringLiteral("Configuración de impresión"));
+    if (auto* buttons = d->findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("&Aceptar"));
+    return d;
 }
 
 } // namespace rt

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <memory>
+
+class QPrintDialog;
 class QPrinter;
+class QWidget;
 
 namespace rt {
 
@@ -12,6 +16,9 @@ public:
     static QPrinter& printer();
     // Shows the printer set-up dialog for the program's printer: 1 accepted, 0 cancelled.
     static int show();
+    // The set-up dialog itself: it chooses and sets up the printer and prints nothing, so its
+    // title and its button say so ("Configuración de impresión", "Aceptar").
+    static std::unique_ptr<QPrintDialog> dialog(QWidget* parent);
 };
 
 } // namespace rt

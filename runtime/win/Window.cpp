@@ -17,11 +17,15 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 
+#include <algorithm>
 #include <vector>
 
 namespace rt {
 
 namespace {
+
+// Room kept for a title bar the window manager adds, before the window shows its own.
+constexpr int k_title_allowance = 28;
 
 // Open windows belong to the runtime until they close.
 std::vector<std::unique_ptr<Window>>& owned()
@@ -102,12 +106,58 @@ void Window::set_title(const QString& title)
         widget_->setWindowTitle(title);
 }
 
-int Window::x() const { return Units::from_px_x(top_of(this)->x()); }
-int Window::y() const { return Units::from_px_y(top_of(this)->y()); }
+// Where positions are measured from: the frame's client area for a window the frame owns.
+static QPoint origin_of(const Window* w)
+{
+    QWidget* client = w->frame_client();
+    return client ? client->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
+}
+
+int Window::x() const { return Units::from_px_x(top_of(this)->x() - origin_of(this).x()); }
+int Window::y() const { return Units::from_px_y(top_of(this)->y() - origin_of(this).y()); }
 int Window::width() const { return Units::from_px_x(top_of(this)->width()); }
 int Window::height() const { return Units::from_px_y(top_of(this)->height()); }
 
-void Window::move(int x, int y) { top_of(this)->move(Units::to_px_x(x), Units::to_px_y(y)); }
+void Window::move(int x, int y)
+{
+    placed_ = true;
+    top_of(this)->move(origin_of(this) + QPoint(Units::to_px_x(x), Units::to_px_y(y)));
+}
+
+QWidget* Window::frame_client() const
+{
+    if (type_ == WindowType::MdiFrame || type_ == WindowType::MdiSheet)
+        return nullptr;
+    const Window* frame = parent_.get();
+    return frame && frame->type_ == WindowType::MdiFrame ? frame->mdi_.data() : nullptr;
+}
+
+void Window::keep_inside_frame()
+{
+    QWidget* client = frame_client();
+    if (!client || !widget_ || window_state() != WindowState::Normal)
+        return;
+    QWidget* w = widget_;
+    // The window manager's title bar and borders come on top of the widget's own size.
+    const int decoration = w->isVisible() ? w->frameGeometry().height() - w->height() : k_title_allowance;
+    const QRect area(client->mapToGlobal(QPoint(0, 0)), client->size() - QSize(0, decoration));
+    if (area.isEmpty())
+        return;
+    QSize size = w->size().boundedTo(area.size());
+    QPoint at = area.center() - QPoint(size.width() / 2, size.height() / 2);
+    if (placed_) {
+        // A window that placed itself keeps its place where it can, and gets shorter rather
+        // than covering what stands above it.
+        at = w->pos();
+        at.setY(std::clamp(at.y(), area.top(), area.bottom()));
+        size.setHeight(std::min(size.height(), std::max(area.bottom() + 1 - at.y(), size.height() / 2)));
+    }
+    at.setX(std::clamp(at.x(), area.left(), area.right() + 1 - size.width()));
+    at.setY(std::clamp(at.y(), area.top(), area.bottom() + 1 - size.height()));
+    if (size != w->size())
+        w->resize(size);
+    w->move(at);
+}
 
 void Window::resize(int width, int height) { top_of(this)->resize(Units::to_px_x(width), Units::to_px_y(height)); }
 
@@ -203,20 +253,32 @@ void Window::start_timer(double seconds)
     timer_->start(static_cast<int>(seconds * 1000));
 }
 
+QList<Window*> Window::owned_windows() const
+{
+    QList<Window*> out;
+    for (Window* w : Application::instance().open_windows())
+        if (w != this && w->parent_.get() == this && !w->closed_ && !w->closing_)
+            out.append(w);
+    return out;
+}
+
 bool Window::close()
 {
     if (closed_ || closing_)
         return closed_;
     closing_ = true;
-    // A frame asks its own question first, then each sheet; any refusal stops the close.
+    // A frame asks its own question first, then each sheet and each window where the user may
+    // have left work (side panels and popups hold none); any refusal stops the close.
     const Value refused = trigger_event(QStringLiteral("closequery"));
     if (refused.int_or(0) == 1) {
         closing_ = false;
         return false;
     }
     if (type_ == WindowType::MdiFrame) {
-        for (Window* sheet : sheets()) {
-            if (!sheet->close()) {
+        for (Window* w : owned_windows()) {
+            if (w->type_ == WindowType::Popup || w->type_ == WindowType::Response || w->closed_)
+                continue;
+            if (!w->close()) {
                 closing_ = false;
                 return false;
             }
@@ -224,15 +286,22 @@ bool Window::close()
     }
     trigger_event(QStringLiteral("close"));
     // Windows opened with this one as their parent go with it, without being asked.
-    for (Window* w : Application::instance().open_windows()) {
-        if (w != this && w->parent_.get() == this && w->type_ != WindowType::MdiSheet && !w->closed_ && !w->closing_) {
-            w->closing_ = true;
-            w->trigger_event(QStringLiteral("close"));
-            w->teardown();
-        }
-    }
+    for (Window* w : owned_windows())
+        if (w->type_ != WindowType::MdiSheet)
+            w->close_without_asking();
     teardown();
     return true;
+}
+
+void Window::close_without_asking()
+{
+    if (closed_)
+        return;
+    closing_ = true;
+    trigger_event(QStringLiteral("close"));
+    for (Window* w : owned_windows())
+        w->close_without_asking();
+    teardown();
 }
 
 bool Window::close_with_return(const QString& answer)
@@ -265,6 +334,12 @@ void Window::teardown()
     if (timer_)
         timer_->stop();
     expire();
+    // The program does not outlive its frame: whatever is still open goes with the last one.
+    if (type_ == WindowType::MdiFrame && !main_frame()) {
+        for (Window* w : Application::instance().open_windows())
+            if (w != this)
+                w->close_without_asking();
+    }
     Application::instance().remove_window(this);
     if (type_ == WindowType::Response && !answered_)
         Application::instance().message().clear(); // closed without an answer: ""
@@ -337,6 +412,14 @@ Window* Window::find_open(const QString& class_name)
 {
     for (Window* w : Application::instance().open_windows())
         if (w->class_name().compare(class_name, Qt::CaseInsensitive) == 0)
+            return w;
+    return nullptr;
+}
+
+Window* Window::main_frame()
+{
+    for (Window* w : Application::instance().open_windows())
+        if (w->type_ == WindowType::MdiFrame && w->is_open() && !w->closing_)
             return w;
     return nullptr;
 }
@@ -426,6 +509,9 @@ Window* Window::open_impl(std::unique_ptr<Window> window, Window* parent, const 
     Window* w = window.get();
     owned().push_back(std::move(window));
     put_parm_in_message(parm);
+    // Every window of the program belongs to its frame: above it, closing with it.
+    if (!parent && w->type_ != WindowType::MdiFrame)
+        parent = main_frame();
     w->parent_ = parent;
     if (sheet) {
         w->type_ = WindowType::MdiSheet;
@@ -439,6 +525,12 @@ Window* Window::open_impl(std::unique_ptr<Window> window, Window* parent, const 
             flags = Qt::Dialog;
         else if (w->type_ == WindowType::Tool)
             flags = Qt::Tool;
+        // Only these kinds are kept above their parent by the window manager (transient): an
+        // owned window must never fall behind its frame when the frame is clicked.
+        if (parent && w->type_ == WindowType::Popup)
+            flags = Qt::Tool;
+        else if (parent && flags == Qt::Window)
+            flags = Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
         w->widget_->setParent(parent ? parent->widget_.data() : nullptr, flags);
         if (w->type_ == WindowType::Response)
             w->widget_->setWindowModality(Qt::ApplicationModal);
@@ -451,12 +543,18 @@ Window* Window::open_impl(std::unique_ptr<Window> window, Window* parent, const 
     if (!ref.get())
         return nullptr; // closed itself while opening
     if (sheet) {
+        // A layered sheet fills the client area, whatever size its own code gave it.
+        if (arrange == ArrangeOpen::Layered) {
+            w->sub_->setWindowState(Qt::WindowNoState);
+            w->sub_->setWindowState(Qt::WindowMaximized);
+        }
         w->sub_->show();
         if (arrange == ArrangeOpen::Cascaded)
             parent->mdi_->cascadeSubWindows();
     } else if (w->window_state() == WindowState::Maximized) {
         w->widget_->showMaximized();
     } else {
+        w->keep_inside_frame();
         w->widget_->show();
     }
     return w;

@@ -100,8 +100,16 @@ public:
     // Deletes every window still owned by the runtime, at the end of the program.
     static void destroy_all();
 
+    // A window owned by a frame stands on the frame's client area, not over its menu bar and
+    // toolbar: its positions are measured from there, and it opens inside it. Null for the
+    // others.
+    QWidget* frame_client() const;
+
     // The first open window of a class, or null.
     static Window* find_open(const QString& class_name);
+    // The program's MDI frame: the first frame still open, or null. Windows opened without a
+    // parent while it is open belong to it.
+    static Window* main_frame();
 
     // Called by the widgets; not for scripts.
     bool handle_close_request();
@@ -120,6 +128,11 @@ private:
     static Window* open_impl(std::unique_ptr<Window> window, Window* parent, const Value& parm, bool sheet,
                              ArrangeOpen arrange);
     void teardown();
+    // Runs "close" on this window and on the windows it owns, without asking them.
+    void close_without_asking();
+    // The windows opened with this one as their parent, sheets left out.
+    QList<Window*> owned_windows() const;
+    void keep_inside_frame();
 
     WindowType type_;
     QPointer<QWidget> widget_;
@@ -131,6 +144,7 @@ private:
     bool closed_ = false;
     bool closing_ = false;
     bool answered_ = false;
+    bool placed_ = false; // moved by its own code before it showed
     QEventLoop* modal_ = nullptr;
     std::unique_ptr<Menu> menu_;
     std::unique_ptr<MenuBinder> menu_binder_;

@@ -2,12 +2,35 @@
 
 #include "win/Window.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QKeyEvent>
 
 namespace rt {
 
-WindowWidget::WindowWidget(Window* owner) : owner_(owner) {}
+namespace {
+
+// A response window is a dialog to screen readers too, not a plain window.
+QAccessibleInterface* dialog_accessible(const QString&, QObject* object)
+{
+    auto* w = dynamic_cast<WindowWidget*>(object);
+    const Window* owner = w ? w->owner() : nullptr;
+    if (owner && w->isWindow() && owner->window_type() == WindowType::Response)
+        return new QAccessibleWidget(w, QAccessible::Dialog);
+    return nullptr;
+}
+
+} // namespace
+
+WindowWidget::WindowWidget(Window* owner) : owner_(owner)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(dialog_accessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
 
 void WindowWidget::closeEvent(QCloseEvent* event)
 {

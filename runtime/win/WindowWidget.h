@@ -12,6 +12,7 @@ class Window;
 class WindowWidget : public QWidget {
 public:
     explicit WindowWidget(Window* owner);
+    Window* owner() const { return owner_.get(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -23,7 +23,12 @@
 #include "win/PrinterSetup.h"
 #include "win/Units.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <vector>
 
 namespace rt {
 
@@ -134,6 +139,8 @@ int DataWindow::retrieve(const Args& given)
     if (current_column_ == 0)
         current_column_ = next_editable_column(0, 1);
     changed();
+    if (rows > 0)
+        fit_grid_columns();
     scroll_to_row(1);
     if (rows >= 0)
         trigger_event(QStringLiteral("retrieveend"), {number(rows)});
@@ -180,6 +187,69 @@ bool DataWindow::ask_arguments(Args& arguments)
     }
     arguments += typed;
     return true;
+}
+
+void DataWindow::fit_grid_columns()
+{
+    DwDefinition& def = definition();
+    if (!canvas_ || def.style != QLatin1String("grid"))
+        return;
+    const DwLayout& l = layout();
+    const auto rows = rows_context(&l);
+    DwLayout::Options options;
+    options.dddw_text = [this](int column, const Value& v) { return dddw_text(column, v); };
+    const QStringList headings = column_headings();
+    // Columns left to right; a geometry given by an expression is left as it is.
+    struct Grid {
+        const DwObject* cell;
+        const DwObject* heading;
+        int column, x, width;
+    };
+    const auto plain = [](const DwObject* o, const char* name, int* out) {
+        bool ok = false;
+        *out = o ? o->properties.value(QLatin1String(name)).toInt(&ok) : 0;
+        return ok;
+    };
+    std::vector<Grid> grid;
+    for (const DwObject& o : def.objects) {
+        const int column = def.column_index(o.name);
+        Grid g{&o, nullptr, column, 0, 0};
+        if (o.type != QLatin1String("column") || o.band != QLatin1String("detail") || column < 0 ||
+            !plain(&o, "x", &g.x) || !plain(&o, "width", &g.width))
+            continue;
+        for (const QString& n : {o.name + QStringLiteral("_t"), QStringLiteral("t_") + o.name})
+            if (const DwObject* h = def.object(n); h && h->band == QLatin1String("header"))
+                g.heading = h;
+        grid.push_back(g);
+    }
+    std::sort(grid.begin(), grid.end(), [](const Grid& a, const Grid& b) { return a.x < b.x; });
+    QFont font = QApplication::font();
+    font.setPointSizeF(8);
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetrics values(font), titles(bold);
+    constexpr int k_padding = 12;    // pixels around the text in its cell
+    constexpr int k_widest = 480;    // pixels; a longer text scrolls in its cell
+    constexpr int k_sample = 500;    // rows read to size a column
+    const int sampled = std::min(row_count(), k_sample);
+    QStringList changes;
+    int shift = 0;
+    for (const Grid& g : grid) {
+        int needed = titles.horizontalAdvance(headings.value(g.column));
+        for (int row = 1; row <= sampled; ++row)
+            needed = std::max(needed, values.horizontalAdvance(
+                                          l.display_text(g.column, rows->item(row, g.column), g.cell, *rows, row, options)));
+        const int grow = std::max(0, Units::from_px_x(std::min(needed + k_padding, k_widest)) - g.width);
+        if (shift == 0 && grow == 0)
+            continue;
+        changes += QStringLiteral("%1.x='%2' %1.width='%3'").arg(g.cell->name).arg(g.x + shift).arg(g.width + grow);
+        int hx = 0, hw = 0;
+        if (plain(g.heading, "x", &hx) && plain(g.heading, "width", &hw))
+            changes += QStringLiteral("%1.x='%2' %1.width='%3'").arg(g.heading->name).arg(hx + shift).arg(hw + grow);
+        shift += grow;
+    }
+    if (!changes.isEmpty())
+        modify(changes.join(u' '));
 }
 
 bool DataWindow::retrieve_progress(int rows)

@@ -183,6 +183,9 @@ public:
     // Shown text of a drop-down DataWindow value.
     QString dddw_text(int column, const Value& value);
     QStringList column_headings() const;
+    // A grid on screen widens its columns to their headings and the values retrieved, the
+    // columns to their right moving along.
+    void fit_grid_columns();
 
 private:
     class Store;

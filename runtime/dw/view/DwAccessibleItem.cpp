@@ -49,8 +49,16 @@ QString DwAccessibleItem::text(QAccessible::Text t) const
     if (!isValid())
         return {};
     DataWindow& dw = *canvas_->control();
-    if (kind_ != Kind::Cell)
-        return t == QAccessible::Name ? shown_text() : QString();
+    if (kind_ != Kind::Cell) {
+        if (t != QAccessible::Name)
+            return {};
+        // A picture-only button is named by its definition, as a reader cannot say its picture.
+        const QString shown = shown_text();
+        if (!shown.isEmpty())
+            return shown;
+        const DwObject* object = dw.definition().object(object_);
+        return object ? object->properties.value(QStringLiteral("accessiblename")) : QString();
+    }
     const int c = dw.definition().column_index(object_);
     if (t == QAccessible::Description)
         return c >= 0 ? dw.column_headings().value(c) : object_;

@@ -132,8 +132,12 @@ void DwEditor::set_text(QWidget* editor, const QString& text)
             box->setEditText(text);
         else
             box->setCurrentIndex(-1);
+        if (box->lineEdit())
+            box->lineEdit()->setCursorPosition(0);
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         edit->setText(text);
+        // A text longer than its cell shows from its first character, not its last.
+        edit->setCursorPosition(0);
     }
 }
 

@@ -3,12 +3,18 @@
 #include "app/globals.h"
 #include "core/Decimal.h"
 #include "db/Transaction.h"
+#include "core/Application.h"
 #include "dw/view/DataWindow.h"
+#include "dw/view/DwCanvas.h"
 #include "sheets/w_catalogo_base.h"
 #include "testing/Answers.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
 #include <QList>
 #include <QRegularExpression>
 
@@ -233,4 +239,78 @@ TEST_F(Catalogos, AssetsOfACompanyWithoutGroupsAskForTheGroupsFirst)
     w->trigger_event(QStringLiteral("ue_boton_insertar"));
     EXPECT_EQ(w->dw_1()->row_count(), 0) << "no row that could never be saved";
     EXPECT_TRUE(w->close());
+}
+
+TEST_F(Catalogos, EscapeClosesTheWindowAskingFirstWhenChangesArePending)
+{
+    w_catalogo_base* w = abrir(QStringLiteral("w_tipos_de_documento"));
+    ASSERT_NE(w, nullptr);
+    rt::WeakRef<rt::Window> ventana(w);
+    rt::DataWindow& dw = *w->dw_1();
+    const auto escape = [&dw] {
+        QWidget* destino = dw.editor() ? dw.editor() : dw.canvas();
+        QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(destino, &tecla);
+        rt::Application::process_posted();
+    };
+
+    ASSERT_TRUE(escribir(dw, 1, QStringLiteral("nombre"), QStringLiteral("Cheque de caja")));
+    {
+        Answers usuario;
+        usuario.box(QStringLiteral("¿Desea guardar los cambios antes de cerrar?"), 3); // Cancelar
+        escape();
+        EXPECT_TRUE(ventana) << "cancelled: the window and its change stay";
+    }
+    EXPECT_EQ(dw.get_item_string(1, QStringLiteral("nombre")), QStringLiteral("Cheque de caja"));
+    {
+        Answers usuario;
+        usuario.box(QStringLiteral("¿Desea guardar los cambios antes de cerrar?"), 2); // No
+        escape();
+        EXPECT_FALSE(ventana);
+    }
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM tipos_de_documento WHERE nombre = 'Cheque de caja'"), {}), 0)
+        << "No discards the change";
+
+    // Nothing pending: Escape closes at once.
+    w = abrir(QStringLiteral("w_tipos_de_documento"));
+    ASSERT_NE(w, nullptr);
+    ventana = w;
+    QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w->dw_1()->canvas(), &tecla);
+    rt::Application::process_posted();
+    EXPECT_FALSE(ventana);
+}
+
+TEST_F(Catalogos, EveryPictureOnlyButtonHasANameForScreenReaders)
+{
+    w_catalogo_base* w = abrir(QStringLiteral("w_tipos_de_documento"));
+    ASSERT_NE(w, nullptr);
+    int sin_texto = 0;
+    for (QAbstractButton* b : w->widget()->findChildren<QAbstractButton*>()) {
+        if (!b->text().isEmpty() || !b->isVisibleTo(w->widget()))
+            continue;
+        ++sin_texto;
+        EXPECT_FALSE(b->accessibleName().isEmpty()) << b->objectName().toStdString();
+    }
+    EXPECT_GT(sin_texto, 0) << "the bar's buttons show pictures only";
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(Catalogos, GridColumnsShowTheirWholeHeadingsAndValues)
+{
+    for (const char* clase : {"w_empresas", "w_tipos_de_documento", "w_clientes_y_proveedores"}) {
+        SCOPED_TRACE(clase);
+        w_catalogo_base* w = abrir(QString::fromLatin1(clase));
+        ASSERT_NE(w, nullptr);
+        int textos = 0;
+        for (const rt::DwPrimitive& p : w->dw_1()->canvas()->shown_primitives()) {
+            if (p.kind != rt::DwPrimitive::Kind::Text || p.text.isEmpty())
+                continue;
+            ++textos;
+            EXPECT_LE(QFontMetrics(p.font).horizontalAdvance(p.text), p.rect.width()) << p.object.toStdString() << ": "
+                                                                                       << p.text.toStdString();
+        }
+        EXPECT_GT(textos, 0);
+        EXPECT_TRUE(w->close());
+    }
 }

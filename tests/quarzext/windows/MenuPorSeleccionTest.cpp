@@ -9,7 +9,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -229,4 +232,24 @@ TEST_F(MenuPorSeleccion, SinMenuOConElMenuDestruidoNoFalla)
     ASSERT_TRUE(mostrar());
     servicio.reset();
     EXPECT_EQ(ventana(), nullptr);
+}
+
+TEST_F(MenuPorSeleccion, LasLeyendasSeLeenEnteras)
+{
+    w_menu_por_seleccion* w = mostrar();
+    ASSERT_TRUE(w);
+    QTreeWidget* t = w->tv_menu();
+    t->expandAll();
+    QApplication::processEvents();
+    const QFontMetrics fm(t->font());
+    for (QTreeWidgetItemIterator it(t); *it; ++it) {
+        const QRect celda = t->visualItemRect(*it);
+        for (int c = 0; c < 2; ++c) {
+            const QString texto = (*it)->text(c);
+            if (texto.isEmpty())
+                continue;
+            const int sangria = c == 0 ? celda.left() - t->header()->sectionPosition(0) : 0;
+            EXPECT_GE(t->columnWidth(c), fm.horizontalAdvance(texto) + sangria) << texto.toStdString();
+        }
+    }
 }

@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QTimer>
 
 namespace {
@@ -53,6 +55,10 @@ TEST_F(ApplicationTest, OpenSetsTheGlobalsAndOpensTheMaximisedFrame)
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->title(), QStringLiteral("Quarzelo Contador 2.25.0423a"));
     EXPECT_EQ(frame->window_state(), rt::WindowState::Maximized);
+    // The program's own icon, not the toolkit's, on the frame and every window after it.
+    const QImage icono = QIcon(QStringLiteral(":/programa/quarzelo.png")).pixmap(32).toImage();
+    ASSERT_FALSE(icono.isNull());
+    EXPECT_EQ(frame->widget()->windowIcon().pixmap(32).toImage(), icono);
 
     // The start-up routine runs after open: it writes the profile file with its one profile,
     // creates the embedded database and connects.

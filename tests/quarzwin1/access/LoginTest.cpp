@@ -12,6 +12,7 @@
 #include "support/FunctionOverride.h"
 #include "testing/Answers.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -295,4 +296,31 @@ TEST_F(Login, UnValorRechazadoPorElFormularioNoCuentaComoIntento)
         clic(w.pb_cancelar());
     });
     EXPECT_TRUE(intentos_.isEmpty());
+}
+
+TEST_F(Login, EscapeCancelaElIngresoDesdeCualquierControl)
+{
+    const auto revision = revisar();
+    // In the password's edit, and on the accept button.
+    EXPECT_EQ(ingresar([&](w_login& w) { tecla(teclado(*w.dw_1()), Qt::Key_Escape); }), QString());
+    EXPECT_EQ(ingresar([&](w_login& w) {
+                  w.pb_aceptar()->setFocus();
+                  tecla(w.pb_aceptar(), Qt::Key_Escape);
+              }),
+              QString());
+    EXPECT_TRUE(intentos_.isEmpty()) << "nothing was checked";
+}
+
+TEST_F(Login, ElBotonDelPasswordTieneNombreParaLosLectoresDePantalla)
+{
+    ingresar([&](w_login& w) {
+        QAccessibleInterface* dw = QAccessible::queryAccessibleInterface(w.dw_1()->canvas());
+        ASSERT_NE(dw, nullptr);
+        QString nombre;
+        for (int i = 0; i < dw->childCount(); ++i)
+            if (QAccessibleInterface* hijo = dw->child(i); hijo && hijo->role() == QAccessible::PushButton)
+                nombre = hijo->text(QAccessible::Name);
+        EXPECT_EQ(nombre, QStringLiteral("Mostrar u ocultar la contraseña"));
+        clic(w.pb_cancelar());
+    });
 }

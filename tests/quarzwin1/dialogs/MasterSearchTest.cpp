@@ -73,8 +73,11 @@ TEST_F(MasterSearchTest, SeColocaContraElBordeDerechoDelMarco)
         SCOPED_TRACE(c.nombre);
         abrir(c.pantalla);
         EXPECT_EQ(caja->widget()->width(), rt::Units::to_px_x(c.ancho));
-        EXPECT_EQ(caja->widget()->x(), rt::Units::to_px_x(c.x));
-        EXPECT_EQ(caja->widget()->y(), rt::Units::to_px_y(165));
+        // Measured from the frame's client area, under its menu bar and toolbar.
+        ASSERT_NE(caja->frame_client(), nullptr);
+        const QPoint lugar = caja->widget()->pos() - caja->frame_client()->mapToGlobal(QPoint(0, 0));
+        EXPECT_EQ(lugar.x(), rt::Units::to_px_x(c.x));
+        EXPECT_EQ(lugar.y(), rt::Units::to_px_y(165));
         TearDown();
         caja = nullptr;
         marco = nullptr;

@@ -142,8 +142,11 @@ TEST_F(PanelDeMensajesTest, SeColocaJuntoAlMarcoYSeAngostaEnPantallaAngosta)
         SCOPED_TRACE(c.nombre);
         abrir(c.pantalla, 6000);
         EXPECT_EQ(panel->widget()->width(), rt::Units::to_px_x(c.ancho));
-        EXPECT_EQ(panel->widget()->x(), rt::Units::to_px_x(c.x));
-        EXPECT_EQ(panel->widget()->y(), rt::Units::to_px_y(455));
+        // Measured from the frame's client area, under its menu bar and toolbar.
+        ASSERT_NE(panel->frame_client(), nullptr);
+        const QPoint lugar = panel->widget()->pos() - panel->frame_client()->mapToGlobal(QPoint(0, 0));
+        EXPECT_EQ(lugar.x(), rt::Units::to_px_x(c.x));
+        EXPECT_EQ(lugar.y(), rt::Units::to_px_y(455));
         EXPECT_EQ(panel->dw_m()->widget()->width(), rt::Units::to_px_x(c.ancho_lista));
         for (const char* columna : {"texto", "grupo", "descripcion"})
             EXPECT_EQ(panel->dw_m()->describe(QString::fromLatin1(columna) + QStringLiteral(".width")), QString::fromLatin1(c.columnas));
