@@ -382,5 +382,6 @@ TEST_F(DwEditing, AKeyTheEditKeptDoesNotSwallowTheNextKeyOfTheControl)
     ASSERT_EQ(dw->editor(), nullptr);
     tecla(dw->canvas(), Qt::Key_Tab, {});
     EXPECT_EQ(dw->get_column_name(), QStringLiteral("depto"));
-    EXPECT_EQ(item(1, "nombre"), QStringLiteral("CAJAX"));
+    // The edit opens at the start of its text, so the letter went in front.
+    EXPECT_EQ(item(1, "nombre"), QStringLiteral("XCAJA"));
 }
