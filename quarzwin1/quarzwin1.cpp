@@ -6,6 +6,7 @@
 #include "catalogs/w_catalogo_de_empresa.h"
 #include "catalogs/w_cuentas_cuadraticas.h"
 #include "catalogs/w_notas.h"
+#include "catalogs/w_tablas_retencion_isr.h"
 #include "core/ClassRegistry.h"
 #include "core/FunctionRegistry.h"
 #include "dialogs/f_fecha_rss.h"
@@ -35,5 +36,6 @@ void quarzwin1_load()
         classes.register_class(c.clase, [c] { return std::make_unique<w_catalogo_de_empresa>(c); });
     classes.register_class<w_cuentas_cuadraticas>(QStringLiteral("w_cuentas_cuadraticas"));
     classes.register_class<w_notas>(QStringLiteral("w_notas"));
+    classes.register_class<w_tablas_retencion_isr>(QStringLiteral("w_tablas_retencion_isr"));
     functions.register_function(QStringLiteral("f_fecha_rss"), [](const rt::Args& a) { const QDate d = f_fecha_rss(a.value(0).string_or()); return d.isValid() ? rt::Value(d) : rt::Value(); });
 }

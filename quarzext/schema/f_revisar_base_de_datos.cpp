@@ -45,7 +45,11 @@ bool revisar_base_de_datos(rt::Transaction& tr, QString* error)
         return fail(error, QStringLiteral("No se pudo calcular el hash de la contraseña"));
     if (tr.execute(QStringLiteral("INSERT INTO usuarios (id_usuario, password, nombre) VALUES (?, ?, ?)"),
                    {QStringLiteral("admin"), hash, QStringLiteral("Administrador")})
-        != 0) {
+            != 0
+        || tr.execute(QStringLiteral("INSERT INTO notas (id_nota, titulo, texto) VALUES (GEN_ID(sq_llaves, 1), ?, ?)"),
+                      {QStringLiteral("Copias de seguridad"),
+                       QStringLiteral("Haga una copia de seguridad de la base de datos al cerrar cada mes, antes de cerrar el período.")})
+            != 0) {
         const QString text = tr.sql_err_text();
         tr.rollback();
         return fail(error, text);

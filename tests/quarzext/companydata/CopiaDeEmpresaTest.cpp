@@ -159,7 +159,8 @@ TEST(CopiaDeEmpresa, EmptyingTakesEveryCompanyAndKeepsWhatIsNotTheirs)
     for (const qz::TablasDeEmpresa::Tabla& t : catalogo.tablas())
         EXPECT_EQ(numero(*tr, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IS NOT NULL").arg(t.nombre, t.columna_empresa)), 0)
             << t.nombre.toStdString();
-    EXPECT_EQ(numero(*tr, QStringLiteral("SELECT COUNT(*) FROM notas")), 1) << "the system's own note";
+    EXPECT_EQ(numero(*tr, QStringLiteral("SELECT COUNT(*) FROM notas WHERE id_nota = 'S1'")), 1) << "the system's own note";
+    EXPECT_EQ(numero(*tr, QStringLiteral("SELECT COUNT(*) FROM notas WHERE idf_empresa IS NOT NULL")), 0);
     EXPECT_EQ(numero(*tr, QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE id_usuario = 'admin'")), 1);
     EXPECT_EQ(numero(*tr, QStringLiteral("SELECT COUNT(*) FROM tipos_de_cuenta")), 8);
 }

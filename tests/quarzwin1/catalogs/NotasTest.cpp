@@ -22,6 +22,10 @@ protected:
     void SetUp() override
     {
         CatalogosDeEmpresa::SetUp();
+        // The demo books come with a note of each kind; the tests start from their own.
+        ASSERT_EQ(notas_del_sistema(), 1);
+        ASSERT_EQ(notas_de(demo), 1);
+        ejecutar(QStringLiteral("DELETE FROM notas"));
         ejecutar(QStringLiteral("INSERT INTO notas (id_nota, idf_empresa, titulo, texto) VALUES ('NS1', NULL, 'Del sistema', 'Uno')"));
         ejecutar(QStringLiteral("INSERT INTO notas (id_nota, idf_empresa, titulo, texto) VALUES ('NE1', ?, 'De la demo', 'Dos')"), {demo});
         ejecutar(QStringLiteral("INSERT INTO notas (id_nota, idf_empresa, titulo, texto) VALUES ('NO1', ?, 'De la otra', 'Tres')"), {otra});
