@@ -8,6 +8,7 @@
 #include "quarzwin1/dialogs/DialogosTest.h"
 #include "testing/Answers.h"
 #include "win/Keyboard.h"
+#include "win/Units.h"
 
 #include <gtest/gtest.h>
 
@@ -261,4 +262,25 @@ TEST_F(Notas, ARefusedUpdateOrCommitStoresNothingAndKeepsBothGridsPending)
         ejecutar(QStringLiteral("UPDATE notas SET texto = 'Uno' WHERE id_nota = 'NS1'"));
         EXPECT_TRUE(w->close());
     }
+}
+
+TEST_F(Notas, TheCompanyGridIsLaidOutLikeTheFirstAndAChangeInEitherGridIsOfferedToBeSavedAtClose)
+{
+    w_notas* w = abrir_notas();
+    ASSERT_NE(w, nullptr);
+    w->resize(w->width() + 300, w->height() + 200);
+    rt::Application::process_posted();
+    pagina(*w, 2);
+    rt::Application::process_posted();
+    EXPECT_EQ(w->dw_2()->x(), w->dw_1()->x());
+    EXPECT_EQ(w->dw_2()->y(), w->dw_1()->y());
+    EXPECT_NEAR(w->dw_2()->width(), rt::Units::from_px_x(w->tabpage_1()->width()) - 10, 2);
+    EXPECT_NEAR(w->dw_2()->height(), rt::Units::from_px_y(w->tabpage_1()->height()) - 10, 2);
+
+    // Only the company's grid holds a change: closing still asks, and Sí saves it.
+    ASSERT_TRUE(escribir(*w->dw_2(), 1, QStringLiteral("titulo"), QStringLiteral("Retitulada")));
+    Answers usuario;
+    usuario.box(QStringLiteral("¿Desea guardar los cambios antes de cerrar?"), 1);
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM notas WHERE titulo = 'Retitulada' AND idf_empresa = ?"), {demo}), 1);
 }
