@@ -9,7 +9,9 @@
 #include "app/globals.h"
 #include "bitacora/f_registrar_evento.h"
 #include "catalogos/f_mejorar_rendimiento.h"
+#include "catalogos/f_llave_de_empresa.h"
 #include "catalogos/f_nueva_llave.h"
+#include "catalogos/f_nuevo_id.h"
 #include "catalogos/w_activos_fijos.h"
 #include "catalogos/w_asignacion_de_derechos.h"
 #include "catalogos/w_barras_de_botones.h"
@@ -129,6 +131,8 @@ void quarzext_load()
     functions.register_function(QStringLiteral("f_calculadora_del_sistema"), [](const rt::Args&) { return rt::Value(f_calculadora_del_sistema()); });
     functions.register_function(QStringLiteral("f_mejorar_rendimiento"), [](const rt::Args& a) { return rt::Value(f_mejorar_rendimiento(texto(a, 0))); });
     functions.register_function(QStringLiteral("f_nueva_llave"), [](const rt::Args&) { return rt::Value(f_nueva_llave()); });
+    functions.register_function(QStringLiteral("f_nuevo_id"), [](const rt::Args&) { return rt::Value(f_nuevo_id()); });
+    functions.register_function(QStringLiteral("f_llave_de_empresa"), [](const rt::Args& a) { return rt::Value(f_llave_de_empresa(texto(a, 0))); });
 
     auto& classes = rt::ClassRegistry::instance();
     classes.register_class<w_seleccion_de_empresa>(QStringLiteral("w_seleccion_de_empresa"));

@@ -310,6 +310,10 @@ bool Generador::catalogos()
                   {id, empresa_, QString::fromLatin1(o[0]), QString::fromUtf8(o[1]), QString::fromLatin1(o[2])}))
             return false;
     }
+    if (!exec("INSERT INTO notas (id_nota, idf_empresa, titulo, texto) VALUES (?, ?, ?, ?)",
+              {llave(), empresa_, QStringLiteral("Cierre mensual"),
+               QStringLiteral("Conciliar los bancos y revisar el libro de ventas antes del día 10 de cada mes.")}))
+        return false;
     // short name, name, VAT book, with the bank account
     const char* const tipos[][4] = {{"VENTA", "Factura de venta", "V", "N"},   {"EXPORT", "Factura de exportación", "V", "N"},
                                     {"COMPRA", "Factura de compra", "C", "N"}, {"CHEQUE", "Cheque", "N", "S"},

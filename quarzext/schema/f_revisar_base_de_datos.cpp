@@ -53,8 +53,14 @@ bool revisar_base_de_datos(rt::Transaction& tr, QString* error)
             != 0)
             return deshacer(tr.sql_err_text());
     }
-    // A new database also gets the demo company, so that a new user sees a living set of books.
+    // A new database also gets a system note and the demo company, so that a new user sees a
+    // living set of books.
     if (before == 0) {
+        if (tr.execute(QStringLiteral("INSERT INTO notas (id_nota, titulo, texto) VALUES (GEN_ID(sq_llaves, 1), ?, ?)"),
+                       {QStringLiteral("Copias de seguridad"),
+                        QStringLiteral("Haga una copia de seguridad de la base de datos al cerrar cada mes, antes de cerrar el período.")})
+            != 0)
+            return deshacer(tr.sql_err_text());
         GeneradorDeLibros::Opciones demo;
         if (!GeneradorDeLibros::generar(tr, demo, error)) {
             tr.rollback();

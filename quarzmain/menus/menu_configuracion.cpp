@@ -1,9 +1,7 @@
 #include "menus/menu_configuracion.h"
 
 #include "core/Application.h"
-#include "core/ClassRegistry.h"
 #include "menus/acciones_de_menu.h"
-#include "win/MessageBox.h"
 #include "win/Window.h"
 
 using qz::acciones::abre;
@@ -13,21 +11,12 @@ namespace {
 const QString k_configuracion = QStringLiteral("of_habilitar_configuracion");
 
 // Currencies and the quadratic-reconciliation accounts are kept for the open company: without
-// one their windows would write rows that belong to none. Until their windows are part of the
-// program the user is told so, rather than finding that the item does nothing.
-rt::MenuAction abre_con_empresa(const QString& clase, const QString& mensaje, const QString& ventana)
+// one their windows would write rows that belong to none.
+rt::MenuAction abre_con_empresa(const QString& clase, const QString& mensaje)
 {
-    return [clase, mensaje, ventana](rt::MenuItem&) {
-        if (!qz::acciones::hay_empresa(mensaje))
-            return;
-        if (!rt::ClassRegistry::instance().contains(clase)) {
-            rt::message_box(QStringLiteral("Aviso"),
-                            QStringLiteral("La ventana de %1 todavía no está disponible en esta versión de Quarzelo Contador.")
-                                .arg(ventana),
-                            rt::Icon::Information);
-            return;
-        }
-        rt::Window::open(clase);
+    return [clase, mensaje](rt::MenuItem&) {
+        if (qz::acciones::hay_empresa(mensaje))
+            rt::Window::open(clase);
     };
 }
 
@@ -47,7 +36,7 @@ const rt::MenuTable& menu_configuracion()
          }},
         {.name = "m_monedas", .parent = "m_definición", .text = "Monedas", .tag = "SMPREFIJO=Configuración",
          .help = "Creación y modificación de monedas", .rights = {k_configuracion},
-         .clicked = abre_con_empresa("w_monedas", "Seleccione primero una empresa: las monedas son de cada empresa.", "monedas")},
+         .clicked = abre_con_empresa("w_monedas", "Seleccione primero una empresa: las monedas son de cada empresa.")},
         {.name = "m_2306170958", .parent = "m_definición", .text = "-"},
         {.name = "m_cuentascontablesdeadministracióntributaria", .parent = "m_definición",
          .text = "Cuentas del Plan Único (PUC) de la SAT", .rights = {k_configuracion}, .clicked = abre("w_cuentas_puc")},
@@ -55,8 +44,7 @@ const rt::MenuTable& menu_configuracion()
          .text = "Cuentas para conciliación cuadrática",
          .clicked = abre_con_empresa("w_cuentas_cuadraticas",
                                      "Seleccione primero una empresa: las cuentas para conciliación cuadrática se "
-                                     "trabajan con una empresa abierta.",
-                                     "cuentas para conciliación cuadrática")},
+                                     "trabajan con una empresa abierta.")},
         {.name = "m_1606271505", .parent = "m_definición", .text = "-"},
         {.name = "m_crearyredefinirempresas", .parent = "m_definición", .text = "Empresas", .tag = "SMPREFIJO=Configuración",
          .help = "Creación y modificación de empresas", .rights = {k_configuracion, "of_habilitar_empresas"},

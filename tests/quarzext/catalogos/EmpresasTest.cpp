@@ -126,11 +126,14 @@ TEST_F(Empresas, EachCompanyTakesOneOfItsOwnCurrencies)
     EXPECT_TRUE(w->close());
 }
 
-TEST_F(Empresas, CurrenciesSayTheirWindowIsNotAvailableYet)
+TEST_F(Empresas, CurrenciesOpenTheOpenCompanysCurrencyWindow)
 {
     rt::Menu menu;
     menu.build(rt::MenuDefinition{QString(), {&menu_configuracion()}, {}});
-    Answers usuario;
-    usuario.box(QStringLiteral("La ventana de monedas todavía no está disponible en esta versión de Quarzelo Contador."), 1);
     EXPECT_TRUE(menu.find(QStringLiteral("m_monedas"))->activate());
+    auto* w = dynamic_cast<w_catalogo_base*>(rt::Window::find_open(QStringLiteral("w_monedas")));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->dw_1()->row_count(), contar(QStringLiteral("SELECT COUNT(*) FROM monedas WHERE idf_empresa = ?"), {demo}));
+    EXPECT_GT(w->dw_1()->row_count(), 0);
+    EXPECT_TRUE(w->close());
 }

@@ -4,6 +4,7 @@
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "sheets/w_catalogo_base.h"
+#include "support/celdas.h"
 #include "support/otra_empresa.h"
 
 void LibrosDeCatalogos::SetUp()
@@ -64,13 +65,10 @@ w_catalogo_base* LibrosDeCatalogos::abrir(const QString& clase)
 
 bool LibrosDeCatalogos::escribir(rt::DataWindow& dw, int fila, const QString& columna, const QString& dato)
 {
-    return dw.set_row(fila) == 1 && dw.set_column(columna) == 1 && dw.set_text(dato) == 1 && dw.accept_text() == 1;
+    return escribir_en_celda(dw, fila, columna, dato);
 }
 
 int LibrosDeCatalogos::fila_de(const rt::DataWindow& dw, const QString& columna, const QString& valor)
 {
-    for (int fila = 1; fila <= dw.row_count(); ++fila)
-        if (dw.get_item_string(fila, columna) == valor)
-            return fila;
-    return 0;
+    return fila_con(dw, columna, valor);
 }

@@ -36,8 +36,9 @@ TEST(CopiaDeEmpresa, ExportThenImportIntoAFreshDatabaseGivesTheSameRows)
     // Rows of outside catalogues that a fresh database lacks travel with the company.
     ASSERT_EQ(origen->execute(QStringLiteral("INSERT INTO grupos_de_empresas (id_grupo_de_empresas, nombre) VALUES ('G1', 'Grupo')")), 0);
     ASSERT_EQ(origen->execute(QStringLiteral("UPDATE empresas SET idf_grupo_de_empresas = 'G1' WHERE id_empresa = ?"), {empresa}), 0);
-    ASSERT_EQ(origen->execute(QStringLiteral("INSERT INTO cuentas_cuadraticas (id_cuenta_cuadratica, nombre_corto, nombre) "
-                                             "VALUES ('CC01', 'Caja', 'Caja y bancos')")),
+    ASSERT_EQ(origen->execute(QStringLiteral("INSERT INTO cuentas_cuadraticas (idf_empresa, id_cuenta_cuadratica, nombre_corto, nombre) "
+                                             "VALUES (?, 'CC01', 'Caja', 'Caja y bancos')"),
+                              {empresa}),
               0);
     ASSERT_EQ(origen->execute(QStringLiteral("UPDATE cuentas_contables SET idf_cuenta_cuadratica = 'CC01' "
                                              "WHERE idf_empresa = ? AND cuenta STARTING WITH '1.1.01'"),
@@ -158,7 +159,8 @@ TEST(CopiaDeEmpresa, EmptyingTakesEveryCompanyAndKeepsWhatIsNotTheirs)
     for (const qz::TablasDeEmpresa::Tabla& t : catalogo.tablas())
         EXPECT_EQ(numero(*tr, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IS NOT NULL").arg(t.nombre, t.columna_empresa)), 0)
             << t.nombre.toStdString();
-    EXPECT_EQ(numero(*tr, QStringLiteral("SELECT COUNT(*) FROM notas")), 1) << "the system's own note";
+    EXPECT_EQ(numero(*tr, QStringLiteral("SELECT COUNT(*) FROM notas WHERE id_nota = 'S1'")), 1) << "the system's own note";
+    EXPECT_EQ(numero(*tr, QStringLiteral("SELECT COUNT(*) FROM notas WHERE idf_empresa IS NOT NULL")), 0);
     EXPECT_EQ(numero(*tr, QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE id_usuario = 'admin'")), 1);
     EXPECT_EQ(numero(*tr, QStringLiteral("SELECT COUNT(*) FROM tipos_de_cuenta")), 8);
 }

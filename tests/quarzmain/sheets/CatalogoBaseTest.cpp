@@ -30,7 +30,8 @@ public:
     int answer_message_box(const rt::MessageBoxRequest& request) override
     {
         escritura_del_vecino = vecino_.execute(
-            QStringLiteral("INSERT INTO cuentas_cuadraticas (id_cuenta_cuadratica, nombre_corto, nombre) VALUES ('X1', 'V', 'Vecino')"));
+            QStringLiteral("INSERT INTO cuentas_cuadraticas (idf_empresa, id_cuenta_cuadratica, nombre_corto, nombre) "
+                           "VALUES ('E1', 'X1', 'V', 'Vecino')"));
         vecino_.rollback();
         return Answers::answer_message_box(request);
     }
@@ -40,16 +41,18 @@ private:
     rt::Transaction& vecino_;
 };
 
-// A catalogue of the quadratic-reconciliation accounts on a database with the schema.
+// A catalogue of the quadratic-reconciliation accounts of a company "E1", on a database with
+// the schema.
 class CatalogoBase : public ::testing::Test {
 protected:
     void SetUp() override
     {
         rt::DwDefinition::register_source(QStringLiteral("d_prueba_cuadraticas"), R"j({
             "name": "d_prueba_cuadraticas", "style": "grid",
-            "table": { "select": "SELECT id_cuenta_cuadratica, nombre_corto, nombre FROM cuentas_cuadraticas",
+            "table": { "select": "SELECT idf_empresa, id_cuenta_cuadratica, nombre_corto, nombre FROM cuentas_cuadraticas",
                        "update": "cuentas_cuadraticas" },
             "columns": [
+                { "name": "idf_empresa", "dbname": "cuentas_cuadraticas.idf_empresa", "type": "char(40)", "initial": "E1", "update": true },
                 { "name": "id_cuenta_cuadratica", "dbname": "cuentas_cuadraticas.id_cuenta_cuadratica", "type": "char(10)", "key": true, "update": true },
                 { "name": "nombre_corto", "dbname": "cuentas_cuadraticas.nombre_corto", "type": "char(10)", "update": true },
                 { "name": "nombre", "dbname": "cuentas_cuadraticas.nombre", "type": "char(200)", "update": true } ],
@@ -67,7 +70,10 @@ protected:
 TEST_F(CatalogoBase, ARefusedSaveRollsBackBeforeItTellsTheUserAndKeepsTheEdits)
 {
     rt::Transaction& tr = *conexion.transaction();
-    ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO cuentas_cuadraticas VALUES ('C1', 'Caja', 'Caja y bancos')")), 0);
+    ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO empresas (id_empresa, nombre, nit) VALUES ('E1', 'Empresa', '1234567-8')")), 0);
+    ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO cuentas_cuadraticas (idf_empresa, id_cuenta_cuadratica, nombre_corto, nombre) "
+                                        "VALUES ('E1', 'C1', 'Caja', 'Caja y bancos')")),
+              0);
     ASSERT_EQ(tr.commit(), 0);
     auto vecino = conexion.database().connect();
     ASSERT_TRUE(vecino);

@@ -1,0 +1,11 @@
+#include "catalogos/f_nuevo_id.h"
+
+#include "catalogos/f_nueva_llave.h"
+
+QString f_nuevo_id()
+{
+    const QString llave = f_nueva_llave();
+    if (llave.isEmpty())
+        return {};
+    return llave.rightJustified(12, u'0');
+}
