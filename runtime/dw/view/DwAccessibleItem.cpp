@@ -73,7 +73,7 @@ QString DwAccessibleItem::text(QAccessible::Text t) const
     const DwLayout& l = dw.layout();
     const auto rows = dw.rows_context(&l);
     DwLayout::Options options;
-    options.dddw_text = [&dw](int column, const Value& v) { return dw.dddw_text(column, v); };
+    options.dddw_text = [&dw](int i, const Value& v) { return dw.dddw_text(i, v); };
     return l.display_text(c, rows->item(row_, c), dw.definition().object(object_), *rows, row_, options);
 }
 

@@ -197,6 +197,6 @@ TEST_P(EmpresaActualTest, FailedLoadAtStartUpLeavesTheFrameWithoutACompany)
 }
 
 INSTANTIATE_TEST_SUITE_P(Marcos, EmpresaActualTest, ::testing::ValuesIn(k_marcos),
-                         [](const ::testing::TestParamInfo<Marco>& info) {
-                             return info.index == 0 ? std::string("Marco") : std::string("MarcoAnterior");
+                         [](const ::testing::TestParamInfo<Marco>& p) {
+                             return p.index == 0 ? std::string("Marco") : std::string("MarcoAnterior");
                          });

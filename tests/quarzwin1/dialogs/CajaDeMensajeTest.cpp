@@ -233,7 +233,7 @@ TEST_P(CajaDeMensajeTest, UnTextoNuloSeEscribeNuloYSeVeVacio)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cajas, CajaDeMensajeTest, ::testing::Values(QStringLiteral("w_mb_padre"), QStringLiteral("w_mb_ampliada")),
-                         [](const auto& info) { return info.param.toStdString(); });
+                         [](const auto& p) { return p.param.toStdString(); });
 
 TEST(CajaAmpliadaTest, SoloCambiaElMargenYElEspacioDelTexto)
 {
