@@ -1,5 +1,5 @@
 #pragma once
 
-// Registers the library's classes and functions with the runtime. Called once when the
-// program loads the library.
+// Readies the library when the program loads it; its classes and functions have registered
+// themselves by then.
 void quarzwin1_load();

@@ -1,6 +1,7 @@
 #include "access/f_derecho_del_usuario.h"
 
 #include "app/globals.h"
+#include "core/Registration.h"
 #include "db/Transaction.h"
 
 std::optional<QString> f_derecho_del_usuario(const QString& empresa, const std::optional<QString>& usuario)
@@ -19,3 +20,5 @@ std::optional<QString> f_derecho_del_usuario(const QString& empresa, const std::
         return std::nullopt;
     return code;
 }
+
+RT_REGISTER_FUNCTION(f_derecho_del_usuario);

@@ -1,5 +1,6 @@
 #include "access/f_grabar_configuracion.h"
 
+#include "core/Registration.h"
 #include "platform/Registry.h"
 #include "settings/n_configuracion_del_programa.h"
 
@@ -7,3 +8,5 @@ int f_grabar_configuracion(const QString& clave, const QString& nombre, const QS
 {
     return rt::Registry::set(n_configuracion_del_programa::actual().clave_de_registro(clave), nombre, valor) ? 1 : -1;
 }
+
+RT_REGISTER_FUNCTION(f_grabar_configuracion);

@@ -2,6 +2,7 @@
 
 #include "access/contrasenas.h"
 #include "app/globals.h"
+#include "core/Registration.h"
 #include "db/Transaction.h"
 
 std::optional<bool> f_password_en_blanco(const QString& usuario)
@@ -20,3 +21,5 @@ std::optional<bool> f_password_en_blanco(const QString& usuario)
         return std::nullopt;
     return qz::contrasena_valida(hash, QString());
 }
+
+RT_REGISTER_FUNCTION(f_password_en_blanco);

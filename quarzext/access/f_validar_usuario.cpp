@@ -2,6 +2,7 @@
 
 #include "access/contrasenas.h"
 #include "app/globals.h"
+#include "core/Registration.h"
 #include "db/Transaction.h"
 
 bool f_validar_usuario(const QString& usuario, const QString& password)
@@ -19,3 +20,5 @@ bool f_validar_usuario(const QString& usuario, const QString& password)
         return false;
     return activo != u"N" && qz::contrasena_valida(hash, password);
 }
+
+RT_REGISTER_FUNCTION(f_validar_usuario);

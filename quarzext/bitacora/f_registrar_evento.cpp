@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "core/Clock.h"
 #include "core/Log.h"
+#include "core/Registration.h"
 #include "db/Transaction.h"
 
 std::int16_t f_registrar_evento(const QString& usuario, const QString& tipo, const QString& dato)
@@ -24,3 +25,5 @@ std::int16_t f_registrar_evento(const QString& usuario, const QString& tipo, con
     }
     return 1;
 }
+
+RT_REGISTER_FUNCTION(f_registrar_evento);

@@ -1,6 +1,7 @@
 #include "catalogos/f_llave_de_empresa.h"
 
 #include "app/globals.h"
+#include "core/Registration.h"
 #include "db/Transaction.h"
 
 QString f_llave_de_empresa(const QString& empresa)
@@ -13,3 +14,5 @@ QString f_llave_de_empresa(const QString& empresa)
         return {};
     return llave.trimmed();
 }
+
+RT_REGISTER_FUNCTION(f_llave_de_empresa);

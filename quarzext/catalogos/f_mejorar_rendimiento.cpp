@@ -1,6 +1,7 @@
 #include "catalogos/f_mejorar_rendimiento.h"
 
 #include "app/globals.h"
+#include "core/Registration.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "win/HourGlass.h"
@@ -48,3 +49,5 @@ std::int32_t f_mejorar_rendimiento(const QString& /*ajuste*/)
     }
     return std::int32_t(indices.size());
 }
+
+RT_REGISTER_FUNCTION(f_mejorar_rendimiento);

@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "core/Log.h"
+#include "core/Registration.h"
 #include "db/Transaction.h"
 
 QString f_nueva_llave()
@@ -16,3 +17,5 @@ QString f_nueva_llave()
     }
     return QString::number(siguiente);
 }
+
+RT_REGISTER_FUNCTION(f_nueva_llave);

@@ -1,6 +1,7 @@
 #include "catalogos/f_nuevo_id.h"
 
 #include "catalogos/f_nueva_llave.h"
+#include "core/Registration.h"
 
 QString f_nuevo_id()
 {
@@ -9,3 +10,5 @@ QString f_nuevo_id()
         return {};
     return llave.rightJustified(12, u'0');
 }
+
+RT_REGISTER_FUNCTION(f_nuevo_id);

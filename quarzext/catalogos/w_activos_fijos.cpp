@@ -1,5 +1,6 @@
 #include "catalogos/w_activos_fijos.h"
 
+#include "core/Registration.h"
 #include "dw/view/DataWindow.h"
 #include "win/MessageBox.h"
 
@@ -31,3 +32,5 @@ void w_activos_fijos::ue_insertar()
     }
     w_catalogo_de_tabla::ue_insertar();
 }
+
+RT_REGISTER_CLASS(w_activos_fijos);

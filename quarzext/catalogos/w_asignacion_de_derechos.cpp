@@ -2,6 +2,7 @@
 
 #include "access/f_derecho_del_usuario.h"
 #include "app/globals.h"
+#include "core/Registration.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "win/MessageBox.h"
@@ -145,3 +146,5 @@ QString w_asignacion_de_derechos::of_motivo_de_rechazo(const QString& usuario, c
     return QStringLiteral("Solo puede cambiar derechos en las empresas donde usted tiene todos los derechos (9). En «%1» no los tiene.")
         .arg(nombre.trimmed());
 }
+
+RT_REGISTER_CLASS(w_asignacion_de_derechos);

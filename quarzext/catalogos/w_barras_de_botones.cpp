@@ -1,6 +1,7 @@
 #include "catalogos/w_barras_de_botones.h"
 
 #include "core/Application.h"
+#include "core/Registration.h"
 #include "menu/MenuBinder.h"
 #include "win/MessageBox.h"
 #include "windows/BotonesDeDialogo.h"
@@ -86,3 +87,5 @@ rt::Value w_barras_de_botones::key(const rt::Args& args)
 {
     return BotonesDeDialogo::teclas(*this, args, [this] { of_aceptar(); }, [this] { of_cancelar(); });
 }
+
+RT_REGISTER_CLASS(w_barras_de_botones);

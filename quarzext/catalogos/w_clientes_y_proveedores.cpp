@@ -1,5 +1,7 @@
 #include "catalogos/w_clientes_y_proveedores.h"
 
+#include "core/Registration.h"
+
 w_clientes_y_proveedores::w_clientes_y_proveedores()
     : w_catalogo_de_tabla({
           .clase = QStringLiteral("w_clientes_y_proveedores"),
@@ -14,3 +16,5 @@ w_clientes_y_proveedores::w_clientes_y_proveedores()
       })
 {
 }
+
+RT_REGISTER_CLASS(w_clientes_y_proveedores);

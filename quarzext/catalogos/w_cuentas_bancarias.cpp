@@ -1,5 +1,7 @@
 #include "catalogos/w_cuentas_bancarias.h"
 
+#include "core/Registration.h"
+
 w_cuentas_bancarias::w_cuentas_bancarias()
     : w_catalogo_de_tabla({
           .clase = QStringLiteral("w_cuentas_bancarias"),
@@ -15,3 +17,5 @@ w_cuentas_bancarias::w_cuentas_bancarias()
       })
 {
 }
+
+RT_REGISTER_CLASS(w_cuentas_bancarias);

@@ -1,6 +1,7 @@
 #include "catalogos/w_cuentas_contables.h"
 
 #include "app/globals.h"
+#include "core/Registration.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 
@@ -81,3 +82,5 @@ std::int32_t w_cuentas_contables::dw_1_itemchanged(int fila, const QString& colu
     dw_1()->set_item(fila, QStringLiteral("idf_cuenta_padre"), padre);
     return 0;
 }
+
+RT_REGISTER_CLASS(w_cuentas_contables);

@@ -1,5 +1,7 @@
 #include "catalogos/w_cuentas_puc.h"
 
+#include "core/Registration.h"
+
 w_cuentas_puc::w_cuentas_puc()
     : w_catalogo_de_tabla({
           .clase = QStringLiteral("w_cuentas_puc"),
@@ -14,3 +16,5 @@ w_cuentas_puc::w_cuentas_puc()
       })
 {
 }
+
+RT_REGISTER_CLASS(w_cuentas_puc);

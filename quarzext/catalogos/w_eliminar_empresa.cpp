@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "companydata/CopiaDeEmpresa.h"
 #include "companydata/qz_en_una_transaccion.h"
+#include "core/Registration.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "win/MessageBox.h"
@@ -118,3 +119,5 @@ std::int16_t w_eliminar_empresa::of_eliminar()
     of_recuperar();
     return 1;
 }
+
+RT_REGISTER_CLASS(w_eliminar_empresa);

@@ -1,6 +1,7 @@
 #include "catalogos/w_empresas.h"
 
 #include "app/globals.h"
+#include "core/Registration.h"
 #include "dw/DataStore.h"
 #include "dw/view/DataWindow.h"
 #include "win/MessageBox.h"
@@ -98,3 +99,5 @@ void w_empresas::ue_eliminar()
                                    "empresa."),
                     rt::Icon::Information);
 }
+
+RT_REGISTER_CLASS(w_empresas);

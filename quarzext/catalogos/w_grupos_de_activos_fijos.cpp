@@ -1,5 +1,7 @@
 #include "catalogos/w_grupos_de_activos_fijos.h"
 
+#include "core/Registration.h"
+
 w_grupos_de_activos_fijos::w_grupos_de_activos_fijos()
     : w_catalogo_de_tabla({
           .clase = QStringLiteral("w_grupos_de_activos_fijos"),
@@ -14,3 +16,5 @@ w_grupos_de_activos_fijos::w_grupos_de_activos_fijos()
       })
 {
 }
+
+RT_REGISTER_CLASS(w_grupos_de_activos_fijos);

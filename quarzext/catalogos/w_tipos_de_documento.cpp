@@ -1,5 +1,7 @@
 #include "catalogos/w_tipos_de_documento.h"
 
+#include "core/Registration.h"
+
 w_tipos_de_documento::w_tipos_de_documento()
     : w_catalogo_de_tabla({
           .clase = QStringLiteral("w_tipos_de_documento"),
@@ -15,3 +17,5 @@ w_tipos_de_documento::w_tipos_de_documento()
       })
 {
 }
+
+RT_REGISTER_CLASS(w_tipos_de_documento);

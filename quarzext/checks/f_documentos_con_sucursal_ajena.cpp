@@ -1,6 +1,7 @@
 #include "checks/f_documentos_con_sucursal_ajena.h"
 
 #include "checks/qz_contar_filas.h"
+#include "core/Registration.h"
 
 std::optional<std::int16_t> f_documentos_con_sucursal_ajena(const QString& empresa, bool)
 {
@@ -13,3 +14,5 @@ std::optional<std::int16_t> f_documentos_con_sucursal_ajena(const QString& empre
         return std::nullopt;
     return qz_cuenta_corta(*cuenta);
 }
+
+RT_REGISTER_FUNCTION(f_documentos_con_sucursal_ajena);

@@ -1,6 +1,7 @@
 #include "checks/f_hay_documentos_descuadrados.h"
 
 #include "checks/qz_contar_filas.h"
+#include "core/Registration.h"
 
 std::optional<bool> f_hay_documentos_descuadrados(const QString& empresa)
 {
@@ -14,3 +15,5 @@ std::optional<bool> f_hay_documentos_descuadrados(const QString& empresa)
         return std::nullopt;
     return *cuenta > 0;
 }
+
+RT_REGISTER_FUNCTION(f_hay_documentos_descuadrados);

@@ -1,6 +1,7 @@
 #include "checks/f_operaciones_con_cuenta_error.h"
 
 #include "checks/qz_contar_filas.h"
+#include "core/Registration.h"
 
 std::optional<std::int16_t> f_operaciones_con_cuenta_error(const QString& empresa, bool)
 {
@@ -14,3 +15,5 @@ std::optional<std::int16_t> f_operaciones_con_cuenta_error(const QString& empres
         return std::nullopt;
     return qz_cuenta_corta(*cuenta);
 }
+
+RT_REGISTER_FUNCTION(f_operaciones_con_cuenta_error);

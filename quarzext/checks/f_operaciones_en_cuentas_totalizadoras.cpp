@@ -4,6 +4,7 @@
 #include "checks/f_valor_de_mascara.h"
 #include "checks/qz_contar_filas.h"
 #include "core/Log.h"
+#include "core/Registration.h"
 #include "db/Transaction.h"
 
 #include <algorithm>
@@ -34,3 +35,5 @@ std::optional<std::int32_t> f_operaciones_en_cuentas_totalizadoras(const QString
         return std::nullopt;
     return std::int32_t(std::min<std::int64_t>(*cuenta, std::numeric_limits<std::int32_t>::max()));
 }
+
+RT_REGISTER_FUNCTION(f_operaciones_en_cuentas_totalizadoras);

@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "core/Log.h"
+#include "core/Registration.h"
 #include "db/Transaction.h"
 
 #include <QList>
@@ -63,3 +64,5 @@ std::optional<std::int32_t> f_patron_de_niveles(const QString& empresa, const QS
     }
     return fuera;
 }
+
+RT_REGISTER_FUNCTION(f_patron_de_niveles);

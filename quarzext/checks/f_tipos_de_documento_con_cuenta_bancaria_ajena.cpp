@@ -1,6 +1,7 @@
 #include "checks/f_tipos_de_documento_con_cuenta_bancaria_ajena.h"
 
 #include "checks/qz_contar_filas.h"
+#include "core/Registration.h"
 
 std::optional<std::int16_t> f_tipos_de_documento_con_cuenta_bancaria_ajena(const QString& empresa, bool)
 {
@@ -13,3 +14,5 @@ std::optional<std::int16_t> f_tipos_de_documento_con_cuenta_bancaria_ajena(const
         return std::nullopt;
     return qz_cuenta_corta(*cuenta);
 }
+
+RT_REGISTER_FUNCTION(f_tipos_de_documento_con_cuenta_bancaria_ajena);

@@ -1,5 +1,7 @@
 #include "checks/f_valor_de_mascara.h"
 
+#include "core/Registration.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -15,3 +17,5 @@ std::int16_t f_valor_de_mascara(const QString& mascara)
     }
     return std::int16_t(std::min<qsizetype>(valor, std::numeric_limits<std::int16_t>::max()));
 }
+
+RT_REGISTER_FUNCTION(f_valor_de_mascara);

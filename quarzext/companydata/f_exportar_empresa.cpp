@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "companydata/CopiaDeEmpresa.h"
+#include "core/Registration.h"
 #include "db/Transaction.h"
 #include "win/FileDialog.h"
 #include "win/HourGlass.h"
@@ -63,3 +64,5 @@ std::int16_t f_exportar_empresa(const QString& empresa, bool /*encabezados*/, st
                                                    .arg(QDir::toNativeSeparators(path)));
     return 1;
 }
+
+RT_REGISTER_FUNCTION(f_exportar_empresa);

@@ -4,6 +4,7 @@
 #include "companydata/CopiaDeEmpresa.h"
 #include "companydata/qz_en_una_transaccion.h"
 #include "core/FunctionRegistry.h"
+#include "core/Registration.h"
 #include "db/Transaction.h"
 #include "services/f_derechos_en_menu.h"
 #include "win/MessageBox.h"
@@ -61,3 +62,5 @@ std::int16_t f_importar_empresa(const qz::ArchivoDeEmpresa& archivo)
     rt::message_box(QStringLiteral("Mensaje"), texto);
     return 1;
 }
+
+RT_REGISTER_FUNCTION_AS(f_importar_empresa, [](const QString& path) { return f_importar_empresa(path); });

@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "core/Log.h"
+#include "core/Registration.h"
 #include "db/Transaction.h"
 
 std::optional<std::int32_t> f_nits_en_blanco()
@@ -23,3 +24,5 @@ std::optional<std::int32_t> f_nits_en_blanco()
     }
     return n;
 }
+
+RT_REGISTER_FUNCTION(f_nits_en_blanco);

@@ -4,6 +4,7 @@
 #include "app/n_empresa_actual.h"
 #include "companydata/CopiaDeEmpresa.h"
 #include "companydata/qz_en_una_transaccion.h"
+#include "core/Registration.h"
 #include "db/Transaction.h"
 #include "win/MessageBox.h"
 #include "win/Window.h"
@@ -45,3 +46,5 @@ std::int16_t f_vaciar_base_de_datos()
     }
     return 1;
 }
+
+RT_REGISTER_FUNCTION(f_vaciar_base_de_datos);

@@ -1,5 +1,6 @@
 #include "menus/n_menu_por_seleccion.h"
 
+#include "core/Registration.h"
 #include "menu/Menu.h"
 #include "menus/w_menu_por_seleccion.h"
 
@@ -45,3 +46,5 @@ std::int16_t n_menu_por_seleccion::of_mostrar_menu()
     ventana_ = static_cast<w_menu_por_seleccion*>(rt::Window::open_instance(std::move(ventana), raiz ? raiz->parent_window() : nullptr));
     return ventana_ ? 1 : -1;
 }
+
+RT_REGISTER_CLASS(n_menu_por_seleccion);

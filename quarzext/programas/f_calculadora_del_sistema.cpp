@@ -1,5 +1,6 @@
 #include "programas/f_calculadora_del_sistema.h"
 
+#include "core/Registration.h"
 #include "platform/IniFile.h"
 #include "settings/n_configuracion_del_programa.h"
 #include "win/MessageBox.h"
@@ -45,3 +46,5 @@ std::int16_t f_calculadora_del_sistema()
     }
     return 1;
 }
+
+RT_REGISTER_FUNCTION(f_calculadora_del_sistema);

@@ -2,6 +2,7 @@
 
 #include "access/contrasenas.h"
 #include "app/globals.h"
+#include "core/Registration.h"
 #include "db/SchemaMigrator.h"
 #include "db/Transaction.h"
 #include "schema/GeneradorDeLibros.h"
@@ -86,3 +87,5 @@ int f_revisar_base_de_datos()
                     rt::Icon::StopSign);
     return -1;
 }
+
+RT_REGISTER_FUNCTION(f_revisar_base_de_datos);

@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "core/Application.h"
+#include "core/Registration.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "win/MessageBox.h"
@@ -67,3 +68,5 @@ int ws_busqueda_inteligente::buscar()
     }
     return dw_resultados_->rowCount();
 }
+
+RT_REGISTER_CLASS(ws_busqueda_inteligente);

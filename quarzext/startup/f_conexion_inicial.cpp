@@ -3,6 +3,7 @@
 #include "access/n_archivo_de_perfiles.h"
 #include "app/globals.h"
 #include "core/Application.h"
+#include "core/Registration.h"
 #include "db/DataSources.h"
 #include "db/Transaction.h"
 #include "platform/IniFile.h"
@@ -185,3 +186,5 @@ QString qz_texto_de_conexion_fallida(const rt::DataSources::Entry& fuente, const
         texto += QStringLiteral("\n\nDetalle: ") + del_motor;
     return texto;
 }
+
+RT_REGISTER_FUNCTION(f_conexion_inicial);

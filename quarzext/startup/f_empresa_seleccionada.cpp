@@ -1,6 +1,7 @@
 #include "startup/f_empresa_seleccionada.h"
 
 #include "app/globals.h"
+#include "core/Registration.h"
 #include "platform/Registry.h"
 
 namespace {
@@ -25,3 +26,5 @@ std::optional<QString> qz_ultima_empresa(const QString& usuario)
         return std::nullopt;
     return rt::Registry::get(clave_del_usuario(usuario), QStringLiteral("UltimaEmpresa"));
 }
+
+RT_REGISTER_FUNCTION(f_empresa_seleccionada);

@@ -1,6 +1,7 @@
 #include "startup/f_inicio_frame.h"
 
 #include "core/Clock.h"
+#include "core/Registration.h"
 
 #include <QDateTime>
 
@@ -10,3 +11,5 @@ QString f_inicio_frame(rt::Object* frame)
         return {};
     return rt::Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
+
+RT_REGISTER_FUNCTION(f_inicio_frame);

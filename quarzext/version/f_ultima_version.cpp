@@ -1,5 +1,6 @@
 #include "version/f_ultima_version.h"
 
+#include "core/Registration.h"
 #include "settings/n_configuracion_del_programa.h"
 
 #include <QEventLoop>
@@ -42,3 +43,5 @@ QString qz_leer_version(const QString& direccion, int tiempo_maximo_ms)
     static const QRegularExpression version(QStringLiteral("^[0-9A-Za-z][0-9A-Za-z._-]{0,39}$"));
     return version.match(primera).hasMatch() ? primera : QString();
 }
+
+RT_REGISTER_FUNCTION_AS(f_ultima_version, [] { return f_ultima_version(); });

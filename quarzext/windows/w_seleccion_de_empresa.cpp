@@ -1,6 +1,7 @@
 #include "windows/w_seleccion_de_empresa.h"
 
 #include "app/globals.h"
+#include "core/Registration.h"
 #include "db/Transaction.h"
 #include "startup/f_empresa_seleccionada.h"
 #include "win/MessageBox.h"
@@ -136,3 +137,5 @@ rt::Value w_seleccion_de_empresa::key(const rt::Args& args)
 {
     return BotonesDeDialogo::teclas(*this, args, [this] { of_aceptar(); }, [this] { of_cancelar(); });
 }
+
+RT_REGISTER_CLASS(w_seleccion_de_empresa);

@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "core/Application.h"
+#include "core/Registration.h"
 #include "services/n_administrador_de_conexiones.h"
 #include "win/Window.h"
 
@@ -78,3 +79,5 @@ rt::Value a_zudevirare::destroy(const rt::Args&)
     rt::Application::instance().destroy_standard_objects();
     return {};
 }
+
+RT_REGISTER_CLASS(a_zudevirare);

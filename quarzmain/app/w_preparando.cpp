@@ -1,6 +1,7 @@
 #include "app/w_preparando.h"
 
 #include "core/Application.h"
+#include "core/Registration.h"
 #include "win/Units.h"
 
 #include <QFont>
@@ -43,3 +44,5 @@ rt::Value w_preparando::timer(const rt::Args&)
     st_texto_->setHidden(!st_texto_->isHidden());
     return {};
 }
+
+RT_REGISTER_CLASS(w_preparando);

@@ -6,6 +6,7 @@
 #include "core/Application.h"
 #include "core/ClassRegistry.h"
 #include "core/FunctionRegistry.h"
+#include "core/Registration.h"
 #include "db/Transaction.h"
 #include "menu/MenuState.h"
 #include "services/f_derechos_en_menu.h"
@@ -450,3 +451,5 @@ std::int16_t w_zudevirare_frame::ue_imprimir_hoja()
         sheet->trigger_event(QStringLiteral("ue_imprimir"));
     return 1;
 }
+
+RT_REGISTER_CLASS(w_zudevirare_frame);

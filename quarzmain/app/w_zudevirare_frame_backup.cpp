@@ -4,6 +4,7 @@
 #include "app/n_revision_de_empresa.h"
 #include "core/Application.h"
 #include "core/FunctionRegistry.h"
+#include "core/Registration.h"
 #include "dw/view/DataWindow.h"
 #include "menu/Menu.h"
 #include "services/n_zudevirare_sheetmanager.h"
@@ -152,3 +153,5 @@ rt::Value w_zudevirare_frame_backup::ue_noticias_toggle(const rt::Args&)
     dw_m_->set_visible(!dw_m_->is_visible());
     return {};
 }
+
+RT_REGISTER_CLASS(w_zudevirare_frame_backup);

@@ -6,6 +6,7 @@
 #include "calendar/u_ddcal_vista_mes.h"
 #include "core/Application.h"
 #include "core/Clock.h"
+#include "core/Registration.h"
 #include "win/HourGlass.h"
 #include "win/Units.h"
 
@@ -442,3 +443,5 @@ void u_ddcal::elegir_dia(int celda)
     dw_date_->set_fecha(fecha_actual_);
     trigger_event(QStringLiteral("ue_seleccionar"));
 }
+
+RT_REGISTER_CLASS(u_ddcal);

@@ -1,5 +1,6 @@
 #include "menus/m_zudevirare_frame.h"
 
+#include "core/Registration.h"
 #include "menu/MenuState.h"
 #include "menus/menu_archivo.h"
 #include "menus/menu_configuracion.h"
@@ -107,3 +108,5 @@ std::int16_t m_zudevirare_frame::of_titulo_empresa_actual(const QString& name)
         actual->set_text(QStringLiteral("Listados y estadísticas de '") + name + u'\'');
     return 1;
 }
+
+RT_REGISTER_CLASS(m_zudevirare_frame);

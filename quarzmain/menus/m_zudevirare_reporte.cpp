@@ -1,5 +1,7 @@
 #include "menus/m_zudevirare_reporte.h"
 
+#include "core/Registration.h"
+
 const rt::MenuDefinition& m_zudevirare_reporte::definition()
 {
     static const rt::MenuDefinition d = [] {
@@ -12,3 +14,5 @@ const rt::MenuDefinition& m_zudevirare_reporte::definition()
 }
 
 m_zudevirare_reporte::m_zudevirare_reporte() : m_zudevirare_frame(QStringLiteral("m_zudevirare_reporte"), definition()) {}
+
+RT_REGISTER_CLASS(m_zudevirare_reporte);

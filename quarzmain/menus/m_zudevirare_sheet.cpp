@@ -1,5 +1,7 @@
 #include "menus/m_zudevirare_sheet.h"
 
+#include "core/Registration.h"
+
 const rt::MenuDefinition& m_zudevirare_sheet::definition()
 {
     static const rt::MenuDefinition d = [] {
@@ -15,3 +17,5 @@ const rt::MenuDefinition& m_zudevirare_sheet::definition()
 }
 
 m_zudevirare_sheet::m_zudevirare_sheet() : m_zudevirare_frame(QStringLiteral("m_zudevirare_sheet"), definition()) {}
+
+RT_REGISTER_CLASS(m_zudevirare_sheet);

@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "core/FunctionRegistry.h"
+#include "core/Registration.h"
 #include "menu/MenuItem.h"
 #include "menu/MenuTag.h"
 
@@ -48,3 +49,5 @@ std::int16_t f_derechos_en_menu(rt::MenuItem* menu, const QString& empresa, cons
     });
     return 1;
 }
+
+RT_REGISTER_FUNCTION(f_derechos_en_menu);

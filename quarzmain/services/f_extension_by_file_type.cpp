@@ -1,5 +1,7 @@
 #include "services/f_extension_by_file_type.h"
 
+#include "core/Registration.h"
+
 #include <array>
 
 QString f_extension_by_file_type(std::optional<int> save_as_type)
@@ -13,3 +15,5 @@ QString f_extension_by_file_type(std::optional<int> save_as_type)
         return QStringLiteral(".unknown_type");
     return QString::fromLatin1(extensions[*save_as_type]);
 }
+
+RT_REGISTER_FUNCTION(f_extension_by_file_type);

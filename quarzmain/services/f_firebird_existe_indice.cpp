@@ -1,6 +1,7 @@
 #include "services/f_firebird_existe_indice.h"
 
 #include "app/globals.h"
+#include "core/Registration.h"
 #include "db/Transaction.h"
 
 bool f_firebird_existe_indice(const QString& indice)
@@ -14,3 +15,5 @@ bool f_firebird_existe_indice(const QString& indice)
                     {rt::Into(count, &is_null)});
     return !is_null && count > 0;
 }
+
+RT_REGISTER_FUNCTION(f_firebird_existe_indice);

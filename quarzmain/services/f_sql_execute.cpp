@@ -1,6 +1,7 @@
 #include "services/f_sql_execute.h"
 
 #include "app/globals.h"
+#include "core/Registration.h"
 #include "db/Transaction.h"
 #include "win/MessageBox.h"
 
@@ -40,3 +41,7 @@ std::int16_t f_sql_execute(const QString& sql, const rt::Args& values)
     }
     return finish(tr, tr->execute(sql, values));
 }
+
+RT_REGISTER_FUNCTION_AS(f_sql_execute, [](const rt::Args& a) {
+    return rt::Value(a.size() > 1 ? f_sql_execute(a.value(0).to_string(), a.mid(1)) : f_sql_execute(a.value(0).to_string()));
+});

@@ -1,6 +1,7 @@
 #include "services/n_master_foro_rss.h"
 
 #include "core/Log.h"
+#include "core/Registration.h"
 
 #include <algorithm>
 
@@ -56,3 +57,5 @@ void n_master_foro_rss::terminar(n_peticion_web* peticion, n_peticion_web::Resul
     if (rt::Window* ventana = share->iw_ventana.get())
         ventana->trigger_event(share->is_evento);
 }
+
+RT_REGISTER_CLASS(n_master_foro_rss);

@@ -1,5 +1,6 @@
 #include "services/n_parametros_de_reportes.h"
 
+#include "core/Registration.h"
 #include "dw/DataStore.h"
 
 n_parametros_de_reportes::n_parametros_de_reportes()
@@ -109,3 +110,5 @@ rt::Value n_parametros_de_reportes::of_get_valor(std::int16_t indice) const
         return {};
     return ia_valores[indice - 1];
 }
+
+RT_REGISTER_CLASS(n_parametros_de_reportes);

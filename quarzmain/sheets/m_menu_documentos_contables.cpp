@@ -1,6 +1,7 @@
 #include "sheets/m_menu_documentos_contables.h"
 
 #include "core/Log.h"
+#include "core/Registration.h"
 #include "win/Window.h"
 
 namespace {
@@ -50,3 +51,5 @@ std::int16_t m_menu_documentos_contables::of_set_ventana(rt::Window* ventana)
     iw_ventana = ventana;
     return 1;
 }
+
+RT_REGISTER_CLASS(m_menu_documentos_contables);

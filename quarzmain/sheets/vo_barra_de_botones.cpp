@@ -1,5 +1,6 @@
 #include "sheets/vo_barra_de_botones.h"
 
+#include "core/Registration.h"
 #include "sheets/u_boton_imagen.h"
 #include "win/MessageBox.h"
 #include "win/Units.h"
@@ -157,3 +158,5 @@ std::int16_t vo_barra_de_botones::of_set_imagen(std::int16_t indice, const QStri
         b->set_imagen(imagen);
     return 1;
 }
+
+RT_REGISTER_CLASS(vo_barra_de_botones);

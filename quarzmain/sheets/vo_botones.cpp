@@ -1,5 +1,6 @@
 #include "sheets/vo_botones.h"
 
+#include "core/Registration.h"
 #include "sheets/u_boton_imagen.h"
 #include "win/Keyboard.h"
 #include "win/Units.h"
@@ -180,3 +181,5 @@ void vo_botones::al_hacer_clic(int k)
     if (rt::Object* destino = iw_destino.get())
         destino->trigger_event(evento);
 }
+
+RT_REGISTER_CLASS(vo_botones);

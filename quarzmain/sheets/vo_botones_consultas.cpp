@@ -1,5 +1,7 @@
 #include "sheets/vo_botones_consultas.h"
 
+#include "core/Registration.h"
+
 namespace {
 
 std::optional<QString> archivo_de_imagen(const QString& imagen)
@@ -21,3 +23,5 @@ std::int16_t vo_botones_consultas::of_agregar_boton(std::int16_t n, const QStrin
         llenar(*e, archivo_de_imagen(imagen), archivo_de_imagen(imagen_deshabilitada), evento, tooltip);
     return 1;
 }
+
+RT_REGISTER_CLASS(vo_botones_consultas);

@@ -1,5 +1,7 @@
 #include "sheets/vo_botones_reportes.h"
 
+#include "core/Registration.h"
+
 const QStringList& vo_botones_reportes::imagenes()
 {
     // The viewer's commands in slot order: retrieve, save, filter, sort, zoom, bookmark,
@@ -36,3 +38,5 @@ std::int16_t vo_botones_reportes::of_agregar_boton_teclas(std::int16_t n, const 
     }
     return 1;
 }
+
+RT_REGISTER_CLASS(vo_botones_reportes);

@@ -1,6 +1,7 @@
 #include "sheets/w_catalogo_base.h"
 
 #include "app/globals.h"
+#include "core/Registration.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "platform/Help.h"
@@ -360,3 +361,5 @@ rt::Value w_catalogo_base::mostrar_error_de_base(const rt::Args& a)
         rt::message_box(QStringLiteral("Error de base de datos"), a.value(1).string_or(), rt::Icon::StopSign);
     return rt::Value(std::int32_t(1));
 }
+
+RT_REGISTER_CLASS(w_catalogo_base);

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/w_zudevirare_frame.h"
 #include "core/FunctionRegistry.h"
+#include "core/Registration.h"
 #include "dw/view/DataWindow.h"
 #include "menu/Menu.h"
 #include "menu/MenuState.h"
@@ -81,3 +82,5 @@ rt::Value w_zudevirare_basesheet::close_event(const rt::Args&)
         f->of_desregistrar_hoja(this);
     return {};
 }
+
+RT_REGISTER_CLASS(w_zudevirare_basesheet);

@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "core/FunctionRegistry.h"
+#include "core/Registration.h"
 #include "dw/view/DataWindow.h"
 #include "services/f_has_blank_password.h"
 #include "win/MessageBox.h"
@@ -111,3 +112,5 @@ void w_login::cambiar_mascara(const QString& boton)
     }
     dw.modify(QStringLiteral("b_password.Filename='%1'").arg(k_graficas + imagen));
 }
+
+RT_REGISTER_CLASS(w_login);

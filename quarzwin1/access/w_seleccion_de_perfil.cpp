@@ -3,6 +3,7 @@
 #include "access/n_archivo_de_perfiles.h"
 #include "app/globals.h"
 #include "core/Application.h"
+#include "core/Registration.h"
 #include "dw/view/DataWindow.h"
 #include "win/Units.h"
 
@@ -71,3 +72,5 @@ void w_seleccion_de_perfil::aceptar()
     qz::gs_perfil_nombre = dw_1()->get_item_string(fila, u"nombre");
     close_with_return(clave);
 }
+
+RT_REGISTER_CLASS(w_seleccion_de_perfil);

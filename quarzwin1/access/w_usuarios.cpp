@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "core/FunctionRegistry.h"
+#include "core/Registration.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "sheets/vo_barra_de_botones.h"
@@ -209,3 +210,5 @@ void w_usuarios::of_grabar()
         dw_1()->set_item(fila, k_dummy_pwd, rt::Value());
     dw_1()->reset_update();
 }
+
+RT_REGISTER_CLASS(w_usuarios);

@@ -1,6 +1,7 @@
 #include "catalogs/w_catalogo_de_empresa.h"
 
 #include "app/globals.h"
+#include "core/ClassRegistry.h"
 #include "core/FunctionRegistry.h"
 #include "dw/view/DataWindow.h"
 #include "win/MessageBox.h"
@@ -132,3 +133,10 @@ bool w_catalogo_de_empresa::insertar_con_valores(const QList<std::pair<QString, 
     w_catalogo_base::ue_insertar();
     return true;
 }
+
+// One class name per catalogue, all built from this window and their configuration.
+[[maybe_unused]] static const bool registrados = [] {
+    for (const w_catalogo_de_empresa::Configuracion& c : w_catalogo_de_empresa::configuraciones())
+        rt::ClassRegistry::instance().register_class(c.clase, [c] { return std::make_unique<w_catalogo_de_empresa>(c); });
+    return true;
+}();

@@ -1,6 +1,7 @@
 #include "catalogs/w_cuentas_cuadraticas.h"
 
 #include "app/globals.h"
+#include "core/Registration.h"
 #include "dw/view/DataWindow.h"
 #include "win/MessageBox.h"
 
@@ -89,3 +90,5 @@ std::int16_t w_cuentas_cuadraticas::of_cargar_genericas()
     }
     return 1;
 }
+
+RT_REGISTER_CLASS(w_cuentas_cuadraticas);

@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "core/FunctionRegistry.h"
+#include "core/Registration.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "win/Keyboard.h"
@@ -241,3 +242,5 @@ std::int32_t w_notas::ue_dw_teclas(int tecla, int banderas)
         dw_1()->post_event(QStringLiteral("ue_insertar"));
     return 0;
 }
+
+RT_REGISTER_CLASS(w_notas);

@@ -1,5 +1,6 @@
 #include "catalogs/w_tablas_retencion_isr.h"
 
+#include "core/Registration.h"
 #include "dw/view/DataWindow.h"
 #include "sheets/vo_barra_de_botones.h"
 #include "win/Units.h"
@@ -63,3 +64,5 @@ rt::Value w_tablas_retencion_isr::resize_event(const rt::Args&)
     cb_cerrar()->move(tab->x() + tab->width() - cb_cerrar()->width(), cb_cerrar()->y());
     return {};
 }
+
+RT_REGISTER_CLASS(w_tablas_retencion_isr);

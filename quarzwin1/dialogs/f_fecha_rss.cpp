@@ -1,5 +1,7 @@
 #include "dialogs/f_fecha_rss.h"
 
+#include "core/Registration.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
@@ -47,3 +49,5 @@ QDate f_fecha_rss(const QString& texto)
     const QDateTime momento(fecha, hora, QTimeZone(minutos * 60));
     return momento.toLocalTime().date();
 }
+
+RT_REGISTER_FUNCTION(f_fecha_rss);

@@ -1,6 +1,7 @@
 #include "dialogs/w_mas_o_menos.h"
 
 #include "core/Application.h"
+#include "core/Registration.h"
 #include "sheets/structdef_parametros_mas_menos.h"
 #include "dialogs/u_dw_mas_o_menos.h"
 #include "win/Keyboard.h"
@@ -156,3 +157,5 @@ rt::Value w_mas_o_menos::closequery(const rt::Args&)
     });
     return rt::Value(std::int32_t(1));
 }
+
+RT_REGISTER_CLASS(w_mas_o_menos);

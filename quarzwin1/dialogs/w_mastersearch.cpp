@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "core/Application.h"
+#include "core/Registration.h"
 #include "dialogs/n_colocacion_lateral.h"
 #include "dialogs/u_dw_busqueda.h"
 #include "dialogs/u_dw_busqueda_campo.h"
@@ -72,3 +73,5 @@ rt::Value w_mastersearch::ue_enter(const rt::Args&)
         marco->post_event(QStringLiteral("ue_hacer_busqueda"), {rt::Value(texto)});
     return {};
 }
+
+RT_REGISTER_CLASS(w_mastersearch);

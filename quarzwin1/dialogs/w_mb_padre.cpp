@@ -1,6 +1,7 @@
 #include "dialogs/w_mb_padre.h"
 
 #include "core/Application.h"
+#include "core/Registration.h"
 #include "dialogs/n_iconos_de_dialogos.h"
 #include "sheets/str_parametros_mb.h"
 #include "dialogs/u_dw_texto.h"
@@ -168,3 +169,5 @@ void w_mb_padre::pulsar(const QString& respuesta)
     ib_cerrar = true;
     close_with_return(respuesta);
 }
+
+RT_REGISTER_CLASS(w_mb_padre);

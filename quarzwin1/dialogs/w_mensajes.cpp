@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "core/Application.h"
 #include "core/FunctionRegistry.h"
+#include "core/Registration.h"
 #include "dialogs/n_colocacion_lateral.h"
 #include "dialogs/n_html_seguro.h"
 #include "dialogs/n_iconos_de_dialogos.h"
@@ -220,3 +221,5 @@ rt::Value w_mensajes::resize_event(const rt::Args& args)
                                         std::max(0, alto - k_lista_y - k_margen)));
     return {};
 }
+
+RT_REGISTER_CLASS(w_mensajes);

@@ -1,6 +1,7 @@
 #include "dialogs/w_seleccion_de_listado.h"
 
 #include "core/Application.h"
+#include "core/Registration.h"
 #include "sheets/structdef_parametros_listado.h"
 #include "dialogs/u_dw_opciones.h"
 #include "dialogs/u_dw_texto.h"
@@ -92,3 +93,5 @@ rt::Value w_seleccion_de_listado::key(const rt::Args& args)
     }
     return rt::Value(std::int32_t(1));
 }
+
+RT_REGISTER_CLASS(w_seleccion_de_listado);

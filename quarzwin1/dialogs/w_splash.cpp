@@ -1,6 +1,7 @@
 #include "dialogs/w_splash.h"
 
 #include "app/globals.h"
+#include "core/Registration.h"
 #include "dialogs/n_iconos_de_dialogos.h"
 #include "platform/Desktop.h"
 #include "win/Units.h"
@@ -66,3 +67,5 @@ rt::Value w_splash::timer(const rt::Args&)
         close();
     return {};
 }
+
+RT_REGISTER_CLASS(w_splash);
