@@ -14,11 +14,7 @@
 bool qz_puede_importar_empresas()
 {
     // The same right as the export and the emptying, on the company open now.
-    const std::optional<QString> usuario = qz::gs_usuario.isEmpty() ? std::nullopt : std::optional<QString>(qz::gs_usuario);
-    const rt::Value codigo = rt::FunctionRegistry::instance().call(
-        QStringLiteral("f_derecho_del_usuario"), {qz::gs_empresa, usuario ? rt::Value(*usuario) : rt::Value()});
-    return !qz_rutinas_restringidas(codigo.is_null() ? std::nullopt : std::optional<QString>(codigo.to_string()), usuario)
-                .contains(QStringLiteral("of_habilitar_exportar_y_vaciar"));
+    return qz_rutina_permitida(QStringLiteral("of_habilitar_exportar_y_vaciar"));
 }
 
 std::int16_t f_importar_empresa(const QString& path)

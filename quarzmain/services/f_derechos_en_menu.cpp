@@ -25,6 +25,15 @@ QStringList qz_rutinas_restringidas(const std::optional<QString>& codigo, const 
     return routines;
 }
 
+bool qz_rutina_permitida(const QString& rutina)
+{
+    const std::optional<QString> usuario = qz::gs_usuario.isEmpty() ? std::nullopt : std::optional<QString>(qz::gs_usuario);
+    const rt::Value codigo = rt::FunctionRegistry::instance().call(
+        QStringLiteral("f_derecho_del_usuario"), {qz::gs_empresa, usuario ? rt::Value(*usuario) : rt::Value()});
+    return !qz_rutinas_restringidas(codigo.is_null() ? std::nullopt : std::optional<QString>(codigo.to_string()), usuario)
+                .contains(rutina, Qt::CaseInsensitive);
+}
+
 std::int16_t f_derechos_en_menu(rt::MenuItem* menu, const QString& empresa, const std::optional<QString>& usuario)
 {
     if (!menu)

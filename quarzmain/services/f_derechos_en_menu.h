@@ -21,3 +21,7 @@ std::int16_t f_derechos_en_menu(rt::MenuItem* menu, const QString& empresa, cons
 
 // The rights routines a right code switches off (empty for an unrestricted user).
 QStringList qz_rutinas_restringidas(const std::optional<QString>& codigo, const std::optional<QString>& usuario);
+
+// Whether the signed-in user (gs_usuario) keeps the items of a rights routine on the open
+// company, so a window reached some other way than its menu item holds to the same rule.
+bool qz_rutina_permitida(const QString& rutina);

@@ -1,6 +1,7 @@
 #include "core/Application.h"
 
 #include "db/Transaction.h"
+#include "win/Keyboard.h"
 #include "win/Window.h"
 
 #include "core/Log.h"
@@ -22,6 +23,7 @@ Application::Application() : dispatcher_(std::make_unique<Dispatcher>())
 {
     Q_ASSERT(!g_instance);
     g_instance = this;
+    Keyboard::track();
     // The toolkit's own dialogs and buttons speak Spanish too, whatever the workstation's language.
     qt_texts_ = std::make_unique<QTranslator>();
     if (qt_texts_->load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -1,6 +1,8 @@
 #include "win/Keyboard.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPointer>
 
 namespace rt {
 
@@ -10,7 +12,42 @@ QSet<int>& held()
     static QSet<int> keys;
     return keys;
 }
+
+// Sees every key event before its receiver. A release that happens while another program has
+// the keyboard never arrives, so leaving the application forgets every key.
+class KeyTracker : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const int vk = Keyboard::vk_from_qt(key->key(), key->modifiers().testFlag(Qt::KeypadModifier));
+            if (vk != 0 && !key->isAutoRepeat()) {
+                if (type == QEvent::KeyPress)
+                    held().insert(vk);
+                else
+                    held().remove(vk);
+            }
+        } else if (type == QEvent::ApplicationDeactivate) {
+            held().clear();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 } // namespace
+
+void Keyboard::track()
+{
+    static QPointer<KeyTracker> tracker;
+    if (tracker || !QCoreApplication::instance())
+        return;
+    tracker = new KeyTracker(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(tracker);
+}
 
 int Keyboard::vk_from_qt(int k, bool keypad)
 {

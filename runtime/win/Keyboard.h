@@ -6,7 +6,9 @@
 namespace rt {
 
 // Virtual-key codes as the program's scripts name them, and whether a key is held down.
-// Tests that send key events say which keys are held through press()/release().
+// Once track() has run, every key pressed and released in the program counts, so a letter
+// held with the modifiers is seen too; tests may also say which keys are held through
+// press()/release().
 class Keyboard {
 public:
     enum : int {
@@ -23,6 +25,8 @@ public:
     static bool is_down(int vk);
     // Key flags of a key event: its modifiers, and Shift or Ctrl said to be held.
     static int flags_of(Qt::KeyboardModifiers modifiers);
+    // Follows the key presses and releases of the whole application; the runtime calls it once.
+    static void track();
     static void press(int vk);
     static void release(int vk);
     static void release_all();

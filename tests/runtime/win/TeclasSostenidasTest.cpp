@@ -1,0 +1,42 @@
+#include "win/Keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+using rt::Keyboard;
+
+namespace {
+
+void enviar(QWidget& destino, QEvent::Type tipo, int tecla, bool repetida = false)
+{
+    QKeyEvent e(tipo, tecla, Qt::NoModifier, QString(), repetida);
+    QApplication::sendEvent(&destino, &e);
+}
+
+} // namespace
+
+// A letter held with the modifiers is seen from the keys the user presses and releases anywhere
+// in the program, as the support chord needs.
+TEST(TeclasSostenidas, PressesAndReleasesAnywhereAreFollowed)
+{
+    Keyboard::release_all();
+    QWidget w;
+    const int q = Keyboard::KeyA + ('Q' - 'A');
+    EXPECT_FALSE(Keyboard::is_down(q));
+    enviar(w, QEvent::KeyPress, Qt::Key_Q);
+    enviar(w, QEvent::KeyPress, Qt::Key_F5);
+    EXPECT_TRUE(Keyboard::is_down(q));
+    EXPECT_TRUE(Keyboard::is_down(Keyboard::F1 + 4));
+    // The keyboard's own repeats neither press nor release.
+    enviar(w, QEvent::KeyRelease, Qt::Key_Q, true);
+    EXPECT_TRUE(Keyboard::is_down(q));
+    enviar(w, QEvent::KeyRelease, Qt::Key_Q);
+    EXPECT_FALSE(Keyboard::is_down(q));
+    // Leaving the program forgets what was held: its release would never arrive.
+    QEvent fuera(QEvent::ApplicationDeactivate);
+    QApplication::sendEvent(qApp, &fuera);
+    EXPECT_FALSE(Keyboard::is_down(Keyboard::F1 + 4));
+}
