@@ -11,7 +11,10 @@
 #include "support/FunctionOverride.h"
 #include "testing/Answers.h"
 
+#include "win/HourGlass.h"
+
 #include <QRegularExpression>
+#include <QTimer>
 
 using namespace backup;
 
@@ -383,4 +386,34 @@ TEST_F(Backup, AServersPasswordTravelsOnStandardInputOnly)
         EXPECT_EQ(rt::Application::instance().message().string_parm, QString()) << "nada guarda la contraseña";
         w->close();
     }
+}
+
+TEST_F(Backup, WhileGbakRunsTheProgramKeepsGoingButTakesNoClicks)
+{
+    tardar("1");
+    w_backup_firebird* w = preparar();
+    ASSERT_NE(w, nullptr);
+    int reloj = -1;
+    bool atendido = false;
+    // Half-way through the run: the event loop turns, the pointer is the hour-glass, and a click
+    // on Cancel goes nowhere.
+    QTimer::singleShot(300, [&] {
+        atendido = true;
+        reloj = rt::HourGlass::depth();
+        acceso::clic(*w->dw_1(), acceso::objeto(*w->dw_1(), QStringLiteral("b_directorio")));
+        for (QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const QPointF centro = QRectF(w->boton_cancelar()->rect()).center();
+            QMouseEvent e(tipo, centro, w->boton_cancelar()->mapToGlobal(centro), Qt::LeftButton,
+                          tipo == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w->boton_cancelar(), &e);
+        }
+    });
+    rt::testing::Answers usuario;
+    usuario.box(QStringLiteral("Terminado completamente!"), 1);
+    w->boton_ejecutar()->click();
+    EXPECT_TRUE(atendido);
+    EXPECT_EQ(reloj, 1);
+    EXPECT_EQ(rt::HourGlass::depth(), 0);
+    EXPECT_TRUE(w->is_open());
+    w->close();
 }
