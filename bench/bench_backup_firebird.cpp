@@ -7,6 +7,7 @@
 // Without --base it generates a company of N years and N lines (5 and 1,000,000) in a temporary
 // embedded database; with --base it uses that file (generating into it when it does not exist).
 
+#include "OpcionesDeLibros.h"
 #include "app/globals.h"
 #include "backup/w_backup_firebird.h"
 #include "backup/w_restore_firebird.h"
@@ -99,21 +100,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int anos = 5;
-    std::int64_t lineas = 1000000;
-    int rondas = 3;
-    QString base;
-    const QStringList args = app.arguments();
-    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == u"--anos")
-            anos = args[i + 1].toInt();
-        else if (args[i] == u"--lineas")
-            lineas = args[i + 1].toLongLong();
-        else if (args[i] == u"--rondas")
-            rondas = std::max(1, args[i + 1].toInt());
-        else if (args[i] == u"--base")
-            base = QFileInfo(args[i + 1]).absoluteFilePath();
-    }
+    const auto [anos, lineas, rondas, base] = OpcionesDeLibros::leer(app.arguments(), 3);
 
     QTemporaryDir dir;
     QString error;

@@ -9,6 +9,7 @@
 // first when it does not exist, and keeping it). Each round runs both loops, alternating which
 // goes first; the medians are reported. Goal: ratio at most 1.2.
 
+#include "OpcionesDeLibros.h"
 #include "db/FbClient.h"
 #include "db/FbStatus.h"
 #include "db/FirebirdEnvironment.h"
@@ -111,21 +112,7 @@ double median(std::vector<double> v)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    int anos = 5;
-    std::int64_t lineas = 1000000;
-    int rondas = 5;
-    QString base;
-    const QStringList args = app.arguments();
-    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == u"--anos")
-            anos = args[i + 1].toInt();
-        else if (args[i] == u"--lineas")
-            lineas = args[i + 1].toLongLong();
-        else if (args[i] == u"--rondas")
-            rondas = std::max(1, args[i + 1].toInt());
-        else if (args[i] == u"--base")
-            base = QFileInfo(args[i + 1]).absoluteFilePath();
-    }
+    const auto [anos, lineas, rondas, base] = OpcionesDeLibros::leer(app.arguments(), 5);
 
     QTemporaryDir dir;
     QString error;
