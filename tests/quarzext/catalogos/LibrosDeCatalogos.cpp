@@ -34,8 +34,8 @@ void LibrosDeCatalogos::SetUp()
         for (const auto& f : filas)
             ASSERT_EQ(tr().execute(QString::fromUtf8(f.sql), f.args), 0) << f.sql << tr().sql_err_text().toStdString();
     }
-    for (const char* sql : {"INSERT INTO cuentas_puc (id_cuenta_puc, nombre, idf_tipo_de_cuenta) VALUES ('1101', 'Caja', 'ACTIVO')",
-                            "INSERT INTO cuentas_puc (id_cuenta_puc, nombre, idf_tipo_de_cuenta) VALUES ('1102', 'Bancos', 'ACTIVO')"})
+    for (const char* sql : {"INSERT INTO cuentas_puc (id_cuenta_puc, nombre, idf_tipo_de_cuenta) VALUES ('1101', 'Caja', '0004')",
+                            "INSERT INTO cuentas_puc (id_cuenta_puc, nombre, idf_tipo_de_cuenta) VALUES ('1102', 'Bancos', '0004')"})
         ASSERT_EQ(tr().execute(QString::fromUtf8(sql)), 0) << tr().sql_err_text().toStdString();
     ASSERT_EQ(tr().commit(), 0);
     qz::gs_usuario = QStringLiteral("admin");
