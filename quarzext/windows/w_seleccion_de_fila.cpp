@@ -6,7 +6,6 @@
 #include "win/MessageBox.h"
 #include "windows/BotonesDeDialogo.h"
 
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -32,19 +31,7 @@ void w_seleccion_de_fila::create_controls()
     st_instruccion->setObjectName(QStringLiteral("st_instruccion"));
     columnas->addWidget(st_instruccion);
 
-    dw_lista_ = new QTableWidget(0, int(columnas_.size()), widget());
-    dw_lista_->setObjectName(QStringLiteral("dw_lista"));
-    dw_lista_->setHorizontalHeaderLabels(columnas_);
-    dw_lista_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dw_lista_->setSelectionMode(QAbstractItemView::SingleSelection);
-    dw_lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dw_lista_->setTabKeyNavigation(false);
-    dw_lista_->verticalHeader()->hide();
-    dw_lista_->horizontalHeader()->setStretchLastSection(true);
-    QObject::connect(dw_lista_, &QTableWidget::cellDoubleClicked, dw_lista_, [this](int fila, int) {
-        dw_lista_->setCurrentCell(fila, 0);
-        of_aceptar();
-    });
+    dw_lista_ = BotonesDeDialogo::lista(widget(), "dw_lista", columnas_, [this] { of_aceptar(); });
     columnas->addWidget(dw_lista_);
     columnas->addLayout(BotonesDeDialogo::fila(widget(), {{"cb_aceptar", QStringLiteral("&Aceptar"), [this] { of_aceptar(); }},
                                                          {"cb_cancelar", QStringLiteral("&Cancelar"), [this] { of_cancelar(); }}}));

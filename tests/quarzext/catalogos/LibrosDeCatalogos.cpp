@@ -5,6 +5,7 @@
 #include "dw/view/DataWindow.h"
 #include "sheets/w_catalogo_base.h"
 #include "support/celdas.h"
+#include "support/consultas.h"
 #include "support/otra_empresa.h"
 
 void LibrosDeCatalogos::SetUp()
@@ -44,19 +45,9 @@ void LibrosDeCatalogos::SetUp()
 
 void LibrosDeCatalogos::TearDown() { rt::Application::process_posted(); }
 
-std::int64_t LibrosDeCatalogos::contar(const QString& sql, const rt::Args& args)
-{
-    std::int64_t n = -1;
-    EXPECT_EQ(tr().select_into(sql, args, {n}), 0) << sql.toStdString() << ": " << tr().sql_err_text().toStdString();
-    return n;
-}
+std::int64_t LibrosDeCatalogos::contar(const QString& sql, const rt::Args& args) { return numero_de(tr(), sql, args); }
 
-QString LibrosDeCatalogos::texto(const QString& sql, const rt::Args& args)
-{
-    QString t;
-    EXPECT_EQ(tr().select_into(sql, args, {t}), 0) << sql.toStdString() << ": " << tr().sql_err_text().toStdString();
-    return t;
-}
+QString LibrosDeCatalogos::texto(const QString& sql, const rt::Args& args) { return texto_de(tr(), sql, args); }
 
 w_catalogo_base* LibrosDeCatalogos::abrir(const QString& clase)
 {

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "core/Application.h"
 #include "db/Transaction.h"
+#include "support/consultas.h"
 #include "support/otra_empresa.h"
 
 void LibrosDeDocumentos::SetUp()
@@ -41,19 +42,9 @@ void LibrosDeDocumentos::TearDown()
     qz::gs_nombre_empresa.clear();
 }
 
-std::int64_t LibrosDeDocumentos::contar(const QString& sql, const rt::Args& args)
-{
-    std::int64_t n = -1;
-    EXPECT_EQ(tr().select_into(sql, args, {n}), 0) << sql.toStdString() << ": " << tr().sql_err_text().toStdString();
-    return n;
-}
+std::int64_t LibrosDeDocumentos::contar(const QString& sql, const rt::Args& args) { return numero_de(tr(), sql, args); }
 
-QString LibrosDeDocumentos::texto(const QString& sql, const rt::Args& args)
-{
-    QString t;
-    EXPECT_EQ(tr().select_into(sql, args, {t}), 0) << sql.toStdString() << ": " << tr().sql_err_text().toStdString();
-    return t;
-}
+QString LibrosDeDocumentos::texto(const QString& sql, const rt::Args& args) { return texto_de(tr(), sql, args); }
 
 QString LibrosDeDocumentos::cuenta(const QString& numero, const QString& empresa)
 {
