@@ -27,7 +27,14 @@ QString nombre_de_origen(const QString& corto)
 
 } // namespace
 
-QString EscritorDeDocumentos::monto(const rt::Decimal& d) { return d.rescaled(2).to_string(); }
+QString EscritorDeDocumentos::monto(const rt::Decimal& d)
+{
+    QString texto = d.rescaled(2).to_string();
+    const qsizetype inicio = texto.startsWith(u'-') ? 1 : 0;
+    for (qsizetype i = texto.indexOf(u'.') - 3; i > inicio; i -= 3)
+        texto.insert(i, u',');
+    return texto;
+}
 
 EscritorDeDocumentos::Resultado EscritorDeDocumentos::error_de_base()
 {

@@ -62,7 +62,7 @@ public:
     // Deletes a stored document of the company with its lines.
     Resultado borrar(const QString& empresa, const QString& id_documento);
 
-    // "1,234.50": how the writer's messages show an amount.
+    // "1,234.50": how the writer's messages and the windows show an amount.
     static QString monto(const rt::Decimal& d);
 
 private:

@@ -77,7 +77,10 @@ void w_documentos_contables::create_controls()
         return rt::Value();
     });
     uo_botones_->trigger_event(QStringLiteral("constructor"));
-    columnas->addWidget(uo_botones_->widget());
+    // The bar places its buttons itself: the layout keeps the size it made.
+    QWidget* barra = uo_botones_->widget();
+    barra->setFixedSize(barra->size());
+    columnas->addWidget(barra, 0, Qt::AlignLeft);
 
     auto* fila_periodo = new QHBoxLayout();
     auto* st_periodo = new QLabel(QStringLiteral("&Período:"), widget());
@@ -96,7 +99,7 @@ void w_documentos_contables::create_controls()
     dw_3()->set_dataobject(QStringLiteral("d_lineas_de_documento"));
     columnas->addWidget(dw_1()->widget(), 3);
     columnas->addWidget(dw_2()->widget(), 0);
-    dw_2()->widget()->setMinimumHeight(rt::Units::to_px_y(190));
+    dw_2()->widget()->setFixedHeight(rt::Units::to_px_y(190));
     columnas->addWidget(dw_3()->widget(), 3);
 
     auto* fila_totales = new QHBoxLayout();
@@ -283,11 +286,16 @@ void w_documentos_contables::mostrar_documento(const QString& llave)
     ib_nuevo = false;
     dw_2()->retrieve({llave, guardia_.empresa()});
     dw_3()->retrieve({llave});
-    if (const int fila = fila_de_documento(llave); fila > 0 && dw_1()->get_row() != fila) {
-        ib_cargando = true;
-        dw_1()->set_row(fila);
-        dw_1()->scroll_to_row(fila);
-        ib_cargando = false;
+    const int fila = fila_de_documento(llave);
+    dw_1()->select_row(0, false);
+    if (fila > 0) {
+        dw_1()->select_row(fila, true);
+        if (dw_1()->get_row() != fila) {
+            ib_cargando = true;
+            dw_1()->set_row(fila);
+            dw_1()->scroll_to_row(fila);
+            ib_cargando = false;
+        }
     }
     proteger(!periodo_abierto());
     actualizar_totales();
@@ -360,6 +368,7 @@ std::int32_t w_documentos_contables::of_nuevo()
     const bool hoy_en_periodo = hoy.year() == p.mes.year() && hoy.month() == p.mes.month();
     dw_2()->set_item(1, u"fecha", p.correlativo == 13 ? p.mes : hoy_en_periodo ? hoy : QDate(p.mes.year(), p.mes.month(), 1));
     agregar_linea();
+    dw_1()->select_row(0, false);
     actualizar_totales();
     dw_2()->set_row(1);
     dw_2()->set_column(QStringLiteral("idf_tipo_de_documento"));

@@ -88,7 +88,7 @@ TEST_F(DocumentosContables, ADocumentIsCreatedSavedReopenedByKeyEditedAndDeleted
     ASSERT_EQ(w->periodo(), enero);
     const std::int64_t en_enero = documentos(enero);
     escribir_documento(*w, QStringLiteral("P-100"), QStringLiteral("1,250.50"), QStringLiteral("1250.5"));
-    EXPECT_EQ(w->st_total_debe()->text(), QStringLiteral("Debe: 1250.50"));
+    EXPECT_EQ(w->st_total_debe()->text(), QStringLiteral("Debe: 1,250.50"));
     EXPECT_EQ(w->st_diferencia()->text(), QStringLiteral("Diferencia: 0.00"));
     w->dw_3()->set_row(1);
     tecla(*w->dw_3(), Qt::Key_F11);
