@@ -257,3 +257,40 @@ TEST_F(DocumentosContables, PendingEditsAreGuardedWhenTheDocumentChangesOrTheWin
     EXPECT_EQ(texto(QStringLiteral("SELECT descripcion FROM documentos_contables WHERE id_documento_contable = ?"), {segundo}),
               QStringLiteral("Guardada al cerrar"));
 }
+
+TEST_F(DocumentosContables, AFailedCommitIsReportedWithTheDatabasesTextAndNothingIsStored)
+{
+    // A test-only database trigger refuses every COMMIT that would store this number.
+    ASSERT_EQ(tr().execute_immediate(QStringLiteral("CREATE EXCEPTION ex_commit_de_prueba 'COMMIT rechazado por la prueba'")), 0);
+    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_EQ(tr().execute_immediate(QStringLiteral(
+                  "CREATE TRIGGER tr_commit_de_prueba ON TRANSACTION COMMIT AS BEGIN "
+                  "IF (EXISTS (SELECT 1 FROM documentos_contables WHERE numero = 'RECHAZADO')) THEN EXCEPTION ex_commit_de_prueba; END")),
+              0)
+        << tr().sql_err_text().toStdString();
+    ASSERT_EQ(tr().commit(), 0);
+
+    w_documentos_contables* w = abrir();
+    ASSERT_NE(w, nullptr);
+    const QString periodo = w->periodo();
+    const std::int64_t antes = documentos(periodo);
+    escribir_documento(*w, QStringLiteral("RECHAZADO"), QStringLiteral("75"), QStringLiteral("75"));
+    {
+        Answers usuario;
+        usuario.box(1);
+        boton(*w, 2);
+        ASSERT_EQ(usuario.boxes().size(), 1);
+        EXPECT_EQ(usuario.boxes()[0].title, QStringLiteral("No se guardó el documento"));
+        EXPECT_TRUE(usuario.boxes()[0].text.contains(QStringLiteral("COMMIT rechazado por la prueba"))) << usuario.boxes()[0].text.toStdString();
+    }
+    EXPECT_EQ(documentos(periodo), antes);
+    EXPECT_EQ(contador(periodo), antes);
+    EXPECT_TRUE(w->es_nuevo());
+    EXPECT_EQ(w->dw_2()->get_item_string(1, u"numero"), QStringLiteral("RECHAZADO")) << "edits kept";
+
+    // The number changed, the same edits save.
+    EXPECT_TRUE(escribir(*w->dw_2(), 1, "numero", QStringLiteral("ACEPTADO")));
+    boton(*w, 2);
+    EXPECT_EQ(documentos(periodo), antes + 1);
+    EXPECT_TRUE(w->close());
+}

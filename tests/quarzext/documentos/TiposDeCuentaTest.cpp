@@ -1,6 +1,6 @@
 #include "LibrosDeDocumentos.h"
 
-#include "contabilidad/TiposDeCuenta.h"
+#include "catalogs/TiposDeCuenta.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "dw/DataStore.h"

@@ -1,4 +1,4 @@
-#include "contabilidad/TiposDeCuenta.h"
+#include "catalogs/TiposDeCuenta.h"
 
 #include "dw/DataStore.h"
 
