@@ -226,7 +226,7 @@ TEST_F(DocumentosContables, PendingEditsAreGuardedWhenTheDocumentChangesOrTheWin
 {
     w_documentos_contables* w = abrir();
     ASSERT_NE(w, nullptr);
-    ASSERT_GE(w->dw_1()->row_count(), 2);
+    ASSERT_GE(w->dw_1()->row_count(), 3);
     const QString primero = w->documento();
     const QString original = w->dw_2()->get_item_string(1, u"descripcion");
     EXPECT_TRUE(escribir(*w->dw_2(), 1, "descripcion", QStringLiteral("Descripción nueva")));
@@ -248,13 +248,26 @@ TEST_F(DocumentosContables, PendingEditsAreGuardedWhenTheDocumentChangesOrTheWin
     EXPECT_EQ(texto(QStringLiteral("SELECT descripcion FROM documentos_contables WHERE id_documento_contable = ?"), {primero}), original);
 
     const QString segundo = w->documento();
+    EXPECT_TRUE(escribir(*w->dw_2(), 1, "descripcion", QStringLiteral("Guardada al moverse")));
+    {
+        Answers usuario;
+        usuario.box(w_documentos_contables::k_pregunta, 1); // Sí: saved, then moves
+        w->dw_1()->set_row(3);
+        rt::Application::process_posted();
+    }
+    EXPECT_EQ(texto(QStringLiteral("SELECT descripcion FROM documentos_contables WHERE id_documento_contable = ?"), {segundo}),
+              QStringLiteral("Guardada al moverse"));
+    EXPECT_EQ(w->documento(), w->dw_1()->get_item_string(3, u"id_documento_contable"));
+    EXPECT_EQ(w->dw_1()->get_row(), 3);
+
+    const QString tercero = w->documento();
     EXPECT_TRUE(escribir(*w->dw_2(), 1, "descripcion", QStringLiteral("Guardada al cerrar")));
     {
         Answers usuario;
         usuario.box(w_documentos_contables::k_pregunta, 1); // Sí: saved, then closed
         EXPECT_TRUE(w->close());
     }
-    EXPECT_EQ(texto(QStringLiteral("SELECT descripcion FROM documentos_contables WHERE id_documento_contable = ?"), {segundo}),
+    EXPECT_EQ(texto(QStringLiteral("SELECT descripcion FROM documentos_contables WHERE id_documento_contable = ?"), {tercero}),
               QStringLiteral("Guardada al cerrar"));
 }
 
