@@ -5,14 +5,12 @@
 #include "dw/view/DataWindow.h"
 #include "sheets/w_catalogo_base.h"
 #include "support/celdas.h"
-#include "support/consultas.h"
-#include "support/otra_empresa.h"
 
 void LibrosDeCatalogos::SetUp()
 {
-    ASSERT_EQ(tr().select_into(QStringLiteral("SELECT id_empresa FROM empresas"), {}, {demo}), 0);
-    otra = otra_empresa(tr(), 12);
-    ASSERT_FALSE(otra.isEmpty());
+    LibrosConOtraEmpresa::SetUp();
+    if (HasFatalFailure())
+        return;
     for (const auto& [empresa, sufijo] : {std::pair{demo, QStringLiteral("D")}, std::pair{otra, QStringLiteral("O")}}) {
         const QString grupo = QStringLiteral("GA") + sufijo;
         const struct {
@@ -44,10 +42,6 @@ void LibrosDeCatalogos::SetUp()
 }
 
 void LibrosDeCatalogos::TearDown() { rt::Application::process_posted(); }
-
-std::int64_t LibrosDeCatalogos::contar(const QString& sql, const rt::Args& args) { return numero_de(tr(), sql, args); }
-
-QString LibrosDeCatalogos::texto(const QString& sql, const rt::Args& args) { return texto_de(tr(), sql, args); }
 
 w_catalogo_base* LibrosDeCatalogos::abrir(const QString& clase)
 {

@@ -3,14 +3,12 @@
 #include "app/globals.h"
 #include "core/Application.h"
 #include "db/Transaction.h"
-#include "support/consultas.h"
-#include "support/otra_empresa.h"
 
 void LibrosDeDocumentos::SetUp()
 {
-    ASSERT_EQ(tr().select_into(QStringLiteral("SELECT id_empresa FROM empresas"), {}, {demo}), 0);
-    otra = otra_empresa(tr(), 12);
-    ASSERT_FALSE(otra.isEmpty());
+    LibrosConOtraEmpresa::SetUp();
+    if (HasFatalFailure())
+        return;
     std::int16_t a = 0;
     ASSERT_EQ(tr().select_into(QStringLiteral("SELECT MAX(ano) FROM periodos_anuales WHERE idf_empresa = ?"), {demo}, {a}), 0);
     ano = a;
@@ -41,10 +39,6 @@ void LibrosDeDocumentos::TearDown()
     qz::gs_empresa.clear();
     qz::gs_nombre_empresa.clear();
 }
-
-std::int64_t LibrosDeDocumentos::contar(const QString& sql, const rt::Args& args) { return numero_de(tr(), sql, args); }
-
-QString LibrosDeDocumentos::texto(const QString& sql, const rt::Args& args) { return texto_de(tr(), sql, args); }
 
 QString LibrosDeDocumentos::cuenta(const QString& numero, const QString& empresa)
 {

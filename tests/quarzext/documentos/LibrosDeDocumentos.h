@@ -1,8 +1,7 @@
 #pragma once
 
 #include "contabilidad/EscritorDeDocumentos.h"
-#include "core/Value.h"
-#include "support/ConexionDePrueba.h"
+#include "support/LibrosConOtraEmpresa.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +17,11 @@ class Transaction;
 // The demo books open, with a second company beside them, and the keys the tests write with:
 // January (open), February (closed), the closing period 13, a leaf account and its header,
 // an income account, the other company's leaf account and the "PARTIDA" document type.
-class LibrosDeDocumentos : public ::testing::Test {
+class LibrosDeDocumentos : public LibrosConOtraEmpresa {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    rt::Transaction& tr() { return *conexion.transaction(); }
-    // The single value a query answers (a test failure when it fails).
-    std::int64_t contar(const QString& sql, const rt::Args& args = {});
-    QString texto(const QString& sql, const rt::Args& args = {});
     QString cuenta(const QString& numero, const QString& empresa = {});
     std::int64_t documentos(const QString& periodo) { return contar(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE idf_periodo_mensual = ?"), {periodo}); }
     std::int64_t contador(const QString& periodo) { return contar(QStringLiteral("SELECT sq_doctos_en_periodo FROM periodos_mensuales WHERE id_periodo_mensual = ?"), {periodo}); }
@@ -34,9 +29,6 @@ protected:
     // A balanced document of two lines in January: cash against sales.
     qz::EscritorDeDocumentos::Documento documento(const rt::Decimal& monto = rt::Decimal(100));
 
-    ConexionDePrueba conexion;
-    QString demo;
-    QString otra;
     int ano = 0;
     QString enero;
     QString febrero;
