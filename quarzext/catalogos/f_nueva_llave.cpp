@@ -5,17 +5,26 @@
 #include "core/Registration.h"
 #include "db/Transaction.h"
 
-QString f_nueva_llave()
+namespace qz {
+
+QString nueva_llave(rt::Transaction& tr)
 {
-    rt::Transaction* tr = qz::transaccion();
-    if (!tr || !tr->is_connected())
+    if (!tr.is_connected())
         return {};
     std::int64_t siguiente = 0;
-    if (tr->select_into(QStringLiteral("SELECT GEN_ID(sq_llaves, 1) FROM rdb$database"), {}, {siguiente}) != 0) {
-        rt::log_error(QStringLiteral("f_nueva_llave: %1").arg(tr->sql_err_text()));
+    if (tr.select_into(QStringLiteral("SELECT GEN_ID(sq_llaves, 1) FROM rdb$database"), {}, {siguiente}) != 0) {
+        rt::log_error(QStringLiteral("f_nueva_llave: %1").arg(tr.sql_err_text()));
         return {};
     }
     return QString::number(siguiente);
+}
+
+} // namespace qz
+
+QString f_nueva_llave()
+{
+    rt::Transaction* tr = qz::transaccion();
+    return tr ? qz::nueva_llave(*tr) : QString();
 }
 
 RT_REGISTER_FUNCTION(f_nueva_llave);

@@ -132,7 +132,32 @@ const CuentaModelo k_nomenclatura[] = {
     {"6.2.01.01.002", "Comisiones bancarias"},
 };
 
-const char* const k_tipo_por_digito[] = {"", "ACTIVO", "PASIVO", "CAPITAL", "INGRESO", "COSTO", "GASTO"};
+// The account type of each subtree of the chart; an account takes the type of the longest
+// number here that starts its own.
+const struct {
+    const char* raiz;
+    const char* tipo;
+} k_tipos_por_subarbol[] = {
+    {"1", "0015"},      {"1.2", "0014"},           {"1.1.01", "0004"},        {"1.1.02", "0002"},
+    {"1.1.03", "0012"}, {"1.2.01", "0010"},        {"1.2.02", "0003"},        {"2", "0016"},
+    {"2.1.01", "0001"}, {"2.2", "0013"},           {"3", "0018"},             {"3.1.03", "0007"},
+    {"3.1.03.01.001", "0008"}, {"3.1.03.01.002", "0006"}, {"4", "0011"},      {"5", "0005"},
+    {"6", "0009"},
+};
+
+QString tipo_de_cuenta(const QString& numero)
+{
+    QString tipo;
+    qsizetype largo = 0;
+    for (const auto& s : k_tipos_por_subarbol) {
+        const QString raiz = QString::fromLatin1(s.raiz);
+        if ((numero == raiz || numero.startsWith(raiz + u'.')) && raiz.size() > largo) {
+            tipo = QString::fromLatin1(s.tipo);
+            largo = raiz.size();
+        }
+    }
+    return tipo;
+}
 
 const char* const k_meses[] = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio",
                                "Agosto", "Septiembre", "Octubre", "Noviembre", "Diciembre"};
@@ -276,7 +301,7 @@ bool Generador::nomenclatura()
                   "idf_cuenta_padre, idf_tipo_de_cuenta, totalizadora) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                   {id, empresa_, numero, QString::fromUtf8(m.nombre), int(partes.size()),
                    padre.isEmpty() ? rt::Value() : rt::Value(padre),
-                   QString::fromLatin1(k_tipo_por_digito[partes[0].toInt()]), QString::fromLatin1(totalizadora ? "S" : "N")}))
+                   tipo_de_cuenta(numero), QString::fromLatin1(totalizadora ? "S" : "N")}))
             return false;
     }
     return true;

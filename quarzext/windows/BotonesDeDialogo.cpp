@@ -4,7 +4,9 @@
 #include "win/Window.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableWidget>
 
 QHBoxLayout* BotonesDeDialogo::fila(QWidget* padre, std::initializer_list<Boton> botones)
 {
@@ -17,6 +19,25 @@ QHBoxLayout* BotonesDeDialogo::fila(QWidget* padre, std::initializer_list<Boton>
         fila->addWidget(boton);
     }
     return fila;
+}
+
+QTableWidget* BotonesDeDialogo::lista(QWidget* padre, const char* nombre, const QStringList& columnas,
+                                      const std::function<void()>& aceptar)
+{
+    auto* lista = new QTableWidget(0, int(columnas.size()), padre);
+    lista->setObjectName(QString::fromLatin1(nombre));
+    lista->setHorizontalHeaderLabels(columnas);
+    lista->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lista->setSelectionMode(QAbstractItemView::SingleSelection);
+    lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lista->setTabKeyNavigation(false);
+    lista->verticalHeader()->hide();
+    lista->horizontalHeader()->setStretchLastSection(true);
+    QObject::connect(lista, &QTableWidget::cellDoubleClicked, lista, [lista, aceptar](int fila, int) {
+        lista->setCurrentCell(fila, 0);
+        aceptar();
+    });
+    return lista;
 }
 
 rt::Value BotonesDeDialogo::teclas(const rt::Window& ventana, const rt::Args& args, const std::function<void()>& aceptar,

@@ -3,11 +3,13 @@
 #include "core/Value.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <initializer_list>
 
 class QHBoxLayout;
+class QTableWidget;
 class QWidget;
 
 namespace rt {
@@ -25,6 +27,11 @@ public:
 
     // The buttons in a row at the right edge, in the order given.
     static QHBoxLayout* fila(QWidget* padre, std::initializer_list<Boton> botones);
+
+    // A read-only list to choose one row from: whole rows selected, a double-click on a row
+    // makes it current and accepts.
+    static QTableWidget* lista(QWidget* padre, const char* nombre, const QStringList& columnas,
+                               const std::function<void()>& aceptar);
 
     // A window's "key" event for these keys: Enter presses the button that has the focus, or
     // else accepts (when `aceptar` is given); Escape cancels. 1 when the key was taken.

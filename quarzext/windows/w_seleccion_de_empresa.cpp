@@ -7,7 +7,6 @@
 #include "win/MessageBox.h"
 #include "windows/BotonesDeDialogo.h"
 
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -43,19 +42,9 @@ void w_seleccion_de_empresa::create_controls()
     st_instruccion->setObjectName(QStringLiteral("st_instruccion"));
     columnas->addWidget(st_instruccion);
 
-    dw_empresas_ = new QTableWidget(0, 3, widget());
-    dw_empresas_->setObjectName(QStringLiteral("dw_empresas"));
-    dw_empresas_->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("NIT"), QStringLiteral("Nombre")});
-    dw_empresas_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dw_empresas_->setSelectionMode(QAbstractItemView::SingleSelection);
-    dw_empresas_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dw_empresas_->setTabKeyNavigation(false);
-    dw_empresas_->verticalHeader()->hide();
-    dw_empresas_->horizontalHeader()->setStretchLastSection(true);
-    QObject::connect(dw_empresas_, &QTableWidget::cellDoubleClicked, dw_empresas_, [this](int fila, int) {
-        dw_empresas_->setCurrentCell(fila, 0);
-        of_aceptar();
-    });
+    dw_empresas_ = BotonesDeDialogo::lista(widget(), "dw_empresas",
+                                           {QStringLiteral("Código"), QStringLiteral("NIT"), QStringLiteral("Nombre")},
+                                           [this] { of_aceptar(); });
     columnas->addWidget(dw_empresas_);
 
     columnas->addLayout(BotonesDeDialogo::fila(widget(), {{"cb_aceptar", QStringLiteral("&Aceptar"), [this] { of_aceptar(); }},

@@ -40,10 +40,10 @@ const QList<Caso>& casos()
 {
     static const QList<Caso> lista = {
         {"w_cuentas_contables", "cuentas_contables", "id_cuenta_contable", true,
-         {{"cuenta", "1.1.01.01.003"}, {"nombre", "Caja de ventas"}, {"idf_tipo_de_cuenta", "Activo"}},
+         {{"cuenta", "1.1.01.01.003"}, {"nombre", "Caja de ventas"}, {"idf_tipo_de_cuenta", "Caja"}},
          "SELECT COUNT(*) FROM cuentas_contables c JOIN cuentas_contables p ON p.id_cuenta_contable = c.idf_cuenta_padre "
          "WHERE c.idf_empresa = ? AND c.cuenta = '1.1.01.01.003' AND c.nombre = 'Caja de ventas' AND c.nivel = 5 "
-         "AND c.idf_tipo_de_cuenta = 'ACTIVO' AND c.totalizadora = 'N' AND p.cuenta = '1.1.01.01' AND p.idf_empresa = c.idf_empresa",
+         "AND c.idf_tipo_de_cuenta = '0004' AND c.totalizadora = 'N' AND p.cuenta = '1.1.01.01' AND p.idf_empresa = c.idf_empresa",
          {"cuenta", "1.1.01.01.001"}, "UNIQUE KEY"},
         {"w_cuentas_bancarias", "cuentas_bancarias", "id_cuentabancaria", true,
          {{"cuentabancaria", "3020-11111-1"},
@@ -67,9 +67,9 @@ const QList<Caso>& casos()
          "AND s.sucursal = '02' AND s.idf_empresa = t.idf_empresa AND o.nombre_corto = 'CONTA' AND o.idf_empresa = t.idf_empresa",
          {"nombre_corto", "VENTA"}, "UNIQUE KEY"},
         {"w_cuentas_puc", "cuentas_puc", "id_cuenta_puc", false,
-         {{"id_cuenta_puc", "1103"}, {"nombre", "Cuentas por cobrar"}, {"idf_tipo_de_cuenta", "Activo"}},
+         {{"id_cuenta_puc", "1103"}, {"nombre", "Cuentas por cobrar"}, {"idf_tipo_de_cuenta", "Cuentas por cobrar"}},
          "SELECT COUNT(*) FROM cuentas_puc WHERE CAST(? AS VARCHAR(40)) IS NOT NULL AND id_cuenta_puc = '1103' "
-         "AND idf_tipo_de_cuenta = 'ACTIVO' AND activa = 'S'",
+         "AND idf_tipo_de_cuenta = '0002' AND activa = 'S'",
          {"id_cuenta_puc", "1101"}, "PRIMARY or UNIQUE KEY"},
         {"w_clientes_y_proveedores", "clientes_y_proveedores", "id_cliente_proveedor", true,
          {{"nit", "5544332-1"}, {"nombre", "Ferretería El Martillo"}, {"direccion", "4a. calle 5-6, zona 1"}, {"tipo", "Proveedor"}},

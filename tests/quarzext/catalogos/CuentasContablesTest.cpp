@@ -48,7 +48,7 @@ TEST_F(CuentasContables, TheNumberGivesTheLevelAndTheParentOrIsRefusedWithItsRea
         const QString padre = QString::fromLatin1(c.padre);
         EXPECT_EQ(dw.get_item_string(fila, QStringLiteral("idf_cuenta_padre")), padre.isEmpty() ? QString() : llave_de(padre));
         EXPECT_TRUE(escribir(dw, fila, QStringLiteral("nombre"), QStringLiteral("Cuenta ") + QString::fromLatin1(c.cuenta)));
-        EXPECT_TRUE(escribir(dw, fila, QStringLiteral("idf_tipo_de_cuenta"), QStringLiteral("Activo")));
+        EXPECT_TRUE(escribir(dw, fila, QStringLiteral("idf_tipo_de_cuenta"), QStringLiteral("Caja")));
     }
     w->trigger_event(QStringLiteral("ue_boton_salvar"));
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM cuentas_contables h JOIN cuentas_contables p "

@@ -5,13 +5,12 @@
 #include "dw/view/DataWindow.h"
 #include "sheets/w_catalogo_base.h"
 #include "support/celdas.h"
-#include "support/otra_empresa.h"
 
 void LibrosDeCatalogos::SetUp()
 {
-    ASSERT_EQ(tr().select_into(QStringLiteral("SELECT id_empresa FROM empresas"), {}, {demo}), 0);
-    otra = otra_empresa(tr(), 12);
-    ASSERT_FALSE(otra.isEmpty());
+    LibrosConOtraEmpresa::SetUp();
+    if (HasFatalFailure())
+        return;
     for (const auto& [empresa, sufijo] : {std::pair{demo, QStringLiteral("D")}, std::pair{otra, QStringLiteral("O")}}) {
         const QString grupo = QStringLiteral("GA") + sufijo;
         const struct {
@@ -34,8 +33,8 @@ void LibrosDeCatalogos::SetUp()
         for (const auto& f : filas)
             ASSERT_EQ(tr().execute(QString::fromUtf8(f.sql), f.args), 0) << f.sql << tr().sql_err_text().toStdString();
     }
-    for (const char* sql : {"INSERT INTO cuentas_puc (id_cuenta_puc, nombre, idf_tipo_de_cuenta) VALUES ('1101', 'Caja', 'ACTIVO')",
-                            "INSERT INTO cuentas_puc (id_cuenta_puc, nombre, idf_tipo_de_cuenta) VALUES ('1102', 'Bancos', 'ACTIVO')"})
+    for (const char* sql : {"INSERT INTO cuentas_puc (id_cuenta_puc, nombre, idf_tipo_de_cuenta) VALUES ('1101', 'Caja', '0004')",
+                            "INSERT INTO cuentas_puc (id_cuenta_puc, nombre, idf_tipo_de_cuenta) VALUES ('1102', 'Bancos', '0004')"})
         ASSERT_EQ(tr().execute(QString::fromUtf8(sql)), 0) << tr().sql_err_text().toStdString();
     ASSERT_EQ(tr().commit(), 0);
     qz::gs_usuario = QStringLiteral("admin");
@@ -43,20 +42,6 @@ void LibrosDeCatalogos::SetUp()
 }
 
 void LibrosDeCatalogos::TearDown() { rt::Application::process_posted(); }
-
-std::int64_t LibrosDeCatalogos::contar(const QString& sql, const rt::Args& args)
-{
-    std::int64_t n = -1;
-    EXPECT_EQ(tr().select_into(sql, args, {n}), 0) << sql.toStdString() << ": " << tr().sql_err_text().toStdString();
-    return n;
-}
-
-QString LibrosDeCatalogos::texto(const QString& sql, const rt::Args& args)
-{
-    QString t;
-    EXPECT_EQ(tr().select_into(sql, args, {t}), 0) << sql.toStdString() << ": " << tr().sql_err_text().toStdString();
-    return t;
-}
 
 w_catalogo_base* LibrosDeCatalogos::abrir(const QString& clase)
 {

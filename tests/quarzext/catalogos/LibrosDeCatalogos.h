@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/Value.h"
-#include "support/ConexionDePrueba.h"
+#include "support/LibrosConOtraEmpresa.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +17,10 @@ class Transaction;
 // The demo books and a second company, "Agrícola Otra, S.A.", each with a customer, a supplier,
 // a fixed-asset group "Vehículos" and an asset in it; two accounts of the tax authority's
 // chart; the demo company open.
-class LibrosDeCatalogos : public ::testing::Test {
+class LibrosDeCatalogos : public LibrosConOtraEmpresa {
 protected:
     void SetUp() override;
     void TearDown() override;
-
-    rt::Transaction& tr() { return *conexion.transaction(); }
-    // The single number a query answers (-1 with a test failure when it fails).
-    std::int64_t contar(const QString& sql, const rt::Args& args = {});
-    QString texto(const QString& sql, const rt::Args& args = {});
 
     // Opens a catalogue window by class name as the menu does.
     static w_catalogo_base* abrir(const QString& clase);
@@ -35,8 +29,4 @@ protected:
     static bool escribir(rt::DataWindow& dw, int fila, const QString& columna, const QString& dato);
     // The row whose column holds `valor`, or 0.
     static int fila_de(const rt::DataWindow& dw, const QString& columna, const QString& valor);
-
-    ConexionDePrueba conexion;
-    QString demo;
-    QString otra;
 };

@@ -162,7 +162,7 @@ TEST(CopiaDeEmpresa, EmptyingTakesEveryCompanyAndKeepsWhatIsNotTheirs)
     EXPECT_EQ(numero(*tr, QStringLiteral("SELECT COUNT(*) FROM notas WHERE id_nota = 'S1'")), 1) << "the system's own note";
     EXPECT_EQ(numero(*tr, QStringLiteral("SELECT COUNT(*) FROM notas WHERE idf_empresa IS NOT NULL")), 0);
     EXPECT_EQ(numero(*tr, QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE id_usuario = 'admin'")), 1);
-    EXPECT_EQ(numero(*tr, QStringLiteral("SELECT COUNT(*) FROM tipos_de_cuenta")), 8);
+    EXPECT_EQ(numero(*tr, QStringLiteral("SELECT COUNT(*) FROM tipos_de_cuenta")), 18);
 }
 
 TEST(ArchivoDeEmpresa, TheFormIsTheSuffixAndBadFilesSayWhy)

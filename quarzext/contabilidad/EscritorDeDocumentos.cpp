@@ -1,0 +1,250 @@
+#include "contabilidad/EscritorDeDocumentos.h"
+
+#include "catalogos/f_nueva_llave.h"
+#include "db/Transaction.h"
+
+#include <utility>
+
+namespace qz {
+
+namespace {
+
+// The names the system origins get when they are created.
+QString nombre_de_origen(const QString& corto)
+{
+    if (corto == EscritorDeDocumentos::k_manual)
+        return QStringLiteral("Documentos ingresados a mano");
+    if (corto == EscritorDeDocumentos::k_reversion)
+        return QStringLiteral("Reversión de documentos");
+    if (corto == EscritorDeDocumentos::k_csv)
+        return QStringLiteral("Importación de documentos CSV");
+    if (corto == EscritorDeDocumentos::k_empresa)
+        return QStringLiteral("Importación de otra empresa");
+    if (corto == EscritorDeDocumentos::k_cierre)
+        return QStringLiteral("Cierre del año fiscal");
+    return {};
+}
+
+} // namespace
+
+QString EscritorDeDocumentos::monto(const rt::Decimal& d)
+{
+    QString texto = d.rescaled(2).to_string();
+    const qsizetype inicio = texto.startsWith(u'-') ? 1 : 0;
+    for (qsizetype i = texto.indexOf(u'.') - 3; i > inicio; i -= 3)
+        texto.insert(i, u',');
+    return texto;
+}
+
+EscritorDeDocumentos::Resultado EscritorDeDocumentos::error_de_base()
+{
+    return QStringLiteral("La base de datos respondió:\n") + tr_.sql_err_text();
+}
+
+EscritorDeDocumentos::Resultado EscritorDeDocumentos::revisar_lineas(const Documento& d)
+{
+    rt::Decimal debe = 0;
+    rt::Decimal haber = 0;
+    int n = 0;
+    for (const Linea& l : d.lineas) {
+        ++n;
+        if (!l.debe.is_valid() || !l.haber.is_valid() || l.debe.sign() < 0 || l.haber.sign() < 0)
+            return QStringLiteral("La línea %1 tiene un monto negativo o que no es un número.").arg(n);
+        if (l.debe.rescaled(2) != l.debe || l.haber.rescaled(2) != l.haber)
+            return QStringLiteral("La línea %1 tiene un monto con más de dos decimales.").arg(n);
+        if (!l.debe.is_zero() && !l.haber.is_zero())
+            return QStringLiteral("La línea %1 tiene monto en el debe y en el haber: cada línea va a un solo lado.").arg(n);
+        if (l.debe.is_zero() && l.haber.is_zero())
+            return QStringLiteral("La línea %1 no tiene monto ni en el debe ni en el haber.").arg(n);
+        QString cuenta;
+        std::int32_t subcuentas = 0;
+        const int rc = tr_.select_into(
+            QStringLiteral("SELECT c.cuenta, (SELECT COUNT(*) FROM cuentas_contables h WHERE h.idf_cuenta_padre = c.id_cuenta_contable) "
+                           "FROM cuentas_contables c WHERE c.id_cuenta_contable = ? AND c.idf_empresa = ?"),
+            {l.idf_cuenta_contable, d.idf_empresa}, {cuenta, subcuentas});
+        if (rc == -1)
+            return error_de_base();
+        if (rc == 100)
+            return QStringLiteral("La cuenta de la línea %1 no es de la empresa.").arg(n);
+        if (subcuentas > 0)
+            return QStringLiteral("La cuenta %1 de la línea %2 tiene subcuentas: los montos van en sus subcuentas.").arg(cuenta).arg(n);
+        debe += l.debe;
+        haber += l.haber;
+    }
+    if (debe != haber)
+        return QStringLiteral("El documento no cuadra: debe %1, haber %2.").arg(monto(debe), monto(haber));
+    if (debe.is_zero())
+        return QStringLiteral("El documento no tiene montos: el debe y el haber suman 0.00.");
+    return {};
+}
+
+EscritorDeDocumentos::Resultado EscritorDeDocumentos::tomar_periodo(const QString& empresa, const QString& periodo,
+                                                                    bool numerar, int* secuencia)
+{
+    std::int32_t siguiente = 0;
+    const int rc = numerar
+        ? tr_.select_into(QStringLiteral("UPDATE periodos_mensuales SET sq_doctos_en_periodo = sq_doctos_en_periodo + 1 "
+                                         "WHERE id_periodo_mensual = ? AND idf_empresa = ? AND periodo_abierto = 'S' "
+                                         "RETURNING sq_doctos_en_periodo"),
+                          {periodo, empresa}, {siguiente})
+        : tr_.execute(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = periodo_abierto "
+                                     "WHERE id_periodo_mensual = ? AND idf_empresa = ? AND periodo_abierto = 'S'"),
+                      {periodo, empresa});
+    if (rc == -1)
+        return error_de_base();
+    if (rc == 0 && tr_.sql_n_rows() == 1 && (!numerar || siguiente > 0)) {
+        if (secuencia && numerar)
+            *secuencia = siguiente;
+        return {};
+    }
+    // Closed, or not the company's: say which.
+    QString nombre;
+    if (tr_.select_into(QStringLiteral("SELECT nombre FROM periodos_mensuales WHERE id_periodo_mensual = ? AND idf_empresa = ?"),
+                        {periodo, empresa}, {nombre})
+        == 0)
+        return QStringLiteral("El período «%1» está cerrado: no se pueden grabar ni cambiar sus documentos.").arg(nombre);
+    return QStringLiteral("El período del documento no es de la empresa.");
+}
+
+EscritorDeDocumentos::Resultado EscritorDeDocumentos::origen(const QString& empresa, const QString& nombre_corto, QString* id)
+{
+    const QString nombre = nombre_de_origen(nombre_corto);
+    if (nombre.isEmpty())
+        return QStringLiteral("El origen «%1» no es un origen del sistema.").arg(nombre_corto);
+    const int rc = tr_.select_into(
+        QStringLiteral("SELECT id_origen_de_documento FROM origenes_de_documentos WHERE idf_empresa = ? AND nombre_corto = ?"),
+        {empresa, nombre_corto}, {*id});
+    if (rc == 0)
+        return {};
+    if (rc == -1)
+        return error_de_base();
+    *id = nueva_llave(tr_);
+    if (id->isEmpty()
+        || tr_.execute(QStringLiteral("INSERT INTO origenes_de_documentos (id_origen_de_documento, idf_empresa, nombre_corto, "
+                                      "nombre, sistema) VALUES (?, ?, ?, ?, 'S')"),
+                       {*id, empresa, nombre_corto, nombre})
+               != 0)
+        return error_de_base();
+    return {};
+}
+
+EscritorDeDocumentos::Resultado EscritorDeDocumentos::escribir(Documento& d)
+{
+    if (d.idf_empresa.isEmpty())
+        return QStringLiteral("No hay una empresa abierta.");
+    if (d.lineas.isEmpty())
+        return QStringLiteral("El documento no tiene líneas.");
+    if (!d.fecha.isValid())
+        return QStringLiteral("El documento no tiene fecha.");
+    if (Resultado r = revisar_lineas(d); !r.isEmpty())
+        return r;
+
+    std::int32_t tipos = 0;
+    if (tr_.select_into(QStringLiteral("SELECT COUNT(*) FROM tipos_de_documento WHERE id_tipo_de_documento = ? AND idf_empresa = ?"),
+                        {d.idf_tipo_de_documento, d.idf_empresa}, {tipos})
+        != 0)
+        return error_de_base();
+    if (tipos == 0)
+        return QStringLiteral("El tipo de documento no es de la empresa.");
+
+    // The date lies in the period's month; the closing period 13 has its own single date.
+    QString nombre_periodo;
+    QDate mes;
+    std::int16_t correlativo = 0;
+    const int rc = tr_.select_into(QStringLiteral("SELECT nombre, mes, correlativo FROM periodos_mensuales "
+                                                  "WHERE id_periodo_mensual = ? AND idf_empresa = ?"),
+                                   {d.idf_periodo_mensual, d.idf_empresa}, {nombre_periodo, mes, correlativo});
+    if (rc == -1)
+        return error_de_base();
+    if (rc == 100)
+        return QStringLiteral("El período del documento no es de la empresa.");
+    const bool en_periodo = correlativo == 13 ? d.fecha == mes
+                                               : d.fecha.year() == mes.year() && d.fecha.month() == mes.month();
+    if (!en_periodo)
+        return QStringLiteral("La fecha %1 no es del período «%2».").arg(d.fecha.toString(QStringLiteral("dd/MM/yyyy")), nombre_periodo);
+
+    QString id_origen;
+    if (Resultado r = origen(d.idf_empresa, d.origen, &id_origen); !r.isEmpty())
+        return r;
+
+    const bool nuevo = d.id_documento_contable.isEmpty();
+    int secuencia = 0;
+    if (nuevo) {
+        if (Resultado r = tomar_periodo(d.idf_empresa, d.idf_periodo_mensual, true, &secuencia); !r.isEmpty())
+            return r;
+        d.id_documento_contable = nueva_llave(tr_);
+        if (d.id_documento_contable.isEmpty())
+            return error_de_base();
+        if (tr_.execute(QStringLiteral("INSERT INTO documentos_contables (id_documento_contable, idf_empresa, idf_periodo_mensual, "
+                                       "secuencia_mes_fiscal, idf_tipo_de_documento, idf_origen_de_documento, fecha, numero, "
+                                       "descripcion, idf_moneda, usuario) "
+                                       "SELECT ?, id_empresa, ?, ?, ?, ?, ?, ?, ?, idf_moneda, ? FROM empresas WHERE id_empresa = ?"),
+                        {d.id_documento_contable, d.idf_periodo_mensual, secuencia, d.idf_tipo_de_documento, id_origen, d.fecha,
+                         d.numero, d.descripcion, d.usuario, d.idf_empresa})
+            != 0) {
+            d.id_documento_contable.clear();
+            return error_de_base();
+        }
+    } else {
+        QString periodo_guardado;
+        std::int32_t secuencia_guardada = 0;
+        const int leido = tr_.select_into(QStringLiteral("SELECT idf_periodo_mensual, secuencia_mes_fiscal FROM documentos_contables "
+                                                         "WHERE id_documento_contable = ? AND idf_empresa = ?"),
+                                          {d.id_documento_contable, d.idf_empresa}, {periodo_guardado, secuencia_guardada});
+        if (leido == -1)
+            return error_de_base();
+        if (leido == 100)
+            return QStringLiteral("No se encontró el documento.");
+        if (Resultado r = tomar_periodo(d.idf_empresa, periodo_guardado, false, nullptr); !r.isEmpty())
+            return r;
+        secuencia = secuencia_guardada;
+        // Moved to another period: it takes that period's next number.
+        if (periodo_guardado != d.idf_periodo_mensual) {
+            if (Resultado r = tomar_periodo(d.idf_empresa, d.idf_periodo_mensual, true, &secuencia); !r.isEmpty())
+                return r;
+        }
+        if (tr_.execute(QStringLiteral("UPDATE documentos_contables SET idf_periodo_mensual = ?, secuencia_mes_fiscal = ?, "
+                                       "idf_tipo_de_documento = ?, fecha = ?, numero = ?, descripcion = ?, usuario = ? "
+                                       "WHERE id_documento_contable = ? AND idf_empresa = ?"),
+                        {d.idf_periodo_mensual, secuencia, d.idf_tipo_de_documento, d.fecha, d.numero, d.descripcion, d.usuario,
+                         d.id_documento_contable, d.idf_empresa})
+                != 0
+            || tr_.execute(QStringLiteral("DELETE FROM detalles_de_documentos WHERE idf_documento_contable = ?"),
+                           {d.id_documento_contable})
+                   != 0)
+            return error_de_base();
+    }
+    int linea = 0;
+    for (const Linea& l : std::as_const(d.lineas)) {
+        if (tr_.execute(QStringLiteral("INSERT INTO detalles_de_documentos (id_detalle_de_documento, idf_documento_contable, "
+                                       "idf_empresa, linea, idf_cuenta_contable, descripcion, debe, haber) "
+                                       "VALUES (GEN_ID(sq_llaves, 1), ?, ?, ?, ?, ?, ?, ?)"),
+                        {d.id_documento_contable, d.idf_empresa, ++linea, l.idf_cuenta_contable,
+                         l.descripcion.isEmpty() ? rt::Value() : rt::Value(l.descripcion), l.debe.rescaled(2), l.haber.rescaled(2)})
+            != 0)
+            return error_de_base();
+    }
+    d.secuencia_mes_fiscal = secuencia;
+    return {};
+}
+
+EscritorDeDocumentos::Resultado EscritorDeDocumentos::borrar(const QString& empresa, const QString& id_documento)
+{
+    QString periodo;
+    const int rc = tr_.select_into(QStringLiteral("SELECT idf_periodo_mensual FROM documentos_contables "
+                                                  "WHERE id_documento_contable = ? AND idf_empresa = ?"),
+                                   {id_documento, empresa}, {periodo});
+    if (rc == -1)
+        return error_de_base();
+    if (rc == 100)
+        return QStringLiteral("No se encontró el documento.");
+    if (Resultado r = tomar_periodo(empresa, periodo, false, nullptr); !r.isEmpty())
+        return r;
+    if (tr_.execute(QStringLiteral("DELETE FROM documentos_contables WHERE id_documento_contable = ? AND idf_empresa = ?"),
+                    {id_documento, empresa})
+        != 0)
+        return error_de_base();
+    return {};
+}
+
+} // namespace qz

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/Decimal.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace rt {
+class Transaction;
+}
+
+namespace qz {
+
+// The one writer of accounting documents. It checks a document's header and lines against the
+// company's books and writes them in the transaction it is given; it never commits. A refused
+// or failed write may have written part of its work: the caller rolls back (and commits only
+// when its whole change succeeded).
+//
+// A new document takes its number in the period (secuencia_mes_fiscal) from the period's
+// counter, in the same statement that proves the period is the company's and open and locks
+// it, so a closing run on another station either waits for the save or makes it fail; no
+// document lands in a closed period. Editing and deleting lock the stored period the same way.
+class EscritorDeDocumentos {
+public:
+    // The origins the program writes documents under; each is created for the company the
+    // first time it is used.
+    static inline const QString k_manual = QStringLiteral("MANUAL");
+    static inline const QString k_reversion = QStringLiteral("REVERSION");
+    static inline const QString k_csv = QStringLiteral("CSV");
+    static inline const QString k_empresa = QStringLiteral("EMPRESA");
+    static inline const QString k_cierre = QStringLiteral("CIERRE");
+
+    struct Linea {
+        QString idf_cuenta_contable;
+        QString descripcion = {};
+        rt::Decimal debe = 0;
+        rt::Decimal haber = 0;
+    };
+
+    struct Documento {
+        QString id_documento_contable; // empty: a new document, which gets its key here
+        QString idf_empresa;
+        QString idf_periodo_mensual;
+        QString idf_tipo_de_documento;
+        QDate fecha;
+        QString numero = {};
+        QString descripcion = {};
+        QString origen = k_manual;
+        QString usuario = {};
+        QList<Linea> lineas = {};
+        int secuencia_mes_fiscal = 0;  // set by a successful write
+    };
+
+    // Empty when it was written; otherwise the reason, for the user.
+    using Resultado = QString;
+
+    explicit EscritorDeDocumentos(rt::Transaction& tr) : tr_(tr) {}
+
+    // Writes a new document or replaces the stored one, header and lines.
+    Resultado escribir(Documento& documento);
+    // Deletes a stored document of the company with its lines.
+    Resultado borrar(const QString& empresa, const QString& id_documento);
+
+    // "1,234.50": how the writer's messages and the windows show an amount.
+    static QString monto(const rt::Decimal& d);
+
+private:
+    Resultado revisar_lineas(const Documento& d);
+    // Proves the period is the company's and open and locks it; with `numerar` it also hands
+    // out the period's next document number.
+    Resultado tomar_periodo(const QString& empresa, const QString& periodo, bool numerar, int* secuencia);
+    Resultado origen(const QString& empresa, const QString& nombre_corto, QString* id);
+    Resultado error_de_base();
+
+    rt::Transaction& tr_;
+};
+
+} // namespace qz

@@ -1,0 +1,558 @@
+#include "documentos/w_documentos_contables.h"
+
+#include "app/globals.h"
+#include "contabilidad/EscritorDeDocumentos.h"
+#include "core/Application.h"
+#include "core/Clock.h"
+#include "core/Registration.h"
+#include "db/Transaction.h"
+#include "dw/view/DataWindow.h"
+#include "sheets/u_boton_imagen.h"
+#include "sheets/vo_botones_documentos_contables.h"
+#include "win/Keyboard.h"
+#include "win/MessageBox.h"
+#include "win/Units.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace {
+
+constexpr int k_nuevo = 1;
+constexpr int k_salvar = 2;
+constexpr int k_borrar = 3;
+constexpr int k_recuperar = 4;
+constexpr int k_ayuda = 5;
+
+const QString k_titulo = QStringLiteral("Documentos contables");
+
+// An amount as the user types it: "1,234.50" or "1234.5"; nothing for text that is not one.
+std::optional<rt::Decimal> monto_escrito(const QString& texto)
+{
+    QString limpio = texto.trimmed();
+    limpio.remove(u',');
+    if (limpio.isEmpty())
+        return rt::Decimal(0);
+    return rt::Decimal::parse(limpio);
+}
+
+} // namespace
+
+w_documentos_contables::w_documentos_contables()
+{
+    set_class_name(QStringLiteral("w_documentos_contables"));
+    set_tag(k_titulo);
+    define_event(QStringLiteral("open"), &w_documentos_contables::open);
+    define_event(QStringLiteral("closequery"), &w_documentos_contables::closequery);
+    define_event(QStringLiteral("key"), &w_documentos_contables::key);
+    define_event(QStringLiteral("ue_nuevo"), [this](const rt::Args&) { return rt::Value(of_nuevo()); });
+    define_event(QStringLiteral("ue_salvar"), [this](const rt::Args&) { return rt::Value(of_salvar()); });
+    define_event(QStringLiteral("ue_borrar"), [this](const rt::Args&) { return rt::Value(of_borrar()); });
+    define_event(QStringLiteral("ue_recuperar"), [this](const rt::Args&) { return rt::Value(of_recuperar()); });
+    define_event(QStringLiteral("ue_totales"), [this](const rt::Args&) { actualizar_totales(); return rt::Value(); });
+}
+
+w_documentos_contables::~w_documentos_contables() = default;
+
+void w_documentos_contables::create_controls()
+{
+    w_zudevirare_basesheet::create_controls();
+    resize(3600, 2400);
+    auto* columnas = new QVBoxLayout(widget());
+
+    uo_botones_ = std::make_unique<vo_botones_documentos_contables>();
+    uo_botones_->place_on(this);
+    uo_botones_->set_script(QStringLiteral("constructor"), [this](const rt::Args&) {
+        uo_botones_->of_agregar_boton(k_nuevo, QStringLiteral("Insert!"), {}, QStringLiteral("ue_nuevo"), QStringLiteral("Nuevo"));
+        uo_botones_->of_agregar_boton(k_salvar, QStringLiteral("savetodisk.jpg"), {}, QStringLiteral("ue_salvar"),
+                                      QStringLiteral("Salvar (F11)"));
+        uo_botones_->of_agregar_boton(k_borrar, QStringLiteral("DeleteRow!"), {}, QStringLiteral("ue_borrar"), QStringLiteral("Borrar"));
+        uo_botones_->of_agregar_boton(k_recuperar, QStringLiteral("Retrieve!"), {}, QStringLiteral("ue_recuperar"),
+                                      QStringLiteral("Recuperar"));
+        uo_botones_->of_agregar_boton(k_ayuda, QStringLiteral("Help.png"), {}, QStringLiteral("ue_ayuda"), QStringLiteral("Ayuda"));
+        return rt::Value();
+    });
+    uo_botones_->trigger_event(QStringLiteral("constructor"));
+    // The bar places its buttons itself: the layout keeps the size it made.
+    QWidget* barra = uo_botones_->widget();
+    barra->setFixedSize(barra->size());
+    columnas->addWidget(barra, 0, Qt::AlignLeft);
+
+    auto* fila_periodo = new QHBoxLayout();
+    auto* st_periodo = new QLabel(QStringLiteral("&Período:"), widget());
+    ddlb_periodo_ = new QComboBox(widget());
+    ddlb_periodo_->setObjectName(QStringLiteral("ddlb_periodo"));
+    st_periodo->setBuddy(ddlb_periodo_);
+    st_estado_ = new QLabel(widget());
+    st_estado_->setObjectName(QStringLiteral("st_estado"));
+    fila_periodo->addWidget(st_periodo);
+    fila_periodo->addWidget(ddlb_periodo_, 1);
+    fila_periodo->addWidget(st_estado_, 2);
+    columnas->addLayout(fila_periodo);
+
+    dw_1()->set_dataobject(QStringLiteral("d_documentos_del_periodo"));
+    dw_2()->set_dataobject(QStringLiteral("d_documento_contable"));
+    dw_3()->set_dataobject(QStringLiteral("d_lineas_de_documento"));
+    columnas->addWidget(dw_1()->widget(), 3);
+    columnas->addWidget(dw_2()->widget(), 0);
+    dw_2()->widget()->setFixedHeight(rt::Units::to_px_y(190));
+    columnas->addWidget(dw_3()->widget(), 3);
+
+    auto* fila_totales = new QHBoxLayout();
+    fila_totales->addStretch();
+    for (QLabel** l : {&st_total_debe_, &st_total_haber_, &st_diferencia_}) {
+        *l = new QLabel(widget());
+        fila_totales->addWidget(*l);
+    }
+    st_total_debe_->setObjectName(QStringLiteral("st_total_debe"));
+    st_total_haber_->setObjectName(QStringLiteral("st_total_haber"));
+    st_diferencia_->setObjectName(QStringLiteral("st_diferencia"));
+    columnas->addLayout(fila_totales);
+
+    QObject::connect(ddlb_periodo_, &QComboBox::currentIndexChanged, ddlb_periodo_, [this](int indice) {
+        if (ib_cargando || indice == ii_periodo)
+            return;
+        if (!resolver_cambios()) {
+            ib_cargando = true;
+            ddlb_periodo_->setCurrentIndex(ii_periodo);
+            ib_cargando = false;
+            return;
+        }
+        mostrar_periodo(indice);
+    });
+
+    dw_1()->set_script(QStringLiteral("rowfocuschanging"), [this](const rt::Args& a) {
+        if (ib_cargando || a.value(0).int_or(0) == a.value(1).int_or(0))
+            return rt::Value(std::int32_t(0));
+        return rt::Value(std::int32_t(resolver_cambios() ? 0 : 1));
+    });
+    dw_1()->set_script(QStringLiteral("rowfocuschanged"), [this](const rt::Args& a) {
+        const int fila = a.value(0).int_or(0);
+        if (!ib_cargando && fila > 0)
+            mostrar_documento(dw_1()->get_item_string(fila, u"id_documento_contable"));
+        return rt::Value();
+    });
+    for (rt::DataWindow* dw : {dw_1(), dw_2(), dw_3()}) {
+        const bool de_lineas = dw == dw_3();
+        dw->set_script(QStringLiteral("key"), [this, de_lineas](const rt::Args& a) {
+            return rt::Value(teclas_de_grilla(a.value(0).int_or(0), a.value(1).int_or(0), de_lineas));
+        });
+    }
+    dw_3()->set_script(QStringLiteral("itemchanged"), [this](const rt::Args& a) {
+        return rt::Value(lineas_itemchanged(a.value(0).int_or(0), a.value(1).string_or(), a.value(2).string_or()));
+    });
+    for (rt::DataWindow* dw : {dw_2(), dw_3()}) {
+        dw->set_script(QStringLiteral("itemerror"), [this](const rt::Args&) {
+            if (is_error_item.isEmpty())
+                return rt::Value(std::int32_t(0));
+            const QString texto = std::exchange(is_error_item, QString());
+            rt::message_box(QStringLiteral("Dato no válido"), texto, rt::Icon::Exclamation);
+            return rt::Value(std::int32_t(1));
+        });
+    }
+}
+
+rt::Value w_documentos_contables::open(const rt::Args& a)
+{
+    w_zudevirare_basesheet::open(a);
+    const QString pedido = rt::Application::instance().message().string_parm;
+    if (!guardia_.tomar()) {
+        close();
+        return {};
+    }
+    set_tag(guardia_.titulo(k_titulo));
+    set_title(tag());
+    rt::Transaction* tr = qz::transaccion();
+    for (rt::DataWindow* dw : {dw_1(), dw_2(), dw_3()})
+        dw->set_trans_object(tr);
+    if (rt::DataStore* tipos = dw_2()->get_child(QStringLiteral("idf_tipo_de_documento"))) {
+        tipos->set_trans_object(tr);
+        tipos->retrieve({guardia_.empresa()});
+    }
+    if (!cargar_catalogos())
+        return {};
+
+    // A document asked for by its key: its period, and the document in it.
+    if (!pedido.isEmpty()) {
+        QString periodo;
+        if (tr && tr->select_into(QStringLiteral("SELECT idf_periodo_mensual FROM documentos_contables "
+                                                 "WHERE id_documento_contable = ? AND idf_empresa = ?"),
+                                  {pedido, guardia_.empresa()}, {periodo})
+                      == 0) {
+            for (int i = 0; i < periodos_.size(); ++i)
+                if (periodos_[i].id == periodo) {
+                    mostrar_periodo(i, pedido);
+                    return {};
+                }
+        }
+        rt::message_box(k_titulo, QStringLiteral("No se encontró el documento."), rt::Icon::Exclamation);
+    }
+    // The latest open period, else the latest.
+    int indice = int(periodos_.size()) - 1;
+    for (int i = 0; i < periodos_.size(); ++i)
+        if (periodos_[i].abierto)
+            indice = i;
+    mostrar_periodo(indice);
+    return {};
+}
+
+bool w_documentos_contables::cargar_catalogos()
+{
+    rt::Transaction* tr = qz::transaccion();
+    if (!tr)
+        return false;
+    periodos_.clear();
+    cuentas_.clear();
+    rt::Statement periodos(*tr, QStringLiteral("SELECT m.id_periodo_mensual, m.nombre, m.periodo_abierto, m.mes, m.correlativo "
+                                               "FROM periodos_mensuales m JOIN periodos_anuales a ON a.id_periodo_anual = m.idf_periodo_anual "
+                                               "WHERE m.idf_empresa = ? ORDER BY a.ano, m.correlativo"));
+    int rc = periodos.open({guardia_.empresa()});
+    Periodo p;
+    QString abierto;
+    std::int16_t correlativo = 0;
+    while (rc == 0 && (rc = periodos.fetch({p.id, p.nombre, abierto, p.mes, correlativo})) == 0) {
+        p.abierto = abierto == u"S";
+        p.correlativo = correlativo;
+        periodos_.append(p);
+    }
+    rt::Statement cuentas(*tr, QStringLiteral("SELECT c.cuenta, c.id_cuenta_contable, c.nombre, "
+                                              "(SELECT COUNT(*) FROM cuentas_contables h WHERE h.idf_cuenta_padre = c.id_cuenta_contable) "
+                                              "FROM cuentas_contables c WHERE c.idf_empresa = ?"));
+    if (rc == 100)
+        rc = cuentas.open({guardia_.empresa()});
+    QString numero;
+    Cuenta c;
+    std::int32_t hijas = 0;
+    while (rc == 0 && (rc = cuentas.fetch({numero, c.id, c.nombre, hijas})) == 0) {
+        c.con_subcuentas = hijas > 0;
+        cuentas_.insert(numero, c);
+    }
+    if (rc == -1) {
+        rt::message_box(QStringLiteral("Error de base de datos"), tr->sql_err_text(), rt::Icon::StopSign);
+        return false;
+    }
+    ib_cargando = true;
+    ddlb_periodo_->clear();
+    for (const Periodo& periodo : std::as_const(periodos_))
+        ddlb_periodo_->addItem(periodo.nombre + (periodo.abierto ? QString() : QStringLiteral(" (cerrado)")));
+    ii_periodo = -1;
+    ddlb_periodo_->setCurrentIndex(-1);
+    ib_cargando = false;
+    return true;
+}
+
+QString w_documentos_contables::periodo() const { return ii_periodo >= 0 ? periodos_[ii_periodo].id : QString(); }
+
+bool w_documentos_contables::periodo_abierto() const { return ii_periodo >= 0 && periodos_[ii_periodo].abierto; }
+
+void w_documentos_contables::mostrar_periodo(int indice, const QString& documento)
+{
+    ib_cargando = true;
+    ii_periodo = indice;
+    ddlb_periodo_->setCurrentIndex(indice);
+    dw_1()->reset();
+    if (indice >= 0)
+        dw_1()->retrieve({periodos_[indice].id, guardia_.empresa()});
+    ib_cargando = false;
+    const bool abierto = periodo_abierto();
+    st_estado_->setText(indice < 0 ? QStringLiteral("La empresa no tiene períodos.")
+                        : abierto  ? QString()
+                                   : QStringLiteral("Período cerrado: sus documentos solo se pueden consultar."));
+    for (int boton : {k_nuevo, k_salvar, k_borrar})
+        if (u_boton_imagen* b = uo_botones_->boton(boton))
+            b->set_habilitado(abierto);
+    const int fila = documento.isEmpty() ? (dw_1()->row_count() > 0 ? 1 : 0) : fila_de_documento(documento);
+    if (fila > 0)
+        mostrar_documento(dw_1()->get_item_string(fila, u"id_documento_contable"));
+    else
+        vaciar_documento();
+}
+
+int w_documentos_contables::fila_de_documento(const QString& llave) const
+{
+    for (int fila = 1; fila <= dw_1()->row_count(); ++fila)
+        if (dw_1()->get_item_string(fila, u"id_documento_contable") == llave)
+            return fila;
+    return 0;
+}
+
+void w_documentos_contables::mostrar_documento(const QString& llave)
+{
+    is_documento = llave;
+    ib_nuevo = false;
+    dw_2()->retrieve({llave, guardia_.empresa()});
+    dw_3()->retrieve({llave});
+    const int fila = fila_de_documento(llave);
+    dw_1()->select_row(0, false);
+    if (fila > 0) {
+        dw_1()->select_row(fila, true);
+        if (dw_1()->get_row() != fila) {
+            ib_cargando = true;
+            dw_1()->set_row(fila);
+            dw_1()->scroll_to_row(fila);
+            ib_cargando = false;
+        }
+    }
+    proteger(!periodo_abierto());
+    actualizar_totales();
+}
+
+void w_documentos_contables::vaciar_documento()
+{
+    is_documento.clear();
+    ib_nuevo = false;
+    dw_2()->reset();
+    dw_3()->reset();
+    proteger(true);
+    actualizar_totales();
+}
+
+void w_documentos_contables::proteger(bool solo_lectura)
+{
+    const QString valor = solo_lectura ? QStringLiteral("yes") : QStringLiteral("no");
+    dw_2()->modify(QStringLiteral("datawindow.readonly=") + valor);
+    dw_3()->modify(QStringLiteral("datawindow.readonly=") + valor);
+}
+
+void w_documentos_contables::actualizar_totales()
+{
+    rt::Decimal debe = 0;
+    rt::Decimal haber = 0;
+    for (int fila = 1; fila <= dw_3()->row_count(); ++fila) {
+        debe += dw_3()->get_item_decimal(fila, u"debe").value_or(0);
+        haber += dw_3()->get_item_decimal(fila, u"haber").value_or(0);
+    }
+    using Escritor = qz::EscritorDeDocumentos;
+    st_total_debe_->setText(QStringLiteral("Debe: ") + Escritor::monto(debe));
+    st_total_haber_->setText(QStringLiteral("Haber: ") + Escritor::monto(haber));
+    st_diferencia_->setText(QStringLiteral("Diferencia: ") + Escritor::monto(debe - haber));
+}
+
+bool w_documentos_contables::of_hay_cambios()
+{
+    if (!periodo_abierto() || (!ib_nuevo && is_documento.isEmpty()))
+        return false;
+    dw_2()->accept_text();
+    dw_3()->accept_text();
+    return dw_2()->modified_count() + dw_3()->modified_count() + dw_3()->deleted_count() > 0;
+}
+
+bool w_documentos_contables::resolver_cambios()
+{
+    if (!of_hay_cambios())
+        return true;
+    switch (rt::message_box(k_titulo, k_pregunta, rt::Icon::Question, rt::Buttons::YesNoCancel, 3)) {
+    case 1: return of_salvar() == 1;
+    case 2: return true;
+    default: return false;
+    }
+}
+
+std::int32_t w_documentos_contables::of_nuevo()
+{
+    if (!periodo_abierto() || !resolver_cambios())
+        return -1;
+    const Periodo& p = periodos_[ii_periodo];
+    is_documento.clear();
+    ib_nuevo = true;
+    dw_2()->reset();
+    dw_3()->reset();
+    proteger(false);
+    dw_2()->insert_row(0);
+    // The period's own date for period 13, else today when it falls in the period's month.
+    const QDate hoy = rt::Clock::today();
+    const bool hoy_en_periodo = hoy.year() == p.mes.year() && hoy.month() == p.mes.month();
+    dw_2()->set_item(1, u"fecha", p.correlativo == 13 ? p.mes : hoy_en_periodo ? hoy : QDate(p.mes.year(), p.mes.month(), 1));
+    agregar_linea();
+    dw_1()->select_row(0, false);
+    actualizar_totales();
+    dw_2()->set_row(1);
+    dw_2()->set_column(QStringLiteral("idf_tipo_de_documento"));
+    dw_2()->set_focus();
+    return 1;
+}
+
+void w_documentos_contables::agregar_linea()
+{
+    const int fila = dw_3()->insert_row(0);
+    dw_3()->set_row(fila);
+    dw_3()->scroll_to_row(fila);
+    dw_3()->set_column(QStringLiteral("cuenta"));
+}
+
+std::int32_t w_documentos_contables::of_salvar()
+{
+    if (!periodo_abierto() || (!ib_nuevo && is_documento.isEmpty()))
+        return 0;
+    if (dw_2()->accept_text() == -1 || dw_3()->accept_text() == -1)
+        return -1;
+    const auto rechazar = [](const QString& texto) {
+        rt::message_box(QStringLiteral("No se guardó el documento"), texto, rt::Icon::Exclamation);
+        return -1;
+    };
+    using Escritor = qz::EscritorDeDocumentos;
+    Escritor::Documento d{
+        .id_documento_contable = is_documento,
+        .idf_empresa = guardia_.empresa(),
+        .idf_periodo_mensual = periodo(),
+        .idf_tipo_de_documento = dw_2()->get_item_string(1, u"idf_tipo_de_documento"),
+        .fecha = dw_2()->get_item_date(1, u"fecha").value_or(QDate()),
+        .numero = dw_2()->get_item_string(1, u"numero"),
+        .descripcion = dw_2()->get_item_string(1, u"descripcion"),
+        .usuario = qz::gs_usuario,
+    };
+    if (d.idf_tipo_de_documento.isEmpty())
+        return rechazar(QStringLiteral("Escoja el tipo de documento."));
+    if (!d.fecha.isValid())
+        return rechazar(QStringLiteral("Escriba la fecha del documento."));
+    for (int fila = 1; fila <= dw_3()->row_count(); ++fila) {
+        Escritor::Linea l{
+            .idf_cuenta_contable = dw_3()->get_item_string(fila, u"idf_cuenta_contable"),
+            .descripcion = dw_3()->get_item_string(fila, u"descripcion"),
+            .debe = dw_3()->get_item_decimal(fila, u"debe").value_or(0),
+            .haber = dw_3()->get_item_decimal(fila, u"haber").value_or(0),
+        };
+        // A line left blank is no line.
+        if (l.idf_cuenta_contable.isEmpty() && l.descripcion.isEmpty() && l.debe.is_zero() && l.haber.is_zero())
+            continue;
+        if (l.idf_cuenta_contable.isEmpty())
+            return rechazar(QStringLiteral("La línea %1 no tiene cuenta.").arg(fila));
+        d.lineas.append(l);
+    }
+    rt::Transaction* tr = qz::transaccion();
+    if (!tr)
+        return rechazar(QStringLiteral("No conectado"));
+    QString error = Escritor(*tr).escribir(d);
+    if (error.isEmpty() && tr->commit() != 0)
+        error = QStringLiteral("La base de datos respondió:\n") + tr->sql_err_text();
+    if (!error.isEmpty()) {
+        tr->rollback();
+        return rechazar(error);
+    }
+    const QString llave = d.id_documento_contable;
+    ib_cargando = true;
+    dw_1()->retrieve({periodo(), guardia_.empresa()});
+    ib_cargando = false;
+    mostrar_documento(llave);
+    return 1;
+}
+
+std::int32_t w_documentos_contables::of_borrar()
+{
+    if (!periodo_abierto())
+        return -1;
+    if (is_documento.isEmpty()) {
+        // A new document not saved yet goes without asking: nothing of it is stored.
+        if (ib_nuevo)
+            mostrar_periodo(ii_periodo);
+        return ib_nuevo ? 1 : -1;
+    }
+    const int fila = fila_de_documento(is_documento);
+    const QString numero = fila > 0 ? dw_1()->get_item_string(fila, u"secuencia_mes_fiscal") : QString();
+    if (rt::message_box(k_titulo, QStringLiteral("¿Desea borrar el documento %1 del período?").arg(numero), rt::Icon::Question,
+                        rt::Buttons::YesNo, 2)
+        != 1)
+        return 0;
+    rt::Transaction* tr = qz::transaccion();
+    if (!tr)
+        return -1;
+    QString error = qz::EscritorDeDocumentos(*tr).borrar(guardia_.empresa(), is_documento);
+    if (error.isEmpty() && tr->commit() != 0)
+        error = QStringLiteral("La base de datos respondió:\n") + tr->sql_err_text();
+    if (!error.isEmpty()) {
+        tr->rollback();
+        rt::message_box(QStringLiteral("No se borró el documento"), error, rt::Icon::Exclamation);
+        return -1;
+    }
+    mostrar_periodo(ii_periodo);
+    return 1;
+}
+
+std::int32_t w_documentos_contables::of_recuperar()
+{
+    if (!resolver_cambios())
+        return 0;
+    const QString periodo_actual = periodo();
+    const QString documento_actual = is_documento;
+    if (!cargar_catalogos())
+        return -1;
+    int indice = int(periodos_.size()) - 1;
+    for (int i = 0; i < periodos_.size(); ++i)
+        if (periodos_[i].id == periodo_actual)
+            indice = i;
+    mostrar_periodo(indice, documento_actual);
+    return 1;
+}
+
+std::int32_t w_documentos_contables::teclas_de_grilla(int tecla, int banderas, bool de_lineas)
+{
+    if (tecla == rt::Keyboard::F1 + 10) { // F11
+        post_event(QStringLiteral("ue_salvar"));
+        return 1;
+    }
+    if (!de_lineas || !periodo_abierto() || (!ib_nuevo && is_documento.isEmpty()))
+        return 0;
+    if (tecla == rt::Keyboard::F1 + 3) { // F4
+        agregar_linea();
+        return 1;
+    }
+    if (tecla == rt::Keyboard::Delete && (banderas & rt::Keyboard::FlagControl) && dw_3()->get_row() > 0) {
+        dw_3()->delete_row(dw_3()->get_row());
+        post_event(QStringLiteral("ue_totales"));
+        return 1;
+    }
+    return 0;
+}
+
+std::int32_t w_documentos_contables::lineas_itemchanged(int fila, const QString& columna, const QString& dato)
+{
+    if (columna.compare(QLatin1String("cuenta"), Qt::CaseInsensitive) == 0) {
+        const QString numero = dato.trimmed();
+        if (numero.isEmpty()) {
+            dw_3()->set_item(fila, u"idf_cuenta_contable", rt::Value());
+            dw_3()->set_item(fila, u"nombre", rt::Value());
+            return 0;
+        }
+        const auto c = cuentas_.constFind(numero);
+        if (c == cuentas_.constEnd()) {
+            is_error_item = QStringLiteral("La cuenta %1 no existe en la empresa.").arg(numero);
+            return 1;
+        }
+        if (c->con_subcuentas) {
+            is_error_item = QStringLiteral("La cuenta %1 tiene subcuentas: escoja una de ellas.").arg(numero);
+            return 1;
+        }
+        dw_3()->set_item(fila, u"idf_cuenta_contable", c->id);
+        dw_3()->set_item(fila, u"nombre", c->nombre);
+        return 0;
+    }
+    if (columna.compare(QLatin1String("debe"), Qt::CaseInsensitive) == 0
+        || columna.compare(QLatin1String("haber"), Qt::CaseInsensitive) == 0) {
+        // Text that is no number at all is the grid's own item error.
+        const std::optional<rt::Decimal> monto = monto_escrito(dato);
+        if (monto && monto->is_valid() && monto->sign() < 0)
+            is_error_item = QStringLiteral("El monto no puede ser negativo.");
+        else if (monto && monto->is_valid() && monto->rescaled(2) != *monto)
+            is_error_item = QStringLiteral("El monto %1 tiene más de dos decimales.").arg(dato.trimmed());
+        if (!is_error_item.isEmpty())
+            return 1;
+        post_event(QStringLiteral("ue_totales"));
+    }
+    return 0;
+}
+
+rt::Value w_documentos_contables::key(const rt::Args& a)
+{
+    return rt::Value(teclas_de_grilla(a.value(0).int_or(0), a.value(1).int_or(0), false));
+}
+
+rt::Value w_documentos_contables::closequery(const rt::Args&)
+{
+    return rt::Value(std::int32_t(resolver_cambios() ? 0 : 1));
+}
+
+RT_REGISTER_CLASS(w_documentos_contables);

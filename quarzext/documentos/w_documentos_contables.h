@@ -1,0 +1,109 @@
+#pragma once
+
+#include "contabilidad/GuardiaDeEmpresa.h"
+#include "sheets/w_zudevirare_basesheet.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class vo_botones_documentos_contables;
+
+// Document entry, a sheet of the open company's books: a chooser of the company's periods and
+// the period's documents in dw_1; below, the chosen document's header in dw_2 and its lines in
+// dw_3, with their running totals and the difference. Documents are written only through the
+// document writer, one COMMIT per save; a refused or failed save rolls back and leaves the
+// edits on screen. A closed period is shown read-only.
+//
+// A document key in the message object's string parameter at open shows that document. Edits
+// not saved are guarded: changing the document or the period, recovering and closing ask
+// whether to save them first (Sí/No/Cancelar).
+//
+// Lines: F4 adds a line, Ctrl+Supr removes the current one; F11 saves anywhere in the window.
+class w_documentos_contables : public w_zudevirare_basesheet {
+public:
+    w_documentos_contables();
+    ~w_documentos_contables() override;
+
+    static inline const QString k_pregunta = QStringLiteral("¿Desea guardar los cambios del documento?");
+
+    // The bar's work, also reached by its events.
+    std::int32_t of_nuevo();
+    std::int32_t of_salvar();
+    std::int32_t of_borrar();
+    std::int32_t of_recuperar();
+
+    // Whether something typed has not been saved.
+    bool of_hay_cambios();
+    // The document shown: its key, "" for a new one not saved yet or for none.
+    const QString& documento() const { return is_documento; }
+    bool es_nuevo() const { return ib_nuevo; }
+    // The period shown and whether it is open.
+    QString periodo() const;
+    bool periodo_abierto() const;
+
+    const GuardiaDeEmpresa& guardia() const { return guardia_; }
+    QComboBox* ddlb_periodo() const { return ddlb_periodo_; }
+    QLabel* st_estado() const { return st_estado_; }
+    QLabel* st_total_debe() const { return st_total_debe_; }
+    QLabel* st_total_haber() const { return st_total_haber_; }
+    QLabel* st_diferencia() const { return st_diferencia_; }
+    vo_botones_documentos_contables* uo_botones() const { return uo_botones_.get(); }
+
+protected:
+    void create_controls() override;
+
+private:
+    struct Periodo {
+        QString id;
+        QString nombre;
+        bool abierto = false;
+        QDate mes;
+        int correlativo = 0;
+    };
+    struct Cuenta {
+        QString id;
+        QString nombre;
+        bool con_subcuentas = false;
+    };
+
+    rt::Value open(const rt::Args&);
+    rt::Value closequery(const rt::Args&);
+    rt::Value key(const rt::Args&);
+
+    bool cargar_catalogos();
+    // Shows the period at this index of the chooser and its first document, or `documento`.
+    void mostrar_periodo(int indice, const QString& documento = {});
+    void mostrar_documento(const QString& llave);
+    void vaciar_documento();
+    void proteger(bool solo_lectura);
+    void actualizar_totales();
+    // Asks about pending edits: true when the caller may go on (saved, or thrown away).
+    bool resolver_cambios();
+    std::int32_t teclas_de_grilla(int tecla, int banderas, bool de_lineas);
+    std::int32_t lineas_itemchanged(int fila, const QString& columna, const QString& dato);
+    int fila_de_documento(const QString& llave) const;
+    void agregar_linea();
+
+    GuardiaDeEmpresa guardia_;
+    std::unique_ptr<vo_botones_documentos_contables> uo_botones_;
+    QComboBox* ddlb_periodo_ = nullptr;
+    QLabel* st_estado_ = nullptr;
+    QLabel* st_total_debe_ = nullptr;
+    QLabel* st_total_haber_ = nullptr;
+    QLabel* st_diferencia_ = nullptr;
+
+    QList<Periodo> periodos_;
+    QHash<QString, Cuenta> cuentas_; // by number
+    int ii_periodo = -1;
+    QString is_documento;
+    bool ib_nuevo = false;
+    bool ib_cargando = false;
+    QString is_error_item;
+};

@@ -1,0 +1,115 @@
+#include "windows/w_seleccion_de_fila.h"
+
+#include "app/globals.h"
+#include "core/Application.h"
+#include "db/Transaction.h"
+#include "win/MessageBox.h"
+#include "windows/BotonesDeDialogo.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+w_seleccion_de_fila::w_seleccion_de_fila(const QString& clase, const QString& titulo, const QString& instruccion,
+                                         const QStringList& columnas)
+    : rt::Window(rt::WindowType::Response), titulo_(titulo), instruccion_(instruccion), columnas_(columnas)
+{
+    set_class_name(clase);
+    define_event(QStringLiteral("open"), &w_seleccion_de_fila::open);
+    define_event(QStringLiteral("key"), &w_seleccion_de_fila::key);
+}
+
+w_seleccion_de_fila::~w_seleccion_de_fila() = default;
+
+void w_seleccion_de_fila::create_controls()
+{
+    set_title(titulo_);
+    resize(2400, 1500);
+    auto* columnas = new QVBoxLayout(widget());
+    auto* st_instruccion = new QLabel(instruccion_, widget());
+    st_instruccion->setObjectName(QStringLiteral("st_instruccion"));
+    columnas->addWidget(st_instruccion);
+
+    dw_lista_ = BotonesDeDialogo::lista(widget(), "dw_lista", columnas_, [this] { of_aceptar(); });
+    columnas->addWidget(dw_lista_);
+    columnas->addLayout(BotonesDeDialogo::fila(widget(), {{"cb_aceptar", QStringLiteral("&Aceptar"), [this] { of_aceptar(); }},
+                                                         {"cb_cancelar", QStringLiteral("&Cancelar"), [this] { of_cancelar(); }}}));
+    cb_aceptar_ = widget()->findChild<QPushButton*>(QStringLiteral("cb_aceptar"));
+    QObject::connect(dw_lista_, &QTableWidget::currentCellChanged, cb_aceptar_,
+                     [this](int fila, int, int, int) { cb_aceptar_->setEnabled(fila >= 0); });
+}
+
+rt::Value w_seleccion_de_fila::open(const rt::Args&)
+{
+    recuperar(rt::Application::instance().message().string_parm);
+    dw_lista_->resizeColumnsToContents();
+    if (dw_lista_->currentRow() < 0 && dw_lista_->rowCount() > 0)
+        dw_lista_->setCurrentCell(0, 0);
+    cb_aceptar_->setEnabled(dw_lista_->currentRow() >= 0);
+    dw_lista_->setFocus();
+    return {};
+}
+
+void w_seleccion_de_fila::agregar(const QString& llave, const QStringList& textos)
+{
+    const int fila = dw_lista_->rowCount();
+    dw_lista_->insertRow(fila);
+    for (int c = 0; c < textos.size() && c < dw_lista_->columnCount(); ++c) {
+        auto* celda = new QTableWidgetItem(textos[c]);
+        if (c == 0)
+            celda->setData(Qt::UserRole, llave);
+        dw_lista_->setItem(fila, c, celda);
+    }
+}
+
+void w_seleccion_de_fila::elegir(const QString& llave)
+{
+    for (int fila = 0; fila < dw_lista_->rowCount(); ++fila) {
+        if (dw_lista_->item(fila, 0)->data(Qt::UserRole).toString() == llave) {
+            dw_lista_->setCurrentCell(fila, 0);
+            return;
+        }
+    }
+}
+
+bool w_seleccion_de_fila::leer(const QString& sql, const rt::Args& argumentos)
+{
+    rt::Transaction* tr = qz::transaccion();
+    if (!tr || !tr->is_connected())
+        return false;
+    rt::Statement consulta(*tr, sql);
+    int codigo = consulta.open(argumentos);
+    QList<rt::Value> fila;
+    while (codigo == 0 && (codigo = consulta.fetch(fila)) == 0) {
+        QStringList textos;
+        for (qsizetype c = 1; c < fila.size(); ++c)
+            textos.append(fila[c].to_string());
+        agregar(fila.value(0).to_string(), textos);
+    }
+    if (codigo == -1) {
+        rt::message_box(QStringLiteral("Error de base de datos"), tr->sql_err_text(), rt::Icon::StopSign);
+        return false;
+    }
+    return true;
+}
+
+std::int16_t w_seleccion_de_fila::of_aceptar()
+{
+    const int fila = dw_lista_->currentRow();
+    if (fila < 0)
+        return -1;
+    close_with_return(dw_lista_->item(fila, 0)->data(Qt::UserRole).toString());
+    return 1;
+}
+
+std::int16_t w_seleccion_de_fila::of_cancelar()
+{
+    close();
+    return 1;
+}
+
+rt::Value w_seleccion_de_fila::key(const rt::Args& args)
+{
+    return BotonesDeDialogo::teclas(*this, args, [this] { of_aceptar(); }, [this] { of_cancelar(); });
+}

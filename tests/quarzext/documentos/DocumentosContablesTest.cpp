@@ -1,0 +1,309 @@
+#include "LibrosDeDocumentos.h"
+
+#include "core/Application.h"
+#include "db/Transaction.h"
+#include "documentos/w_documentos_contables.h"
+#include "dw/view/DataWindow.h"
+#include "sheets/u_boton_imagen.h"
+#include "sheets/vo_botones_documentos_contables.h"
+#include "support/celdas.h"
+#include "testing/Answers.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+
+namespace {
+
+using rt::testing::Answers;
+
+class DocumentosContables : public LibrosDeDocumentos {
+protected:
+    // Opens document entry by class name, with a document key or none, as its callers do.
+    static w_documentos_contables* abrir(const QString& llave = QString())
+    {
+        return dynamic_cast<w_documentos_contables*>(rt::Window::open_with_parm(QStringLiteral("w_documentos_contables"), llave));
+    }
+    static void tecla(rt::DataWindow& dw, int qt_key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget* destino = dw.editor() ? dw.editor() : dw.canvas();
+        QKeyEvent press(QEvent::KeyPress, qt_key, mods);
+        QApplication::sendEvent(destino, &press);
+        rt::Application::process_posted();
+    }
+    static void boton(w_documentos_contables& w, int n)
+    {
+        w.uo_botones()->boton(n)->click();
+        rt::Application::process_posted();
+    }
+    static bool escribir(rt::DataWindow& dw, int fila, const char* columna, const QString& dato)
+    {
+        return escribir_en_celda(dw, fila, QString::fromLatin1(columna), dato);
+    }
+    // Types a new document of two lines: cash in the debit, sales in the credit.
+    static void escribir_documento(w_documentos_contables& w, const QString& numero, const QString& debe, const QString& haber)
+    {
+        boton(w, 1); // Nuevo
+        rt::DataWindow& cabecera = *w.dw_2();
+        rt::DataWindow& lineas = *w.dw_3();
+        EXPECT_TRUE(escribir(cabecera, 1, "idf_tipo_de_documento", QStringLiteral("Partida de diario")));
+        EXPECT_TRUE(escribir(cabecera, 1, "numero", numero));
+        EXPECT_TRUE(escribir(cabecera, 1, "descripcion", QStringLiteral("Venta al contado")));
+        EXPECT_TRUE(escribir(lineas, 1, "cuenta", QStringLiteral("1.1.01.01.001")));
+        EXPECT_TRUE(escribir(lineas, 1, "debe", debe));
+        tecla(lineas, Qt::Key_F4);
+        ASSERT_EQ(lineas.row_count(), 2);
+        EXPECT_TRUE(escribir(lineas, 2, "cuenta", QStringLiteral("4.1.01.01.001")));
+        EXPECT_TRUE(escribir(lineas, 2, "haber", haber));
+        rt::Application::process_posted();
+    }
+    std::int64_t con_numero(const QString& numero)
+    {
+        return contar(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE idf_empresa = ? AND numero = ?"), {demo, numero});
+    }
+};
+
+} // namespace
+
+TEST_F(DocumentosContables, WithoutACompanyItSaysSoAndDoesNotOpen)
+{
+    qz::gs_empresa.clear();
+    Answers usuario;
+    usuario.box(QStringLiteral("Seleccione primero una empresa (Operación ▸ Cambiar empresa)."), 1);
+    EXPECT_EQ(abrir(), nullptr);
+}
+
+TEST_F(DocumentosContables, ADocumentIsCreatedSavedReopenedByKeyEditedAndDeletedFromTheKeyboard)
+{
+    w_documentos_contables* w = abrir();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->title().startsWith(QStringLiteral("Documentos contables - Demostración")));
+    EXPECT_EQ(w->ddlb_periodo()->currentText(), QStringLiteral("Diciembre de %1").arg(ano)) << "the latest open period";
+    const QString diciembre = w->periodo();
+    EXPECT_EQ(w->dw_1()->row_count(), documentos(diciembre));
+
+    // Chooses January, as a user does, and types a document there.
+    w->ddlb_periodo()->setCurrentIndex(0);
+    ASSERT_EQ(w->periodo(), enero);
+    const std::int64_t en_enero = documentos(enero);
+    escribir_documento(*w, QStringLiteral("P-100"), QStringLiteral("1,250.50"), QStringLiteral("1250.5"));
+    EXPECT_EQ(w->st_total_debe()->text(), QStringLiteral("Debe: 1,250.50"));
+    EXPECT_EQ(w->st_diferencia()->text(), QStringLiteral("Diferencia: 0.00"));
+    w->dw_3()->set_row(1);
+    tecla(*w->dw_3(), Qt::Key_F11);
+    EXPECT_FALSE(w->es_nuevo());
+    const QString llave = w->documento();
+    ASSERT_FALSE(llave.isEmpty());
+    EXPECT_EQ(documentos(enero), en_enero + 1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM detalles_de_documentos WHERE idf_documento_contable = ? AND "
+                                    "(debe = 1250.50 OR haber = 1250.50)"),
+                     {llave}),
+              2);
+    EXPECT_EQ(w->dw_1()->row_count(), en_enero + 1) << "the list shows it";
+    EXPECT_FALSE(w->of_hay_cambios());
+    EXPECT_TRUE(w->close());
+    rt::Application::process_posted();
+
+    // Reopened by its key: its period and the document itself.
+    w = abrir(llave);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->periodo(), enero);
+    EXPECT_EQ(w->documento(), llave);
+    EXPECT_EQ(w->dw_2()->get_item_string(1, u"numero"), QStringLiteral("P-100"));
+    ASSERT_EQ(w->dw_3()->row_count(), 2);
+    EXPECT_EQ(w->dw_3()->get_item_string(2, u"nombre"), QStringLiteral("Ventas de mercaderías"));
+
+    // Edited: a third line, and the amounts moved; Salvar writes it.
+    EXPECT_TRUE(escribir(*w->dw_3(), 1, "debe", QStringLiteral("1000")));
+    tecla(*w->dw_3(), Qt::Key_F4);
+    EXPECT_TRUE(escribir(*w->dw_3(), 3, "cuenta", QStringLiteral("1.1.01.01.002")));
+    EXPECT_TRUE(escribir(*w->dw_3(), 3, "debe", QStringLiteral("250.50")));
+    boton(*w, 2);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM detalles_de_documentos WHERE idf_documento_contable = ?"), {llave}), 3);
+    EXPECT_EQ(w->documento(), llave);
+
+    // Deleted: asked first, No as the default.
+    {
+        Answers usuario;
+        usuario.box(1);
+        boton(*w, 3);
+        ASSERT_EQ(usuario.boxes().size(), 1);
+        EXPECT_EQ(usuario.boxes()[0].default_button, 2);
+        EXPECT_TRUE(usuario.boxes()[0].text.startsWith(QStringLiteral("¿Desea borrar el documento")));
+    }
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE id_documento_contable = ?"), {llave}), 0);
+    EXPECT_EQ(documentos(enero), en_enero);
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(DocumentosContables, BadInputIsRefusedAndTheEditsStayOnScreen)
+{
+    w_documentos_contables* w = abrir();
+    ASSERT_NE(w, nullptr);
+    const QString periodo = w->periodo();
+    const std::int64_t antes = documentos(periodo);
+    escribir_documento(*w, QStringLiteral("X-1"), QStringLiteral("100"), QStringLiteral("90"));
+    EXPECT_EQ(w->st_diferencia()->text(), QStringLiteral("Diferencia: 10.00"));
+    {
+        Answers usuario;
+        usuario.box(QStringLiteral("El documento no cuadra: debe 100.00, haber 90.00."), 1);
+        boton(*w, 2);
+    }
+    EXPECT_EQ(documentos(periodo), antes);
+    EXPECT_TRUE(w->es_nuevo());
+    EXPECT_EQ(w->dw_3()->get_item_string(2, u"cuenta"), QStringLiteral("4.1.01.01.001")) << "edits kept";
+
+    // Letters and three decimals are item errors of the grid; a header account too.
+    const struct {
+        const char* columna;
+        const char* dato;
+        const char* mensaje;
+        const char* titulo;
+    } errores[] = {
+        {"haber", "noventa", "El valor «noventa» no es válido para «haber».", "Error"},
+        {"haber", "100.005", "El monto 100.005 tiene más de dos decimales.", "Dato no válido"},
+        {"debe", "-5", "El monto no puede ser negativo.", "Dato no válido"},
+        {"cuenta", "1.1.01.01", "La cuenta 1.1.01.01 tiene subcuentas: escoja una de ellas.", "Dato no válido"},
+        {"cuenta", "9.9", "La cuenta 9.9 no existe en la empresa.", "Dato no válido"},
+    };
+    for (const auto& e : errores) {
+        SCOPED_TRACE(e.dato);
+        Answers usuario;
+        usuario.box(QString::fromUtf8(e.mensaje), 1);
+        EXPECT_FALSE(escribir(*w->dw_3(), 2, e.columna, QString::fromUtf8(e.dato)));
+        EXPECT_EQ(usuario.boxes().value(0).title, QString::fromUtf8(e.titulo));
+        w->dw_3()->set_text(w->dw_3()->get_item_string(2, QString::fromLatin1(e.columna)));
+    }
+
+    // The period closed by another station meanwhile: refused by its name, edits kept.
+    EXPECT_TRUE(escribir(*w->dw_3(), 2, "haber", QStringLiteral("100")));
+    std::unique_ptr<rt::Transaction> otra_estacion = conexion.database().connect();
+    ASSERT_EQ(otra_estacion->execute(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'N' WHERE id_periodo_mensual = ?"), {periodo}), 0);
+    ASSERT_EQ(otra_estacion->commit(), 0);
+    {
+        Answers usuario;
+        usuario.box(QStringLiteral("El período «%1» está cerrado: no se pueden grabar ni cambiar sus documentos.")
+                        .arg(texto(QStringLiteral("SELECT nombre FROM periodos_mensuales WHERE id_periodo_mensual = ?"), {periodo})),
+                    1);
+        tecla(*w->dw_3(), Qt::Key_F11);
+    }
+    EXPECT_EQ(documentos(periodo), antes);
+    EXPECT_EQ(contador(periodo), antes) << "the counter rolled back with the rest";
+    EXPECT_EQ(w->dw_2()->get_item_string(1, u"numero"), QStringLiteral("X-1"));
+    {
+        Answers usuario;
+        usuario.box(w_documentos_contables::k_pregunta, 2); // No: the edits go
+        EXPECT_TRUE(w->close());
+    }
+}
+
+TEST_F(DocumentosContables, AClosedPeriodIsReadOnlyAndAnUnknownKeyShowsTheList)
+{
+    w_documentos_contables* w = nullptr;
+    {
+        Answers usuario;
+        usuario.box(QStringLiteral("No se encontró el documento."), 1);
+        w = abrir(QStringLiteral("no-existe"));
+    }
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->ddlb_periodo()->currentText(), QStringLiteral("Diciembre de %1").arg(ano));
+    EXPECT_GT(w->dw_1()->row_count(), 0);
+
+    w->ddlb_periodo()->setCurrentIndex(1); // February, closed
+    EXPECT_EQ(w->periodo(), febrero);
+    EXPECT_FALSE(w->periodo_abierto());
+    EXPECT_EQ(w->st_estado()->text(), QStringLiteral("Período cerrado: sus documentos solo se pueden consultar."));
+    for (int n : {1, 2, 3})
+        EXPECT_FALSE(w->uo_botones()->boton(n)->isEnabled()) << n;
+    ASSERT_GT(w->dw_3()->row_count(), 0);
+    EXPECT_FALSE(escribir(*w->dw_3(), 1, "descripcion", QStringLiteral("cambio"))) << "read-only";
+    EXPECT_FALSE(w->of_hay_cambios());
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(DocumentosContables, PendingEditsAreGuardedWhenTheDocumentChangesOrTheWindowCloses)
+{
+    w_documentos_contables* w = abrir();
+    ASSERT_NE(w, nullptr);
+    ASSERT_GE(w->dw_1()->row_count(), 3);
+    const QString primero = w->documento();
+    const QString original = w->dw_2()->get_item_string(1, u"descripcion");
+    EXPECT_TRUE(escribir(*w->dw_2(), 1, "descripcion", QStringLiteral("Descripción nueva")));
+    {
+        Answers usuario;
+        usuario.box(w_documentos_contables::k_pregunta, 3); // Cancelar: stays
+        w->dw_1()->set_row(2);
+        rt::Application::process_posted();
+    }
+    EXPECT_EQ(w->documento(), primero);
+    EXPECT_EQ(w->dw_2()->get_item_string(1, u"descripcion"), QStringLiteral("Descripción nueva"));
+    {
+        Answers usuario;
+        usuario.box(w_documentos_contables::k_pregunta, 2); // No: moves, the edit goes
+        w->dw_1()->set_row(2);
+        rt::Application::process_posted();
+    }
+    EXPECT_NE(w->documento(), primero);
+    EXPECT_EQ(texto(QStringLiteral("SELECT descripcion FROM documentos_contables WHERE id_documento_contable = ?"), {primero}), original);
+
+    const QString segundo = w->documento();
+    EXPECT_TRUE(escribir(*w->dw_2(), 1, "descripcion", QStringLiteral("Guardada al moverse")));
+    {
+        Answers usuario;
+        usuario.box(w_documentos_contables::k_pregunta, 1); // Sí: saved, then moves
+        w->dw_1()->set_row(3);
+        rt::Application::process_posted();
+    }
+    EXPECT_EQ(texto(QStringLiteral("SELECT descripcion FROM documentos_contables WHERE id_documento_contable = ?"), {segundo}),
+              QStringLiteral("Guardada al moverse"));
+    EXPECT_EQ(w->documento(), w->dw_1()->get_item_string(3, u"id_documento_contable"));
+    EXPECT_EQ(w->dw_1()->get_row(), 3);
+
+    const QString tercero = w->documento();
+    EXPECT_TRUE(escribir(*w->dw_2(), 1, "descripcion", QStringLiteral("Guardada al cerrar")));
+    {
+        Answers usuario;
+        usuario.box(w_documentos_contables::k_pregunta, 1); // Sí: saved, then closed
+        EXPECT_TRUE(w->close());
+    }
+    EXPECT_EQ(texto(QStringLiteral("SELECT descripcion FROM documentos_contables WHERE id_documento_contable = ?"), {tercero}),
+              QStringLiteral("Guardada al cerrar"));
+}
+
+TEST_F(DocumentosContables, AFailedCommitIsReportedWithTheDatabasesTextAndNothingIsStored)
+{
+    // A test-only database trigger refuses every COMMIT that would store this number.
+    ASSERT_EQ(tr().execute_immediate(QStringLiteral("CREATE EXCEPTION ex_commit_de_prueba 'COMMIT rechazado por la prueba'")), 0);
+    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_EQ(tr().execute_immediate(QStringLiteral(
+                  "CREATE TRIGGER tr_commit_de_prueba ON TRANSACTION COMMIT AS BEGIN "
+                  "IF (EXISTS (SELECT 1 FROM documentos_contables WHERE numero = 'RECHAZADO')) THEN EXCEPTION ex_commit_de_prueba; END")),
+              0)
+        << tr().sql_err_text().toStdString();
+    ASSERT_EQ(tr().commit(), 0);
+
+    w_documentos_contables* w = abrir();
+    ASSERT_NE(w, nullptr);
+    const QString periodo = w->periodo();
+    const std::int64_t antes = documentos(periodo);
+    escribir_documento(*w, QStringLiteral("RECHAZADO"), QStringLiteral("75"), QStringLiteral("75"));
+    {
+        Answers usuario;
+        usuario.box(1);
+        boton(*w, 2);
+        ASSERT_EQ(usuario.boxes().size(), 1);
+        EXPECT_EQ(usuario.boxes()[0].title, QStringLiteral("No se guardó el documento"));
+        EXPECT_TRUE(usuario.boxes()[0].text.contains(QStringLiteral("COMMIT rechazado por la prueba"))) << usuario.boxes()[0].text.toStdString();
+    }
+    EXPECT_EQ(documentos(periodo), antes);
+    EXPECT_EQ(contador(periodo), antes);
+    EXPECT_TRUE(w->es_nuevo());
+    EXPECT_EQ(w->dw_2()->get_item_string(1, u"numero"), QStringLiteral("RECHAZADO")) << "edits kept";
+
+    // The number changed, the same edits save.
+    EXPECT_TRUE(escribir(*w->dw_2(), 1, "numero", QStringLiteral("ACEPTADO")));
+    boton(*w, 2);
+    EXPECT_EQ(documentos(periodo), antes + 1);
+    EXPECT_TRUE(w->close());
+}

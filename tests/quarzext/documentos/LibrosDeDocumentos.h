@@ -1,0 +1,41 @@
+#pragma once
+
+#include "contabilidad/EscritorDeDocumentos.h"
+#include "support/LibrosConOtraEmpresa.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QString>
+
+#include <cstdint>
+
+namespace rt {
+class Transaction;
+}
+
+// The demo books open, with a second company beside them, and the keys the tests write with:
+// January (open), February (closed), the closing period 13, a leaf account and its header,
+// an income account, the other company's leaf account and the "PARTIDA" document type.
+class LibrosDeDocumentos : public LibrosConOtraEmpresa {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString cuenta(const QString& numero, const QString& empresa = {});
+    std::int64_t documentos(const QString& periodo) { return contar(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE idf_periodo_mensual = ?"), {periodo}); }
+    std::int64_t contador(const QString& periodo) { return contar(QStringLiteral("SELECT sq_doctos_en_periodo FROM periodos_mensuales WHERE id_periodo_mensual = ?"), {periodo}); }
+
+    // A balanced document of two lines in January: cash against sales.
+    qz::EscritorDeDocumentos::Documento documento(const rt::Decimal& monto = rt::Decimal(100));
+
+    int ano = 0;
+    QString enero;
+    QString febrero;
+    QString cierre;
+    QString partida;
+    QString caja;       // 1.1.01.01.001
+    QString caja_padre; // 1.1.01.01
+    QString ventas;     // 4.1.01.01.001
+    QString caja_otra;  // the other company's 1.1.01.01.001
+};
