@@ -10,12 +10,16 @@
 #include "services/f_derechos_en_menu.h"
 #include "win/Keyboard.h"
 #include "win/MessageBox.h"
+#include "win/ResizeWatcher.h"
 #include "win/RoundRectangle.h"
+#include "win/Units.h"
 
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -124,17 +128,17 @@ void w_sql_commander::create_controls()
     QWidget* w = widget();
     set_title(tag());
 
-    const auto boton = [w](const char* nombre, const QString& texto) {
+    const auto nuevo_boton = [w](const char* nombre, const QString& texto) {
         auto* b = new QPushButton(texto, w);
         b->setObjectName(QString::fromLatin1(nombre));
         return b;
     };
-    const auto rotulo = [w](const char* nombre, const QString& texto) {
+    const auto nuevo_rotulo = [w](const char* nombre, const QString& texto) {
         auto* l = new QLabel(texto, w);
         l->setObjectName(QString::fromLatin1(nombre));
         return l;
     };
-    const auto lampara = [w](const char* nombre) {
+    const auto nueva_lampara = [w](const char* nombre) {
         auto* r = new rt::RoundRectangle(w);
         r->setObjectName(QString::fromLatin1(nombre));
         r->setFixedSize(k_lado_lampara, k_lado_lampara);
@@ -142,25 +146,25 @@ void w_sql_commander::create_controls()
         r->set_line_color(r->fill_color()); // the off look: one plain shape
         return r;
     };
-    pb_execute_ = boton("pb_execute", QStringLiteral("Ejecutar (F9)"));
-    pb_save_as_ = boton("pb_save_as", QStringLiteral("Guardar como…"));
-    pb_previo_ = boton("pb_previo", QStringLiteral("◀ Anterior"));
-    pb_siguiente_ = boton("pb_siguiente", QStringLiteral("Siguiente ▶"));
+    pb_execute_ = nuevo_boton("pb_execute", QStringLiteral("Ejecutar (F9)"));
+    pb_save_as_ = nuevo_boton("pb_save_as", QStringLiteral("Guardar como…"));
+    pb_previo_ = nuevo_boton("pb_previo", QStringLiteral("◀ Anterior"));
+    pb_siguiente_ = nuevo_boton("pb_siguiente", QStringLiteral("Siguiente ▶"));
     mle_mensaje_ = new QPlainTextEdit(w);
     mle_mensaje_->setObjectName(QStringLiteral("mle_mensaje"));
     mle_mensaje_->setReadOnly(true);
     mle_mensaje_->setMaximumHeight(110);
-    st_update_ = rotulo("st_update", QStringLiteral("UPDATE disabled"));
-    st_delete_ = rotulo("st_delete", QStringLiteral("DELETE disabled"));
-    pb_tablas_ = boton("pb_tablas", QStringLiteral("Tablas"));
-    pb_1_ = boton("pb_1", QStringLiteral("Tablas y campos"));
-    pb_limpiar_ = boton("pb_limpiar", QStringLiteral("Limpiar (F8)"));
-    st_debug_ = rotulo("st_debug", QStringLiteral("DEBUG disabled"));
-    st_alter_ = rotulo("st_alter", QStringLiteral("ALTER disabled"));
-    rr_update_ = lampara("rr_update");
-    rr_delete_ = lampara("rr_delete");
-    rr_debug_ = lampara("rr_debug");
-    rr_alter_ = lampara("rr_alter");
+    st_update_ = nuevo_rotulo("st_update", QStringLiteral("UPDATE disabled"));
+    st_delete_ = nuevo_rotulo("st_delete", QStringLiteral("DELETE disabled"));
+    pb_tablas_ = nuevo_boton("pb_tablas", QStringLiteral("Tablas"));
+    pb_1_ = nuevo_boton("pb_1", QStringLiteral("Tablas y campos"));
+    pb_limpiar_ = nuevo_boton("pb_limpiar", QStringLiteral("Limpiar (F8)"));
+    st_debug_ = nuevo_rotulo("st_debug", QStringLiteral("DEBUG disabled"));
+    st_alter_ = nuevo_rotulo("st_alter", QStringLiteral("ALTER disabled"));
+    rr_update_ = nueva_lampara("rr_update");
+    rr_delete_ = nueva_lampara("rr_delete");
+    rr_debug_ = nueva_lampara("rr_debug");
+    rr_alter_ = nueva_lampara("rr_alter");
     for (QPushButton* b : {pb_save_as_, pb_previo_, pb_siguiente_})
         b->hide();
 
@@ -172,6 +176,14 @@ void w_sql_commander::create_controls()
     entrada.set_row(1);
     entrada.set_column(QStringLiteral("texto"));
     entrada.set_script(QStringLiteral("key"), [this](const rt::Args& a) { return dw_2_key(a); });
+    // The one cell fills the control, whatever size the window gives it.
+    rt::ResizeWatcher::watch(entrada.widget(), [this] {
+        rt::DataWindow& dw = *dw_2();
+        const QWidget* area = dw.canvas() ? dw.canvas()->viewport() : dw.widget();
+        const int ancho = std::max(200, rt::Units::from_px_x(area->width()) - 8);
+        const int alto = std::max(80, rt::Units::from_px_y(area->height()) - 8);
+        dw.modify(QStringLiteral("datawindow.detail.height=%1 texto.width=%2 texto.height=%3").arg(alto).arg(ancho).arg(alto));
+    });
     dw_1()->widget()->setObjectName(QStringLiteral("dw_1"));
     dw_3()->set_visible(false);
 
@@ -351,7 +363,12 @@ void w_sql_commander::pb_save_as_clicked()
         dw_1()->save_as();
 }
 
-void w_sql_commander::poner_texto(const QString& texto) { dw_2()->set_item(1, u"texto", texto); }
+void w_sql_commander::poner_texto(const QString& texto)
+{
+    // What was typed is taken in first, as leaving the input for the button does.
+    dw_2()->accept_text();
+    dw_2()->set_item(1, u"texto", texto);
+}
 
 // --- the interpreter
 
@@ -481,7 +498,7 @@ std::int16_t w_sql_commander::of_select(const QString& sentencia)
            of_quitar_saltos(sentencia) + u']');
     const int columnas = grilla.describe(QStringLiteral("datawindow.Column.Count")).toInt();
     for (int i = 1; i <= columnas; ++i)
-        grilla.modify(u'#' + QString::number(i) + QStringLiteral(".protect='1'"));
+        grilla.modify(QStringLiteral("#") + QString::number(i) + QStringLiteral(".protect='1'"));
     return 1;
 }
 
@@ -574,7 +591,8 @@ std::int16_t w_sql_commander::of_disable(const QString& sentencia)
 
 std::int16_t w_sql_commander::of_limpiar_texto()
 {
-    poner_texto(QString());
+    // The stored value only: typing not yet accepted stays in the editor.
+    dw_2()->set_item(1, u"texto", QString());
     return 1;
 }
 

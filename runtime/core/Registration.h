@@ -72,6 +72,15 @@ Value to_value(R&& r)
 template <class P>
 constexpr bool by_reference = std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>;
 
+template <class P, class T>
+void write_back(Args& args, qsizetype i, const T& value)
+{
+    if constexpr (by_reference<P>) {
+        if (args.size() > i)
+            args[i] = to_value(value);
+    }
+}
+
 template <class F, class R, class... P>
 FunctionRegistry::Function adapt(F f, R (*)(P...))
 {
@@ -83,14 +92,7 @@ FunctionRegistry::Function adapt(F f, R (*)(P...))
                 f(std::get<I>(in)...);
             else
                 result = to_value(f(std::get<I>(in)...));
-            (
-                [&] {
-                    if constexpr (by_reference<P>) {
-                        if (args.size() > qsizetype(I))
-                            args[qsizetype(I)] = to_value(std::get<I>(in));
-                    }
-                }(),
-                ...);
+            (write_back<P>(args, qsizetype(I), std::get<I>(in)), ...);
             return result;
         }(std::index_sequence_for<P...>{});
     };

@@ -33,6 +33,11 @@ void ConsolaSql::TearDown()
 w_sql_commander* ConsolaSql::abrir()
 {
     auto* w = dynamic_cast<w_sql_commander*>(rt::Window::open(QStringLiteral("w_sql_commander")));
+    // The user works in it: it is the active window, where clicks move the focus.
+    if (w) {
+        w->widget()->activateWindow();
+        dialogos::esperar([w] { return w->widget()->isActiveWindow(); }, 2000);
+    }
     rt::Application::process_posted();
     return w;
 }

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <ostream>
+
 using rt::testing::Answers;
 
 namespace {
@@ -28,9 +30,9 @@ QList<Caja> cajas(const Answers& a)
     return out;
 }
 
-} // namespace
-
 void PrintTo(const Caja& c, std::ostream* os) { *os << "«" << c.titulo.toStdString() << "» «" << c.texto.toStdString() << "»"; }
+
+} // namespace
 
 TEST_F(ConsolaSql, LaSentenciaSeCortaEnElPuntoYComaFueraDeLasComillas)
 {
@@ -42,12 +44,12 @@ TEST_F(ConsolaSql, LaSentenciaSeCortaEnElPuntoYComaFueraDeLasComillas)
         QStringList sentencias; // until the first empty one
     };
     const QList<Caso> casos = {
-        {"un ; dentro de un literal", "SELECT 'a;b' FROM x; SELECT 2", {"SELECT 'a;b' FROM x", " SELECT 2"}},
+        {"un ; dentro de un literal", "SELECT 'a;b' FROM x; SELECT 2", {"SELECT 'a;b' FROM x", "SELECT 2"}},
         {"comillas dobladas", "SELECT 'it''s;' FROM x;SELECT 3;", {"SELECT 'it''s;' FROM x", "SELECT 3"}},
         {"comilla sin cerrar", "SELECT 'abierta; SELECT 2", {"SELECT 'abierta; SELECT 2"}},
         {"sin ;", "  SELECT 1  ", {"SELECT 1"}},
         {"sentencia vacía", "SELECT 1; ;SELECT 2", {"SELECT 1"}},
-        {"comentario hasta el ;", "// nota\r\nSELECT 1; SELECT 2", {"// nota\r\nSELECT 1", " SELECT 2"}},
+        {"comentario hasta el ;", "// nota\r\nSELECT 1; SELECT 2", {"// nota\r\nSELECT 1", "SELECT 2"}},
         {"comillas dobles no cuentan", "SELECT \"a;b\" FROM x", {"SELECT \"a", "b\" FROM x"}},
     };
     for (const Caso& c : casos) {
@@ -138,6 +140,9 @@ TEST_F(ConsolaSql, LosInterruptoresCambianRotuloLamparaYLog)
         EXPECT_EQ(i.rotulo->text(), palabra + QStringLiteral(" enabled"));
         EXPECT_EQ(i.lampara->line_color(), 255);
         EXPECT_NE(i.lampara->fill_color(), 255);
+        Answers respuestas;
+        if (palabra == u"DEBUG")
+            respuestas.box(QStringLiteral("DISABLE DEBUG"), 1); // asked, as every statement is now
         w->of_ejecutar(QStringLiteral("DISABLE ") + palabra);
         EXPECT_FALSE(*i.bandera);
         EXPECT_EQ(i.rotulo->text(), palabra + QStringLiteral(" disabled"));
@@ -159,7 +164,7 @@ TEST_F(ConsolaSql, ConDepuracionCadaSentenciaSePreguntaAntes)
     EXPECT_EQ(respuestas.boxes()[0].text, QStringLiteral("SELECT 1 AS uno FROM rdb$database"));
     EXPECT_EQ(respuestas.boxes()[0].buttons, rt::Buttons::YesNo);
     EXPECT_EQ(respuestas.boxes()[0].default_button, 2);
-    EXPECT_EQ(respuestas.boxes()[1].text, QStringLiteral(" SELECT 2 AS dos FROM rdb$database"));
+    EXPECT_EQ(respuestas.boxes()[1].text, QStringLiteral("SELECT 2 AS dos FROM rdb$database"));
     // No skipped the first; Yes ran the second.
     EXPECT_EQ(log(*w).last(), QStringLiteral("Recuperadas 1 filas de [SELECT 2 AS dos FROM rdb$database]"));
     EXPECT_EQ(w->dw_1()->describe(QStringLiteral("#1.name")), QStringLiteral("dos"));

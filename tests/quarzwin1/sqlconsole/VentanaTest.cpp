@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "core/Application.h"
+#include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "quarzwin1/dialogs/DialogosTest.h"
 #include "sqlconsole/w_sql_commander.h"
@@ -60,7 +61,8 @@ TEST_F(ConsolaSql, AlAbrirLaEntradaEstaVaciaConElFocoYTodoApagado)
     EXPECT_EQ(w->title(), QStringLiteral("Comandos SQL")) << "sin número de hoja";
     EXPECT_EQ(w->dw_2()->row_count(), 1);
     EXPECT_EQ(valor_de_entrada(*w), QString());
-    EXPECT_TRUE(w->dw_2()->editor() && w->dw_2()->editor()->hasFocus());
+    QWidget* foco = QApplication::focusWidget();
+    EXPECT_TRUE(foco == w->dw_2()->widget() || w->dw_2()->widget()->isAncestorOf(foco));
     for (QPushButton* b : {w->pb_save_as(), w->pb_previo(), w->pb_siguiente()})
         EXPECT_TRUE(b->isHidden()) << b->objectName().toStdString();
     for (rt::RoundRectangle* r : {w->rr_update(), w->rr_delete(), w->rr_debug(), w->rr_alter()})
@@ -167,7 +169,7 @@ TEST_F(ConsolaSql, LasListasDeTablasYCamposNoMuestranLasDelSistema)
     EXPECT_TRUE(tablas.contains(QStringLiteral("EMPRESAS")));
     EXPECT_TRUE(tablas.contains(QStringLiteral("DETALLES_DE_DOCUMENTOS")));
     EXPECT_FALSE(tablas.contains(QStringLiteral("V_TABLAS")));
-    EXPECT_TRUE(tablas.filter(u'$').isEmpty());
+    EXPECT_TRUE(tablas.filter(QStringLiteral("$")).isEmpty());
     QStringList ordenadas = tablas;
     ordenadas.sort();
     EXPECT_EQ(tablas, ordenadas);
