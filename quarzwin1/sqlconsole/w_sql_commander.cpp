@@ -36,6 +36,17 @@ QString llamar_texto(const char* funcion, const rt::Args& args)
 
 QString recortar(const QString& texto) { return llamar_texto("f_recortar_texto", {texto}); }
 
+// The runtime's Trim: blanks only, line breaks stay.
+QString sin_blancos(const QString& texto)
+{
+    qsizetype inicio = 0, fin = texto.size();
+    while (inicio < fin && texto[inicio] == u' ')
+        ++inicio;
+    while (fin > inicio && texto[fin - 1] == u' ')
+        --fin;
+    return texto.mid(inicio, fin - inicio);
+}
+
 // f_obtener_token takes the token out of the text it is given.
 QString obtener_token(QString& texto, const QString& separador)
 {
@@ -217,7 +228,7 @@ void w_sql_commander::create_controls()
     todo->addLayout(interruptores);
     todo->addWidget(mle_mensaje_);
     todo->addWidget(dw_1()->widget(), 3);
-    resize(3400, 2300);
+    resize(4600, 2600);
 }
 
 rt::Value w_sql_commander::open(const rt::Args& args)
@@ -303,7 +314,10 @@ rt::Value w_sql_commander::close_event(const rt::Args& args)
 
 rt::Value w_sql_commander::ue_registrar_hoja(const rt::Args&)
 {
+    // Into the cell's edit itself, so that typing goes there at once.
     dw_2()->set_focus();
+    if (QWidget* edit = dw_2()->editor())
+        edit->setFocus(Qt::OtherFocusReason);
     ib_update = false;
     ib_delete = false;
     return {};
@@ -376,7 +390,7 @@ std::int16_t w_sql_commander::of_ejecutar(const QString& texto)
 {
     of_historial_agregar(texto);
     QString resto = texto;
-    for (QString sentencia = of_siguiente_sentencia(resto); !sentencia.trimmed().isEmpty();
+    for (QString sentencia = of_siguiente_sentencia(resto); !sin_blancos(sentencia).isEmpty();
          sentencia = of_siguiente_sentencia(resto)) {
         if (!ib_debug || rt::message_box(QStringLiteral("Ejecutar"), sentencia, rt::Icon::Question, rt::Buttons::YesNo, 2) == 1)
             of_comando(sentencia);
@@ -389,7 +403,7 @@ std::int16_t w_sql_commander::of_ejecutar(const QString& texto)
 
 QString w_sql_commander::of_siguiente_sentencia(QString& texto)
 {
-    texto = texto.trimmed();
+    texto = sin_blancos(texto);
     QString sentencia;
     bool en_comillas = false;
     for (qsizetype i = 0; i < texto.size(); ++i) {
@@ -632,13 +646,7 @@ QString w_sql_commander::of_quitar_saltos(const QString& texto)
             resultado += c;
         }
     }
-    // Blanks only: a tab at either end stays.
-    qsizetype inicio = 0, fin = resultado.size();
-    while (inicio < fin && resultado[inicio] == u' ')
-        ++inicio;
-    while (fin > inicio && resultado[fin - 1] == u' ')
-        --fin;
-    return resultado.mid(inicio, fin - inicio);
+    return sin_blancos(resultado);
 }
 
 std::int16_t w_sql_commander::of_danger_on()

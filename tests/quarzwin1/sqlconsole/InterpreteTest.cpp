@@ -50,13 +50,15 @@ TEST_F(ConsolaSql, LaSentenciaSeCortaEnElPuntoYComaFueraDeLasComillas)
         {"sin ;", "  SELECT 1  ", {"SELECT 1"}},
         {"sentencia vacía", "SELECT 1; ;SELECT 2", {"SELECT 1"}},
         {"comentario hasta el ;", "// nota\r\nSELECT 1; SELECT 2", {"// nota\r\nSELECT 1", "SELECT 2"}},
+        {"solo un salto no es vacío", "SELECT 1;\r\n;SELECT 2", {"SELECT 1", "\r\n", "SELECT 2"}},
         {"comillas dobles no cuentan", "SELECT \"a;b\" FROM x", {"SELECT \"a", "b\" FROM x"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
         QString resto = c.texto;
         QStringList sentencias;
-        for (QString s = w->of_siguiente_sentencia(resto); !s.trimmed().isEmpty(); s = w->of_siguiente_sentencia(resto))
+        // Blanks only make an empty statement.
+        for (QString s = w->of_siguiente_sentencia(resto); !QString(s).remove(u' ').isEmpty(); s = w->of_siguiente_sentencia(resto))
             sentencias << s;
         EXPECT_EQ(sentencias, c.sentencias);
     }
