@@ -314,10 +314,7 @@ rt::Value w_sql_commander::close_event(const rt::Args& args)
 
 rt::Value w_sql_commander::ue_registrar_hoja(const rt::Args&)
 {
-    // Into the cell's edit itself, so that typing goes there at once.
-    dw_2()->set_focus();
-    if (QWidget* edit = dw_2()->editor())
-        edit->setFocus(Qt::OtherFocusReason);
+    enfocar_entrada();
     ib_update = false;
     ib_delete = false;
     return {};
@@ -342,7 +339,15 @@ rt::Value w_sql_commander::dw_2_key(const rt::Args& args)
 void w_sql_commander::pb_execute_clicked()
 {
     of_ejecutar(dw_2()->get_text());
+    enfocar_entrada();
+}
+
+void w_sql_commander::enfocar_entrada()
+{
+    // Into the cell's edit itself, so that typing goes there at once.
     dw_2()->set_focus();
+    if (QWidget* edit = dw_2()->editor())
+        edit->setFocus(Qt::OtherFocusReason);
 }
 
 void w_sql_commander::pb_historial_clicked(int paso)

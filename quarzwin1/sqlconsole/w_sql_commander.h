@@ -104,6 +104,7 @@ private:
     void listar(const QStringList& lineas);
     void poner_texto(const QString& texto);
     void pb_execute_clicked();
+    void enfocar_entrada();
     void pb_historial_clicked(int paso);
     void pb_limpiar_clicked();
     void pb_save_as_clicked();

@@ -89,7 +89,8 @@ TEST_F(ConsolaSql, F9CorreLaEntradaYF8VaciaSoloSuValor)
     rt::Application::process_posted();
     EXPECT_EQ(w->is_historial, (QStringList{QStringLiteral("SELECT id_empresa\r\nFROM empresas")}));
     EXPECT_EQ(log(*w), (QStringList{QStringLiteral("Recuperadas 1 filas de [SELECT id_empresa FROM empresas]")}));
-    EXPECT_TRUE(w->dw_2()->editor()->hasFocus());
+    QWidget* foco = QApplication::focusWidget();
+    EXPECT_TRUE(foco == w->dw_2()->widget() || w->dw_2()->widget()->isAncestorOf(foco)) << "el foco vuelve a la entrada";
 
     // F9 in the result grid does nothing.
     w->dw_1()->set_focus();

@@ -390,12 +390,12 @@ TEST_F(DwEditing, AKeyTheEditKeptDoesNotSwallowTheNextKeyOfTheControl)
 
 TEST_F(DwEditing, AnEditOfSeveralLinesKeepsEnterAndTheArrowsAndStoresCrLf)
 {
-    rt::DwDefinition::register_source(QStringLiteral("d_prueba_lineas"), R"({
+    rt::DwDefinition::register_source(QStringLiteral("d_prueba_lineas"), R"json({
         "name": "d_prueba_lineas", "style": "freeform",
         "columns": [ { "name": "texto", "type": "char(4000)", "edit": { "autovscroll": "yes" } } ],
         "bands": { "detail": { "height": 300 } },
         "objects": [ { "type": "column", "name": "texto", "x": 0, "y": 0, "width": 2000, "height": 300, "tabsequence": 10 } ]
-    })");
+    })json");
     show("d_prueba_lineas");
     dw->insert_row(0);
     dw->set_row(1);
