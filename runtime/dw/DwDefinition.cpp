@@ -283,7 +283,7 @@ std::shared_ptr<DwDefinition> DwDefinition::from_columns(const QString& select, 
         heading.name = n + QStringLiteral("_t");
         heading.band = QStringLiteral("header");
         heading.properties = {{"x", QString::number(x)}, {"y", "4"}, {"width", QString::number(width)},
-                              {"height", "64"}, {"text", heading_of(n)}, {"alignment", "2"}};
+                              {"height", "64"}, {"text", heading_of(s.name.isEmpty() ? n : s.name.toLower())}, {"alignment", "2"}};
         DwObject column;
         column.type = QStringLiteral("column");
         column.name = n;
