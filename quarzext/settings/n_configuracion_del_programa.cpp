@@ -35,6 +35,10 @@ n_configuracion_del_programa n_configuracion_del_programa::leer(const QString& a
     c.url_version = ini.profile_string(seccion, QStringLiteral("UrlVersion"));
     c.url_foro = ini.profile_string(seccion, QStringLiteral("UrlForo"));
     c.url_soporte = ini.profile_string(seccion, QStringLiteral("UrlSoporte"));
+    bool numero = false;
+    const int color = ini.profile_string(seccion, QStringLiteral("ColorFondo")).trimmed().toInt(&numero);
+    if (numero && color >= 0 && color <= 0xFFFFFF)
+        c.color_fondo = color;
     c.archivo_de_perfiles = no_vacio(QStringLiteral("ArchivoDePerfiles"), c.archivo_de_perfiles);
     return c;
 }
@@ -47,6 +51,7 @@ void n_configuracion_del_programa::cargar()
     qz::gs_registro_clave = c.registro_clave;
     qz::gs_registro_subclave = c.registro_subclave;
     qz::gs_url_descarga = c.url_descarga;
+    qz::gl_color_fondo = c.color_fondo;
     w_mensajes::set_url_foro(c.url_foro);
     w_mensajes::set_url_soporte(c.url_soporte);
 }

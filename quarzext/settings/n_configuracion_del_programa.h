@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 // The application settings kept in one file of the configuration folder ("quarzelo.ini",
 // section "Programa"). A missing file or key gives the default; a title, registry key or
 // profile file written empty gives the default too, since an empty registry key would land
@@ -18,6 +20,8 @@ public:
     QString url_version;
     QString url_foro;    // the forum's news feed
     QString url_soporte; // the support forum's page
+    // Background of the data grids, red + 256 × green + 65536 × blue.
+    std::int32_t color_fondo = 16777215;
     // The connection-profile file, in the configuration folder unless the path says otherwise.
     QString archivo_de_perfiles = QStringLiteral("perfiles.ini");
 

@@ -20,6 +20,12 @@ void FunctionRegistry::unregister_function(const QString& name) { functions_.rem
 
 Value FunctionRegistry::call(const QString& name, const Args& args) const
 {
+    Args copy = args;
+    return call_by_ref(name, copy);
+}
+
+Value FunctionRegistry::call_by_ref(const QString& name, Args& args) const
+{
     const auto it = functions_.constFind(name.toLower());
     if (it == functions_.constEnd()) {
         log_error(QStringLiteral("No existe la función \"%1\"").arg(name));

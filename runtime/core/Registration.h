@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -67,16 +68,32 @@ Value to_value(R&& r)
         return Value(std::forward<R>(r));
 }
 
+// A parameter taken by non-const reference hands its new value back to the caller's arguments.
+template <class P>
+constexpr bool by_reference = std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>;
+
+template <class P, class T>
+void write_back(Args& args, qsizetype i, const T& value)
+{
+    if constexpr (by_reference<P>) {
+        if (args.size() > i)
+            args[i] = to_value(value);
+    }
+}
+
 template <class F, class R, class... P>
 FunctionRegistry::Function adapt(F f, R (*)(P...))
 {
-    return [f](const Args& args) -> Value {
+    return [f](Args& args) -> Value {
         return [&]<std::size_t... I>(std::index_sequence<I...>) -> Value {
-            if constexpr (std::is_void_v<R>) {
-                f(from_value<std::remove_cvref_t<P>>(args.value(qsizetype(I)))...);
-                return {};
-            } else
-                return to_value(f(from_value<std::remove_cvref_t<P>>(args.value(qsizetype(I)))...));
+            [[maybe_unused]] std::tuple<std::remove_cvref_t<P>...> in{from_value<std::remove_cvref_t<P>>(args.value(qsizetype(I)))...};
+            Value result;
+            if constexpr (std::is_void_v<R>)
+                f(std::get<I>(in)...);
+            else
+                result = to_value(f(std::get<I>(in)...));
+            (write_back<P>(args, qsizetype(I), std::get<I>(in)), ...);
+            return result;
         }(std::index_sequence_for<P...>{});
     };
 }
@@ -91,7 +108,7 @@ R (*signature_of(R (C::*)(P...) const))(P...)
 template <class F>
 FunctionRegistry::Function typed(F f)
 {
-    if constexpr (std::is_convertible_v<F, FunctionRegistry::Function> && std::is_invocable_r_v<Value, F, const Args&>)
+    if constexpr (std::is_convertible_v<F, FunctionRegistry::Function> && std::is_invocable_r_v<Value, F, Args&>)
         return FunctionRegistry::Function(std::move(f));
     else if constexpr (std::is_pointer_v<F>)
         return adapt(f, f);

@@ -19,6 +19,12 @@ DataStore::~DataStore() = default;
 
 int DataStore::set_dataobject(const QString& name)
 {
+    // No object at all: the control is left without columns and rows.
+    if (name.isEmpty()) {
+        create(std::make_shared<DwDefinition>());
+        dataobject_.clear();
+        return 1;
+    }
     QString error;
     auto def = DwDefinition::load(name, &error);
     if (!def) {

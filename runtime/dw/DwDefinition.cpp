@@ -245,6 +245,15 @@ bool DwDefinition::check(QString* error) const
     return true;
 }
 
+// A heading as the runtime makes one from a column name: "id_cuenta" reads "Id Cuenta".
+static QString heading_of(const QString& column)
+{
+    QStringList words = column.split(u'_', Qt::SkipEmptyParts);
+    for (QString& w : words)
+        w[0] = w[0].toUpper();
+    return words.join(u' ');
+}
+
 std::shared_ptr<DwDefinition> DwDefinition::from_columns(const QString& select, const QList<SourceColumn>& source)
 {
     auto def = std::make_shared<DwDefinition>();
@@ -274,7 +283,7 @@ std::shared_ptr<DwDefinition> DwDefinition::from_columns(const QString& select, 
         heading.name = n + QStringLiteral("_t");
         heading.band = QStringLiteral("header");
         heading.properties = {{"x", QString::number(x)}, {"y", "4"}, {"width", QString::number(width)},
-                              {"height", "64"}, {"text", s.name}, {"alignment", "2"}};
+                              {"height", "64"}, {"text", heading_of(s.name.isEmpty() ? n : s.name.toLower())}, {"alignment", "2"}};
         DwObject column;
         column.type = QStringLiteral("column");
         column.name = n;

@@ -513,6 +513,9 @@ Window* Window::open_impl(std::unique_ptr<Window> window, Window* parent, const 
     if (!parent && w->type_ != WindowType::MdiFrame)
         parent = main_frame();
     w->parent_ = parent;
+    // A sheet class opened plainly still lives in its frame's client area, only unlisted.
+    if (w->type_ == WindowType::MdiSheet && parent && parent->type_ == WindowType::MdiFrame && parent->mdi_)
+        sheet = true;
     if (sheet) {
         w->type_ = WindowType::MdiSheet;
         w->sub_ = parent->mdi_->addSubWindow(w->widget_);

@@ -83,7 +83,7 @@ public:
     Window* active_sheet() const;
 
     // Opening by class name. A plain open of a class that already has an open window brings
-    // that window forward and answers it. Null when the class is unknown (the error is logged)
+    // that window forward and answers it; a sheet class opens as a sheet of the frame. Null when the class is unknown (the error is logged)
     // or the window closed itself while opening.
     static Window* open(const QString& class_name, Window* parent = nullptr);
     static Window* open_with_parm(const QString& class_name, const Value& parm, Window* parent = nullptr);

@@ -797,6 +797,19 @@ bool DataWindow::handle_key(int vk, int flags)
         return true;
     const bool preview = canvas_ && canvas_->preview();
     const int row = get_row();
+    if (!preview && canvas_ && canvas_->editor() && current_column_ > 0 &&
+        DwEditor::is_multiline(definition().columns[current_column_ - 1])) {
+        switch (vk) {
+        case Keyboard::Enter:
+        case Keyboard::Up:
+        case Keyboard::Down:
+        case Keyboard::PageUp:
+        case Keyboard::PageDown:
+        case Keyboard::Home:
+        case Keyboard::End: return false; // the edit's own lines
+        default: break;
+        }
+    }
     switch (vk) {
     case Keyboard::Tab: {
         if (preview)

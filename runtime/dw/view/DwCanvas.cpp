@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -552,6 +553,11 @@ void DwCanvas::place_editor()
         e->setAccessibleName(def.columns[column - 1].name);
         if (auto* edit = qobject_cast<QLineEdit*>(e)) {
             connect(edit, &QLineEdit::textEdited, this, [this] { editor_modified_ = true; });
+        } else if (auto* text = qobject_cast<QPlainTextEdit*>(e)) {
+            connect(text, &QPlainTextEdit::textChanged, this, [this] {
+                if (!filling_editor_)
+                    editor_modified_ = true;
+            });
         } else if (auto* box = qobject_cast<QComboBox*>(e)) {
             connect(box, &QComboBox::currentIndexChanged, this, [this] {
                 if (!filling_editor_)

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace rt {
 
@@ -32,6 +33,11 @@ bool only_literals(const QString& text)
 }
 
 } // namespace
+
+bool DwEditor::is_multiline(const DwColumn& column)
+{
+    return style_of(column) == QLatin1String("edit") && is_yes(column.edit.value(QStringLiteral("edit.autovscroll")));
+}
 
 QString DwEditor::qt_mask(const QString& mask)
 {
@@ -81,6 +87,12 @@ QWidget* DwEditor::create(DataWindow& dw, int column, QWidget* parent)
         }
         return box;
     }
+    if (is_multiline(c)) {
+        auto* text = new QPlainTextEdit(parent);
+        text->setFrameShape(QFrame::NoFrame);
+        text->setLineWrapMode(QPlainTextEdit::NoWrap);
+        return text;
+    }
     auto* edit = new QLineEdit(parent);
     edit->setFrame(false);
     apply_password(edit, c);
@@ -115,6 +127,9 @@ QString DwEditor::text(const QWidget* editor)
 {
     if (const auto* box = qobject_cast<const QComboBox*>(editor))
         return box->currentText();
+    // Lines of a multi-line edit are separated by CR LF in the value, as the runtime keeps them.
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(editor))
+        return text->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
     if (const auto* edit = qobject_cast<const QLineEdit*>(editor)) {
         const QString t = edit->text();
         return !edit->inputMask().isEmpty() && only_literals(t) ? QString() : t;
@@ -124,6 +139,13 @@ QString DwEditor::text(const QWidget* editor)
 
 void DwEditor::set_text(QWidget* editor, const QString& text)
 {
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(editor)) {
+        QString lines = text;
+        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        plain->setPlainText(lines);
+        plain->moveCursor(QTextCursor::End);
+        return;
+    }
     if (auto* box = qobject_cast<QComboBox*>(editor)) {
         const int i = box->findText(text);
         if (i >= 0)

@@ -15,6 +15,9 @@ class Value;
 // DataWindow's rows. A check box has no edit: a click or the space bar switches it.
 class DwEditor {
 public:
+    // An edit column with edit.autovscroll takes several lines: Enter and the arrows belong to
+    // its text, not to moving between rows.
+    static bool is_multiline(const DwColumn& column);
     // Null for a column that is edited without a widget (check boxes).
     static QWidget* create(DataWindow& dw, int column, QWidget* parent);
     // The edit text as the user sees it; for lists, the shown text of the choice.

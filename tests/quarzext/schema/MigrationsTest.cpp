@@ -84,9 +84,10 @@ TEST(Migrations, BuildTheSchemaFromAnEmptyDatabase)
     ASSERT_TRUE(qz::aplicar_migraciones(*tr, -1, &error)) << error.toStdString();
     EXPECT_EQ(SchemaMigrator::current_version(*tr), program_migrations().size());
     const QStringList schema = schema_of(*tr);
-    for (const char* field : {"empresas.id_empresa VARCHAR(40) 1", "periodos_anuales.ano_fiscal_legal VARCHAR(4) 4",
-                              "periodos_mensuales.periodo_abierto CHAR(1) 9", "detalles_de_documentos.debe NUMERIC(18,2) 7",
-                              "documentos_contables.secuencia_mes_fiscal INTEGER 4", "v_tablas.field_position BIGINT 4"})
+    // Names as the database keeps them, upper case.
+    for (const char* field : {"EMPRESAS.ID_EMPRESA VARCHAR(40) 1", "PERIODOS_ANUALES.ANO_FISCAL_LEGAL VARCHAR(4) 4",
+                              "PERIODOS_MENSUALES.PERIODO_ABIERTO CHAR(1) 9", "DETALLES_DE_DOCUMENTOS.DEBE NUMERIC(18,2) 7",
+                              "DOCUMENTOS_CONTABLES.SECUENCIA_MES_FISCAL INTEGER 4", "V_TABLAS.FIELD_POSITION BIGINT 4"})
         EXPECT_TRUE(schema.contains(QString::fromLatin1(field))) << field;
     // Applying again changes nothing.
     ASSERT_TRUE(qz::aplicar_migraciones(*tr, -1, &error)) << error.toStdString();

@@ -44,6 +44,7 @@ TEST_F(Configuracion, SinArchivoValenLosValoresPorDefectoYNoSeEscribeNada)
     EXPECT_EQ(qz::gs_registro_subclave, QStringLiteral("Contador"));
     EXPECT_EQ(qz::gs_url_descarga, QString());
     EXPECT_EQ(n_configuracion_del_programa::actual().url_version, QString());
+    EXPECT_EQ(qz::gl_color_fondo, 16777215);
     EXPECT_FALSE(QFileInfo::exists(n_configuracion_del_programa::archivo()));
 }
 
@@ -55,13 +56,20 @@ TEST_F(Configuracion, ElArchivoDaTituloClaveYDirecciones)
              "RegistroClave=HKEY_CURRENT_USER\\Software\\Central\n"
              "RegistroSubclave=\n"
              "UrlDescarga=https://descargas.quarzelo.test/ultima;estable\n"
-             "UrlVersion=http://127.0.0.1:9/version.txt\n");
+             "UrlVersion=http://127.0.0.1:9/version.txt\n"
+             "ColorFondo=15780518\n");
     n_configuracion_del_programa::cargar();
+    EXPECT_EQ(qz::gl_color_fondo, 15780518);
     EXPECT_EQ(qz::gs_titulo_programa, QStringLiteral("Contabilidad Central"));
     EXPECT_EQ(qz::gs_registro_clave, QStringLiteral("HKEY_CURRENT_USER\\Software\\Central"));
     EXPECT_EQ(qz::gs_registro_subclave, QStringLiteral("Contador")) << "una subclave vacía sería la raíz";
     EXPECT_EQ(qz::gs_url_descarga, QStringLiteral("https://descargas.quarzelo.test/ultima;estable"));
     EXPECT_EQ(n_configuracion_del_programa::actual().url_version, QStringLiteral("http://127.0.0.1:9/version.txt"));
+
+    // A colour that is no colour keeps the default.
+    escribir("[Programa]\nColorFondo=azul\n");
+    n_configuracion_del_programa::cargar();
+    EXPECT_EQ(qz::gl_color_fondo, 16777215);
 }
 
 TEST(UltimaVersion, LeeLaPrimeraLineaSoloSiPareceUnaVersion)

@@ -17,6 +17,14 @@ QString t_unir(const QString& a, bool mayusculas, std::optional<int> veces)
 std::optional<std::int32_t> t_tal_vez(std::int32_t n) { return n > 0 ? std::optional<std::int32_t>(n * 2) : std::nullopt; }
 QDate t_fecha(const QString& texto) { return QDate::fromString(texto, Qt::ISODate); }
 QString t_clase(n_registrada* o) { return o ? o->class_name() : QStringLiteral("ninguna"); }
+// Takes the first word out of `texto`, as a by-reference parameter of the 4GL does.
+QString t_primera(QString& texto, const QString& separador)
+{
+    const qsizetype at = texto.indexOf(separador);
+    const QString palabra = at < 0 ? texto : texto.left(at);
+    texto = at < 0 ? QString() : texto.mid(at + separador.size());
+    return palabra;
+}
 int llamadas = 0;
 void t_nada() { ++llamadas; }
 
@@ -28,6 +36,7 @@ RT_REGISTER_FUNCTION(t_tal_vez);
 RT_REGISTER_FUNCTION(t_fecha);
 RT_REGISTER_FUNCTION(t_clase);
 RT_REGISTER_FUNCTION(t_nada);
+RT_REGISTER_FUNCTION(t_primera);
 RT_REGISTER_FUNCTION_AS(t_lambda, [](const QString& s) { return s.size(); });
 RT_REGISTER_FUNCTION_AS(t_crudo, [](const rt::Args& a) { return rt::Value(std::int32_t(a.size())); });
 
@@ -75,4 +84,19 @@ TEST(Registration, ArgumentsAndAnswersCrossAsTheirTypes)
     EXPECT_EQ(f.call(QStringLiteral("t_clase"), {rt::Value(&otro)}).to_string(), QStringLiteral("ninguna"));
     EXPECT_TRUE(f.call(QStringLiteral("t_nada")).is_null());
     EXPECT_EQ(llamadas, 1);
+}
+
+TEST(Registration, ByReferenceParametersWriteBackOnlyWhenAskedTo)
+{
+    const auto& f = rt::FunctionRegistry::instance();
+    rt::Args args = {QStringLiteral("ENABLE  update"), QStringLiteral(" ")};
+    EXPECT_EQ(f.call_by_ref(QStringLiteral("t_primera"), args).to_string(), QStringLiteral("ENABLE"));
+    EXPECT_EQ(args[0].to_string(), QStringLiteral(" update"));
+    EXPECT_EQ(args[1].to_string(), QStringLiteral(" ")); // a const reference stays as it was
+    EXPECT_EQ(f.call_by_ref(QStringLiteral("t_primera"), args).to_string(), QString());
+    EXPECT_EQ(args[0].to_string(), QStringLiteral("update"));
+    // A plain call leaves the caller's arguments alone.
+    const rt::Args fijos = {QStringLiteral("a b"), QStringLiteral(" ")};
+    EXPECT_EQ(f.call(QStringLiteral("t_primera"), fijos).to_string(), QStringLiteral("a"));
+    EXPECT_EQ(fijos[0].to_string(), QStringLiteral("a b"));
 }

@@ -149,7 +149,7 @@ TEST_F(DataStoreTest, ADefinitionFromTheColumnsOfASelect)
     ASSERT_EQ(ds.create(def), 1);
     EXPECT_EQ(ds.describe(QStringLiteral("datawindow.column.count #1.name #2.coltype #3.coltype #4.coltype #5.name")),
               QStringLiteral("5\nid_cuenta\ndecimal(2)\ndate\nlong\nn"));
-    EXPECT_EQ(ds.describe(QStringLiteral("id_cuenta_t.text saldo.band")), QStringLiteral("ID_CUENTA\ndetail"));
+    EXPECT_EQ(ds.describe(QStringLiteral("id_cuenta_t.text n_t.text saldo.band")), QStringLiteral("Id Cuenta\nN\ndetail"));
     ds.set_trans_object(tr.get());
     ASSERT_EQ(ds.retrieve(), 5);
     ds.set_sort(QStringLiteral("id_cuenta A"));

@@ -98,7 +98,9 @@ TEST(DwDefinition, FromTheResultColumnsOfASelect)
     EXPECT_EQ(types, (QStringList{"char(20)", "decimal(2)", "number", "date"}));
     EXPECT_EQ(def->columns[0].dbname, QStringLiteral("cuentas.id_cuenta"));
     ASSERT_TRUE(def->object(u"saldo_1_t"));
-    EXPECT_EQ(def->object(u"saldo_1_t")->properties.value("text"), QStringLiteral("SALDO"));
+    // Headings read as the runtime makes them from the result's names.
+    EXPECT_EQ(def->object(u"saldo_1_t")->properties.value("text"), QStringLiteral("Saldo"));
+    EXPECT_EQ(def->object(u"id_cuenta_t")->properties.value("text"), QStringLiteral("Id Cuenta"));
     EXPECT_EQ(def->object(u"saldo_1")->band, QStringLiteral("detail"));
     EXPECT_TRUE(def->update_table.isEmpty()); // the console never writes through it
 }

@@ -1,10 +1,12 @@
 #include "DwViewFixture.h"
 
+#include "dw/DwDefinition.h"
 #include "testing/Answers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPixmap>
 
 #include <new>
@@ -384,4 +386,37 @@ TEST_F(DwEditing, AKeyTheEditKeptDoesNotSwallowTheNextKeyOfTheControl)
     EXPECT_EQ(dw->get_column_name(), QStringLiteral("depto"));
     // The edit opens at the start of its text, so the letter went in front.
     EXPECT_EQ(item(1, "nombre"), QStringLiteral("XCAJA"));
+}
+
+TEST_F(DwEditing, AnEditOfSeveralLinesKeepsEnterAndTheArrowsAndStoresCrLf)
+{
+    rt::DwDefinition::register_source(QStringLiteral("d_prueba_lineas"), R"json({
+        "name": "d_prueba_lineas", "style": "freeform",
+        "columns": [ { "name": "texto", "type": "char(4000)", "edit": { "autovscroll": "yes" } } ],
+        "bands": { "detail": { "height": 300 } },
+        "objects": [ { "type": "column", "name": "texto", "x": 0, "y": 0, "width": 2000, "height": 300, "tabsequence": 10 } ]
+    })json");
+    show("d_prueba_lineas");
+    dw->insert_row(0);
+    dw->set_row(1);
+    dw->set_column(QStringLiteral("texto"));
+    dw->set_item(1, u"texto", QStringLiteral("uno\r\ndos"));
+    auto* edit = qobject_cast<QPlainTextEdit*>(dw->editor());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("uno\ndos"));
+    edit->moveCursor(QTextCursor::End);
+    press(Qt::Key_Return);
+    type(QStringLiteral("tres"));
+    press(Qt::Key_Up);
+    EXPECT_EQ(dw->get_text(), QStringLiteral("uno\r\ndos\r\ntres"));
+    EXPECT_EQ(item(1, "texto"), QStringLiteral("uno\r\ndos")) << "Enter and the arrows stay in the edit";
+    EXPECT_EQ(dw->accept_text(), 1);
+    EXPECT_EQ(item(1, "texto"), QStringLiteral("uno\r\ndos\r\ntres"));
+
+    // No object at all leaves the control empty.
+    EXPECT_EQ(dw->set_dataobject(QString()), 1);
+    EXPECT_EQ(dw->dataobject(), QString());
+    EXPECT_EQ(dw->row_count(), 0);
+    EXPECT_EQ(dw->describe(QStringLiteral("datawindow.column.count")), QStringLiteral("0"));
+    EXPECT_EQ(dw->editor(), nullptr);
 }

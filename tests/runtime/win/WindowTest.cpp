@@ -52,6 +52,11 @@ public:
     w_prueba_respuesta() : w_prueba(rt::WindowType::Response) { set_class_name(QStringLiteral("w_prueba_respuesta")); }
 };
 
+class w_prueba_hoja : public w_prueba {
+public:
+    w_prueba_hoja() : w_prueba(rt::WindowType::MdiSheet) { set_class_name(QStringLiteral("w_prueba_hoja")); }
+};
+
 class w_prueba_marco : public Window {
 public:
     w_prueba_marco() : Window(rt::WindowType::MdiFrame) { set_class_name(QStringLiteral("w_prueba_marco")); }
@@ -65,6 +70,7 @@ protected:
         reg.register_class<w_prueba>(QStringLiteral("w_prueba"));
         reg.register_class<w_prueba_respuesta>(QStringLiteral("w_prueba_respuesta"));
         reg.register_class<w_prueba_marco>(QStringLiteral("w_prueba_marco"));
+        reg.register_class<w_prueba_hoja>(QStringLiteral("w_prueba_hoja"));
         w_prueba::log.clear();
         w_prueba::refuse_close = false;
         w_prueba::close_in_open = false;
@@ -187,6 +193,30 @@ TEST_F(WindowTest, SheetsOpenInTheFrameAndTheFrameAsksEachSheetBeforeClosing)
     w_prueba::refuse_close = false;
     EXPECT_TRUE(frame->close());
     EXPECT_TRUE(rt::Application::instance().open_windows().isEmpty());
+    rt::Application::process_posted();
+}
+
+TEST_F(WindowTest, APlainOpenOfASheetClassOpensItAsASheetOfTheFrame)
+{
+    // Without a frame it stands alone.
+    Window* sola = Window::open(QStringLiteral("w_prueba_hoja"));
+    ASSERT_NE(sola, nullptr);
+    EXPECT_EQ(sola->sub_window(), nullptr);
+    EXPECT_TRUE(sola->close());
+
+    Window* frame = Window::open(QStringLiteral("w_prueba_marco"));
+    ASSERT_NE(frame, nullptr);
+    Window* hoja = Window::open(QStringLiteral("w_prueba_hoja"));
+    ASSERT_NE(hoja, nullptr);
+    ASSERT_NE(hoja->sub_window(), nullptr);
+    EXPECT_EQ(hoja->parent_window(), frame);
+    EXPECT_EQ(frame->sheets(), QList<Window*>{hoja});
+    EXPECT_EQ(Window::open(QStringLiteral("w_prueba_hoja")), hoja) << "a plain open brings it forward";
+    // A plain window is not made a sheet.
+    Window* otra = Window::open(QStringLiteral("w_prueba"));
+    ASSERT_NE(otra, nullptr);
+    EXPECT_EQ(otra->sub_window(), nullptr);
+    EXPECT_TRUE(frame->close());
     rt::Application::process_posted();
 }
 

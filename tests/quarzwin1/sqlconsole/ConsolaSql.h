@@ -1,0 +1,40 @@
+#pragma once
+
+#include "support/ConexionDePrueba.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+class w_sql_commander;
+
+// The demo books with the program's connection on them, "admin" signed in and the demo company
+// open; the console is opened by class name as the Help menu does.
+class ConsolaSql : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Opens the console and lets its posted opening run; null when it did not open.
+    static w_sql_commander* abrir();
+    // Types (pastes) the text into the input, leaving it unaccepted, as the user does.
+    static void escribir(w_sql_commander& w, const QString& texto);
+    // Types the text and presses the execute button.
+    static void correr(w_sql_commander& w, const QString& texto);
+    // The log's lines.
+    static QStringList log(const w_sql_commander& w);
+    // What the input holds: its stored value and what its editor shows.
+    static QString valor_de_entrada(w_sql_commander& w);
+    static QString editor_de_entrada(w_sql_commander& w);
+
+    // A single value as another connection sees it: only what was committed.
+    QString leer(const QString& sql);
+    // A committed statement on the program's own connection.
+    void ejecutar(const QString& sql);
+
+    ConexionDePrueba conexion;
+    QString demo;
+};
