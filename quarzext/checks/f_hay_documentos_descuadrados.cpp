@@ -5,11 +5,10 @@
 
 std::optional<bool> f_hay_documentos_descuadrados(const QString& empresa)
 {
-    // The first unbalanced document is enough.
+    // The documents' totals are kept by triggers; the first unbalanced document is enough.
     const auto cuenta = qz_contar_filas(QStringLiteral(
-        "SELECT COUNT(*) FROM (SELECT FIRST 1 l.idf_documento_contable FROM detalles_de_documentos l "
-        "JOIN documentos_contables d ON d.id_documento_contable = l.idf_documento_contable "
-        "WHERE d.idf_empresa = ? GROUP BY l.idf_documento_contable HAVING SUM(l.debe) <> SUM(l.haber))"),
+        "SELECT COUNT(*) FROM (SELECT FIRST 1 idf_documento_contable FROM resumenes_de_documentos "
+        "WHERE empresa_del_documento = ? AND descuadrado = 'S')"),
                                         {empresa});
     if (!cuenta)
         return std::nullopt;

@@ -1,0 +1,20 @@
+-- Each document's totals (debits, credits, lines, lines on another company's accounts), so that
+-- choosing a company checks its books without reading every line. The next migration fills it
+-- and keeps it right with triggers, whoever writes the lines.
+CREATE TABLE resumenes_de_documentos (
+    idf_documento_contable d_llave NOT NULL PRIMARY KEY,
+    -- the document's company; not called idf_empresa because these rows are the database's own
+    -- figures, never exported, imported or deleted with a company by hand
+    empresa_del_documento d_llave NOT NULL,
+    debe NUMERIC(18,2) DEFAULT 0 NOT NULL,
+    haber NUMERIC(18,2) DEFAULT 0 NOT NULL,
+    lineas INTEGER DEFAULT 0 NOT NULL,
+    lineas_con_cuenta_ajena INTEGER DEFAULT 0 NOT NULL,
+    -- 'S' when debe <> haber
+    descuadrado d_bandera DEFAULT 'N' NOT NULL
+);
+CREATE INDEX ix_resumenes_descuadrados ON resumenes_de_documentos (empresa_del_documento, descuadrado);
+CREATE INDEX ix_resumenes_cuentas_ajenas ON resumenes_de_documentos (empresa_del_documento, lineas_con_cuenta_ajena);
+
+-- Documents on another company's branch are found from the branches' side.
+CREATE INDEX ix_documentos_sucursal_empresa ON documentos_contables (idf_sucursal, idf_empresa);
