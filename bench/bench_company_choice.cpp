@@ -39,6 +39,7 @@ bool falla(const QString& texto)
 }
 
 struct Medida {
+    QStringList por_revision; // each check's median on the books
     std::int64_t lineas = 0;
     double generacion = 0;
     double con_libros = 0;
@@ -97,6 +98,16 @@ bool medir(const QString& carpeta, std::int64_t lineas, int anos, int rondas, Me
         }
         conexion.of_get_transaccion()->commit();
     }
+    for (const n_revision_de_empresa::Revision& r : n_revision_de_empresa::del_marco()) {
+        std::vector<double> t_una;
+        for (int i = 0; i < rondas; ++i) {
+            QElapsedTimer t;
+            t.start();
+            n_revision_de_empresa::revisar(con_libros, {r});
+            t_una.push_back(t.nsecsElapsed() / 1e9);
+        }
+        m.por_revision.append(QStringLiteral("%1 %2 s").arg(r.funcion).arg(median(t_una), 0, 'f', 4));
+    }
     qz::gn_conexion = nullptr;
     conexion.of_desconectar();
     m.con_libros = median(t_libros);
@@ -137,6 +148,7 @@ int main(int argc, char** argv)
         std::printf("%lld lines (generated in %.1f s): company choice %.3f s, empty company %.3f s, ratio %.2f, "
                     "median of %d\n",
                     static_cast<long long>(m.lineas), m.generacion, m.con_libros, m.vacia, m.con_libros / m.vacia, rondas);
+        std::printf("  %s\n", qPrintable(m.por_revision.join(QStringLiteral("\n  "))));
         std::fflush(stdout);
         medidas.push_back(m);
     }

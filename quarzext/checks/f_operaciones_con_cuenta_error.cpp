@@ -5,10 +5,12 @@
 
 std::optional<std::int16_t> f_operaciones_con_cuenta_error(const QString& empresa, bool)
 {
-    // The documents' totals count the lines on another company's accounts (kept by triggers).
+    // The documents' totals count the lines on another company's accounts (kept by triggers);
+    // only the documents that have any are read.
     const auto cuenta = qz_contar_filas(QStringLiteral(
         "SELECT SUM(lineas_con_cuenta_ajena) FROM resumenes_de_documentos "
-        "WHERE empresa_del_documento = ? AND lineas_con_cuenta_ajena > 0"),
+        "WHERE empresa_del_documento = ? AND lineas_con_cuenta_ajena > 0 "
+        "PLAN (resumenes_de_documentos INDEX (ix_resumenes_cuentas_ajenas))"),
                                         {empresa});
     if (!cuenta)
         return std::nullopt;

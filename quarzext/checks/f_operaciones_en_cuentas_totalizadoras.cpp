@@ -36,13 +36,15 @@ std::optional<std::int32_t> f_operaciones_en_cuentas_totalizadoras(const QString
                        "             AND (SELECT d.idf_empresa FROM documentos_contables d "
                        "                  WHERE d.id_documento_contable = l.idf_documento_contable) = c.idf_empresa)) "
                        " FROM cuentas_contables c WHERE c.idf_empresa = ? AND %1), 0) + "
-                       "(SELECT COUNT(*) FROM resumenes_de_documentos r "
-                       " JOIN detalles_de_documentos l ON l.idf_documento_contable = r.idf_documento_contable "
-                       " JOIN cuentas_contables c ON c.id_cuenta_contable = l.idf_cuenta_contable "
-                       " WHERE r.empresa_del_documento = ? AND r.lineas_con_cuenta_ajena > 0 AND c.idf_empresa <> r.empresa_del_documento AND %1) "
+                       "COALESCE((SELECT SUM((SELECT COUNT(*) FROM detalles_de_documentos l "
+                       "             JOIN cuentas_contables c ON c.id_cuenta_contable = l.idf_cuenta_contable "
+                       "             WHERE l.idf_documento_contable = r.idf_documento_contable "
+                       "             AND c.idf_empresa <> r.empresa_del_documento AND %1)) "
+                       " FROM resumenes_de_documentos r WHERE r.empresa_del_documento = ? AND r.lineas_con_cuenta_ajena > 0 "
+                       " PLAN (r INDEX (ix_resumenes_cuentas_ajenas))), 0) "
                        "FROM rdb$database")
             .arg(totalizadora),
-        {empresa, niveles, empresa, niveles});
+        {empresa, niveles, niveles, empresa});
     if (!cuenta)
         return std::nullopt;
     return std::int32_t(std::min<std::int64_t>(*cuenta, std::numeric_limits<std::int32_t>::max()));

@@ -10,9 +10,15 @@ CREATE TABLE resumenes_de_documentos (
     haber NUMERIC(18,2) DEFAULT 0 NOT NULL,
     lineas INTEGER DEFAULT 0 NOT NULL,
     lineas_con_cuenta_ajena INTEGER DEFAULT 0 NOT NULL,
-    -- 'S' when debe <> haber
+    -- 'S' when debe <> haber, set as the transaction that wrote the lines commits: a flag
+    -- that followed every line would leave an index entry behind at each change
     descuadrado d_bandera DEFAULT 'N' NOT NULL
 );
+
+-- The documents whose lines this transaction wrote, for the flag above.
+CREATE GLOBAL TEMPORARY TABLE documentos_por_revisar (
+    idf_documento_contable d_llave NOT NULL PRIMARY KEY
+) ON COMMIT DELETE ROWS;
 CREATE INDEX ix_resumenes_descuadrados ON resumenes_de_documentos (empresa_del_documento, descuadrado);
 CREATE INDEX ix_resumenes_cuentas_ajenas ON resumenes_de_documentos (empresa_del_documento, lineas_con_cuenta_ajena);
 

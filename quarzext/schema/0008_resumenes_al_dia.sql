@@ -7,10 +7,12 @@ SET TERM ^ ;
 CREATE PROCEDURE pr_recontar_documento (documento d_llave) AS
 BEGIN
     DELETE FROM resumenes_de_documentos WHERE idf_documento_contable = :documento;
-    INSERT INTO resumenes_de_documentos (idf_documento_contable, empresa_del_documento, debe, haber, lineas, lineas_con_cuenta_ajena)
+    INSERT INTO resumenes_de_documentos (idf_documento_contable, empresa_del_documento, debe, haber, lineas, lineas_con_cuenta_ajena,
+                                         descuadrado)
         SELECT d.id_documento_contable, d.idf_empresa, COALESCE(SUM(l.debe), 0), COALESCE(SUM(l.haber), 0),
                COUNT(l.id_detalle_de_documento),
-               COUNT(IIF(c.idf_empresa <> d.idf_empresa, 1, NULL))
+               COUNT(IIF(c.idf_empresa <> d.idf_empresa, 1, NULL)),
+               IIF(COALESCE(SUM(l.debe), 0) <> COALESCE(SUM(l.haber), 0), 'S', 'N')
         FROM documentos_contables d
         LEFT JOIN detalles_de_documentos l ON l.idf_documento_contable = d.id_documento_contable
         LEFT JOIN cuentas_contables c ON c.id_cuenta_contable = l.idf_cuenta_contable
@@ -33,11 +35,17 @@ BEGIN
     -- A document without its row (one deleted by hand) is recounted whole; one being deleted is not.
     IF (ROW_COUNT = 0 AND EXISTS (SELECT 1 FROM documentos_contables WHERE id_documento_contable = :documento)) THEN
         EXECUTE PROCEDURE pr_recontar_documento (:documento);
+    UPDATE OR INSERT INTO documentos_por_revisar (idf_documento_contable) VALUES (:documento)
+        MATCHING (idf_documento_contable);
 END^
 
-CREATE TRIGGER tr_resumenes_descuadre FOR resumenes_de_documentos BEFORE INSERT OR UPDATE AS
+-- The flag of each document the transaction wrote, once, as it commits.
+CREATE TRIGGER tr_resumenes_al_confirmar ON TRANSACTION COMMIT AS
+    DECLARE documento d_llave;
 BEGIN
-    NEW.descuadrado = IIF(NEW.debe <> NEW.haber, 'S', 'N');
+    FOR SELECT idf_documento_contable FROM documentos_por_revisar INTO :documento DO
+        UPDATE resumenes_de_documentos SET descuadrado = IIF(debe <> haber, 'S', 'N')
+        WHERE idf_documento_contable = :documento AND descuadrado <> IIF(debe <> haber, 'S', 'N');
 END^
 
 CREATE TRIGGER tr_documentos_resumen FOR documentos_contables AFTER INSERT OR UPDATE OR DELETE AS

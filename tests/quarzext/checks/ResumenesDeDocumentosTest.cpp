@@ -122,13 +122,20 @@ TEST(ResumenesDeDocumentos, SiguenACadaEscrituraDeLineasDocumentosYCuentas)
         SCOPED_TRACE(p.que);
         for (const QString& sql : p.sql)
             libros.cambiar(con_empresas(sql, libros));
-        EXPECT_EQ(libros.numero(k_resumenes_desfasados), 0);
-        for (const QString& e : {libros.a, libros.b}) {
-            const bool descuadre = libros.numero(k_descuadrados_por_lineas, {e}) > 0;
-            EXPECT_EQ(f_hay_documentos_descuadrados(e), descuadre);
-            descuadre_visto = descuadre_visto || descuadre;
-            EXPECT_EQ(f_operaciones_con_cuenta_error(e), libros.numero(k_cuentas_ajenas_por_lineas, {e}));
-            EXPECT_EQ(f_operaciones_en_cuentas_totalizadoras(e), libros.numero(k_totalizadoras_por_lineas, {e}));
+        // Before the COMMIT (the flag of unbalanced documents waits for it) and after.
+        for (const bool confirmado : {false, true}) {
+            SCOPED_TRACE(confirmado ? "confirmado" : "sin confirmar");
+            if (confirmado) {
+                ASSERT_EQ(libros.tr().commit(), 0) << libros.tr().sql_err_text().toStdString();
+                EXPECT_EQ(libros.numero(k_resumenes_desfasados), 0);
+            }
+            for (const QString& e : {libros.a, libros.b}) {
+                const bool descuadre = libros.numero(k_descuadrados_por_lineas, {e}) > 0;
+                EXPECT_EQ(f_hay_documentos_descuadrados(e), descuadre);
+                descuadre_visto = descuadre_visto || descuadre;
+                EXPECT_EQ(f_operaciones_con_cuenta_error(e), libros.numero(k_cuentas_ajenas_por_lineas, {e}));
+                EXPECT_EQ(f_operaciones_en_cuentas_totalizadoras(e), libros.numero(k_totalizadoras_por_lineas, {e}));
+            }
         }
     }
     // The comparisons above met each fault, not only healthy books.

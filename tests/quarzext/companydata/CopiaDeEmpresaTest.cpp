@@ -184,7 +184,9 @@ TEST(ArchivoDeEmpresa, TheFormIsTheSuffixAndBadFilesSayWhy)
 
     const QByteArray comprimido = a.a_bytes(qz::ArchivoDeEmpresa::Forma::Comprimida);
     QByteArray otra_version = texto;
-    otra_version.replace("\"version\": 1", "\"version\": 99");
+    const QByteArray version = "\"version\":" + QByteArray::number(qz::ArchivoDeEmpresa::version_del_formato);
+    otra_version.replace(version, "\"version\":99");
+    ASSERT_NE(otra_version, texto);
     QByteArray mal_tipo = texto;
     mal_tipo.replace("9999999999999999.99", "9,99");
     const struct {
@@ -204,4 +206,12 @@ TEST(ArchivoDeEmpresa, TheFormIsTheSuffixAndBadFilesSayWhy)
         EXPECT_FALSE(qz::ArchivoDeEmpresa::de_bytes(c.bytes, c.forma, &error)) << c.caso;
         EXPECT_TRUE(error.contains(c.dice)) << c.caso << ": " << error.toStdString();
     }
+    // A file of format 1 (its size, then the stream compressed whole) still reads, the same.
+    QByteArray de_la_version_1 = texto;
+    de_la_version_1.replace(version, "\"version\":1");
+    QString error;
+    const auto vieja = qz::ArchivoDeEmpresa::de_bytes(QByteArrayLiteral("QZP1") + qCompress(de_la_version_1, 9),
+                                                      qz::ArchivoDeEmpresa::Forma::Comprimida, &error);
+    ASSERT_TRUE(vieja) << error.toStdString();
+    EXPECT_EQ(vieja->a_bytes(qz::ArchivoDeEmpresa::Forma::Texto), texto);
 }
