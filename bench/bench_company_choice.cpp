@@ -10,9 +10,7 @@
 #include "app/n_revision_de_empresa.h"
 #include "db/DataSources.h"
 #include "db/FirebirdEnvironment.h"
-#include "db/Transaction.h"
-#include "schema/GeneradorDeLibros.h"
-#include "schema/f_revisar_base_de_datos.h"
+#include "libros_de_banco.h"
 #include "services/n_administrador_de_conexiones.h"
 
 #include <QApplication>
@@ -59,19 +57,14 @@ bool medir(const QString& carpeta, std::int64_t lineas, int anos, int rondas, Me
         tr.database = path;
         if (tr.connect() != 0)
             return falla(tr.sql_err_text());
-        if (!qz::aplicar_migraciones(tr, -1, &error))
-            return falla(error);
-        qz::GeneradorDeLibros::Opciones o;
-        o.anos = anos;
-        o.lineas = lineas;
         qz::GeneradorDeLibros::Resultado r;
-        QElapsedTimer t;
-        t.start();
-        if (!qz::GeneradorDeLibros::generar(tr, o, &error, &r) || tr.commit() != 0)
-            return falla(error + tr.sql_err_text());
-        m.generacion = t.elapsed() / 1000.0;
+        const std::optional<double> segundos = libros_de_banco(tr, anos, lineas, r, error);
+        if (!segundos)
+            return falla(error);
+        m.generacion = *segundos;
         m.lineas = r.lineas;
         con_libros = r.id_empresa;
+        qz::GeneradorDeLibros::Opciones o;
         o.nombre = QStringLiteral("Empresa Vacía, S.A.");
         o.nit = QStringLiteral("7654321-0");
         o.anos = 1;

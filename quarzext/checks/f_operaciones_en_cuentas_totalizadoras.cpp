@@ -40,7 +40,7 @@ std::optional<std::int32_t> f_operaciones_en_cuentas_totalizadoras(const QString
                        "             JOIN cuentas_contables c ON c.id_cuenta_contable = l.idf_cuenta_contable "
                        "             WHERE l.idf_documento_contable = r.idf_documento_contable "
                        "             AND c.idf_empresa <> r.empresa_del_documento AND %1)) "
-                       " FROM resumenes_de_documentos r WHERE r.empresa_del_documento = ? AND r.lineas_con_cuenta_ajena > 0 "
+                       " FROM resumenes_de_documentos r WHERE r.empresa_del_documento = ? AND r.lineas_con_cuenta_ajena >= 1 "
                        " PLAN (r INDEX (ix_resumenes_cuentas_ajenas))), 0) "
                        "FROM rdb$database")
             .arg(totalizadora),

@@ -189,6 +189,19 @@ constexpr qint64 k_tope_de_texto = qint64(1) << 30;
 constexpr qint64 k_tope_minimo = qint64(64) << 20;
 constexpr qint64 k_proporcion_maxima = 100;
 
+// Ends an inflation: the text when the stream was whole, else whether it was cut or spoiled.
+std::optional<QByteArray> fin_de_inflado(z_stream& z, int rc, bool completo, QByteArray& texto, QString* error)
+{
+    const bool cortado = rc == Z_BUF_ERROR && z.avail_in == 0;
+    inflateEnd(&z);
+    if (!completo) {
+        falla(error, QStringLiteral("El archivo está dañado: ")
+                         + (cortado ? QStringLiteral("está cortado.") : QStringLiteral("no se puede descomprimir.")));
+        return std::nullopt;
+    }
+    return std::move(texto);
+}
+
 // The zlib stream after the mark, as qCompress writes it: four bytes of the text's size (big
 // endian) and the stream. The declared size is checked against the bounds before anything is
 // decompressed, and the stream may not give one byte more than it declared.
@@ -230,14 +243,7 @@ std::optional<QByteArray> descomprimir(const QByteArray& datos, QString* error)
         if (z.avail_out == 0)
             rc = Z_DATA_ERROR;
     }
-    const bool completo = rc == Z_STREAM_END && qint64(z.total_out) == declarado;
-    const bool cortado = rc == Z_BUF_ERROR && z.avail_in == 0;
-    inflateEnd(&z);
-    if (!completo) {
-        falla(error, danado + (cortado ? QStringLiteral("está cortado.") : QStringLiteral("no se puede descomprimir.")));
-        return std::nullopt;
-    }
-    return texto;
+    return fin_de_inflado(z, rc, rc == Z_STREAM_END && qint64(z.total_out) == declarado, texto, error);
 }
 
 // The zlib stream of format 2, whose size nobody declared: it is inflated up to the same bound,
@@ -269,14 +275,7 @@ std::optional<QByteArray> descomprimir_flujo(const QByteArray& datos, QString* e
         rc = inflate(&z, Z_NO_FLUSH);
         texto.resize(texto.size() - z.avail_out);
     }
-    const bool completo = rc == Z_STREAM_END && z.avail_in == 0;
-    const bool cortado = rc == Z_BUF_ERROR && z.avail_in == 0;
-    inflateEnd(&z);
-    if (!completo) {
-        falla(error, danado + (cortado ? QStringLiteral("está cortado.") : QStringLiteral("no se puede descomprimir.")));
-        return std::nullopt;
-    }
-    return texto;
+    return fin_de_inflado(z, rc, rc == Z_STREAM_END && z.avail_in == 0, texto, error);
 }
 
 } // namespace

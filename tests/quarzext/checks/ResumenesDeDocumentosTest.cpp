@@ -92,29 +92,41 @@ TEST(ResumenesDeDocumentos, SiguenACadaEscrituraDeLineasDocumentosYCuentas)
         QStringList sql;
     };
     const QList<Paso> pasos = {
-        {"una línea nueva sin contrapartida", {QStringLiteral("INSERT INTO detalles_de_documentos (id_detalle_de_documento, idf_documento_contable, idf_empresa, "
-                        "linea, idf_cuenta_contable, debe, haber) VALUES ('nueva', ") +
-             ultimo_de_a + QStringLiteral(", '%1', 99, ") + hoja_de_a + QStringLiteral(", 0.01, 0)")}},
-        {"su importe cambia", {QStringLiteral("UPDATE detalles_de_documentos SET debe = 0, haber = 7 WHERE id_detalle_de_documento = 'nueva'")}},
-        {"pasa a la cuenta de otra empresa", {QStringLiteral("UPDATE detalles_de_documentos SET idf_cuenta_contable = ") + hoja_de_b +
-             QStringLiteral(" WHERE id_detalle_de_documento = 'nueva'")}},
-        {"pasa a otro documento", {QStringLiteral("UPDATE detalles_de_documentos SET idf_documento_contable = (SELECT FIRST 1 id_documento_contable "
-                        "FROM documentos_contables WHERE idf_empresa = '%1' ORDER BY id_documento_contable) "
-                        "WHERE id_detalle_de_documento = 'nueva'")}},
-        {"la cuenta de una línea pasa a la otra empresa", {QStringLiteral("UPDATE cuentas_contables SET idf_empresa = '%2', cuenta = cuenta || '.9' WHERE id_cuenta_contable = (SELECT idf_cuenta_contable "
-                        "FROM detalles_de_documentos WHERE id_detalle_de_documento = ") +
-             k_primera_linea_de_a + QStringLiteral(")")}},
-        {"un documento pasa a la otra empresa", {QStringLiteral("UPDATE documentos_contables SET idf_empresa = '%2', idf_moneda = NULL WHERE id_documento_contable = ") +
-             ultimo_de_a}},
-        {"una línea en una cuenta de nivel 4", {QStringLiteral("UPDATE detalles_de_documentos SET idf_cuenta_contable = (SELECT FIRST 1 id_cuenta_contable "
-                        "FROM cuentas_contables WHERE idf_empresa = '%1' AND nivel = 4 ORDER BY cuenta) "
-                        "WHERE id_detalle_de_documento = ") +
-             k_primera_linea_de_a}},
-        {"el resumen de un documento borrado a mano, y luego una línea suya", {QStringLiteral("DELETE FROM resumenes_de_documentos WHERE idf_documento_contable = (SELECT idf_documento_contable "
-                         "FROM detalles_de_documentos WHERE id_detalle_de_documento = 'nueva')"),
+        {"una línea nueva sin contrapartida",
+         {QStringLiteral("INSERT INTO detalles_de_documentos (id_detalle_de_documento, idf_documento_contable, "
+                         "idf_empresa, linea, idf_cuenta_contable, debe, haber) VALUES ('nueva', ") +
+          ultimo_de_a + QStringLiteral(", '%1', 99, ") + hoja_de_a + QStringLiteral(", 0.01, 0)")}},
+        {"su importe cambia",
+         {QStringLiteral("UPDATE detalles_de_documentos SET debe = 0, haber = 7 WHERE id_detalle_de_documento = 'nueva'")}},
+        {"pasa a la cuenta de otra empresa",
+         {QStringLiteral("UPDATE detalles_de_documentos SET idf_cuenta_contable = ") + hoja_de_b +
+          QStringLiteral(" WHERE id_detalle_de_documento = 'nueva'")}},
+        {"pasa a otro documento",
+         {QStringLiteral("UPDATE detalles_de_documentos SET idf_documento_contable = (SELECT FIRST 1 "
+                         "id_documento_contable FROM documentos_contables WHERE idf_empresa = '%1' "
+                         "ORDER BY id_documento_contable) WHERE id_detalle_de_documento = 'nueva'")}},
+        {"la cuenta de una línea pasa a la otra empresa",
+         {QStringLiteral("UPDATE cuentas_contables SET idf_empresa = '%2', cuenta = cuenta || '.9' "
+                         "WHERE id_cuenta_contable = (SELECT idf_cuenta_contable FROM detalles_de_documentos "
+                         "WHERE id_detalle_de_documento = ") +
+          k_primera_linea_de_a + QStringLiteral(")")}},
+        {"un documento pasa a la otra empresa",
+         {QStringLiteral("UPDATE documentos_contables SET idf_empresa = '%2', idf_moneda = NULL "
+                         "WHERE id_documento_contable = ") +
+          ultimo_de_a}},
+        {"una línea en una cuenta de nivel 4",
+         {QStringLiteral("UPDATE detalles_de_documentos SET idf_cuenta_contable = (SELECT FIRST 1 "
+                         "id_cuenta_contable FROM cuentas_contables WHERE idf_empresa = '%1' AND nivel = 4 "
+                         "ORDER BY cuenta) WHERE id_detalle_de_documento = ") +
+          k_primera_linea_de_a}},
+        {"el resumen de un documento borrado a mano, y luego una línea suya",
+         {QStringLiteral("DELETE FROM resumenes_de_documentos WHERE idf_documento_contable = (SELECT "
+                         "idf_documento_contable FROM detalles_de_documentos WHERE id_detalle_de_documento = 'nueva')"),
           QStringLiteral("DELETE FROM detalles_de_documentos WHERE id_detalle_de_documento = 'nueva'")}},
-        {"un documento borrado con sus líneas", {QStringLiteral("DELETE FROM documentos_contables WHERE id_documento_contable = (SELECT FIRST 1 id_documento_contable "
-                        "FROM documentos_contables WHERE idf_empresa = '%1' ORDER BY id_documento_contable DESC)")}},
+        {"un documento borrado con sus líneas",
+         {QStringLiteral("DELETE FROM documentos_contables WHERE id_documento_contable = (SELECT FIRST 1 "
+                         "id_documento_contable FROM documentos_contables WHERE idf_empresa = '%1' "
+                         "ORDER BY id_documento_contable DESC)")}},
     };
     EXPECT_EQ(libros.numero(k_resumenes_desfasados), 0) << "los libros recién generados";
     bool descuadre_visto = false;
