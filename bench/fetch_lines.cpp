@@ -14,8 +14,7 @@
 #include "db/FbStatus.h"
 #include "db/FirebirdEnvironment.h"
 #include "db/Transaction.h"
-#include "schema/GeneradorDeLibros.h"
-#include "schema/f_revisar_base_de_datos.h"
+#include "libros_de_banco.h"
 
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -133,21 +132,13 @@ int main(int argc, char** argv)
         return 1;
     }
     if (generate) {
-        if (!qz::aplicar_migraciones(tr, -1, &error)) {
+        qz::GeneradorDeLibros::Resultado r;
+        const std::optional<double> segundos = libros_de_banco(tr, anos, lineas, r, error);
+        if (!segundos) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }
-        qz::GeneradorDeLibros::Opciones o;
-        o.anos = anos;
-        o.lineas = lineas;
-        qz::GeneradorDeLibros::Resultado r;
-        QElapsedTimer t;
-        t.start();
-        if (!qz::GeneradorDeLibros::generar(tr, o, &error, &r) || tr.commit() != 0) {
-            std::fprintf(stderr, "%s %s\n", qPrintable(error), qPrintable(tr.sql_err_text()));
-            return 1;
-        }
-        const double s = t.elapsed() / 1000.0;
+        const double s = *segundos;
         std::printf("generator: %d years, %lld documents, %lld lines in %.2f s (%.0f lines/s)\n", anos,
                     static_cast<long long>(r.documentos), static_cast<long long>(r.lineas), s, r.lineas / s);
     }

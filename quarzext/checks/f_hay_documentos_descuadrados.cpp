@@ -5,12 +5,19 @@
 
 std::optional<bool> f_hay_documentos_descuadrados(const QString& empresa)
 {
-    // The first unbalanced document is enough.
+    // The documents' totals are kept by triggers; the first unbalanced document is enough. The
+    // flag is set at COMMIT, so the documents this transaction wrote are looked at by their
+    // totals. The plan is named: ANDed with the other index on the company, the lookup would
+    // read them all.
     const auto cuenta = qz_contar_filas(QStringLiteral(
-        "SELECT COUNT(*) FROM (SELECT FIRST 1 l.idf_documento_contable FROM detalles_de_documentos l "
-        "JOIN documentos_contables d ON d.id_documento_contable = l.idf_documento_contable "
-        "WHERE d.idf_empresa = ? GROUP BY l.idf_documento_contable HAVING SUM(l.debe) <> SUM(l.haber))"),
-                                        {empresa});
+        "SELECT IIF(EXISTS (SELECT 1 FROM resumenes_de_documentos r "
+        "                   WHERE r.empresa_del_documento = ? AND r.descuadrado = 'S' "
+        "                   PLAN (r INDEX (ix_resumenes_descuadrados))) "
+        "        OR EXISTS (SELECT 1 FROM documentos_por_revisar p "
+        "                   JOIN resumenes_de_documentos r ON r.idf_documento_contable = p.idf_documento_contable "
+        "                   WHERE r.empresa_del_documento = ? AND r.debe <> r.haber), 1, 0) "
+        "FROM rdb$database"),
+                                        {empresa, empresa});
     if (!cuenta)
         return std::nullopt;
     return *cuenta > 0;

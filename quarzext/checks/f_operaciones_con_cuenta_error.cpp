@@ -5,11 +5,13 @@
 
 std::optional<std::int16_t> f_operaciones_con_cuenta_error(const QString& empresa, bool)
 {
+    // The documents' totals count the lines on another company's accounts (kept by triggers);
+    // only the documents that have any are read (">= 1" starts the index there; "> 0" would walk
+    // every document with none).
     const auto cuenta = qz_contar_filas(QStringLiteral(
-        "SELECT COUNT(*) FROM detalles_de_documentos l "
-        "JOIN documentos_contables d ON d.id_documento_contable = l.idf_documento_contable "
-        "JOIN cuentas_contables c ON c.id_cuenta_contable = l.idf_cuenta_contable "
-        "WHERE d.idf_empresa = ? AND c.idf_empresa <> d.idf_empresa"),
+        "SELECT SUM(lineas_con_cuenta_ajena) FROM resumenes_de_documentos "
+        "WHERE empresa_del_documento = ? AND lineas_con_cuenta_ajena >= 1 "
+        "PLAN (resumenes_de_documentos INDEX (ix_resumenes_cuentas_ajenas))"),
                                         {empresa});
     if (!cuenta)
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "companydata/ArchivoDeEmpresa.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -17,7 +18,10 @@ namespace qz {
 namespace {
 
 const char* const k_formato = "quarzelo-empresa";
-const QByteArray k_marca_comprimida = QByteArrayLiteral("QZP1");
+const QByteArray k_marca_comprimida = QByteArrayLiteral("QZP2");
+const QByteArray k_marca_comprimida_1 = QByteArrayLiteral("QZP1");
+constexpr int k_nivel_de_compresion = 6;
+constexpr qsizetype k_bloque = 256 * 1024;
 
 struct NombreDeTipo {
     rt::Value::Type tipo;
@@ -114,26 +118,13 @@ std::optional<rt::Value> de_texto(const QString& t, rt::Value::Type tipo)
     }
 }
 
-QJsonArray a_json(const QList<ArchivoDeEmpresa::Tabla>& tablas)
+// One JSON value written compactly: an array as it stands, anything else without the brackets
+// of the array that carries it.
+QByteArray json(const QJsonArray& valores) { return QJsonDocument(valores).toJson(QJsonDocument::Compact); }
+QByteArray json(const QString& texto)
 {
-    QJsonArray out;
-    for (const ArchivoDeEmpresa::Tabla& t : tablas) {
-        QJsonArray tipos;
-        for (rt::Value::Type tipo : t.tipos)
-            tipos.append(nombre_de_tipo(tipo));
-        QJsonArray filas;
-        for (const QList<rt::Value>& fila : t.filas) {
-            QJsonArray celdas;
-            for (const rt::Value& v : fila)
-                celdas.append(a_texto(v));
-            filas.append(celdas);
-        }
-        out.append(QJsonObject{{QStringLiteral("tabla"), t.nombre},
-                               {QStringLiteral("columnas"), QJsonArray::fromStringList(t.columnas)},
-                               {QStringLiteral("tipos"), tipos},
-                               {QStringLiteral("filas"), filas}});
-    }
-    return out;
+    const QByteArray a = json(QJsonArray{texto});
+    return a.mid(1, a.size() - 2);
 }
 
 bool falla(QString* error, const QString& texto)
@@ -198,6 +189,19 @@ constexpr qint64 k_tope_de_texto = qint64(1) << 30;
 constexpr qint64 k_tope_minimo = qint64(64) << 20;
 constexpr qint64 k_proporcion_maxima = 100;
 
+// Ends an inflation: the text when the stream was whole, else whether it was cut or spoiled.
+std::optional<QByteArray> fin_de_inflado(z_stream& z, int rc, bool completo, QByteArray& texto, QString* error)
+{
+    const bool cortado = rc == Z_BUF_ERROR && z.avail_in == 0;
+    inflateEnd(&z);
+    if (!completo) {
+        falla(error, QStringLiteral("El archivo está dañado: ")
+                         + (cortado ? QStringLiteral("está cortado.") : QStringLiteral("no se puede descomprimir.")));
+        return std::nullopt;
+    }
+    return std::move(texto);
+}
+
 // The zlib stream after the mark, as qCompress writes it: four bytes of the text's size (big
 // endian) and the stream. The declared size is checked against the bounds before anything is
 // decompressed, and the stream may not give one byte more than it declared.
@@ -239,17 +243,161 @@ std::optional<QByteArray> descomprimir(const QByteArray& datos, QString* error)
         if (z.avail_out == 0)
             rc = Z_DATA_ERROR;
     }
-    const bool completo = rc == Z_STREAM_END && qint64(z.total_out) == declarado;
-    const bool cortado = rc == Z_BUF_ERROR && z.avail_in == 0;
-    inflateEnd(&z);
-    if (!completo) {
-        falla(error, danado + (cortado ? QStringLiteral("está cortado.") : QStringLiteral("no se puede descomprimir.")));
+    return fin_de_inflado(z, rc, rc == Z_STREAM_END && qint64(z.total_out) == declarado, texto, error);
+}
+
+// The zlib stream of format 2, whose size nobody declared: it is inflated up to the same bound,
+// and must end exactly at the file's end.
+std::optional<QByteArray> descomprimir_flujo(const QByteArray& datos, QString* error)
+{
+    const QString danado = QStringLiteral("El archivo está dañado: ");
+    const qint64 tope = std::min(k_tope_de_texto, std::max(k_tope_minimo, k_proporcion_maxima * datos.size()));
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) {
+        falla(error, danado + QStringLiteral("no se puede descomprimir."));
         return std::nullopt;
     }
-    return texto;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(datos.constData()));
+    z.avail_in = uInt(datos.size());
+    QByteArray texto;
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        if (texto.size() >= tope) {
+            inflateEnd(&z);
+            falla(error, danado + QStringLiteral("se descomprime en más de lo que puede traer un archivo de %L1 bytes.")
+                                      .arg(datos.size() + 4));
+            return std::nullopt;
+        }
+        const qsizetype antes = texto.size();
+        texto.resize(std::min<qint64>(tope, antes + std::max<qint64>(k_bloque, antes)));
+        z.next_out = reinterpret_cast<Bytef*>(texto.data() + antes);
+        z.avail_out = uInt(texto.size() - antes);
+        rc = inflate(&z, Z_NO_FLUSH);
+        texto.resize(texto.size() - z.avail_out);
+    }
+    return fin_de_inflado(z, rc, rc == Z_STREAM_END && z.avail_in == 0, texto, error);
 }
 
 } // namespace
+
+struct ArchivoDeEmpresa::Escritor::Zlib {
+    z_stream z{};
+};
+
+ArchivoDeEmpresa::Escritor::Escritor(QIODevice& destino, Forma forma) : destino_(destino), forma_(forma)
+{
+    if (forma_ == Forma::Comprimida) {
+        zlib_ = std::make_unique<Zlib>();
+        if (deflateInit(&zlib_->z, k_nivel_de_compresion) != Z_OK) {
+            zlib_.reset();
+            error_ = QStringLiteral("No se puede comprimir.");
+        }
+    }
+}
+
+ArchivoDeEmpresa::Escritor::~Escritor()
+{
+    if (zlib_)
+        deflateEnd(&zlib_->z);
+}
+
+bool ArchivoDeEmpresa::Escritor::volcar(bool final)
+{
+    if (!error_.isEmpty())
+        return false;
+    if (forma_ == Forma::Texto) {
+        if (destino_.write(pendiente_) != pendiente_.size())
+            return falla(&error_, destino_.errorString());
+        pendiente_.clear();
+        return true;
+    }
+    z_stream& z = zlib_->z;
+    z.next_in = reinterpret_cast<Bytef*>(pendiente_.data());
+    z.avail_in = uInt(pendiente_.size());
+    char salida[64 * 1024];
+    int rc = Z_OK;
+    do {
+        z.next_out = reinterpret_cast<Bytef*>(salida);
+        z.avail_out = sizeof salida;
+        rc = deflate(&z, final ? Z_FINISH : Z_NO_FLUSH);
+        const qint64 hechos = qint64(sizeof salida - z.avail_out);
+        if (rc == Z_STREAM_ERROR)
+            return falla(&error_, QStringLiteral("No se puede comprimir."));
+        if (hechos > 0 && destino_.write(salida, hechos) != hechos)
+            return falla(&error_, destino_.errorString());
+    } while (z.avail_out == 0 || (final && rc != Z_STREAM_END));
+    pendiente_.clear();
+    return true;
+}
+
+bool ArchivoDeEmpresa::Escritor::escribir(const QByteArray& texto)
+{
+    pendiente_ += texto;
+    return pendiente_.size() < k_bloque || volcar(false);
+}
+
+bool ArchivoDeEmpresa::Escritor::empezar(const QString& empresa, const QString& nombre, const QDateTime& exportado)
+{
+    if (!error_.isEmpty())
+        return false;
+    if (forma_ == Forma::Comprimida && destino_.write(k_marca_comprimida) != k_marca_comprimida.size())
+        return falla(&error_, destino_.errorString());
+    return escribir(QByteArrayLiteral("{\"formato\":") + json(QString::fromLatin1(k_formato))
+                    + QByteArrayLiteral(",\"version\":") + QByteArray::number(version_del_formato)
+                    + QByteArrayLiteral(",\"empresa\":") + json(empresa) + QByteArrayLiteral(",\"nombre\":") + json(nombre)
+                    + QByteArrayLiteral(",\"exportado\":") + json(exportado.toString(Qt::ISODateWithMs))
+                    + QByteArrayLiteral(",\n\"tablas\":["));
+}
+
+bool ArchivoDeEmpresa::Escritor::cerrar_tabla()
+{
+    if (!en_tabla_)
+        return true;
+    en_tabla_ = false;
+    return escribir(QByteArrayLiteral("]}"));
+}
+
+bool ArchivoDeEmpresa::Escritor::tabla(const QString& nombre, const QStringList& columnas, const QList<rt::Value::Type>& tipos)
+{
+    QJsonArray nombres_de_tipos;
+    for (rt::Value::Type tipo : tipos)
+        nombres_de_tipos.append(nombre_de_tipo(tipo));
+    if (!cerrar_tabla())
+        return false;
+    const QByteArray separador = primera_tabla_ ? QByteArrayLiteral("\n") : QByteArrayLiteral(",\n");
+    primera_tabla_ = false;
+    primera_fila_ = true;
+    en_tabla_ = true;
+    return escribir(separador + QByteArrayLiteral("{\"tabla\":") + json(nombre) + QByteArrayLiteral(",\"columnas\":")
+                       + json(QJsonArray::fromStringList(columnas)) + QByteArrayLiteral(",\"tipos\":") + json(nombres_de_tipos)
+                       + QByteArrayLiteral(",\"filas\":["));
+}
+
+bool ArchivoDeEmpresa::Escritor::fila(const QList<rt::Value>& fila)
+{
+    QJsonArray celdas;
+    for (const rt::Value& v : fila)
+        celdas.append(a_texto(v));
+    const bool primera = primera_fila_;
+    primera_fila_ = false;
+    if (!en_referencias_)
+        ++filas_;
+    return escribir((primera ? QByteArrayLiteral("\n") : QByteArrayLiteral(",\n")) + json(celdas));
+}
+
+bool ArchivoDeEmpresa::Escritor::referencias()
+{
+    en_referencias_ = true;
+    primera_tabla_ = true;
+    return cerrar_tabla() && escribir(QByteArrayLiteral("],\n\"referencias\":["));
+}
+
+bool ArchivoDeEmpresa::Escritor::terminar()
+{
+    if (!en_referencias_ && !referencias())
+        return false;
+    return cerrar_tabla() && escribir(QByteArrayLiteral("]}\n")) && volcar(true);
+}
 
 std::optional<ArchivoDeEmpresa::Forma> ArchivoDeEmpresa::forma_de(const QString& path)
 {
@@ -261,17 +409,37 @@ std::optional<ArchivoDeEmpresa::Forma> ArchivoDeEmpresa::forma_de(const QString&
     return std::nullopt;
 }
 
+namespace {
+
+// The whole content through the writer, so that a file written at once and one written row by
+// row are the same.
+bool escribir_todo(const ArchivoDeEmpresa& a, ArchivoDeEmpresa::Escritor& e)
+{
+    if (!e.empezar(a.empresa, a.nombre, a.exportado))
+        return false;
+    const auto tablas = [&](const QList<ArchivoDeEmpresa::Tabla>& lista) {
+        for (const ArchivoDeEmpresa::Tabla& t : lista) {
+            if (!e.tabla(t.nombre, t.columnas, t.tipos))
+                return false;
+            for (const QList<rt::Value>& fila : t.filas)
+                if (!e.fila(fila))
+                    return false;
+        }
+        return true;
+    };
+    return tablas(a.tablas) && e.referencias() && tablas(a.referencias) && e.terminar();
+}
+
+} // namespace
+
 QByteArray ArchivoDeEmpresa::a_bytes(Forma forma) const
 {
-    const QJsonObject raiz{{QStringLiteral("formato"), QString::fromLatin1(k_formato)},
-                           {QStringLiteral("version"), version_del_formato},
-                           {QStringLiteral("empresa"), empresa},
-                           {QStringLiteral("nombre"), nombre},
-                           {QStringLiteral("exportado"), exportado.toString(Qt::ISODateWithMs)},
-                           {QStringLiteral("tablas"), a_json(tablas)},
-                           {QStringLiteral("referencias"), a_json(referencias)}};
-    const QByteArray texto = QJsonDocument(raiz).toJson(forma == Forma::Texto ? QJsonDocument::Indented : QJsonDocument::Compact);
-    return forma == Forma::Texto ? texto : k_marca_comprimida + qCompress(texto, 9);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    Escritor e(buffer, forma);
+    escribir_todo(*this, e);
+    return bytes;
 }
 
 std::optional<ArchivoDeEmpresa> ArchivoDeEmpresa::de_bytes(const QByteArray& bytes, Forma forma, QString* error)
@@ -279,14 +447,16 @@ std::optional<ArchivoDeEmpresa> ArchivoDeEmpresa::de_bytes(const QByteArray& byt
     const QString danado = QStringLiteral("El archivo está dañado: ");
     QByteArray texto;
     if (forma == Forma::Comprimida) {
-        if (!bytes.startsWith(k_marca_comprimida)) {
+        const bool flujo = bytes.startsWith(k_marca_comprimida);
+        if (!flujo && !bytes.startsWith(k_marca_comprimida_1)) {
             // A file cut within its mark is a cut file, not a stranger.
-            falla(error, !bytes.isEmpty() && k_marca_comprimida.startsWith(bytes)
-                             ? danado + QStringLiteral("está cortado.")
-                             : QStringLiteral("El archivo no es un archivo comprimido de datos de una empresa (.qzp)."));
+            const bool cortado = !bytes.isEmpty() && (k_marca_comprimida.startsWith(bytes) || k_marca_comprimida_1.startsWith(bytes));
+            falla(error, cortado ? danado + QStringLiteral("está cortado.")
+                                 : QStringLiteral("El archivo no es un archivo comprimido de datos de una empresa (.qzp)."));
             return std::nullopt;
         }
-        std::optional<QByteArray> descomprimido = descomprimir(bytes.mid(k_marca_comprimida.size()), error);
+        const QByteArray datos = bytes.mid(k_marca_comprimida.size());
+        std::optional<QByteArray> descomprimido = flujo ? descomprimir_flujo(datos, error) : descomprimir(datos, error);
         if (!descomprimido)
             return std::nullopt;
         texto = std::move(*descomprimido);
@@ -341,10 +511,10 @@ bool ArchivoDeEmpresa::escribir(const QString& path, QString* error) const
     QSaveFile archivo(path);
     if (!archivo.open(QIODevice::WriteOnly))
         return falla(error, archivo.errorString());
-    const QByteArray bytes = a_bytes(*forma);
-    if (archivo.write(bytes) != bytes.size() || !archivo.commit())
-        return falla(error, archivo.errorString());
-    return true;
+    Escritor e(archivo, *forma);
+    if (!escribir_todo(*this, e))
+        return falla(error, e.error());
+    return archivo.commit() || falla(error, archivo.errorString());
 }
 
 std::optional<ArchivoDeEmpresa> ArchivoDeEmpresa::leer(const QString& path, QString* error)

@@ -8,7 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+
+class QIODevice;
 
 namespace qz {
 
@@ -18,12 +21,13 @@ namespace qz {
 //
 // One content, two forms, told apart by the file's suffix in any letter case:
 // - ".qz2": UTF-8 JSON text, readable and comparable;
-// - ".qzp": the same text compressed (zlib), after the four bytes "QZP1".
+// - ".qzp": the same text compressed (zlib level 6, as it is written), after the four bytes
+//   "QZP2"; files of format 1 ("QZP1", the text's size and the stream) still read.
 // Every value travels as text (decimals exact, dates ISO) or null, with its column's type, so
 // nothing passes through a floating-point number.
 class ArchivoDeEmpresa {
 public:
-    static constexpr int version_del_formato = 1;
+    static constexpr int version_del_formato = 2;
 
     struct Tabla {
         QString nombre;
@@ -51,6 +55,43 @@ public:
     static std::optional<ArchivoDeEmpresa> leer(const QString& path, QString* error = nullptr);
 
     qint64 cantidad_de_filas() const;
+
+    // Writes a company file as its rows come, a table at a time and compressed on the way, so
+    // that no more than one row is ever held. Calls: empezar, then for each company table
+    // tabla and its filas, then referencias and the outside catalogues the same way, then
+    // terminar. False with the reason in error() at the first failure.
+    class Escritor {
+    public:
+        Escritor(QIODevice& destino, Forma forma);
+        ~Escritor();
+        Escritor(const Escritor&) = delete;
+        Escritor& operator=(const Escritor&) = delete;
+
+        bool empezar(const QString& empresa, const QString& nombre, const QDateTime& exportado);
+        bool tabla(const QString& nombre, const QStringList& columnas, const QList<rt::Value::Type>& tipos);
+        bool fila(const QList<rt::Value>& fila);
+        bool referencias();
+        bool terminar();
+        const QString& error() const { return error_; }
+        qint64 filas() const { return filas_; }
+
+    private:
+        bool escribir(const QByteArray& texto);
+        bool volcar(bool final);
+        bool cerrar_tabla();
+
+        struct Zlib;
+        QIODevice& destino_;
+        Forma forma_;
+        std::unique_ptr<Zlib> zlib_;
+        QByteArray pendiente_;
+        QString error_;
+        bool en_tabla_ = false;
+        bool primera_tabla_ = true;
+        bool primera_fila_ = true;
+        bool en_referencias_ = false;
+        qint64 filas_ = 0;
+    };
 };
 
 } // namespace qz

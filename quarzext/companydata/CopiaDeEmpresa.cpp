@@ -5,6 +5,7 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
+#include <QBuffer>
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -32,20 +33,25 @@ bool falla(QString* error, const QString& texto)
     return false;
 }
 
-// Reads every row of a statement into `tabla`, which takes the statement's column types.
-bool leer_filas(rt::Transaction& tr, const QString& sql, const rt::Args& args, ArchivoDeEmpresa::Tabla& tabla,
-                const std::function<bool(const QList<rt::Value>&)>& admitir, QString* error)
+// Hands every row of a statement to `cada`, after `abierta` has the statement's column types.
+bool leer_filas(rt::Transaction& tr, const QString& sql, const rt::Args& args,
+                const std::function<bool(const QList<rt::Value::Type>&)>& abierta,
+                const std::function<bool(const QList<rt::Value>&)>& cada, QString* error)
 {
     rt::Statement st(tr, sql);
     int rc = st.open(args);
-    if (rc == 0 && tabla.tipos.isEmpty())
+    if (rc == 0) {
+        QList<rt::Value::Type> tipos;
         for (const rt::Statement::Column& c : st.columns())
-            tabla.tipos.append(c.type);
+            tipos.append(c.type);
+        if (!abierta(tipos))
+            return false;
+    }
     QList<rt::Value> fila;
     while (rc == 0) {
         rc = st.fetch(fila);
-        if (rc == 0 && (!admitir || admitir(fila)))
-            tabla.filas.append(fila);
+        if (rc == 0 && !cada(fila))
+            return false;
     }
     return rc == 100 || falla(error, tr.sql_err_text());
 }
@@ -410,32 +416,40 @@ private:
 
 } // namespace
 
-std::optional<ArchivoDeEmpresa> CopiaDeEmpresa::exportar(rt::Transaction& tr, const QString& empresa, QString* error)
+std::optional<CopiaDeEmpresa::Exportada> CopiaDeEmpresa::exportar(rt::Transaction& tr, const QString& empresa,
+                                                                  ArchivoDeEmpresa::Escritor& escritor, QString* error)
 {
     TablasDeEmpresa catalogo;
     if (!catalogo.leer(tr, error))
         return std::nullopt;
-    ArchivoDeEmpresa a;
-    a.empresa = empresa;
-    a.exportado = rt::Clock::now();
-    const int rc = tr.select_into(QStringLiteral("SELECT nombre FROM empresas WHERE id_empresa = ?"), {empresa}, {a.nombre});
+    Exportada hecha;
+    const int rc = tr.select_into(QStringLiteral("SELECT nombre FROM empresas WHERE id_empresa = ?"), {empresa}, {hecha.nombre});
     if (rc != 0) {
         falla(error, rc == 100 ? QStringLiteral("No existe la empresa con la llave «%1».").arg(empresa) : tr.sql_err_text());
         return std::nullopt;
     }
+    const auto del_escritor = [&]() -> std::optional<Exportada> {
+        falla(error, escritor.error());
+        return std::nullopt;
+    };
+    if (!escritor.empezar(empresa, hecha.nombre, rt::Clock::now()))
+        return del_escritor();
 
+    // The company's rows go straight to the file; the few outside catalogue rows they refer to
+    // are gathered and written after them.
     QMap<QString, ArchivoDeEmpresa::Tabla> de_fuera;
     QHash<QString, QSet<QString>> vistas; // outside rows already taken, by key
+    bool escrito = true;
     for (const Tabla& t : catalogo.tablas()) {
         if (t.nombre == k_derechos)
             continue;
-        ArchivoDeEmpresa::Tabla tabla{t.nombre, t.columnas, {}, {}};
         const QString columnas = t.columnas.join(QStringLiteral(", "));
         const QString orden = t.llave.isEmpty() ? t.columnas.first() : t.llave.join(QStringLiteral(", "));
-        if (!leer_filas(tr, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4").arg(columnas, t.nombre, t.columna_empresa, orden),
-                        {empresa}, tabla, {}, error))
-            return std::nullopt;
-        a.tablas.append(tabla);
+        if (!leer_filas(
+                tr, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4").arg(columnas, t.nombre, t.columna_empresa, orden),
+                {empresa}, [&](const QList<rt::Value::Type>& tipos) { return escrito = escritor.tabla(t.nombre, t.columnas, tipos); },
+                [&](const QList<rt::Value>& fila) { return escrito = escritor.fila(fila); }, error))
+            return escrito ? std::nullopt : del_escritor();
 
         for (const TablasDeEmpresa::Referencia& r : t.referencias) {
             const Tabla* fuera = catalogo.tabla_de_la_base(r.tabla);
@@ -450,23 +464,51 @@ std::optional<ArchivoDeEmpresa> CopiaDeEmpresa::exportar(rt::Transaction& tr, co
             QSet<QString>& ya = vistas[r.tabla];
             const auto nueva = [&](const QList<rt::Value>& fila) {
                 const QString k = clave_de_fila(fila, llave.isEmpty() ? QList<int>{0} : llave);
-                if (ya.contains(k))
-                    return false;
-                ya.insert(k);
+                if (!ya.contains(k)) {
+                    ya.insert(k);
+                    destino.filas.append(fila);
+                }
+                return true;
+            };
+            const auto tipos = [&](const QList<rt::Value::Type>& de_la_consulta) {
+                if (destino.tipos.isEmpty())
+                    destino.tipos = de_la_consulta;
                 return true;
             };
             if (!leer_filas(tr,
                             QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (SELECT %4 FROM %5 WHERE %6 = ?)")
                                 .arg(fuera->columnas.join(QStringLiteral(", ")), fuera->nombre, r.columnas_destino.first(),
                                      r.columnas.first(), t.nombre, t.columna_empresa),
-                            {empresa}, destino, nueva, error))
+                            {empresa}, tipos, nueva, error))
                 return std::nullopt;
         }
     }
-    for (const ArchivoDeEmpresa::Tabla& t : std::as_const(de_fuera))
-        if (!t.filas.isEmpty())
-            a.referencias.append(t);
-    return a;
+    if (!escritor.referencias())
+        return del_escritor();
+    for (const ArchivoDeEmpresa::Tabla& t : std::as_const(de_fuera)) {
+        if (t.filas.isEmpty())
+            continue;
+        if (!escritor.tabla(t.nombre, t.columnas, t.tipos))
+            return del_escritor();
+        for (const QList<rt::Value>& fila : t.filas)
+            if (!escritor.fila(fila))
+                return del_escritor();
+    }
+    if (!escritor.terminar())
+        return del_escritor();
+    hecha.filas = escritor.filas();
+    return hecha;
+}
+
+std::optional<ArchivoDeEmpresa> CopiaDeEmpresa::exportar(rt::Transaction& tr, const QString& empresa, QString* error)
+{
+    QByteArray texto;
+    QBuffer buffer(&texto);
+    buffer.open(QIODevice::WriteOnly);
+    ArchivoDeEmpresa::Escritor escritor(buffer, ArchivoDeEmpresa::Forma::Texto);
+    if (!exportar(tr, empresa, escritor, error))
+        return std::nullopt;
+    return ArchivoDeEmpresa::de_bytes(texto, ArchivoDeEmpresa::Forma::Texto, error);
 }
 
 std::optional<CopiaDeEmpresa::Importada> CopiaDeEmpresa::importar(rt::Transaction& tr, const ArchivoDeEmpresa& archivo,

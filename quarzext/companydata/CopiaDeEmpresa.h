@@ -23,6 +23,15 @@ public:
     // a statement fails.
     static std::optional<ArchivoDeEmpresa> exportar(rt::Transaction& tr, const QString& empresa, QString* error = nullptr);
 
+    struct Exportada {
+        QString nombre;   // the company's name
+        qint64 filas = 0; // company rows written
+    };
+    // The same rows written as they are read, a table at a time, never the whole company in
+    // memory: the path of the File menu's export.
+    static std::optional<Exportada> exportar(rt::Transaction& tr, const QString& empresa, ArchivoDeEmpresa::Escritor& escritor,
+                                             QString* error = nullptr);
+
     struct Importada {
         QString empresa;     // the company's key in this database
         qint64 filas = 0;    // company rows written

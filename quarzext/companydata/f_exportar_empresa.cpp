@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 std::int16_t f_exportar_empresa(const QString& empresa, bool /*encabezados*/, std::optional<int> tipo)
 {
@@ -45,22 +46,34 @@ std::int16_t f_exportar_empresa(const QString& empresa, bool /*encabezados*/, st
     if (!qz::ArchivoDeEmpresa::forma_de(path))
         path += QStringLiteral(".qzp");
 
+    // Rows go from the cursor to the file; the file appears only once complete.
     QString error;
-    std::optional<qz::ArchivoDeEmpresa> archivo;
+    std::optional<qz::CopiaDeEmpresa::Exportada> hecha;
     {
         rt::HourGlass reloj;
-        archivo = qz::CopiaDeEmpresa::exportar(*tr, empresa, &error);
-        if (archivo && !archivo->escribir(path, &error))
-            error = QStringLiteral("No pude escribir el archivo %1:\n%2").arg(QDir::toNativeSeparators(path), error);
+        const auto no_escrito = [&](const QSaveFile& archivo) {
+            error = QStringLiteral("No pude escribir el archivo %1:\n%2").arg(QDir::toNativeSeparators(path), archivo.errorString());
+        };
+        QSaveFile archivo(path);
+        if (!archivo.open(QIODevice::WriteOnly)) {
+            no_escrito(archivo);
+        } else {
+            qz::ArchivoDeEmpresa::Escritor escritor(archivo, *qz::ArchivoDeEmpresa::forma_de(path));
+            hecha = qz::CopiaDeEmpresa::exportar(*tr, empresa, escritor, &error);
+            if (hecha && !archivo.commit()) {
+                no_escrito(archivo);
+                hecha.reset();
+            }
+        }
     }
-    if (!archivo || !error.isEmpty()) {
+    if (!hecha) {
         rt::message_box(QStringLiteral("Error"), QStringLiteral("No pude exportar los datos de la empresa:\n") + error,
                         rt::Icon::StopSign);
         return -1;
     }
     rt::message_box(QStringLiteral("Mensaje"), QStringLiteral("Los datos de la empresa «%1» (%2 filas) quedaron en el archivo %3.")
-                                                   .arg(archivo->nombre)
-                                                   .arg(archivo->cantidad_de_filas())
+                                                   .arg(hecha->nombre)
+                                                   .arg(hecha->filas)
                                                    .arg(QDir::toNativeSeparators(path)));
     return 1;
 }

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Decimal.h"
 #include "db/Transaction.h"
+#include "schema/qz_estadisticas_de_indices.h"
 
 #include <QHash>
 #include <QLocale>
@@ -631,7 +632,8 @@ bool Generador::run(GeneradorDeLibros::Resultado* r)
 bool GeneradorDeLibros::generar(rt::Transaction& tr, const Opciones& opciones, QString* error, Resultado* resultado)
 {
     Generador g(tr, opciones);
-    if (g.run(resultado))
+    // Fresh books change every index's figures; they take effect at the caller's COMMIT.
+    if (g.run(resultado) && qz_estadisticas_de_indices(tr, &g.error))
         return true;
     if (error)
         *error = g.error.isEmpty() ? QStringLiteral("No se pudo generar la empresa") : g.error;

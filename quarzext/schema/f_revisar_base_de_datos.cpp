@@ -6,6 +6,7 @@
 #include "db/SchemaMigrator.h"
 #include "db/Transaction.h"
 #include "schema/GeneradorDeLibros.h"
+#include "schema/qz_estadisticas_de_indices.h"
 #include "win/MessageBox.h"
 
 namespace qz {
@@ -67,6 +68,13 @@ bool revisar_base_de_datos(rt::Transaction& tr, QString* error)
             tr.rollback();
             return false;
         }
+    }
+    // New tables or indexes: the optimizer gets figures that match them (the demo books of a
+    // new database already brought them up to date).
+    if (before > 0 && rt::SchemaMigrator::current_version(tr, error) != before) {
+        QString texto;
+        if (!qz_estadisticas_de_indices(tr, &texto))
+            return deshacer(texto);
     }
     if (tr.commit() != 0)
         return deshacer(tr.sql_err_text());

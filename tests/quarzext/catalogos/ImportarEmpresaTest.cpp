@@ -141,7 +141,9 @@ TEST(MejorarRendimiento, RecomputesTheSelectivityOfEveryIndexOfTheDemoDatabase)
                                        "WHERE COALESCE(rdb$system_flag, 0) = 0");
     std::int64_t indices = 0, con_cifra_antes = 0, con_cifra = 0;
     ASSERT_EQ(tr.select_into(sql, {}, {indices, con_cifra_antes}), 0);
+    // The demo books of a new database already bring their figures; the menu recomputes them all.
+    EXPECT_GT(con_cifra_antes, indices / 2) << "a new database plans on real figures from the start";
     EXPECT_EQ(rt::FunctionRegistry::instance().call(QStringLiteral("f_mejorar_rendimiento"), {QString()}).int_or(-1), indices);
     ASSERT_EQ(tr.select_into(sql, {}, {indices, con_cifra}), 0);
-    EXPECT_GT(con_cifra, con_cifra_antes) << "the demo books were written after their indexes were made";
+    EXPECT_GE(con_cifra, con_cifra_antes);
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -67,7 +68,19 @@ TEST(CopiaDeEmpresa, ExportThenImportIntoAFreshDatabaseGivesTheSameRows)
     for (const char* nombre : {"demo.qz2", "demo.QZP"}) {
         SCOPED_TRACE(nombre);
         const QString path = dir.filePath(QString::fromLatin1(nombre));
-        ASSERT_TRUE(archivo->escribir(path, &error)) << error.toStdString();
+        const auto forma = qz::ArchivoDeEmpresa::forma_de(path);
+        if (forma == qz::ArchivoDeEmpresa::Forma::Texto) {
+            ASSERT_TRUE(archivo->escribir(path, &error)) << error.toStdString();
+        } else {
+            // As the File menu writes it: rows from the cursor to the file, compressed on the way.
+            QSaveFile salida(path);
+            ASSERT_TRUE(salida.open(QIODevice::WriteOnly));
+            qz::ArchivoDeEmpresa::Escritor escritor(salida, *forma);
+            const auto hecha = qz::CopiaDeEmpresa::exportar(*origen, empresa, escritor, &error);
+            ASSERT_TRUE(hecha) << error.toStdString();
+            EXPECT_EQ(hecha->filas, archivo->cantidad_de_filas());
+            ASSERT_TRUE(salida.commit());
+        }
         const auto leido = qz::ArchivoDeEmpresa::leer(path, &error);
         ASSERT_TRUE(leido) << error.toStdString();
 
@@ -88,6 +101,10 @@ TEST(CopiaDeEmpresa, ExportThenImportIntoAFreshDatabaseGivesTheSameRows)
                   1);
         EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM clientes_y_proveedores WHERE nombre = 'Distribuidora Ñandú'")), 1);
         EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM derechos")), 0) << "rights belong to the users here";
+        EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM resumenes_de_documentos WHERE descuadrado = 'N' "
+                                                  "AND debe = haber AND lineas > 0")),
+                  numero(*destino, QStringLiteral("SELECT COUNT(*) FROM documentos_contables")))
+            << "the imported documents' totals, kept by the database";
         // Keys made here later must pass the keys that came in.
         EXPECT_GE(numero(*destino, QStringLiteral("SELECT GEN_ID(sq_llaves, 0) FROM rdb$database")),
                   numero(*destino, QStringLiteral("SELECT MAX(CAST(id_detalle_de_documento AS BIGINT)) FROM detalles_de_documentos")));
@@ -184,7 +201,9 @@ TEST(ArchivoDeEmpresa, TheFormIsTheSuffixAndBadFilesSayWhy)
 
     const QByteArray comprimido = a.a_bytes(qz::ArchivoDeEmpresa::Forma::Comprimida);
     QByteArray otra_version = texto;
-    otra_version.replace("\"version\": 1", "\"version\": 99");
+    const QByteArray version = "\"version\":" + QByteArray::number(qz::ArchivoDeEmpresa::version_del_formato);
+    otra_version.replace(version, "\"version\":99");
+    ASSERT_NE(otra_version, texto);
     QByteArray mal_tipo = texto;
     mal_tipo.replace("9999999999999999.99", "9,99");
     const struct {
@@ -204,4 +223,12 @@ TEST(ArchivoDeEmpresa, TheFormIsTheSuffixAndBadFilesSayWhy)
         EXPECT_FALSE(qz::ArchivoDeEmpresa::de_bytes(c.bytes, c.forma, &error)) << c.caso;
         EXPECT_TRUE(error.contains(c.dice)) << c.caso << ": " << error.toStdString();
     }
+    // A file of format 1 (its size, then the stream compressed whole) still reads, the same.
+    QByteArray de_la_version_1 = texto;
+    de_la_version_1.replace(version, "\"version\":1");
+    QString error;
+    const auto vieja = qz::ArchivoDeEmpresa::de_bytes(QByteArrayLiteral("QZP1") + qCompress(de_la_version_1, 9),
+                                                      qz::ArchivoDeEmpresa::Forma::Comprimida, &error);
+    ASSERT_TRUE(vieja) << error.toStdString();
+    EXPECT_EQ(vieja->a_bytes(qz::ArchivoDeEmpresa::Forma::Texto), texto);
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "db/Transaction.h"
+#include "schema/GeneradorDeLibros.h"
+#include "schema/f_revisar_base_de_datos.h"
+
+#include <QElapsedTimer>
+
+#include <optional>
+
+// The schema and a generated company of `lineas` lines over `anos` years in a new database,
+// committed: the seconds the generator took, or nothing with the reason in error.
+inline std::optional<double> libros_de_banco(rt::Transaction& tr, int anos, std::int64_t lineas,
+                                             qz::GeneradorDeLibros::Resultado& r, QString& error)
+{
+    if (!qz::aplicar_migraciones(tr, -1, &error))
+        return std::nullopt;
+    qz::GeneradorDeLibros::Opciones o;
+    o.anos = anos;
+    o.lineas = lineas;
+    QElapsedTimer t;
+    t.start();
+    if (!qz::GeneradorDeLibros::generar(tr, o, &error, &r) || tr.commit() != 0) {
+        error += tr.sql_err_text();
+        return std::nullopt;
+    }
+    return t.elapsed() / 1000.0;
+}
