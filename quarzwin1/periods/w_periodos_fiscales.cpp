@@ -18,6 +18,8 @@
 #include <QCoreApplication>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int k_borde = 5;

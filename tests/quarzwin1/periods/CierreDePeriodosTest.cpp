@@ -265,8 +265,8 @@ TEST_F(Cierres, AGeneratedYearClosesToTheRunningSumsAndClosesAgainTheSame)
         for (const auto& [c, debe, haber] : lineas)
             ejecutar(QStringLiteral("INSERT INTO detalles_de_documentos (id_detalle_de_documento, idf_documento_contable, idf_empresa, "
                                     "linea, idf_cuenta_contable, debe, haber) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                     {QStringLiteral("%1-%2").arg(id).arg(++n), id, empresa, n, c, rt::Decimal::parse(QLatin1String(debe)).value(),
-                      rt::Decimal::parse(QLatin1String(haber)).value()});
+                     {QStringLiteral("%1-%2").arg(id).arg(++n), id, empresa, n, c, rt::Decimal::parse(QString::fromLatin1(debe)).value(),
+                      rt::Decimal::parse(QString::fromLatin1(haber)).value()});
     };
     doc(QStringLiteral("G1"), periodos.first(), {{llave_de("1.1.01.01.002"), "500.00", "0"}, {llave_de("1.1.01.01.001"), "0", "500.00"}});
     doc(QStringLiteral("G13"), periodos.last(), {{llave_de("4.1.01.01.001"), "1234.56", "0"}, {llave_de("3.1.03.01.002"), "0", "1234.56"}});
@@ -330,6 +330,10 @@ TEST_F(Cierres, AKilledRunLeavesEachPeriodWholeOrAsItWas)
                                     "VALUES (?, ?, ?, 123.45)"),
                      {empresa, p, una_cuenta});
 
+        // This process lets go of the file while the other one works on it: a process killed in
+        // the middle of its work leaves the engine's shared lock table to the next one that
+        // opens the file alone.
+        ASSERT_EQ(conexion.manager().of_desconectar(), 1);
         QProcess hijo;
         hijo.setProcessChannelMode(QProcess::SeparateChannels);
         hijo.start(QStringLiteral(QZ_CIERRA_PERIODOS), {rt::Paths::data_dir(), rt::Paths::config_dir(), conexion.database().dbparm(),
@@ -354,8 +358,10 @@ TEST_F(Cierres, AKilledRunLeavesEachPeriodWholeOrAsItWas)
             QThread::msleep(static_cast<unsigned long>(m.espera_ms));
         hijo.kill();
         hijo.waitForFinished();
-        if (m.periodo > periodos.size())
+        ASSERT_EQ(conexion.manager().of_conectar_dbparm(conexion.database().dbparm()), 1);
+        if (m.periodo > periodos.size()) {
             EXPECT_TRUE(fin) << hijo.readAllStandardError().toStdString();
+        }
 
         // Closed ones first, oldest first; each whole or untouched.
         int cerrados = 0;

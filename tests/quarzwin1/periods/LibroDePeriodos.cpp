@@ -68,8 +68,9 @@ std::int64_t LibroDePeriodos::contar(const QString& sql, const rt::Args& args)
 {
     auto otra = conexion.database().connect();
     std::int64_t n = -1;
-    if (otra)
+    if (otra) {
         EXPECT_EQ(otra->select_into(sql, args, {n}), 0) << sql.toStdString() << ": " << otra->sql_err_text().toStdString();
+    }
     return n;
 }
 
@@ -108,10 +109,11 @@ QString LibroDePeriodos::estado(const QString& de)
 {
     auto otra = conexion.database().connect();
     QString e;
-    if (otra)
+    if (otra) {
         EXPECT_EQ(otra->select_into(QStringLiteral("SELECT periodo_abierto FROM periodos_mensuales WHERE id_periodo_mensual = ?"),
                                     {de}, {e}),
                   0);
+    }
     return e;
 }
 

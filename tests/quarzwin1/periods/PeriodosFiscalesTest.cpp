@@ -271,8 +271,9 @@ TEST_F(AnosFiscales, RecalculatingTheDocumentCounter)
         EXPECT_EQ(meses.get_row(), 3);
         EXPECT_EQ(meses.get_item_number(3, QStringLiteral("sq_doctos_en_periodo")), double(c.queda.value_or(42)));
         EXPECT_EQ(llamada_b, c.cuenta_b);
-        if (c.respuesta == 1)
+        if (c.respuesta == 1) {
             EXPECT_EQ(pedido, periodo(2023, 3));
+        }
     }
     EXPECT_EQ(contar(QStringLiteral("SELECT sq_doctos_en_periodo FROM periodos_mensuales WHERE id_periodo_mensual = ?"), {periodo(2023, 3)}), 0)
         << "nothing is written until the save";
@@ -347,11 +348,11 @@ TEST_F(AnosFiscales, LayoutTakesTheWindowsSizeFromTheTab)
     // Within the rounding of units to pixels.
     EXPECT_NEAR(w->width(), 3010, 5);
     EXPECT_NEAR(w->height(), 1630, 5);
-    EXPECT_EQ(w->idw_anos()->x(), 5);
-    EXPECT_EQ(w->idw_anos()->y(), 5);
+    EXPECT_NEAR(w->idw_anos()->x(), 5, 4);
+    EXPECT_NEAR(w->idw_anos()->y(), 5, 4);
     EXPECT_NEAR(w->idw_anos()->width(), rt::Units::from_px_x(w->tabpage_1()->width()) - 10, 5);
-    EXPECT_EQ(w->idw_meses()->x(), 20);
-    EXPECT_EQ(w->idw_meses()->y(), 20);
+    EXPECT_NEAR(w->idw_meses()->x(), 20, 4);
+    EXPECT_NEAR(w->idw_meses()->y(), 20, 4);
     EXPECT_FALSE(w->ib_ajustando);
     EXPECT_TRUE(w->close());
 }

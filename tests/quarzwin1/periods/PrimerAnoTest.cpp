@@ -23,10 +23,14 @@ protected:
         rt::Clock::set_fixed(std::nullopt);
         qz::reset_globals();
     }
-    // Opens the dialog as the fiscal years do, lets the user work it, and answers what it gave.
-    static QString preguntar(Answers& usuario, const std::function<void(w_primer_ano&)>& trabajo)
+    // The user's work in the dialog, scripted before the questions it will meet.
+    static void trabajar(Answers& usuario, const std::function<void(w_primer_ano&)>& trabajo)
     {
-        usuario.drive(QStringLiteral("w_primer_ano"), [&](rt::Window& w) { trabajo(dynamic_cast<w_primer_ano&>(w)); });
+        usuario.drive(QStringLiteral("w_primer_ano"), [trabajo](rt::Window& w) { trabajo(dynamic_cast<w_primer_ano&>(w)); });
+    }
+    // Opens the dialog as the fiscal years do and answers what it gave.
+    static QString respuesta()
+    {
         rt::Window::open_response(QStringLiteral("w_primer_ano"));
         return rt::Application::instance().message().string_parm;
     }
@@ -58,17 +62,17 @@ TEST_F(PrimerAno, ProposesLastYearAndAsksOnlyForYearsTooFarBack)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.escrito ? c.escrito : "propuesto");
         Answers usuario;
-        if (c.pregunta)
-            usuario.box(QStringLiteral("Sobre crear un año fiscal que está más de 5 años antes que 2025 ¿Está seguro que desea hacerlo?"),
-                        *c.pregunta);
-        const QString respuesta = preguntar(usuario, [&](w_primer_ano& w) {
+        trabajar(usuario, [&](w_primer_ano& w) {
             EXPECT_EQ(w.dw_1()->get_item_string(1, QStringLiteral("ano")), QStringLiteral("2024"));
             if (c.escrito)
                 aceptar(w, QString::fromLatin1(c.escrito));
             else
                 w.pb_1()->click();
         });
-        EXPECT_EQ(respuesta, QString::fromLatin1(c.respuesta));
+        if (c.pregunta)
+            usuario.box(QStringLiteral("Sobre crear un año fiscal que está más de 5 años antes que 2025 ¿Está seguro que desea hacerlo?"),
+                        *c.pregunta);
+        EXPECT_EQ(respuesta(), QString::fromLatin1(c.respuesta));
         EXPECT_TRUE(usuario.all_used());
     }
 }
@@ -76,34 +80,31 @@ TEST_F(PrimerAno, ProposesLastYearAndAsksOnlyForYearsTooFarBack)
 TEST_F(PrimerAno, NoKeepsTheDialogOpenAndEveryOtherWayOutAnswersNothing)
 {
     Answers usuario;
+    trabajar(usuario, [](w_primer_ano& w) {
+        aceptar(w, QStringLiteral("2019"));
+        EXPECT_TRUE(w.is_open());
+        EXPECT_EQ(w.dw_1()->get_item_string(1, QStringLiteral("ano")), QStringLiteral("2019"));
+        w.pb_2()->click();
+    });
     usuario.box(2);
-    EXPECT_EQ(preguntar(usuario,
-                        [](w_primer_ano& w) {
-                            aceptar(w, QStringLiteral("2019"));
-                            EXPECT_TRUE(w.is_open());
-                            EXPECT_EQ(w.dw_1()->get_item_string(1, QStringLiteral("ano")), QStringLiteral("2019"));
-                            w.pb_2()->click();
-                        }),
-              QString());
+    EXPECT_EQ(respuesta(), QString());
     // An emptied year does nothing; the close box answers as Cancel.
-    EXPECT_EQ(preguntar(usuario,
-                        [](w_primer_ano& w) {
-                            aceptar(w, QString());
-                            EXPECT_TRUE(w.is_open());
-                        }),
-              QString());
+    trabajar(usuario, [](w_primer_ano& w) {
+        aceptar(w, QString());
+        EXPECT_TRUE(w.is_open());
+    });
+    EXPECT_EQ(respuesta(), QString());
     // A year the form does not take keeps the dialog open, with the form's own message.
+    trabajar(usuario, [](w_primer_ano& w) {
+        aceptar(w, QStringLiteral("1800"));
+        EXPECT_TRUE(w.is_open());
+        w.pb_2()->click();
+    });
     usuario.box(QStringLiteral("Escriba un año entre 1900 y 9999."), 1);
-    EXPECT_EQ(preguntar(usuario,
-                        [](w_primer_ano& w) {
-                            aceptar(w, QStringLiteral("1800"));
-                            EXPECT_TRUE(w.is_open());
-                            w.pb_2()->click();
-                        }),
-              QString());
+    EXPECT_EQ(respuesta(), QString());
     EXPECT_TRUE(usuario.all_used());
 
     qz::gi_anos_atras.reset();
-    EXPECT_EQ(preguntar(usuario, [](w_primer_ano& w) { aceptar(w, QStringLiteral("1950")); }), QStringLiteral("1950"))
-        << "without a limit nothing is asked";
+    trabajar(usuario, [](w_primer_ano& w) { aceptar(w, QStringLiteral("1950")); });
+    EXPECT_EQ(respuesta(), QStringLiteral("1950")) << "without a limit nothing is asked";
 }
