@@ -198,6 +198,22 @@ TEST_F(Cierres, APeriodWhoseBalancesAreRefusedStaysAsItWasAndTheRunStops)
     EXPECT_TRUE(w->close());
 }
 
+TEST_F(Cierres, ABalanceTooLargeToStoreLeavesItsPeriodOpen)
+{
+    ejecutar(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'N' WHERE id_periodo_mensual = ?"), {periodo(2023, 1)});
+    ejecutar(QStringLiteral("INSERT INTO saldos_de_cuentas (idf_empresa, idf_periodo_mensual, idf_cuenta_contable, saldo) "
+                            "VALUES (?, ?, 'A', 90000000000000000.00)"),
+             {empresa, periodo(2023, 1)});
+    documento(periodo(2023, 2), {{"A", "90000000000000000.00", "0"}, {"B", "0", "90000000000000000.00"}});
+    Answers usuario;
+    usuario.box(k_cerrar, 1).box(1);
+    abrir_y_cerrar(periodo(2023, 2), usuario);
+    EXPECT_TRUE(usuario.boxes().last().text.startsWith(QStringLiteral("No pude cerrar el periodo Febrero de 2023\n")))
+        << usuario.boxes().last().text.toStdString();
+    EXPECT_EQ(estado(periodo(2023, 2)), QStringLiteral("S"));
+    EXPECT_TRUE(saldos(periodo(2023, 2)).isEmpty());
+}
+
 TEST_F(Cierres, APeriodAnotherStationHoldsOrDeletedIsLeftAsItWas)
 {
     auto otra = conexion.database().connect();
