@@ -25,8 +25,8 @@ namespace {
 constexpr int k_borde = 5;
 constexpr int k_alto_anos = 560;       // the years' grid keeps its height; the months take the rest
 constexpr int k_margen_meses = 20;
-constexpr int k_ancho_tab = 2900;      // the tab as drawn; the window takes its size from it
-constexpr int k_alto_tab = 1500;
+constexpr int k_ancho_tab = 3300;      // the tab as drawn; the window takes its size from it
+constexpr int k_alto_tab = 2300;
 
 QString funcion_texto(const char* nombre, const rt::Args& args = {})
 {
@@ -188,11 +188,25 @@ void w_periodos_fiscales::of_ajustar_controles()
     uo_barra()->move(k_borde, k_borde);
     tab_1()->move(rt::Units::to_px_x(k_borde), rt::Units::to_px_y(2 * k_borde + barra));
     colocar_cerrar();
-    const int ancho_pagina = rt::Units::from_px_x(tabpage_1()->width());
     dw_1()->move(5, 5);
-    dw_1()->resize(ancho_pagina - 10 - ii_margen_ancho, k_alto_anos);
+    dw_1()->resize(rt::Units::from_px_x(tabpage_1()->width()) - 10 - ii_margen_ancho, k_alto_anos);
     dw_meses_->move(k_margen_meses, k_margen_meses);
+    ajustar_meses();
     ib_ajustando = false;
+}
+
+void w_periodos_fiscales::ajustar_meses()
+{
+    // The months' tab fills the page under the years; the months keep within their page,
+    // whatever room the years leave them.
+    const int ancho_pagina = rt::Units::from_px_x(tabpage_1()->width());
+    const int alto_pagina = rt::Units::from_px_y(tabpage_1()->height());
+    const int y_detalle = dw_1()->y() + dw_1()->height() + k_borde;
+    tab_detalle_->setGeometry(rt::Units::to_px(k_borde, y_detalle, ancho_pagina - 2 * k_borde, alto_pagina - y_detalle - k_borde));
+    QCoreApplication::sendPostedEvents(tab_detalle_, QEvent::LayoutRequest);
+    const int ancho = std::min(dw_1()->width() - 80, rt::Units::from_px_x(tabpage_meses_->width()) - 2 * k_margen_meses);
+    const int alto = std::min(alto_pagina - dw_1()->height() - 20, rt::Units::from_px_y(tabpage_meses_->height()) - 2 * k_margen_meses);
+    dw_meses_->resize(std::max(ancho, 0), std::max(alto, 0));
 }
 
 rt::Value w_periodos_fiscales::resize_event(const rt::Args&)
@@ -205,16 +219,8 @@ rt::Value w_periodos_fiscales::resize_event(const rt::Args&)
     tab_1()->resize(rt::Units::to_px_x(width() - ii_margen_ancho - 75), rt::Units::to_px_y(height() - ii_margen_alto - 185));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     colocar_cerrar();
-    const int ancho_pagina = rt::Units::from_px_x(tabpage_1()->width());
-    const int alto_pagina = rt::Units::from_px_y(tabpage_1()->height());
-    dw_1()->resize(ancho_pagina - 10, dw_1()->height());
-    const int y_detalle = dw_1()->y() + dw_1()->height() + k_borde;
-    tab_detalle_->setGeometry(rt::Units::to_px(k_borde, y_detalle, ancho_pagina - 2 * k_borde, alto_pagina - y_detalle - k_borde));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    // The months keep within their page, whatever room the years leave them.
-    const int alto_meses = std::min(alto_pagina - dw_1()->height() - 20,
-                                    rt::Units::from_px_y(tabpage_meses_->height()) - 2 * k_margen_meses);
-    dw_meses_->resize(dw_1()->width() - 80, std::max(alto_meses, 0));
+    dw_1()->resize(rt::Units::from_px_x(tabpage_1()->width()) - 10, dw_1()->height());
+    ajustar_meses();
     ib_ajustando = false;
     return {};
 }

@@ -73,6 +73,7 @@ private:
     // database refused them. True when there was nothing to write.
     bool guardar_meses_pendientes();
     void mostrar_importar();
+    void ajustar_meses();
     // The year a new fiscal year takes, or none when the user gave none.
     std::optional<int> ano_propuesto();
     bool ano_presente(int ano) const;

@@ -11,8 +11,8 @@
 #include <QPushButton>
 
 namespace {
-constexpr int k_ancho = 1400;
-constexpr int k_alto_form = 200;
+constexpr int k_ancho = 1800;
+constexpr int k_alto_form = 260;
 constexpr int k_boton_ancho = 400;
 constexpr int k_boton_alto = 100;
 constexpr int k_borde = 30;
