@@ -53,10 +53,13 @@ public:
     void drive(rt::Window&) override {}
 };
 
+// The statement of d_movimientos_del_periodo. The outer join makes the engine start from the
+// period's documents: with an inner join it walks every line of the database in the order of
+// the account index, so a month would cost as much as the whole books.
 const char* const k_movimientos =
-    "SELECT d.idf_cuenta_contable, SUM(COALESCE(d.debe, 0) - COALESCE(d.haber, 0)) FROM detalles_de_documentos d "
-    "JOIN documentos_contables c ON c.id_documento_contable = d.idf_documento_contable "
-    "WHERE c.idf_periodo_mensual = ? GROUP BY d.idf_cuenta_contable";
+    "SELECT d.idf_cuenta_contable, SUM(COALESCE(d.debe, 0) - COALESCE(d.haber, 0)) FROM documentos_contables c "
+    "LEFT JOIN detalles_de_documentos d ON d.idf_documento_contable = c.id_documento_contable "
+    "WHERE c.idf_periodo_mensual = ? AND d.idf_documento_contable IS NOT NULL GROUP BY d.idf_cuenta_contable";
 
 double median(std::vector<double> v)
 {
@@ -182,6 +185,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
     std::int64_t lineas = 1000000;
     int rondas = 3;
     const QStringList args = app.arguments();
@@ -210,8 +214,11 @@ int main(int argc, char** argv)
     std::printf("closing the 13 periods of a year, median of %d rounds\n", rondas);
     for (const std::int64_t n : {lineas / 4, lineas / 2, lineas}) {
         Base b;
+        QElapsedTimer generado;
+        generado.start();
         if (!generar(dir, QStringLiteral("ano_%1").arg(n), 1, n, conexion, &b))
             return 1;
+        std::printf("  (generated %lld lines in %.1f s)\n", static_cast<long long>(b.lineas), generado.elapsed() / 1000.0);
         const QStringList de = periodos(b.empresa, b.ultimo_ano);
         std::vector<double> t_ventana, t_desnudo;
         std::int64_t filas = 0;

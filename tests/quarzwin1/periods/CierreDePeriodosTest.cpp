@@ -12,8 +12,10 @@
 #include "support/FunctionOverride.h"
 #include "support/celdas.h"
 #include "testing/Answers.h"
+#include "testing/FakeDesktop.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QThread>
@@ -113,6 +115,20 @@ TEST_F(Cierres, EarlierOpenPeriodsCloseFirstOldestFirstEachCommittedOnItsOwn)
                                    "Cerrando Marzo de 2023 (2 cerrados)", "Cerrando Abril de 2023 (3 cerrados)"}));
     EXPECT_EQ(w->st_mensaje()->text(), QStringLiteral("Proceso de cierre terminado"));
     EXPECT_EQ(saldos(periodo(2023, 4)), (QMap<QString, QString>{{"A", "10.00"}, {"B", "-10.00"}}));
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(Cierres, HelpOpensTheWindowsOwnPage)
+{
+    rt::testing::FakeDesktop escritorio;
+    w_proceso_abrir_cerrar_periodos* w = abrir();
+    ASSERT_NE(w, nullptr);
+    w->uo_1()->boton(6)->click();
+    ASSERT_EQ(escritorio.opened().size(), 1);
+    QFile pagina(escritorio.opened().first());
+    EXPECT_TRUE(pagina.fileName().endsWith(QStringLiteral("/tema_801.html"))) << pagina.fileName().toStdString();
+    ASSERT_TRUE(pagina.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(pagina.readAll()).contains(QStringLiteral("<h1>Abrir o cerrar un período mensual</h1>")));
     EXPECT_TRUE(w->close());
 }
 
