@@ -20,6 +20,10 @@ std::int16_t gi_valor_de_mascara = 0;
 std::int16_t gi_niveles_cuenta = 0;
 constexpr std::int32_t k_blanco = 16777215;
 std::int32_t gl_color_fondo = k_blanco;
+constexpr std::int32_t k_amarillo_claro = 13434879;
+std::int32_t gl_color_resaltado = k_amarillo_claro;
+constexpr std::int16_t k_anos_atras = 5;
+std::optional<std::int16_t> gi_anos_atras = k_anos_atras;
 QString gs_directorio_inicial;
 QString gs_registro_clave;
 QString gs_registro_subclave;
@@ -44,6 +48,8 @@ void reset_globals()
     gi_valor_de_mascara = 0;
     gi_niveles_cuenta = 0;
     gl_color_fondo = k_blanco;
+    gl_color_resaltado = k_amarillo_claro;
+    gi_anos_atras = k_anos_atras;
     ga_aplicacion.reset();
     gw_frame.reset();
     // The managers belong to the application object, which deletes them at close.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace rt {
 class Transaction;
@@ -34,6 +35,10 @@ extern std::int16_t gi_valor_de_mascara;
 extern std::int16_t gi_niveles_cuenta;
 // Background colour of the data grids (red + 256 × green + 65536 × blue).
 extern std::int32_t gl_color_fondo;
+// The colour that marks a column the user should look at (the fiscal years' withholding format).
+extern std::int32_t gl_color_resaltado;
+// How many years before the current one a first fiscal year may lie without asking; none: never ask.
+extern std::optional<std::int16_t> gi_anos_atras;
 extern QString gs_directorio_inicial;
 extern QString gs_registro_clave;
 extern QString gs_registro_subclave;

@@ -20,6 +20,10 @@ const rt::MenuTable& menu_opciones_ajenas()
              if (w_zudevirare_frame* frame = qz::acciones::marco())
                  frame->of_abrir_ventana(QStringLiteral("w_periodos_mensuales_formularios"));
          }},
+        {.name = "m_cierres", .text = "&Cierres"},
+        {.name = "m_cierremensualabrirocerrarunperíodomensual", .parent = "m_cierres",
+         .text = "Cierre mensual. Abrir o cerrar un período mensual", .tag = "Empresa=S;SMPREFIJO=Procesos",
+         .clicked = abre("w_proceso_abrir_cerrar_periodos")},
         {.name = "m_procesos", .text = "Proc&esos"},
         {.name = "m_cambiardetalles", .parent = "m_procesos", .text = "Cambiar una  cuenta contable a documentos de un periodo",
          .tag = "Empresa=S;SMPREFIJO=Procesos", .rights = {"of_habilitar_cambiar_detalles"},

@@ -82,6 +82,9 @@ const char* const k_ajenas =
     "m_operación «Operac&ión»\n"
     "  m_formularios «Formularios» tag=«Empresa=S;SMPREFIJO=Operación» imagen=arrangetables! barra=«Formularios» orden=8 "
     "derechos=of_habilitar_formularios\n"
+    "m_cierres «&Cierres»\n"
+    "  m_cierremensualabrirocerrarunperíodomensual «Cierre mensual. Abrir o cerrar un período mensual» "
+    "tag=«Empresa=S;SMPREFIJO=Procesos»\n"
     "m_procesos «Proc&esos»\n"
     "  m_cambiardetalles «Cambiar una  cuenta contable a documentos de un periodo» tag=«Empresa=S;SMPREFIJO=Procesos» "
     "derechos=of_habilitar_cambiar_detalles\n"
@@ -128,7 +131,7 @@ TEST(TablasDelMenu, FileAndConfigurationMenusItemForItem)
     QStringList superiores;
     for (const rt::MenuItem* i : marco.items())
         superiores.append(i->name());
-    EXPECT_EQ(superiores, (QStringList{"m_file", "m_definición", "m_operación", "m_procesos", "m_resultados", "m_help"}))
+    EXPECT_EQ(superiores, (QStringList{"m_file", "m_definición", "m_operación", "m_cierres", "m_procesos", "m_resultados", "m_help"}))
         << "the top-level menus in their places; the others come with their own tables";
     const QString todo = describir(marco);
     comparar(todo.mid(todo.indexOf(QStringLiteral("m_operación «"))), k_ajenas);

@@ -25,6 +25,7 @@ inline const QStringList k_con_empresa = {"m_menúporselección",
                                           "m_documentosquemanejalaempresa",
                                           "m_períodoscontables",
                                           "m_formularios",
+                                          "m_cierremensualabrirocerrarunperíodomensual",
                                           "m_cambiardetalles",
                                           "m_empresaactual"};
 

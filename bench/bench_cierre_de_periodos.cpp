@@ -1,0 +1,261 @@
+// Monthly closing at scale: the 13 periods of a generated year closed through the closing
+// window (its questions answered Yes), against the bare movements aggregate of each period in
+// a plain loop over the client library's cursor, in the same run and on the same data.
+//
+//   bench_cierre_de_periodos [--lineas N] [--rondas N]
+//
+// Reports, for years of N/4, N/2 and N lines (N = 1,000,000): the time of the window's run,
+// the time of the bare aggregate, their ratio (goal: at most 1.5) and the cost per line, which
+// should stay flat as the year grows; then the cost of closing one month in a database of one
+// year and in one of five years with the same lines a month, which should be the same.
+
+#include "app/globals.h"
+#include "core/Application.h"
+#include "db/DataSources.h"
+#include "db/FbStatus.h"
+#include "db/FirebirdEnvironment.h"
+#include "db/Transaction.h"
+#include "dw/view/DataWindow.h"
+#include "periods/w_proceso_abrir_cerrar_periodos.h"
+#include "platform/Paths.h"
+#include "quarzext.h"
+#include "schema/GeneradorDeLibros.h"
+#include "schema/f_revisar_base_de_datos.h"
+#include "services/n_administrador_de_conexiones.h"
+#include "sheets/u_boton_imagen.h"
+#include "sheets/vo_botones.h"
+#include "win/Responder.h"
+#include "win/Window.h"
+
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+class SiATodo : public rt::Responder {
+public:
+    int answer_message_box(const rt::MessageBoxRequest& r) override
+    {
+        if (r.icon == rt::Icon::StopSign && r.title == u"Error")
+            std::fprintf(stderr, "%s\n", qPrintable(r.text));
+        return 1;
+    }
+    bool answer_response_window(const rt::ResponseRequest&) override { return true; }
+    void drive(rt::Window&) override {}
+};
+
+// The statement of d_movimientos_del_periodo. The outer join makes the engine start from the
+// period's documents: with an inner join it walks every line of the database in the order of
+// the account index, so a month would cost as much as the whole books.
+const char* const k_movimientos =
+    "SELECT d.idf_cuenta_contable, SUM(COALESCE(d.debe, 0) - COALESCE(d.haber, 0)) FROM documentos_contables c "
+    "LEFT JOIN detalles_de_documentos d ON d.idf_documento_contable = c.id_documento_contable "
+    "WHERE c.idf_periodo_mensual = ? AND d.idf_documento_contable IS NOT NULL GROUP BY d.idf_cuenta_contable";
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+rt::Transaction& tr() { return *qz::transaccion(); }
+
+bool ejecutar(const QString& sql, const rt::Args& args = {})
+{
+    if (tr().execute(sql, args) == 0 && tr().commit() == 0)
+        return true;
+    std::fprintf(stderr, "%s\n", qPrintable(tr().sql_err_text()));
+    return false;
+}
+
+QStringList periodos(const QString& empresa, int ano)
+{
+    QStringList lista;
+    rt::Statement s(tr(), QStringLiteral("SELECT m.id_periodo_mensual FROM periodos_mensuales m JOIN periodos_anuales a ON "
+                                         "a.id_periodo_anual = m.idf_periodo_anual WHERE m.idf_empresa = ? AND a.ano = ? "
+                                         "ORDER BY m.correlativo"));
+    s.open({empresa, std::int16_t(ano)});
+    QString p;
+    while (s.fetch({p}) == 0)
+        lista.append(p.trimmed());
+    return lista;
+}
+
+// The movements of each period through the client library alone: one prepared statement, the
+// key bound in place, the rows read from the buffer.
+double agregado_desnudo(const QStringList& de, std::int64_t* filas)
+{
+    QElapsedTimer t;
+    t.start();
+    rt::FbStatus st;
+    Firebird::IStatement* stmt = tr().attachment()->prepare(&st, tr().fb_transaction(), 0, k_movimientos, SQL_DIALECT_V6,
+                                                            Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    if (st.failed()) {
+        std::fprintf(stderr, "%s\n", qPrintable(st.text()));
+        return 0;
+    }
+    Firebird::IMessageMetadata* in = stmt->getInputMetadata(st.reset());
+    Firebird::IMessageMetadata* out = stmt->getOutputMetadata(st.reset());
+    std::vector<char> in_buf(in->getMessageLength(st.reset()));
+    std::vector<char> out_buf(out->getMessageLength(st.reset()));
+    const unsigned texto = in->getOffset(st.reset(), 0);
+    const unsigned nulo = in->getNullOffset(st.reset(), 0);
+    const unsigned largo = in->getLength(st.reset(), 0);
+    for (const QString& p : de) {
+        const QByteArray llave = p.toUtf8().left(int(largo));
+        *reinterpret_cast<short*>(in_buf.data() + nulo) = 0;
+        *reinterpret_cast<ISC_USHORT*>(in_buf.data() + texto) = static_cast<ISC_USHORT>(llave.size());
+        std::copy(llave.begin(), llave.end(), in_buf.data() + texto + sizeof(ISC_USHORT));
+        Firebird::IResultSet* rs = stmt->openCursor(st.reset(), tr().fb_transaction(), in, in_buf.data(), out, 0);
+        while (rs->fetchNext(st.reset(), out_buf.data()) == Firebird::IStatus::RESULT_OK)
+            ++*filas;
+        rs->close(st.reset());
+    }
+    in->release();
+    out->release();
+    stmt->free(st.reset());
+    tr().commit();
+    return t.nsecsElapsed() / 1e9;
+}
+
+// Closes `hasta` and the open periods before it through the window, as the user does.
+double por_la_ventana(const QString& hasta)
+{
+    QElapsedTimer t;
+    t.start();
+    auto* w = dynamic_cast<w_proceso_abrir_cerrar_periodos*>(rt::Window::open(QStringLiteral("w_proceso_abrir_cerrar_periodos")));
+    if (!w)
+        return 0;
+    for (int fila = 1; fila <= w->dw_1()->row_count(); ++fila)
+        if (w->dw_1()->get_item_string(fila, QStringLiteral("id_periodo_mensual")) == hasta)
+            w->dw_1()->set_row(fila);
+    w->uo_1()->boton(1)->click();
+    w->close();
+    return t.nsecsElapsed() / 1e9;
+}
+
+struct Base {
+    QString empresa;
+    std::int64_t lineas = 0;
+    int ultimo_ano = 0;
+};
+
+bool generar(QTemporaryDir& dir, const QString& nombre, int anos, std::int64_t lineas, n_administrador_de_conexiones& conexion,
+             Base* base)
+{
+    const QString path = QDir(dir.path()).filePath(nombre + QStringLiteral(".fdb"));
+    QString error;
+    if (!rt::Transaction::create_database(path, &error) || !rt::DataSources::write({nombre, path, QStringLiteral("SYSDBA"), {}, {}})) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
+    }
+    conexion.of_desconectar();
+    if (conexion.of_conectar_dbparm(QStringLiteral("ConnectString='DSN=%1'").arg(nombre)) != 1) {
+        std::fprintf(stderr, "%s\n", qPrintable(conexion.of_get_mensaje()));
+        return false;
+    }
+    qz::GeneradorDeLibros::Opciones o;
+    o.ano_inicial = 2020;
+    o.anos = anos;
+    o.lineas = lineas;
+    qz::GeneradorDeLibros::Resultado r;
+    if (!qz::aplicar_migraciones(tr(), -1, &error) || !qz::GeneradorDeLibros::generar(tr(), o, &error, &r) || tr().commit() != 0) {
+        std::fprintf(stderr, "%s %s\n", qPrintable(error), qPrintable(tr().sql_err_text()));
+        return false;
+    }
+    base->empresa = r.id_empresa;
+    base->lineas = r.lineas;
+    base->ultimo_ano = 2020 + anos - 1;
+    qz::gs_empresa = r.id_empresa;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
+    std::int64_t lineas = 1000000;
+    int rondas = 3;
+    const QStringList args = app.arguments();
+    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == u"--lineas")
+            lineas = args[i + 1].toLongLong();
+        else if (args[i] == u"--rondas")
+            rondas = std::max(1, args[i + 1].toInt());
+    }
+    QTemporaryDir dir;
+    rt::Paths::set_data_dir(dir.path() + QStringLiteral("/data"));
+    rt::Paths::set_config_dir(dir.path() + QStringLiteral("/config"));
+    QString error;
+    if (!rt::FirebirdEnvironment::prepare(rt::Paths::data_dir(), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    rt::Application runtime;
+    SiATodo usuario;
+    rt::Responder::install(&usuario);
+    quarzext_load();
+    n_administrador_de_conexiones conexion;
+    qz::gn_conexion = &conexion;
+    qz::gs_usuario = QStringLiteral("admin");
+
+    std::printf("closing the 13 periods of a year, median of %d rounds\n", rondas);
+    for (const std::int64_t n : {lineas / 4, lineas / 2, lineas}) {
+        Base b;
+        QElapsedTimer generado;
+        generado.start();
+        if (!generar(dir, QStringLiteral("ano_%1").arg(n), 1, n, conexion, &b))
+            return 1;
+        std::printf("  (generated %lld lines in %.1f s)\n", static_cast<long long>(b.lineas), generado.elapsed() / 1000.0);
+        const QStringList de = periodos(b.empresa, b.ultimo_ano);
+        std::vector<double> t_ventana, t_desnudo;
+        std::int64_t filas = 0;
+        for (int i = 0; i < rondas; ++i) {
+            if (!ejecutar(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'S' WHERE idf_empresa = ?"), {b.empresa}) ||
+                !ejecutar(QStringLiteral("DELETE FROM saldos_de_cuentas WHERE idf_empresa = ?"), {b.empresa}))
+                return 1;
+            t_desnudo.push_back(agregado_desnudo(de, &filas));
+            t_ventana.push_back(por_la_ventana(de.last()));
+        }
+        std::int64_t cerrados = 0;
+        tr().select_into(QStringLiteral("SELECT COUNT(*) FROM periodos_mensuales WHERE idf_empresa = ? AND periodo_abierto = 'N'"),
+                         {b.empresa}, {cerrados});
+        const double v = median(t_ventana), d = median(t_desnudo);
+        std::printf("  %7lld lines: window %.3f s (%lld periods closed), bare aggregate %.3f s, ratio %.2f (goal <= 1.5), "
+                    "%.2f us a line\n",
+                    static_cast<long long>(b.lineas), v, static_cast<long long>(cerrados), d, v / d, v * 1e6 / double(b.lineas));
+    }
+
+    // One month, in a database of one year and in one of five years with the same lines a month.
+    std::printf("closing one month (the first of the last year), median of %d rounds\n", rondas);
+    const std::int64_t por_ano = lineas / 4;
+    for (const int anos : {1, 5}) {
+        Base b;
+        if (!generar(dir, QStringLiteral("anos_%1").arg(anos), anos, por_ano * anos, conexion, &b))
+            return 1;
+        const QString enero = periodos(b.empresa, b.ultimo_ano).first();
+        std::vector<double> t;
+        for (int i = 0; i < rondas; ++i) {
+            if (!ejecutar(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'N' WHERE idf_empresa = ?"), {b.empresa}) ||
+                !ejecutar(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'S' WHERE id_periodo_mensual = ?"), {enero}))
+                return 1;
+            t.push_back(por_la_ventana(enero));
+        }
+        std::printf("  %d year(s), %lld lines: %.3f s\n", anos, static_cast<long long>(b.lineas), median(t));
+    }
+    conexion.of_desconectar();
+    qz::gn_conexion = nullptr;
+    return 0;
+}

@@ -1,0 +1,22 @@
+#include "periodos/f_tomar_periodo_mensual.h"
+
+#include "app/globals.h"
+#include "core/Registration.h"
+#include "db/Transaction.h"
+#include "periodos/f_periodo_desaparecido.h"
+
+std::int32_t f_tomar_periodo_mensual(const QString& periodo)
+{
+    rt::Transaction* tr = qz::transaccion();
+    if (!tr || !tr->is_connected())
+        return -1;
+    QString abierto;
+    switch (tr->select_into(QStringLiteral("SELECT periodo_abierto FROM periodos_mensuales WHERE id_periodo_mensual = ? WITH LOCK"),
+                            {periodo}, {abierto})) {
+    case 0: return 0;
+    case 100: return f_periodo_desaparecido(*tr, periodo);
+    default: return -1;
+    }
+}
+
+RT_REGISTER_FUNCTION(f_tomar_periodo_mensual);

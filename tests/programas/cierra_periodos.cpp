@@ -1,0 +1,82 @@
+// Started by the closing tests, to be killed at some moment of a closing run: connects through
+// the data source it is given, opens the monthly closing window on the company, puts it on the
+// period given and closes it, saying "periodo <key>" as each period's transaction begins and
+// answering Yes to every question. Arguments: data folder, configuration folder, dbparm,
+// company, period.
+#include "app/globals.h"
+#include "core/Application.h"
+#include "core/FunctionRegistry.h"
+#include "db/FirebirdEnvironment.h"
+#include "dw/view/DataWindow.h"
+#include "platform/Paths.h"
+#include "quarzext.h"
+#include "services/n_administrador_de_conexiones.h"
+#include "sheets/u_boton_imagen.h"
+#include "sheets/vo_botones.h"
+#include "periods/w_proceso_abrir_cerrar_periodos.h"
+#include "win/Responder.h"
+#include "win/Window.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace {
+
+class SiATodo : public rt::Responder {
+public:
+    int answer_message_box(const rt::MessageBoxRequest& r) override
+    {
+        std::printf("caja %s\n", r.text.toUtf8().constData());
+        std::fflush(stdout);
+        return 1;
+    }
+    bool answer_response_window(const rt::ResponseRequest&) override { return true; }
+    void drive(rt::Window&) override {}
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    if (argc != 6)
+        return 2;
+    rt::Application runtime;
+    SiATodo usuario;
+    rt::Responder::install(&usuario);
+    rt::Paths::set_data_dir(QString::fromLocal8Bit(argv[1]));
+    rt::Paths::set_config_dir(QString::fromLocal8Bit(argv[2]));
+    if (!rt::FirebirdEnvironment::prepare(rt::Paths::data_dir()))
+        return 3;
+    quarzext_load();
+    n_administrador_de_conexiones conexion;
+    if (conexion.of_conectar_dbparm(QString::fromLocal8Bit(argv[3])) != 1) {
+        std::fprintf(stderr, "%s\n", conexion.of_get_mensaje().toLocal8Bit().constData());
+        return 4;
+    }
+    qz::gn_conexion = &conexion;
+    qz::gs_usuario = QStringLiteral("admin");
+    qz::gs_empresa = QString::fromLocal8Bit(argv[4]);
+    const QString periodo = QString::fromLocal8Bit(argv[5]);
+
+    const rt::FunctionRegistry::Function tomar = rt::FunctionRegistry::instance().find(QStringLiteral("f_tomar_periodo_mensual"));
+    rt::FunctionRegistry::instance().register_function(QStringLiteral("f_tomar_periodo_mensual"), [&](const rt::Args& a) {
+        std::printf("periodo %s\n", a.value(0).string_or().toUtf8().constData());
+        std::fflush(stdout);
+        return tomar(a);
+    });
+    auto* w = dynamic_cast<w_proceso_abrir_cerrar_periodos*>(rt::Window::open(QStringLiteral("w_proceso_abrir_cerrar_periodos")));
+    if (!w)
+        return 5;
+    for (int fila = 1; fila <= w->dw_1()->row_count(); ++fila)
+        if (w->dw_1()->get_item_string(fila, QStringLiteral("id_periodo_mensual")) == periodo)
+            w->dw_1()->set_row(fila);
+    w->uo_1()->boton(1)->click();
+    std::puts("fin");
+    std::fflush(stdout);
+    w->close();
+    qz::gn_conexion = nullptr;
+    return 0;
+}
