@@ -66,9 +66,9 @@ w_periodos_fiscales::w_periodos_fiscales()
 
 w_periodos_fiscales::~w_periodos_fiscales() = default;
 
-const QList<w_periodos_fiscales::TipoDeCuenta>& w_periodos_fiscales::tipos_de_cuenta()
+std::span<const qz::TipoDeCuenta> w_periodos_fiscales::tipos_de_cuenta()
 {
-    static const QList<TipoDeCuenta> tipos = {
+    static constexpr qz::TipoDeCuenta tipos[] = {
         {"0001", "Cuentas por pagar", 2},        {"0002", "Cuentas por cobrar", 1},
         {"0003", "Depreciación acumulada", 2},   {"0004", "Caja", 1},
         {"0005", "Costo de ventas", 5},          {"0006", "Utilidades del período", 3},
@@ -84,12 +84,9 @@ const QList<w_periodos_fiscales::TipoDeCuenta>& w_periodos_fiscales::tipos_de_cu
 
 std::int16_t w_periodos_fiscales::of_crear_tipos_de_cuenta(rt::DataStore& tipos)
 {
-    // The seeding itself is shared with the other windows that keep account types; each
-    // passes its own table, one type at a time.
-    for (const TipoDeCuenta& t : tipos_de_cuenta())
-        rt::FunctionRegistry::instance().call(QStringLiteral("f_asegurar_tipo_de_cuenta"),
-                                              {rt::Value(static_cast<rt::Object*>(&tipos)), QString::fromLatin1(t.id_tipo_de_cuenta),
-                                               QString::fromUtf8(t.nombre), t.clasificacion});
+    // The seeding is shared with the other windows that keep account types; each passes its
+    // own table.
+    qz::asegurar_tipos_de_cuenta(tipos, tipos_de_cuenta());
     return 1;
 }
 

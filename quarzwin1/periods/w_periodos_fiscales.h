@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogs/TiposDeCuenta.h"
 #include "sheets/w_catalogo_base.h"
 
 #include <QList>
@@ -24,13 +25,6 @@ class DataWindow;
 // year is chosen.
 class w_periodos_fiscales : public w_catalogo_base {
 public:
-    // An account type this window makes sure of in a types child.
-    struct TipoDeCuenta {
-        const char* id_tipo_de_cuenta;
-        const char* nombre;
-        std::int16_t clasificacion;
-    };
-
     w_periodos_fiscales();
     ~w_periodos_fiscales() override;
 
@@ -52,9 +46,9 @@ public:
     void of_agregar_periodo_13();
 
     // The account types of this window, in the order they are ensured.
-    static const QList<TipoDeCuenta>& tipos_de_cuenta();
-    // Makes sure `tipos` (a child of account types) holds every type of tipos_de_cuenta(),
-    // through the shared seeding routine f_asegurar_tipos_de_cuenta.
+    static std::span<const qz::TipoDeCuenta> tipos_de_cuenta();
+    // Makes sure `tipos` (a retrieved list of account types) holds every type of
+    // tipos_de_cuenta(); codes already there keep their name and classification.
     std::int16_t of_crear_tipos_de_cuenta(rt::DataStore& tipos);
 
 protected:

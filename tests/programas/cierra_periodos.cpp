@@ -62,7 +62,7 @@ int main(int argc, char* argv[])
     const QString periodo = QString::fromLocal8Bit(argv[5]);
 
     const rt::FunctionRegistry::Function tomar = rt::FunctionRegistry::instance().find(QStringLiteral("f_tomar_periodo_mensual"));
-    rt::FunctionRegistry::instance().register_function(QStringLiteral("f_tomar_periodo_mensual"), [&](const rt::Args& a) {
+    rt::FunctionRegistry::instance().register_function(QStringLiteral("f_tomar_periodo_mensual"), [&](rt::Args& a) {
         std::printf("periodo %s\n", a.value(0).string_or().toUtf8().constData());
         std::fflush(stdout);
         return tomar(a);

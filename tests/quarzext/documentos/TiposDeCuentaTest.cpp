@@ -2,6 +2,7 @@
 
 #include "catalogs/TiposDeCuenta.h"
 #include "db/Statement.h"
+#include "periods/w_periodos_fiscales.h"
 #include "db/Transaction.h"
 #include "dw/DataStore.h"
 
@@ -17,16 +18,6 @@ const qz::TipoDeCuenta k_dieciocho[] = {
     {"0010", "Activos fijos", 1},           {"0011", "Ingresos", 4},              {"0012", "Inventario", 1},
     {"0013", "Deudas a largo plazo", 2},    {"0014", "Otros activos", 1},         {"0015", "Otros activos corrientes", 1},
     {"0016", "Deudas a corto plazo", 2},    {"0017", "Otras deudores corrientes", 2}, {"0018", "Patrimonio", 3},
-};
-
-// The fiscal-years window's own table: seventeen types, "Gastos" with 5.
-const qz::TipoDeCuenta k_diecisiete[] = {
-    {"0001", "Cuentas por pagar", 2},    {"0002", "Cuentas por cobrar", 1},   {"0003", "Depreciación acumulada", 2},
-    {"0004", "Caja", 1},                 {"0005", "Costo de ventas", 5},      {"0006", "Utilidades del período", 3},
-    {"0007", "Utilidades", 3},           {"0008", "Utilidades retenidas", 3}, {"0009", "Gastos", 5},
-    {"0010", "Activos fijos", 1},        {"0011", "Ingresos", 4},             {"0012", "Inventario", 1},
-    {"0013", "Deudas a largo plazo", 2}, {"0014", "Otros activos", 1},        {"0015", "Otros activos corrientes", 1},
-    {"0016", "Deudas a corto plazo", 2}, {"0017", "Otras deudores corrientes", 2},
 };
 
 QStringList filas(rt::Transaction& tr, const QString& sql, const rt::Args& args = {})
@@ -125,8 +116,12 @@ TEST_F(TiposDeCuenta, SeedingAddsOnlyTheMissingCodesAndLeavesTheOthersAsTheyAre)
     lista.set_trans_object(&tr());
     ASSERT_EQ(lista.retrieve(), 18);
 
-    // On the database as the migration left it, the fiscal years' table finds every code.
-    EXPECT_EQ(qz::asegurar_tipos_de_cuenta(lista, k_diecisiete), 0);
+    // On the database as the migration left it, the fiscal-years window's own table (seventeen
+    // types, "Gastos" with 5) finds every code, and its seeding changes nothing.
+    w_periodos_fiscales ventana;
+    EXPECT_EQ(ventana.tipos_de_cuenta().size(), 17u);
+    EXPECT_EQ(ventana.of_crear_tipos_de_cuenta(lista), 1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM tipos_de_cuenta")), 18);
     EXPECT_EQ(texto(QStringLiteral("SELECT clasificacion FROM tipos_de_cuenta WHERE id_tipo_de_cuenta = '0009'")), QStringLiteral("6"));
 
     // Without some codes, and with one written without its zeros: exactly the missing ones

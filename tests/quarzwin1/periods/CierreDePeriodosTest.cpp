@@ -101,7 +101,7 @@ TEST_F(Cierres, EarlierOpenPeriodsCloseFirstOldestFirstEachCommittedOnItsOwn)
     // Each period starts with the periods before it already committed and its own name shown.
     QStringList vistos;
     const rt::FunctionRegistry::Function tomar = rt::FunctionRegistry::instance().find(QStringLiteral("f_tomar_periodo_mensual"));
-    FunctionOverride espia(QStringLiteral("f_tomar_periodo_mensual"), [&](const rt::Args& a) {
+    FunctionOverride espia(QStringLiteral("f_tomar_periodo_mensual"), [&](rt::Args& a) {
         vistos += QStringLiteral("%1 (%2 cerrados)")
                       .arg(w->st_mensaje()->text())
                       .arg(contar(QStringLiteral("SELECT COUNT(*) FROM periodos_mensuales WHERE periodo_abierto = 'N'")));
