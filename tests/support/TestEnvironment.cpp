@@ -1,10 +1,8 @@
 #include "support/TestEnvironment.h"
 
-#include "app/globals.h"
 #include "core/Application.h"
 #include "db/FirebirdEnvironment.h"
 #include "platform/Paths.h"
-#include "quarzext.h"
 #include "support/UnscriptedUser.h"
 #include "win/Responder.h"
 #include "win/Window.h"
@@ -15,9 +13,10 @@
 namespace {
 QString g_data_dir;
 UnscriptedUser g_unscripted;
+std::function<void()> g_reset;
 } // namespace
 
-TestEnvironment::TestEnvironment() = default;
+TestEnvironment::TestEnvironment(Library library) : library_(std::move(library)) {}
 TestEnvironment::~TestEnvironment() = default;
 
 void TestEnvironment::SetUp()
@@ -31,7 +30,9 @@ void TestEnvironment::SetUp()
     ASSERT_TRUE(rt::FirebirdEnvironment::prepare(rt::Paths::data_dir(), &error)) << error.toStdString();
     runtime_ = std::make_unique<rt::Application>();
     rt::Responder::install(&g_unscripted);
-    quarzext_load();
+    g_reset = library_.reset;
+    if (library_.load)
+        library_.load();
 }
 
 void TestEnvironment::TearDown()
@@ -39,6 +40,7 @@ void TestEnvironment::TearDown()
     rt::Application::process_posted();
     runtime_.reset();
     dir_.reset();
+    g_reset = nullptr;
 }
 
 QString TestEnvironment::data_dir() { return g_data_dir; }
@@ -59,5 +61,16 @@ void TestEnvironment::LeftoverListener::OnTestEnd(const ::testing::TestInfo&)
     }
     rt::Application::process_posted();
     g_unscripted.silent = false;
-    qz::reset_globals();
+    if (g_reset)
+        g_reset();
+}
+
+int run_tests(int argc, char** argv, TestEnvironment::Library library)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    ::testing::AddGlobalTestEnvironment(new TestEnvironment(std::move(library)));
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TestEnvironment::LeftoverListener());
+    return RUN_ALL_TESTS();
 }

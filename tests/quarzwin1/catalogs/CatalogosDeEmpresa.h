@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Value.h"
-#include "support/ConexionDePrueba.h"
+#include "support/quarzmain/ConexionDePrueba.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ protected:
     // A column's background mode as the grid draws it on a row.
     static QString fondo(const rt::DataWindow& dw, const QString& columna, int fila);
 
-    ConexionDePrueba conexion;
+    ConexionDePrueba conexion{TestDatabase::Content::TwoCompanies};
     QString demo;
     QString otra;
 };
