@@ -72,7 +72,8 @@ void clicks(QWidget* target, QPoint pos, Qt::MouseButton button, Qt::KeyboardMod
         ADD_FAILURE() << "clic en un control que no existe";
         return;
     }
-    if (!target->isVisible()) {
+    // A control put up after its window showed appears once the events queued so far have run.
+    if (!target->isVisible() && !User::wait_until([&] { return target->isVisible(); }, 2000)) {
         ADD_FAILURE() << "clic en un control que no se ve: " << name_of(target);
         return;
     }
@@ -329,6 +330,11 @@ bool User::choose(Window& window, const QString& path)
     QMenuBar* bar = main ? main->menuBar() : top ? top->findChild<QMenuBar*>() : nullptr;
     if (!bar) {
         ADD_FAILURE() << "la ventana " << window.class_name().toStdString() << " no tiene barra de menú";
+        return false;
+    }
+    // A bar put up after the window showed appears once the events queued so far have run.
+    if (!bar->isVisible() && !wait_until([bar] { return bar->isVisible(); }, 2000)) {
+        ADD_FAILURE() << "la barra de menú de " << window.class_name().toStdString() << " no se ve";
         return false;
     }
     QAction* title = shown_action(bar->actions(), parts.first());

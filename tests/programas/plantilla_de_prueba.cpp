@@ -1,10 +1,9 @@
 // Started by the tests of the libraries below quarzext, which do not link it: makes a database
 // with the program's migrations (and its demo books) for the tests to copy.
-// Arguments: data folder, content ("esquema", "demo" or "dos_empresas"), database file.
+// Arguments: data folder, content ("esquema" or "demo"), database file.
 #include "core/Application.h"
 #include "db/FirebirdEnvironment.h"
 #include "db/Transaction.h"
-#include "schema/GeneradorDeLibros.h"
 #include "schema/f_revisar_base_de_datos.h"
 
 #include <QApplication>
@@ -17,26 +16,10 @@ bool fill(rt::Transaction& tr, const QString& content, QString* error)
 {
     if (content == u"esquema")
         return qz::aplicar_migraciones(tr, -1, error);
-    if (!qz::revisar_base_de_datos(tr, error))
-        return false;
     if (content == u"demo")
-        return true;
-    if (content != u"dos_empresas") {
-        *error = QStringLiteral("Contenido desconocido: ") + content;
-        return false;
-    }
-    qz::GeneradorDeLibros::Opciones otra;
-    otra.nombre = QStringLiteral("Agrícola Otra, S.A.");
-    otra.nombre_corto = QStringLiteral("Otra");
-    otra.nit = QStringLiteral("7654321-0");
-    otra.lineas = 4;
-    if (!qz::GeneradorDeLibros::generar(tr, otra, error))
-        return false;
-    if (tr.commit() != 0) {
-        *error = tr.sql_err_text();
-        return false;
-    }
-    return true;
+        return qz::revisar_base_de_datos(tr, error);
+    *error = QStringLiteral("Contenido desconocido: ") + content;
+    return false;
 }
 
 } // namespace

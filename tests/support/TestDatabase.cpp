@@ -27,9 +27,7 @@ QString make_template(TestDatabase::Content content)
         ADD_FAILURE() << "Este programa de pruebas solo hace bases de datos vacías";
         return {};
     }
-    const char* kind = content == TestDatabase::Content::Schema ? "esquema"
-                       : content == TestDatabase::Content::Demo ? "demo"
-                                                                : "dos_empresas";
+    const char* kind = content == TestDatabase::Content::Schema ? "esquema" : "demo";
     const QString path = QDir(rt::Paths::data_dir()).filePath(QStringLiteral("template-%1.fdb").arg(QLatin1String(kind)));
     QFile::remove(path);
     QProcess maker;
@@ -45,7 +43,7 @@ QString make_template(TestDatabase::Content content)
 
 const QString& template_for(TestDatabase::Content content)
 {
-    static QString templates[3];
+    static QString templates[2];
     QString& t = templates[int(content) - 1];
     if (t.isEmpty())
         t = make_template(content);

@@ -9,18 +9,16 @@ class Transaction;
 }
 
 // A database of its own for one test, in the test program's data folder, named in the
-// data-source file under a name of its own. Empty, or with the schema (and the demo company,
-// and a second company beside it) of the migrations; those are built once per test program
-// by the template program and copied, so each test starts from the same state and pays only
-// for a file copy.
+// data-source file under a name of its own. Empty, or with the schema (and the demo company)
+// of the migrations; those are built once per test program by the template program and
+// copied, so each test starts from the same state and pays only for a file copy.
 //
 // When QZ_TEST_SERVER (host/port), QZ_TEST_SERVER_DIR and QZ_TEST_SERVER_PASSWORD are set
 // (tests/server/run-server-tests sets them), the file lies in the server's data folder and
 // the data source reaches it through the server, so the same tests run on a server.
 class TestDatabase {
 public:
-    // TwoCompanies: the demo books and "Agrícola Otra, S.A." (NIT 7654321-0) with four lines.
-    enum class Content { Empty, Schema, Demo, TwoCompanies };
+    enum class Content { Empty, Schema, Demo };
 
     // The program that makes the templates (tests/programas/plantilla_de_prueba.cpp); without
     // one only empty databases can be made.

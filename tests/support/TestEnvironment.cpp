@@ -2,6 +2,7 @@
 
 #include "core/Application.h"
 #include "db/FirebirdEnvironment.h"
+#include "dw/DwDefinition.h"
 #include "platform/Paths.h"
 #include "support/UnscriptedUser.h"
 #include "win/Responder.h"
@@ -9,6 +10,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 QString g_data_dir;
@@ -30,6 +33,15 @@ void TestEnvironment::SetUp()
     ASSERT_TRUE(rt::FirebirdEnvironment::prepare(rt::Paths::data_dir(), &error)) << error.toStdString();
     runtime_ = std::make_unique<rt::Application>();
     rt::Responder::install(&g_unscripted);
+    if (!library_.datawindows.isEmpty()) {
+        const QFileInfoList files = QDir(library_.datawindows).entryInfoList({QStringLiteral("*.json")}, QDir::Files);
+        ASSERT_FALSE(files.isEmpty()) << library_.datawindows.toStdString();
+        for (const QFileInfo& info : files) {
+            QFile f(info.filePath());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << info.filePath().toStdString();
+            rt::DwDefinition::register_source(info.completeBaseName(), f.readAll());
+        }
+    }
     g_reset = library_.reset;
     if (library_.load)
         library_.load();

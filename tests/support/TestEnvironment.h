@@ -20,6 +20,9 @@ public:
     struct Library {
         std::function<void()> load;  // readies the library, as the program does at start
         std::function<void()> reset; // after each test: the library's state back to its start
+        // The program's DataWindow definitions, read from their folder: the library that packs
+        // them is above the one under test.
+        QString datawindows;
     };
 
     explicit TestEnvironment(Library library = {});

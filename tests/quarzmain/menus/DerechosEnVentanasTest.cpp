@@ -3,6 +3,7 @@
 #include "db/Transaction.h"
 #include "menu/Menu.h"
 #include "menus_de_prueba.h"
+#include "schema/GeneradorDeLibros.h"
 #include "services/n_administrador_de_conexiones.h"
 #include "support/TestDatabase.h"
 #include "testing/Answers.h"
@@ -75,9 +76,16 @@ protected:
         ASSERT_EQ(conexion_.of_conectar_dbparm(db_.dbparm()), 1) << conexion_.of_get_mensaje().toStdString();
         qz::gn_conexion = &conexion_;
         rt::Transaction& tr = *conexion_.of_get_transaccion();
-        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT id_empresa FROM empresas WHERE nit <> '7654321-0'"), {}, {a_}), 0);
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT FIRST 1 id_empresa FROM empresas"), {}, {a_}), 0);
         ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO usuarios (id_usuario, password) VALUES ('ana', 'x')")), 0);
-        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT id_empresa FROM empresas WHERE nit = '7654321-0'"), {}, {b_}), 0);
+        qz::GeneradorDeLibros::Opciones segunda;
+        segunda.nombre = QStringLiteral("Segunda Empresa, S.A.");
+        segunda.nit = QStringLiteral("7654321-0");
+        segunda.lineas = 24;
+        qz::GeneradorDeLibros::Resultado hecha;
+        QString error;
+        ASSERT_TRUE(qz::GeneradorDeLibros::generar(tr, segunda, &error, &hecha)) << error.toStdString();
+        b_ = hecha.id_empresa;
         ASSERT_EQ(tr.commit(), 0);
 
         registrar_ventanas_de_prueba({});
@@ -139,7 +147,7 @@ protected:
             EXPECT_EQ(menos(inhabilitadas(*m[i]), al_crear_[i]), esperadas) << m[i]->class_name().toStdString();
     }
 
-    TestDatabase db_{TestDatabase::Content::TwoCompanies};
+    TestDatabase db_{TestDatabase::Content::Demo};
     n_administrador_de_conexiones conexion_;
     QString a_;
     QString b_;
@@ -163,7 +171,7 @@ TEST_F(DerechosEnVentanas, EachCompanySelectionSetsTheFrameASheetAndAReportWindo
     seleccionar(b_, QStringLiteral("ana"));
     esperar({});
     EXPECT_EQ(marco_->menu()->find(QStringLiteral("m_empresaactual"))->text(),
-              QStringLiteral("Listados y estadísticas de 'Agrícola Otra, S.A.'"));
+              QStringLiteral("Listados y estadísticas de 'Segunda Empresa, S.A.'"));
 
     codigo(b_, QStringLiteral("3"));
     seleccionar(b_, QStringLiteral("ana"));

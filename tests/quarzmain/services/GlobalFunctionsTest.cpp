@@ -1,6 +1,8 @@
+#include "access/contrasenas.h"
 #include "app/globals.h"
 #include "db/Transaction.h"
 #include "services/f_firebird_existe_indice.h"
+#include "services/f_has_blank_password.h"
 #include "services/f_sql_execute.h"
 #include "services/n_administrador_de_conexiones.h"
 #include "support/quarzmain/ConexionDePrueba.h"
@@ -45,6 +47,22 @@ TEST_F(GlobalFunctions, SqlExecuteCommitsOrRollsBackAndSays)
     EXPECT_EQ(answers.boxes()[0].title, QStringLiteral("Error embedded SQL"));
     EXPECT_TRUE(answers.boxes()[0].text.contains(QStringLiteral("TABLA_QUE_NO_EXISTE"), Qt::CaseInsensitive));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM prueba_sql WHERE a = 2")), 0);
+}
+
+TEST_F(GlobalFunctions, BlankPasswordOnlyWhenTheLookupSucceeded)
+{
+    rt::Transaction* tr = conexion_.transaction();
+    ASSERT_EQ(tr->execute(QStringLiteral("INSERT INTO usuarios (id_usuario, password) VALUES ('ana', ?)"),
+                          {qz::hash_de_contrasena(QStringLiteral("secreta"))}),
+              0);
+    tr->commit();
+    EXPECT_TRUE(f_has_blank_password(QStringLiteral("admin")));
+    EXPECT_TRUE(f_has_blank_password(QStringLiteral("Administrador")));
+    EXPECT_FALSE(f_has_blank_password(QStringLiteral("ana")));
+    EXPECT_FALSE(f_has_blank_password(QStringLiteral("nadie"))) << "an unknown name gets no hint";
+    EXPECT_FALSE(f_has_blank_password(std::nullopt));
+    conexion_.manager().of_desconectar();
+    EXPECT_FALSE(f_has_blank_password(QStringLiteral("admin"))) << "a failed lookup never shows the hint";
 }
 
 TEST_F(GlobalFunctions, IndexExists)

@@ -10,12 +10,15 @@
 #include "dw/view/DataWindow.h"
 #include "sheets/w_catalogo_base.h"
 #include "support/celdas.h"
+#include "support/quarzext/otra_empresa.h"
 #include "win/Keyboard.h"
 
 void CatalogosDeEmpresa::SetUp()
 {
-    ASSERT_EQ(tr().select_into(QStringLiteral("SELECT id_empresa FROM empresas WHERE nit <> '7654321-0'"), {}, {demo}), 0);
-    ASSERT_EQ(tr().select_into(QStringLiteral("SELECT id_empresa FROM empresas WHERE nit = '7654321-0'"), {}, {otra}), 0);
+    ASSERT_EQ(tr().select_into(QStringLiteral("SELECT id_empresa FROM empresas"), {}, {demo}), 0);
+    otra = otra_empresa(tr(), 4);
+    ASSERT_FALSE(otra.isEmpty());
+    ASSERT_EQ(tr().commit(), 0);
     qz::gs_usuario = QStringLiteral("admin");
     qz::gs_empresa = demo;
 }

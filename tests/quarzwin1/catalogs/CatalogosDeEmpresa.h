@@ -36,7 +36,7 @@ protected:
     // A column's background mode as the grid draws it on a row.
     static QString fondo(const rt::DataWindow& dw, const QString& columna, int fila);
 
-    ConexionDePrueba conexion{TestDatabase::Content::TwoCompanies};
+    ConexionDePrueba conexion;
     QString demo;
     QString otra;
 };

@@ -311,7 +311,7 @@ TEST_F(MenuBinderTest, ItemsThatChangeTheMenusFromTheirOwnClick)
     ASSERT_TRUE(sheet);
     sheet->bring_to_top();
     sheet->menu()->find("m_close")->set_clicked([sheet](MenuItem&) { sheet->close(); });
-    EXPECT_TRUE(rt::testing::User::choose(*frame, "Archivo/Cerrar"));
+    EXPECT_TRUE(press(target(), Qt::Key_F4, Qt::ControlModifier)); // the hidden item answers its key
     EXPECT_EQ(binder->shown_menu(), frame->menu());
 
     // A button that changes its own button, and a palette button that adds an item.

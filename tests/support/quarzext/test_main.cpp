@@ -6,5 +6,5 @@
 int main(int argc, char** argv)
 {
     TestDatabase::set_template_program(QStringLiteral(QZ_PLANTILLA_DE_PRUEBA));
-    return run_tests(argc, argv, {quarzext_load, qz::reset_globals});
+    return run_tests(argc, argv, {quarzext_load, qz::reset_globals, {}});
 }

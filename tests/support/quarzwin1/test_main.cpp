@@ -11,5 +11,5 @@ int main(int argc, char** argv)
                                       quarzmain_load();
                                       quarzwin1_load();
                                   },
-                                  qz::reset_globals});
+                                  qz::reset_globals, QStringLiteral(QZ_DATAWINDOWS)});
 }

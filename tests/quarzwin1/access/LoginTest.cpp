@@ -1,4 +1,4 @@
-#include "quarzwin1/access/AccesoTest.h"
+#include "AccesoTest.h"
 
 #include "access/f_codificar_password.h"
 #include "access/f_leer_configuracion.h"
