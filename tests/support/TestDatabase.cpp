@@ -3,12 +3,12 @@
 #include "db/DataSources.h"
 #include "db/Transaction.h"
 #include "platform/Paths.h"
-#include "schema/f_revisar_base_de_datos.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 namespace {
 
@@ -17,27 +17,25 @@ int g_counter = 0;
 QString server() { return qEnvironmentVariable("QZ_TEST_SERVER"); }
 QString server_password() { return qEnvironmentVariable("QZ_TEST_SERVER_PASSWORD"); }
 
+QString g_template_program;
+
+// The templates are made by a program of the library that holds the migrations, so that the
+// tests of the libraries below it see the program's own schema without linking it.
 QString make_template(TestDatabase::Content content)
 {
-    const QString path = QDir(rt::Paths::data_dir())
-                             .filePath(content == TestDatabase::Content::Demo ? QStringLiteral("template-demo.fdb")
-                                                                              : QStringLiteral("template-schema.fdb"));
-    QString error;
-    if (!rt::Transaction::create_database(path, &error)) {
-        ADD_FAILURE() << error.toStdString();
+    if (g_template_program.isEmpty()) {
+        ADD_FAILURE() << "Este programa de pruebas solo hace bases de datos vacías";
         return {};
     }
-    rt::Transaction tr;
-    tr.database = path;
-    if (tr.connect() != 0) {
-        ADD_FAILURE() << tr.sql_err_text().toStdString();
-        return {};
-    }
-    const bool ok = content == TestDatabase::Content::Demo ? qz::revisar_base_de_datos(tr, &error)
-                                                           : qz::aplicar_migraciones(tr, -1, &error);
-    tr.disconnect();
-    if (!ok) {
-        ADD_FAILURE() << error.toStdString();
+    const char* kind = content == TestDatabase::Content::Schema ? "esquema" : "demo";
+    const QString path = QDir(rt::Paths::data_dir()).filePath(QStringLiteral("template-%1.fdb").arg(QLatin1String(kind)));
+    QFile::remove(path);
+    QProcess maker;
+    maker.setProcessChannelMode(QProcess::MergedChannels);
+    maker.start(g_template_program, {rt::Paths::data_dir(), QString::fromLatin1(kind), path});
+    if (!maker.waitForFinished(600000) || maker.exitStatus() != QProcess::NormalExit || maker.exitCode() != 0) {
+        ADD_FAILURE() << "No se pudo hacer la base de datos de plantilla (" << kind << "): "
+                      << maker.errorString().toStdString() << " " << maker.readAll().toStdString();
         return {};
     }
     return path;
@@ -45,15 +43,16 @@ QString make_template(TestDatabase::Content content)
 
 const QString& template_for(TestDatabase::Content content)
 {
-    static QString schema;
-    static QString demo;
-    QString& t = content == TestDatabase::Content::Demo ? demo : schema;
+    static QString templates[2];
+    QString& t = templates[int(content) - 1];
     if (t.isEmpty())
         t = make_template(content);
     return t;
 }
 
 } // namespace
+
+void TestDatabase::set_template_program(const QString& path) { g_template_program = path; }
 
 bool TestDatabase::on_server() { return !server().isEmpty(); }
 

@@ -10,8 +10,8 @@ class Transaction;
 
 // A database of its own for one test, in the test program's data folder, named in the
 // data-source file under a name of its own. Empty, or with the schema (and the demo company)
-// of the migrations; those are built once per test program and copied, so each test starts
-// from the same state and pays only for a file copy.
+// of the migrations; those are built once per test program by the template program and
+// copied, so each test starts from the same state and pays only for a file copy.
 //
 // When QZ_TEST_SERVER (host/port), QZ_TEST_SERVER_DIR and QZ_TEST_SERVER_PASSWORD are set
 // (tests/server/run-server-tests sets them), the file lies in the server's data folder and
@@ -19,6 +19,10 @@ class Transaction;
 class TestDatabase {
 public:
     enum class Content { Empty, Schema, Demo };
+
+    // The program that makes the templates (tests/programas/plantilla_de_prueba.cpp); without
+    // one only empty databases can be made.
+    static void set_template_program(const QString& path);
 
     explicit TestDatabase(Content content = Content::Empty);
     ~TestDatabase();

@@ -1,23 +1,25 @@
 #include "support/TestEnvironment.h"
 
-#include "app/globals.h"
 #include "core/Application.h"
 #include "db/FirebirdEnvironment.h"
+#include "dw/DwDefinition.h"
 #include "platform/Paths.h"
-#include "quarzext.h"
 #include "support/UnscriptedUser.h"
 #include "win/Responder.h"
 #include "win/Window.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 QString g_data_dir;
 UnscriptedUser g_unscripted;
+std::function<void()> g_reset;
 } // namespace
 
-TestEnvironment::TestEnvironment() = default;
+TestEnvironment::TestEnvironment(Library library) : library_(std::move(library)) {}
 TestEnvironment::~TestEnvironment() = default;
 
 void TestEnvironment::SetUp()
@@ -31,7 +33,18 @@ void TestEnvironment::SetUp()
     ASSERT_TRUE(rt::FirebirdEnvironment::prepare(rt::Paths::data_dir(), &error)) << error.toStdString();
     runtime_ = std::make_unique<rt::Application>();
     rt::Responder::install(&g_unscripted);
-    quarzext_load();
+    if (!library_.datawindows.isEmpty()) {
+        const QFileInfoList files = QDir(library_.datawindows).entryInfoList({QStringLiteral("*.json")}, QDir::Files);
+        ASSERT_FALSE(files.isEmpty()) << library_.datawindows.toStdString();
+        for (const QFileInfo& info : files) {
+            QFile f(info.filePath());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << info.filePath().toStdString();
+            rt::DwDefinition::register_source(info.completeBaseName(), f.readAll());
+        }
+    }
+    g_reset = library_.reset;
+    if (library_.load)
+        library_.load();
 }
 
 void TestEnvironment::TearDown()
@@ -39,6 +52,7 @@ void TestEnvironment::TearDown()
     rt::Application::process_posted();
     runtime_.reset();
     dir_.reset();
+    g_reset = nullptr;
 }
 
 QString TestEnvironment::data_dir() { return g_data_dir; }
@@ -59,5 +73,16 @@ void TestEnvironment::LeftoverListener::OnTestEnd(const ::testing::TestInfo&)
     }
     rt::Application::process_posted();
     g_unscripted.silent = false;
-    qz::reset_globals();
+    if (g_reset)
+        g_reset();
+}
+
+int run_tests(int argc, char** argv, TestEnvironment::Library library)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    ::testing::AddGlobalTestEnvironment(new TestEnvironment(std::move(library)));
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TestEnvironment::LeftoverListener());
+    return RUN_ALL_TESTS();
 }

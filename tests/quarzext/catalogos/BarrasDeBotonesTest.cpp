@@ -8,6 +8,7 @@
 #include "platform/Registry.h"
 #include "support/FunctionOverride.h"
 #include "testing/Answers.h"
+#include "testing/User.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ protected:
 
     static void pulsar(w_barras_de_botones& w, const char* boton)
     {
-        w.widget()->findChild<QPushButton*>(QString::fromLatin1(boton))->click();
+        rt::testing::User::click(w.widget()->findChild<QPushButton*>(QString::fromLatin1(boton)));
     }
 
     w_zudevirare_frame* marco = nullptr;

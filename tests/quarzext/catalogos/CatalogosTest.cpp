@@ -1,20 +1,20 @@
 #include "LibrosDeCatalogos.h"
 
 #include "app/globals.h"
+#include "core/Application.h"
 #include "core/Decimal.h"
 #include "db/Transaction.h"
-#include "core/Application.h"
 #include "dw/view/DataWindow.h"
 #include "dw/view/DwCanvas.h"
 #include "sheets/w_catalogo_base.h"
 #include "testing/Answers.h"
+#include "testing/User.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QList>
 #include <QRegularExpression>
 
@@ -108,7 +108,7 @@ protected:
     // A new row, typed; the row.
     int insertar(w_catalogo_base& w, const QList<Dato>& datos)
     {
-        w.trigger_event(QStringLiteral("ue_boton_insertar"));
+        rt::testing::User::click(w, QStringLiteral("pb_insertar"));
         const int fila = w.dw_1()->get_row();
         EXPECT_EQ(fila, w.dw_1()->row_count()) << "the new row is the current one";
         for (const auto& [columna, dato] : datos)
@@ -136,7 +136,7 @@ TEST_F(Catalogos, OpenShowsTheOpenCompanysRowsAndInsertSaveDeleteReachTheDatabas
         }
 
         const int fila = insertar(*w, c.nueva);
-        w->trigger_event(QStringLiteral("ue_boton_salvar"));
+        rt::testing::User::click(*w, QStringLiteral("pb_salvar"));
         EXPECT_EQ(filas_en_la_base(c), antes + 1);
         EXPECT_EQ(guardadas(c), 1);
         EXPECT_EQ(dw.modified_count(), 0) << "saved: nothing pending";
@@ -147,9 +147,9 @@ TEST_F(Catalogos, OpenShowsTheOpenCompanysRowsAndInsertSaveDeleteReachTheDatabas
             Answers si;
             si.box(1);
             ASSERT_EQ(dw.set_row(fila), 1);
-            w->trigger_event(QStringLiteral("ue_boton_eliminar"));
+            rt::testing::User::click(*w, QStringLiteral("pb_eliminar"));
             EXPECT_EQ(filas_en_la_base(c), antes + 1) << "deleted only at the save";
-            w->trigger_event(QStringLiteral("ue_boton_salvar"));
+            rt::testing::User::click(*w, QStringLiteral("pb_salvar"));
             ASSERT_EQ(si.boxes().size(), 1);
             EXPECT_TRUE(si.boxes()[0].text.startsWith(QStringLiteral("¿Desea eliminar "))) << si.boxes()[0].text.toStdString();
         }
@@ -176,7 +176,7 @@ TEST_F(Catalogos, ARefusedSaveShowsTheDatabasesMessageRollsBackAndKeepsTheEdits)
         {
             Answers usuario;
             usuario.box(1);
-            w->trigger_event(QStringLiteral("ue_boton_salvar"));
+            rt::testing::User::click(*w, QStringLiteral("pb_salvar"));
             ASSERT_EQ(usuario.boxes().size(), 1);
             const QString mensaje = usuario.boxes()[0].text;
             EXPECT_EQ(usuario.boxes()[0].title, QStringLiteral("Error al guardar"));
@@ -236,7 +236,7 @@ TEST_F(Catalogos, AssetsOfACompanyWithoutGroupsAskForTheGroupsFirst)
     usuario.box(QStringLiteral("La empresa no tiene grupos de activos fijos. Cree primero los grupos en Configuración > "
                                "Grupos de activos fijos y vuelva a recuperar."),
                 1);
-    w->trigger_event(QStringLiteral("ue_boton_insertar"));
+    rt::testing::User::click(*w, QStringLiteral("pb_insertar"));
     EXPECT_EQ(w->dw_1()->row_count(), 0) << "no row that could never be saved";
     EXPECT_TRUE(w->close());
 }
@@ -248,9 +248,7 @@ TEST_F(Catalogos, EscapeClosesTheWindowAskingFirstWhenChangesArePending)
     rt::WeakRef<rt::Window> ventana(w);
     rt::DataWindow& dw = *w->dw_1();
     const auto escape = [&dw] {
-        QWidget* destino = dw.editor() ? dw.editor() : dw.canvas();
-        QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(destino, &tecla);
+        rt::testing::User::key(dw, Qt::Key_Escape);
         rt::Application::process_posted();
     };
 
@@ -275,8 +273,7 @@ TEST_F(Catalogos, EscapeClosesTheWindowAskingFirstWhenChangesArePending)
     w = abrir(QStringLiteral("w_tipos_de_documento"));
     ASSERT_NE(w, nullptr);
     ventana = w;
-    QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(w->dw_1()->canvas(), &tecla);
+    rt::testing::User::key(*w->dw_1(), Qt::Key_Escape);
     rt::Application::process_posted();
     EXPECT_FALSE(ventana);
 }

@@ -3,6 +3,7 @@
 #include "dw/view/DataWindow.h"
 #include "sheets/w_catalogo_base.h"
 #include "testing/Answers.h"
+#include "testing/User.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ TEST_F(CuentasContables, TheNumberGivesTheLevelAndTheParentOrIsRefusedWithItsRea
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.cuenta);
-        w->trigger_event(QStringLiteral("ue_boton_insertar"));
+        rt::testing::User::click(*w, QStringLiteral("pb_insertar"));
         const int fila = dw.get_row();
         rt::testing::Answers usuario;
         if (c.nivel == 0)
@@ -50,7 +51,7 @@ TEST_F(CuentasContables, TheNumberGivesTheLevelAndTheParentOrIsRefusedWithItsRea
         EXPECT_TRUE(escribir(dw, fila, QStringLiteral("nombre"), QStringLiteral("Cuenta ") + QString::fromLatin1(c.cuenta)));
         EXPECT_TRUE(escribir(dw, fila, QStringLiteral("idf_tipo_de_cuenta"), QStringLiteral("Caja")));
     }
-    w->trigger_event(QStringLiteral("ue_boton_salvar"));
+    rt::testing::User::click(*w, QStringLiteral("pb_salvar"));
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM cuentas_contables h JOIN cuentas_contables p "
                                     "ON p.id_cuenta_contable = h.idf_cuenta_padre WHERE h.idf_empresa = ? "
                                     "AND h.cuenta = '1.1.09.01' AND h.nivel = 4 AND p.cuenta = '1.1.09'"),

@@ -6,6 +6,7 @@
 #include "dw/view/DataWindow.h"
 #include "sheets/w_catalogo_base.h"
 #include "testing/Answers.h"
+#include "testing/User.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST_F(Derechos, RightsForTwoCompaniesAreSavedAndReadBackAndAdminIsNeverListed)
     } filas[] = {{nullptr, "5 - Sin administración, exportación ni configuración"},
                  {"Agrícola Otra, S.A.", "3 - Sin administración ni exportación"}};
     for (const auto& f : filas) {
-        w->trigger_event(QStringLiteral("ue_boton_insertar"));
+        rt::testing::User::click(*w, QStringLiteral("pb_insertar"));
         const int fila = dw->get_row();
         EXPECT_EQ(dw->get_item_string(fila, QStringLiteral("idf_empresa")), demo);
         EXPECT_TRUE(escribir(*dw, fila, QStringLiteral("idf_usuario"), QStringLiteral("ana - Ana López")));
@@ -57,7 +58,7 @@ TEST_F(Derechos, RightsForTwoCompaniesAreSavedAndReadBackAndAdminIsNeverListed)
         }
         EXPECT_TRUE(escribir(*dw, fila, QStringLiteral("derecho"), QString::fromUtf8(f.derecho)));
     }
-    w->trigger_event(QStringLiteral("ue_boton_salvar"));
+    rt::testing::User::click(*w, QStringLiteral("pb_salvar"));
     EXPECT_EQ(dw->modified_count(), 0);
     // Read back the way the menus read them.
     EXPECT_EQ(f_derecho_del_usuario(demo, QStringLiteral("ana")), QStringLiteral("5"));
@@ -84,13 +85,13 @@ TEST_F(Derechos, AdminIsNotOfferedAndARowWithoutUserOrATakenPairIsRefused)
         ofrecidos.append(usuarios->get_item(r, u"id_usuario").to_string());
     EXPECT_EQ(ofrecidos, QStringList({QStringLiteral("ana"), QStringLiteral("luis")}));
 
-    w->trigger_event(QStringLiteral("ue_boton_insertar"));
+    rt::testing::User::click(*w, QStringLiteral("pb_insertar"));
     const int fila = dw->get_row();
     EXPECT_TRUE(escribir(*dw, fila, QStringLiteral("derecho"), QStringLiteral("4")));
     {
         Answers usuario;
         usuario.box(QStringLiteral("La fila 2 no tiene usuario. Elija el usuario de la lista antes de guardar."), 1);
-        w->trigger_event(QStringLiteral("ue_boton_salvar"));
+        rt::testing::User::click(*w, QStringLiteral("pb_salvar"));
     }
     EXPECT_EQ(dw->get_column_name(), QStringLiteral("idf_usuario")) << "the user is taken to what is missing";
     // Luis already has a row for the second company.
@@ -99,7 +100,7 @@ TEST_F(Derechos, AdminIsNotOfferedAndARowWithoutUserOrATakenPairIsRefused)
     {
         Answers usuario;
         usuario.box(1);
-        w->trigger_event(QStringLiteral("ue_boton_salvar"));
+        rt::testing::User::click(*w, QStringLiteral("pb_salvar"));
         ASSERT_EQ(usuario.boxes().size(), 1);
         EXPECT_TRUE(usuario.boxes()[0].text.contains(QStringLiteral("PRIMARY or UNIQUE KEY"))) << usuario.boxes()[0].text.toStdString();
     }
@@ -197,11 +198,11 @@ TEST_F(DerechosDeOtroUsuario, TheGridRefusesOwnRowsAndCompaniesWithoutEveryRight
         Answers respuestas;
         respuestas.box(rechazo, 1);
         ASSERT_EQ(dw().set_row(fila(empresa, usuario)), 1);
-        w_->trigger_event(QStringLiteral("ue_boton_eliminar"));
+        rt::testing::User::click(*w_, QStringLiteral("pb_eliminar"));
         EXPECT_EQ(dw().deleted_count(), 0);
     }
     // A new row for that company is refused as soon as it names it.
-    w_->trigger_event(QStringLiteral("ue_boton_insertar"));
+    rt::testing::User::click(*w_, QStringLiteral("pb_insertar"));
     const int nueva = dw().get_row();
     {
         Answers respuestas;
@@ -210,7 +211,7 @@ TEST_F(DerechosDeOtroUsuario, TheGridRefusesOwnRowsAndCompaniesWithoutEveryRight
     }
     EXPECT_EQ(dw().get_item_string(nueva, u"idf_empresa"), demo);
 
-    w_->trigger_event(QStringLiteral("ue_boton_salvar"));
+    rt::testing::User::click(*w_, QStringLiteral("pb_salvar"));
     EXPECT_EQ(derecho(demo, "ana"), QStringLiteral("3")) << "what was allowed is saved";
     EXPECT_EQ(derecho(otra, "ana"), QStringLiteral("4"));
     EXPECT_EQ(derecho(demo, "luis"), QStringLiteral("9"));
@@ -234,7 +235,7 @@ TEST_F(DerechosDeOtroUsuario, TheSaveChecksEveryRowAgainInItsTransaction)
             Answers respuestas;
             respuestas.box(1);
             ASSERT_EQ(dw().set_row(fila(demo, "ana")), 1);
-            w_->trigger_event(QStringLiteral("ue_boton_eliminar"));
+            rt::testing::User::click(*w_, QStringLiteral("pb_eliminar"));
             ASSERT_EQ(dw().deleted_count(), 1);
         } else {
             ASSERT_TRUE(escribir(dw(), fila(demo, "ana"), QStringLiteral("derecho"), QStringLiteral("3 - Sin administración ni exportación")));
@@ -243,7 +244,7 @@ TEST_F(DerechosDeOtroUsuario, TheSaveChecksEveryRowAgainInItsTransaction)
         {
             Answers respuestas;
             respuestas.box(rechazo, 1);
-            w_->trigger_event(QStringLiteral("ue_boton_salvar"));
+            rt::testing::User::click(*w_, QStringLiteral("pb_salvar"));
         }
         EXPECT_EQ(derecho(demo, "ana"), QStringLiteral("5"));
         EXPECT_GT(dw().modified_count() + dw().deleted_count(), 0) << "the edits stay in the grid";
@@ -256,7 +257,7 @@ TEST_F(DerechosDeOtroUsuario, TheSaveChecksEveryRowAgainInItsTransaction)
     {
         Answers respuestas;
         respuestas.box(k_en_otra + QStringLiteral("\nNo se guardó ningún cambio."), 1);
-        w_->trigger_event(QStringLiteral("ue_boton_salvar"));
+        rt::testing::User::click(*w_, QStringLiteral("pb_salvar"));
     }
     EXPECT_EQ(derecho(otra, "ana"), QStringLiteral("4"));
 }

@@ -5,7 +5,7 @@
 #include "companydata/TablasDeEmpresa.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
-#include "support/filas_de_empresa.h"
+#include "support/quarzext/filas_de_empresa.h"
 #include "testing/Answers.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "menus/menu_configuracion.h"
 #include "sheets/w_catalogo_base.h"
 #include "testing/Answers.h"
+#include "testing/User.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ TEST_F(Empresas, ANewCompanyTakesTheDefaultsAndTheUserIsToldWhatItStillNeeds)
     rt::DataWindow& dw = *w->dw_1();
     EXPECT_EQ(dw.row_count(), 2);
     EXPECT_EQ(dw.get_item_string(1, QStringLiteral("nombre")), QStringLiteral("Agrícola Otra, S.A.")) << "by name";
-    w->trigger_event(QStringLiteral("ue_boton_insertar"));
+    rt::testing::User::click(*w, QStringLiteral("pb_insertar"));
     const int fila = dw.get_row();
     ASSERT_TRUE(escribir(dw, fila, QStringLiteral("nombre"), QStringLiteral("Servicios Nuevos, S.A.")));
     ASSERT_TRUE(escribir(dw, fila, QStringLiteral("nit"), QStringLiteral("9988776-5")));
@@ -31,7 +32,7 @@ TEST_F(Empresas, ANewCompanyTakesTheDefaultsAndTheUserIsToldWhatItStillNeeds)
     {
         Answers usuario;
         usuario.box(1);
-        w->trigger_event(QStringLiteral("ue_boton_salvar"));
+        rt::testing::User::click(*w, QStringLiteral("pb_salvar"));
         ASSERT_EQ(usuario.boxes().size(), 1);
         EXPECT_TRUE(usuario.boxes()[0].text.startsWith(QStringLiteral("La empresa quedó creada sin datos. Antes de registrar")))
             << usuario.boxes()[0].text.toStdString();
@@ -53,16 +54,16 @@ TEST_F(Empresas, AStoredCompanyIsDeletedOnlyFromItsOwnCommand)
         Answers usuario;
         usuario.box(QStringLiteral("Una empresa se elimina con todos sus datos desde Archivo > Eliminar los datos de una empresa."), 1);
         ASSERT_EQ(dw.set_row(1), 1);
-        w->trigger_event(QStringLiteral("ue_boton_eliminar"));
+        rt::testing::User::click(*w, QStringLiteral("pb_eliminar"));
     }
     EXPECT_EQ(dw.row_count(), 2);
     EXPECT_EQ(dw.deleted_count(), 0);
     // A row not saved yet goes as in any catalogue.
-    w->trigger_event(QStringLiteral("ue_boton_insertar"));
+    rt::testing::User::click(*w, QStringLiteral("pb_insertar"));
     {
         Answers usuario;
         usuario.box(1);
-        w->trigger_event(QStringLiteral("ue_boton_eliminar"));
+        rt::testing::User::click(*w, QStringLiteral("pb_eliminar"));
     }
     EXPECT_EQ(dw.row_count(), 2);
     EXPECT_TRUE(w->close());
@@ -78,11 +79,11 @@ TEST_F(Empresas, ChangingTheOpenCompanyReachesTheFramesCompanyData)
     rt::DataWindow& dw = *w->dw_1();
     // The other company first: the open one's data stay as they are.
     ASSERT_TRUE(escribir(dw, fila_de(dw, QStringLiteral("id_empresa"), otra), QStringLiteral("nombre"), QStringLiteral("Agrícola Cambiada, S.A.")));
-    w->trigger_event(QStringLiteral("ue_boton_salvar"));
+    rt::testing::User::click(*w, QStringLiteral("pb_salvar"));
     EXPECT_EQ(qz::gs_nombre_empresa, QStringLiteral("Comercializadora La Demostración, S.A."));
     ASSERT_TRUE(escribir(dw, fila_de(dw, QStringLiteral("id_empresa"), demo), QStringLiteral("nombre"), QStringLiteral("Comercializadora Renovada, S.A.")));
     ASSERT_TRUE(escribir(dw, fila_de(dw, QStringLiteral("id_empresa"), demo), QStringLiteral("nit"), QStringLiteral("1234567-K")));
-    w->trigger_event(QStringLiteral("ue_boton_salvar"));
+    rt::testing::User::click(*w, QStringLiteral("pb_salvar"));
     EXPECT_EQ(qz::gs_nombre_empresa, QStringLiteral("Comercializadora Renovada, S.A."));
     EXPECT_EQ(qz::gs_nit_empresa, QStringLiteral("1234567-K"));
     EXPECT_TRUE(w->close());
@@ -120,7 +121,7 @@ TEST_F(Empresas, EachCompanyTakesOneOfItsOwnCurrencies)
     const int demo_fila = fila_de(dw, QStringLiteral("id_empresa"), demo);
     ASSERT_TRUE(escribir(dw, demo_fila, QStringLiteral("idf_moneda"), QStringLiteral("Dólar de los Estados Unidos")));
     ASSERT_TRUE(escribir(dw, fila_de(dw, QStringLiteral("id_empresa"), otra), QStringLiteral("idf_moneda"), QStringLiteral("Euro")));
-    w->trigger_event(QStringLiteral("ue_boton_salvar"));
+    rt::testing::User::click(*w, QStringLiteral("pb_salvar"));
     EXPECT_EQ(texto(QStringLiteral("SELECT idf_moneda FROM empresas WHERE id_empresa = ?"), {otra}), QStringLiteral("EUR"));
     EXPECT_EQ(texto(QStringLiteral("SELECT idf_moneda FROM empresas WHERE id_empresa = ?"), {demo}), QStringLiteral("USD"));
     EXPECT_TRUE(w->close());

@@ -5,9 +5,10 @@
 #include "core/FunctionRegistry.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
-#include "support/ConexionDePrueba.h"
-#include "support/filas_de_empresa.h"
+#include "support/quarzext/filas_de_empresa.h"
+#include "support/quarzmain/ConexionDePrueba.h"
 #include "testing/Answers.h"
+#include "testing/User.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ protected:
     }
     static void pulsar(w_importar_empresa& w, const char* boton)
     {
-        w.widget()->findChild<QPushButton*>(QString::fromLatin1(boton))->click();
+        rt::testing::User::click(w.widget()->findChild<QPushButton*>(QString::fromLatin1(boton)));
     }
 
     TestDatabase demo_db{TestDatabase::Content::Demo};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/LibrosConOtraEmpresa.h"
+#include "support/quarzext/LibrosConOtraEmpresa.h"
 
 #include <gtest/gtest.h>
 

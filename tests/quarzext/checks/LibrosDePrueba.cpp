@@ -1,7 +1,7 @@
 #include "LibrosDePrueba.h"
 
 #include "app/globals.h"
-#include "support/otra_empresa.h"
+#include "support/quarzext/otra_empresa.h"
 
 #include <gtest/gtest.h>
 

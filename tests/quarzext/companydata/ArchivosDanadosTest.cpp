@@ -4,8 +4,8 @@
 #include "companydata/f_importar_empresa.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
-#include "support/ConexionDePrueba.h"
-#include "support/filas_de_empresa.h"
+#include "support/quarzmain/ConexionDePrueba.h"
+#include "support/quarzext/filas_de_empresa.h"
 #include "testing/Answers.h"
 
 #include <gtest/gtest.h>

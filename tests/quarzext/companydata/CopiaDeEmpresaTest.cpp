@@ -2,7 +2,7 @@
 #include "companydata/CopiaDeEmpresa.h"
 #include "companydata/TablasDeEmpresa.h"
 #include "db/Transaction.h"
-#include "support/filas_de_empresa.h"
+#include "support/quarzext/filas_de_empresa.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "contabilidad/EscritorDeDocumentos.h"
-#include "support/LibrosConOtraEmpresa.h"
+#include "support/quarzext/LibrosConOtraEmpresa.h"
 
 #include <gtest/gtest.h>
 

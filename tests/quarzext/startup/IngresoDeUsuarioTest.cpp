@@ -11,7 +11,7 @@
 #include "platform/Registry.h"
 #include "settings/n_configuracion_del_programa.h"
 #include "startup/f_ingreso_de_usuario.h"
-#include "support/ConexionDePrueba.h"
+#include "support/quarzmain/ConexionDePrueba.h"
 #include "testing/Answers.h"
 
 using namespace acceso;

@@ -3,11 +3,11 @@
 #include "menu/Menu.h"
 #include "menus/n_menu_por_seleccion.h"
 #include "menus/w_menu_por_seleccion.h"
+#include "testing/User.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -83,11 +83,7 @@ QStringList arbol(const w_menu_por_seleccion& w, bool con_ocultos = false)
     return lineas;
 }
 
-void tecla(QWidget* destino, int qt_key)
-{
-    QKeyEvent press(QEvent::KeyPress, qt_key, Qt::NoModifier);
-    QApplication::sendEvent(destino, &press);
-}
+void tecla(QWidget* destino, int qt_key) { rt::testing::User::key(destino, qt_key); }
 
 class MenuPorSeleccion : public ::testing::Test {
 protected:

@@ -5,14 +5,14 @@
 #include "settings/n_configuracion_del_programa.h"
 #include "startup/f_empresa_seleccionada.h"
 #include "support/TestDatabase.h"
-#include "support/otra_empresa.h"
+#include "support/quarzext/otra_empresa.h"
 #include "testing/Answers.h"
+#include "testing/User.h"
 #include "windows/w_seleccion_de_empresa.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -63,11 +63,7 @@ protected:
         const int f = w.dw_empresas()->currentRow();
         return f < 0 ? QString() : w.dw_empresas()->item(f, 0)->text();
     }
-    static void tecla(QWidget* destino, int qt_key)
-    {
-        QKeyEvent press(QEvent::KeyPress, qt_key, Qt::NoModifier);
-        QApplication::sendEvent(destino, &press);
-    }
+    static void tecla(QWidget* destino, int qt_key) { rt::testing::User::key(destino, qt_key); }
     static QPushButton* boton(w_seleccion_de_empresa& w, const char* nombre)
     {
         return w.widget()->findChild<QPushButton*>(QString::fromLatin1(nombre));
@@ -93,7 +89,7 @@ TEST_F(SeleccionDeEmpresa, ListaLasEmpresasConDerechosDelUsuario)
         qz::gs_usuario = usuario;
         elegir([&](w_seleccion_de_empresa& w) {
             EXPECT_EQ(llaves(w), esperadas);
-            boton(w, "cb_cancelar")->click();
+            rt::testing::User::click(boton(w, "cb_cancelar"));
         });
     }
     qz::gs_usuario = QStringLiteral("admin");
@@ -105,7 +101,7 @@ TEST_F(SeleccionDeEmpresa, ListaLasEmpresasConDerechosDelUsuario)
         EXPECT_EQ(t->item(0, 1)->text(), QStringLiteral("7654321-0"));
         EXPECT_EQ(t->item(0, 2)->text(), QStringLiteral("Agrícola Otra, S.A."));
         EXPECT_EQ(t->item(1, 2)->text(), QStringLiteral("Comercializadora La Demostración, S.A."));
-        boton(w, "cb_cancelar")->click();
+        rt::testing::User::click(boton(w, "cb_cancelar"));
     });
 }
 
@@ -117,14 +113,17 @@ TEST_F(SeleccionDeEmpresa, CadaFormaDeCerrarContestaLoSuyo)
         QString respuesta;
     };
     const QList<Caso> casos = {
-        {"Aceptar", [](w_seleccion_de_empresa& w) { boton(w, "cb_aceptar")->click(); }, otra},
+        {"Aceptar", [](w_seleccion_de_empresa& w) { rt::testing::User::click(boton(w, "cb_aceptar")); }, otra},
         {"Enter en la lista", [](w_seleccion_de_empresa& w) {
              w.dw_empresas()->setCurrentCell(1, 0);
              tecla(w.dw_empresas(), Qt::Key_Return);
          }, demo},
-        {"doble clic", [](w_seleccion_de_empresa& w) { emit w.dw_empresas()->cellDoubleClicked(1, 2); }, demo},
-        {"Sin empresa", [](w_seleccion_de_empresa& w) { boton(w, "cb_sin_empresa")->click(); }, QStringLiteral("(NULL!ID)")},
-        {"Cancelar", [](w_seleccion_de_empresa& w) { boton(w, "cb_cancelar")->click(); }, QString()},
+        {"doble clic", [](w_seleccion_de_empresa& w) {
+             QTableWidget* t = w.dw_empresas();
+             rt::testing::User::double_click(t->viewport(), t->visualItemRect(t->item(1, 2)).center());
+         }, demo},
+        {"Sin empresa", [](w_seleccion_de_empresa& w) { rt::testing::User::click(boton(w, "cb_sin_empresa")); }, QStringLiteral("(NULL!ID)")},
+        {"Cancelar", [](w_seleccion_de_empresa& w) { rt::testing::User::click(boton(w, "cb_cancelar")); }, QString()},
         {"Escape", [](w_seleccion_de_empresa& w) { tecla(w.dw_empresas(), Qt::Key_Escape); }, QString()},
         {"Enter sobre Cancelar", [](w_seleccion_de_empresa& w) {
              boton(w, "cb_cancelar")->setFocus();
@@ -150,22 +149,22 @@ TEST_F(SeleccionDeEmpresa, OfreceLaEmpresaAbiertaOLaUltimaDelUsuario)
     qz::gs_empresa = demo;
     elegir([&](w_seleccion_de_empresa& w) {
         EXPECT_EQ(actual(w), demo);
-        boton(w, "cb_cancelar")->click();
+        rt::testing::User::click(boton(w, "cb_cancelar"));
     });
     qz::gs_empresa.clear();
     elegir([&](w_seleccion_de_empresa& w) {
         EXPECT_EQ(actual(w), otra) << "sin otra preferencia, la primera";
-        boton(w, "cb_cancelar")->click();
+        rt::testing::User::click(boton(w, "cb_cancelar"));
     });
     f_empresa_seleccionada(demo, QString());
     elegir([&](w_seleccion_de_empresa& w) {
         EXPECT_EQ(actual(w), demo);
-        boton(w, "cb_cancelar")->click();
+        rt::testing::User::click(boton(w, "cb_cancelar"));
     });
     qz::gs_usuario = QStringLiteral("ana");
     elegir([&](w_seleccion_de_empresa& w) {
         EXPECT_EQ(actual(w), otra) << "lo que recuerda admin no cuenta para ana";
-        boton(w, "cb_cancelar")->click();
+        rt::testing::User::click(boton(w, "cb_cancelar"));
     });
 }
 
@@ -177,7 +176,7 @@ TEST_F(SeleccionDeEmpresa, SinEmpresasAceptarNoContestaNada)
         EXPECT_EQ(w.of_aceptar(), -1);
         tecla(w.dw_empresas(), Qt::Key_Return);
         EXPECT_TRUE(w.is_open());
-        boton(w, "cb_sin_empresa")->click();
+        rt::testing::User::click(boton(w, "cb_sin_empresa"));
     });
     EXPECT_EQ(respuesta, QStringLiteral("(NULL!ID)"));
 }

@@ -5,7 +5,7 @@
 #include "db/Transaction.h"
 #include "menu/Menu.h"
 #include "menu/MenuItem.h"
-#include "support/ConexionDePrueba.h"
+#include "support/quarzmain/ConexionDePrueba.h"
 #include "support/FunctionOverride.h"
 #include "testing/Answers.h"
 

@@ -4,7 +4,7 @@
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "menu/Menu.h"
-#include "support/ConexionDePrueba.h"
+#include "support/quarzmain/ConexionDePrueba.h"
 #include "support/FunctionOverride.h"
 #include "testing/Answers.h"
 

@@ -6,7 +6,7 @@
 #include "platform/Registry.h"
 #include "services/n_administrador_de_conexiones.h"
 #include "support/FunctionOverride.h"
-#include "support/ConexionDePrueba.h"
+#include "support/quarzmain/ConexionDePrueba.h"
 #include "testing/Answers.h"
 #include "win/PrinterSetup.h"
 

@@ -5,6 +5,7 @@
 #include "calendar/u_ddcal_grilla.h"
 #include "calendar/u_ddcal_texto.h"
 #include "core/Clock.h"
+#include "testing/User.h"
 #include "win/Units.h"
 
 #include <QScrollBar>
@@ -36,7 +37,7 @@ TEST_F(CalendarioTest, EstadoInicialEsHoySinNadaDibujado)
         EXPECT_FALSE(celda(n).shown()) << n;
 
     // Opening the grid without a date set shows today's month on today.
-    cal().p_ddlb()->click();
+    rt::testing::User::click(cal().p_ddlb());
     EXPECT_TRUE(cal().grilla_visible());
     EXPECT_EQ(objeto("st_month").text(), QStringLiteral("Mayo 2025"));
     EXPECT_EQ(campo(), fecha(2025, 5, 10));

@@ -5,6 +5,7 @@
 #include "calendar/u_ddcal_texto.h"
 #include "calendar/u_ddcal_vista_mes.h"
 #include "core/Application.h"
+#include "testing/User.h"
 
 #include <QScrollBar>
 #include <QToolButton>
@@ -63,9 +64,9 @@ TEST_F(CalendarioTest, LaBarraSigueAlMesEnAmbasDirecciones)
 TEST_F(CalendarioTest, BotonesDeMes)
 {
     abrir_en(QDate(2025, 3, 15));
-    cal().p_next1()->click();
-    cal().p_next1()->click();
-    cal().p_prev1()->click();
+    rt::testing::User::click(cal().p_next1());
+    rt::testing::User::click(cal().p_next1());
+    rt::testing::User::click(cal().p_prev1());
     EXPECT_EQ(cal().of_get_fecha(), QDate(2025, 4, 15));
     EXPECT_EQ(eventos(), (QStringList{ventana(QDate(2025, 4, 15)), ventana(QDate(2025, 5, 15)), ventana(QDate(2025, 4, 15))}));
 }
@@ -121,7 +122,7 @@ TEST_F(CalendarioTest, BotonDesplegableAbreYCierra)
 {
     cal().of_set_fecha(QDate(2025, 3, 12));
     cal().dw_date()->set_focus();
-    cal().p_ddlb()->click();
+    rt::testing::User::click(cal().p_ddlb());
     EXPECT_TRUE(cal().grilla_visible());
     EXPECT_TRUE(cal().hsb()->isVisible());
     EXPECT_TRUE(cal().p_next1()->isVisible());
@@ -129,7 +130,7 @@ TEST_F(CalendarioTest, BotonDesplegableAbreYCierra)
     EXPECT_GT(cal().widget()->height(), grilla().widget()->geometry().bottom()) << "the control drops down over the window";
     EXPECT_EQ(objeto("st_month").text(), QStringLiteral("Marzo 2025"));
 
-    cal().p_ddlb()->click();
+    rt::testing::User::click(cal().p_ddlb());
     EXPECT_FALSE(cal().grilla_visible());
     EXPECT_FALSE(cal().hsb()->isVisible());
     EXPECT_LT(cal().widget()->height(), grilla().widget()->y());

@@ -6,6 +6,7 @@
 #include "calendar/u_ddcal_texto.h"
 #include "calendar/u_ddcal_vista_mes.h"
 #include "core/Application.h"
+#include "testing/User.h"
 #include "win/Keyboard.h"
 
 #include <QApplication>
@@ -186,7 +187,7 @@ TEST_F(CalendarioTest, SeleccionApagadaNoEligeNiConDobleClic)
     EXPECT_EQ(eventos(), QStringList());
 
     // Months still move.
-    cal().p_next1()->click();
+    rt::testing::User::click(cal().p_next1());
     EXPECT_EQ(cal().of_get_fecha(), QDate(2025, 4, 12));
 }
 

@@ -7,30 +7,11 @@
 #include "calendar/u_ddcal_vista_mes.h"
 #include "core/Application.h"
 #include "core/Clock.h"
+#include "testing/User.h"
 #include "win/Keyboard.h"
 
-#include <QApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 
-namespace {
-
-void send_key(QWidget* target, int qt_key, Qt::KeyboardModifiers modifiers, const QString& text)
-{
-    QKeyEvent press(QEvent::KeyPress, qt_key, modifiers, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, qt_key, modifiers, text);
-    QApplication::sendEvent(target, &release);
-}
-
-void send_mouse(QWidget* target, QEvent::Type type, const QPoint& pos)
-{
-    QMouseEvent event(type, QPointF(pos), QPointF(target->mapToGlobal(pos)), Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-}
-
-} // namespace
+using rt::testing::User;
 
 void CalendarioTest::SetUp()
 {
@@ -85,37 +66,21 @@ void CalendarioTest::abrir_en(const QDate& fecha)
 
 void CalendarioTest::tecla(int qt_key, Qt::KeyboardModifiers modifiers, const QString& text)
 {
-    send_key(cal().dw_cal()->vista(), qt_key, modifiers, text);
+    User::key(cal().dw_cal()->vista(), qt_key, modifiers, text);
 }
 
 void CalendarioTest::tecla_en_campo(int qt_key, Qt::KeyboardModifiers modifiers, const QString& text)
 {
-    send_key(cal().dw_date()->edit(), qt_key, modifiers, text);
+    User::key(cal().dw_date()->edit(), qt_key, modifiers, text);
 }
 
-void CalendarioTest::clic(const QString& name)
-{
-    QWidget* target = &objeto(name);
-    const QPoint centre = target->rect().center();
-    send_mouse(target, QEvent::MouseButtonPress, centre);
-    send_mouse(target, QEvent::MouseButtonRelease, centre);
-}
+void CalendarioTest::clic(const QString& name) { User::click(&objeto(name)); }
 
-void CalendarioTest::doble_clic(const QString& name)
-{
-    QWidget* target = &objeto(name);
-    const QPoint centre = target->rect().center();
-    send_mouse(target, QEvent::MouseButtonPress, centre);
-    send_mouse(target, QEvent::MouseButtonRelease, centre);
-    send_mouse(target, QEvent::MouseButtonDblClick, centre);
-    send_mouse(target, QEvent::MouseButtonRelease, centre);
-}
+void CalendarioTest::doble_clic(const QString& name) { User::double_click(&objeto(name)); }
 
 void CalendarioTest::clic_en_fondo()
 {
     // Cell 42 never holds a day, so its place is bare background.
     u_ddcal_vista_mes* vista = cal().dw_cal()->vista();
-    const QPoint pos = vista->cell(42)->geometry().center();
-    send_mouse(vista, QEvent::MouseButtonPress, pos);
-    send_mouse(vista, QEvent::MouseButtonRelease, pos);
+    User::click(vista, vista->cell(42)->geometry().center());
 }

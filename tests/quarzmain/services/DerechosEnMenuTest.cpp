@@ -4,7 +4,7 @@
 #include "menu/MenuTable.h"
 #include "services/f_derechos_en_menu.h"
 #include "services/n_administrador_de_conexiones.h"
-#include "support/ConexionDePrueba.h"
+#include "support/quarzmain/ConexionDePrueba.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "services/f_has_blank_password.h"
 #include "services/f_sql_execute.h"
 #include "services/n_administrador_de_conexiones.h"
-#include "support/ConexionDePrueba.h"
+#include "support/quarzmain/ConexionDePrueba.h"
 #include "testing/Answers.h"
 
 #include <gtest/gtest.h>

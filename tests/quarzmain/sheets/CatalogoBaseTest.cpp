@@ -2,8 +2,9 @@
 #include "dw/DwDefinition.h"
 #include "dw/view/DataWindow.h"
 #include "sheets/w_catalogo_base.h"
-#include "support/ConexionDePrueba.h"
+#include "support/quarzmain/ConexionDePrueba.h"
 #include "testing/Answers.h"
+#include "testing/User.h"
 
 #include <gtest/gtest.h>
 
@@ -144,9 +145,9 @@ TEST_F(CatalogoBase, EveryQuestionDefaultsToTheAnswerThatChangesNothing)
     } casos[] = {
         {"¿Desea guardar los cambios antes de cerrar?", [&] { EXPECT_FALSE(w->close()); }, 3},
         {"Hay cambios sin guardar que se perderán al recuperar. ¿Desea continuar?",
-         [&] { w->trigger_event(QStringLiteral("ue_boton_recuperar")); }, 2},
+         [&] { rt::testing::User::click(*w, QStringLiteral("pb_recuperar")); }, 2},
         {"¿Desea eliminar el registro?\nSe borrará de la base de datos al guardar.",
-         [&] { w->trigger_event(QStringLiteral("ue_boton_eliminar")); }, 2},
+         [&] { rt::testing::User::click(*w, QStringLiteral("pb_eliminar")); }, 2},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.pregunta);

@@ -1,42 +1,25 @@
 #include "core/Application.h"
 #include "sheets/m_menu_documentos_contables.h"
+#include "testing/User.h"
 #include "ventanas_de_prueba.h"
 
 #include <gtest/gtest.h>
 
-#include <QAction>
-#include <QApplication>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QTimer>
 
 namespace {
 
 const QString k_detallado = QStringLiteral("m_generardepreciacionesdelperiodo");
 const QString k_consolidado = QStringLiteral("m_generardepreciacionesdelperiodoconsolidado");
+const QString k_texto_detallado = QStringLiteral("Generar depreciaciones del periodo. Detallado");
+const QString k_texto_consolidado = QStringLiteral("Generar depreciaciones del periodo. Consolidado");
 
 const QStringList k_eventos = {QStringLiteral("ue_depreciaciones_detallado"), QStringLiteral("ue_depreciaciones_consolidado")};
 
-// Works the popup once it is up, as the user would with the keyboard: opens "Depreciaciones",
-// then chooses the command.
+// Works the popup once it is up, as the user would: opens "Depreciaciones", then chooses the
+// command by its caption.
 void al_mostrarse_elegir(const QString& comando)
 {
-    QTimer::singleShot(0, [comando] {
-        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_TRUE(popup);
-        popup->setActiveAction(popup->findChild<QAction*>(QStringLiteral("m_depreciaciones"), Qt::FindDirectChildrenOnly));
-        QKeyEvent derecha(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
-        QApplication::sendEvent(popup, &derecha);
-        QTimer::singleShot(0, [comando] {
-            auto* submenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_TRUE(submenu);
-            QAction* accion = submenu->findChild<QAction*>(comando);
-            ASSERT_TRUE(accion);
-            submenu->setActiveAction(accion);
-            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QApplication::sendEvent(submenu, &enter);
-        });
-    });
+    rt::testing::User::choose_in_popup(QStringLiteral("Depreciaciones/") + comando);
 }
 
 class MenuDocumentosTest : public ::testing::Test {
@@ -83,14 +66,14 @@ TEST_F(MenuDocumentosTest, OneContainerWithTheTwoCommands)
 TEST_F(MenuDocumentosTest, AChoiceInThePopupPostsItsEventToTheWindowGiven)
 {
     EXPECT_EQ(popup_->of_set_ventana(w1_.get()), 1);
-    al_mostrarse_elegir(k_detallado);
+    al_mostrarse_elegir(k_texto_detallado);
     popup_->popup(w2_.get());
     EXPECT_TRUE(w1_->recibidos.isEmpty()) << "posted: it runs after the choice has been handled";
     rt::Application::process_posted();
     EXPECT_EQ(w1_->recibidos, QStringList{QStringLiteral("ue_depreciaciones_detallado")});
     EXPECT_TRUE(w2_->recibidos.isEmpty()) << "the window the popup was shown for is not the one it posts to";
 
-    al_mostrarse_elegir(k_consolidado);
+    al_mostrarse_elegir(k_texto_consolidado);
     popup_->popup(w1_.get());
     rt::Application::process_posted();
     EXPECT_EQ(w1_->recibidos.value(1), QStringLiteral("ue_depreciaciones_consolidado"));

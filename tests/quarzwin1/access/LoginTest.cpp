@@ -8,7 +8,7 @@
 #include "db/Transaction.h"
 #include "platform/Registry.h"
 #include "settings/n_configuracion_del_programa.h"
-#include "support/ConexionDePrueba.h"
+#include "support/quarzmain/ConexionDePrueba.h"
 #include "support/FunctionOverride.h"
 #include "testing/Answers.h"
 

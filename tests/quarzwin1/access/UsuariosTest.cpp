@@ -7,9 +7,10 @@
 #include "dw/view/DataWindow.h"
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_barra_de_botones.h"
-#include "support/ConexionDePrueba.h"
 #include "support/FunctionOverride.h"
+#include "support/quarzmain/ConexionDePrueba.h"
 #include "testing/Answers.h"
+#include "testing/User.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ protected:
     w_usuarios* ventana() const { return ventana_.get(); }
     rt::DataWindow& usuarios() const { return *ventana()->dw_1(); }
     rt::DataWindow& derechos() const { return *ventana()->dw_derechos(); }
-    void boton(const char* nombre) { ventana()->uo_barra()->boton(QString::fromLatin1(nombre))->click(); }
+    void boton(const char* nombre) { rt::testing::User::click(ventana()->uo_barra()->boton(QString::fromLatin1(nombre))); }
     int fila_de(const QString& usuario) const
     {
         for (int f = 1; f <= usuarios().row_count(); ++f)

@@ -10,7 +10,7 @@
 #include "dw/view/DataWindow.h"
 #include "sheets/w_catalogo_base.h"
 #include "support/celdas.h"
-#include "support/otra_empresa.h"
+#include "support/quarzext/otra_empresa.h"
 #include "win/Keyboard.h"
 
 void CatalogosDeEmpresa::SetUp()

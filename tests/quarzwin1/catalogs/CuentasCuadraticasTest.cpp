@@ -4,6 +4,7 @@
 #include "catalogs/w_cuentas_cuadraticas.h"
 #include "dw/view/DataWindow.h"
 #include "testing/Answers.h"
+#include "testing/User.h"
 
 #include <gtest/gtest.h>
 
@@ -65,11 +66,11 @@ TEST_F(CuentasCuadraticas, AnEmptyCatalogueTakesTheGenericAccountsInOrderAndSave
     EXPECT_EQ(cuentas(demo), 0) << "nothing stored before the save";
 
     // A row typed by hand belongs to the company too.
-    w->trigger_event(QStringLiteral("ue_boton_insertar"));
+    rt::testing::User::click(*w, QStringLiteral("pb_insertar"));
     ASSERT_TRUE(escribir(dw, 23, QStringLiteral("id_cuenta_cuadratica"), QStringLiteral("PROP")));
     ASSERT_TRUE(escribir(dw, 23, QStringLiteral("nombre_corto"), QStringLiteral("7000")));
     ASSERT_TRUE(escribir(dw, 23, QStringLiteral("nombre"), QStringLiteral("Cuenta propia")));
-    w->trigger_event(QStringLiteral("ue_boton_salvar"));
+    rt::testing::User::click(*w, QStringLiteral("pb_salvar"));
     EXPECT_EQ(dw.modified_count(), 0);
     EXPECT_EQ(cuentas(demo), 23);
     EXPECT_EQ(cuentas(otra), 0);
@@ -88,7 +89,7 @@ TEST_F(CuentasCuadraticas, AnEmptyCatalogueTakesTheGenericAccountsInOrderAndSave
     usuario.box(k_pregunta, 1);
     w = abrir_cuadraticas();
     ASSERT_NE(w, nullptr);
-    w->trigger_event(QStringLiteral("ue_boton_salvar"));
+    rt::testing::User::click(*w, QStringLiteral("pb_salvar"));
     EXPECT_EQ(cuentas(otra), 22);
     EXPECT_EQ(cuentas(demo), 23);
     EXPECT_TRUE(w->close());

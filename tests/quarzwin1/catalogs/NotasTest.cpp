@@ -7,6 +7,7 @@
 #include "dw/view/DataWindow.h"
 #include "quarzwin1/dialogs/DialogosTest.h"
 #include "testing/Answers.h"
+#include "testing/User.h"
 #include "win/Keyboard.h"
 #include "win/Units.h"
 
@@ -65,7 +66,7 @@ TEST_F(Notas, EachPageShowsItsNotesAndInsertAddsToThePageThatShows)
     // Page 1: two inserts, each its own key, no company.
     QStringList llaves;
     for (int vez = 0; vez < 2; ++vez) {
-        w->trigger_event(QStringLiteral("ue_boton_insertar"));
+        rt::testing::User::click(*w, QStringLiteral("pb_insertar"));
         ASSERT_EQ(sistema.row_count(), 2 + vez);
         EXPECT_EQ(sistema.get_column_name(), QStringLiteral("titulo"));
         llaves += sistema.get_item_string(sistema.row_count(), QStringLiteral("id_nota"));
@@ -79,7 +80,7 @@ TEST_F(Notas, EachPageShowsItsNotesAndInsertAddsToThePageThatShows)
     // Page 2: the row goes to the company's grid, current, in its title.
     pagina(*w, 2);
     EXPECT_EQ(w->ii_tab_actual, 2);
-    w->trigger_event(QStringLiteral("ue_boton_insertar"));
+    rt::testing::User::click(*w, QStringLiteral("pb_insertar"));
     ASSERT_EQ(empresa.row_count(), 2);
     EXPECT_EQ(sistema.row_count(), 2);
     EXPECT_EQ(empresa.get_row(), 2);
@@ -120,7 +121,7 @@ TEST_F(Notas, WithoutACompanyTheCompanyPageIsHiddenAndNothingIsInsertedThere)
     qz::gs_empresa = otra;
     Answers usuario;
     usuario.box(QStringLiteral("No se insertó ninguna nota. Las notas son de otra empresa que la abierta: recupérelas antes de insertar."), 1);
-    w->trigger_event(QStringLiteral("ue_boton_insertar"));
+    rt::testing::User::click(*w, QStringLiteral("pb_insertar"));
     EXPECT_EQ(w->dw_2()->row_count(), 1);
     qz::gs_empresa = demo;
     EXPECT_TRUE(w->close());
@@ -136,13 +137,13 @@ TEST_F(Notas, DeleteAsksOnThePageThatShowsAndTheDatabaseLosesTheNoteAtTheSave)
         Answers usuario; // no current row: nothing is asked
         empresa.set_row(0);
         if (empresa.get_row() == 0)
-            w->trigger_event(QStringLiteral("ue_boton_eliminar"));
+            rt::testing::User::click(*w, QStringLiteral("pb_eliminar"));
     }
     ASSERT_EQ(empresa.set_row(1), 1);
     for (int respuesta : {2, 1}) {
         Answers usuario;
         usuario.box(QStringLiteral("¿Está seguro que desea hacerlo?"), respuesta);
-        w->trigger_event(QStringLiteral("ue_boton_eliminar"));
+        rt::testing::User::click(*w, QStringLiteral("pb_eliminar"));
         ASSERT_EQ(usuario.boxes().size(), 1);
         EXPECT_EQ(usuario.boxes()[0].title, QStringLiteral("Borrar la nota"));
         EXPECT_EQ(usuario.boxes()[0].default_button, 1);
@@ -217,11 +218,11 @@ TEST_F(Notas, ARefusedUpdateOrCommitStoresNothingAndKeepsBothGridsPending)
         ASSERT_NE(w, nullptr);
         rt::DataWindow& sistema = *w->dw_1();
         rt::DataWindow& empresa = *w->dw_2();
-        w->trigger_event(QStringLiteral("ue_boton_insertar"));
+        rt::testing::User::click(*w, QStringLiteral("pb_insertar"));
         ASSERT_TRUE(escribir(sistema, 2, QStringLiteral("titulo"), QStringLiteral("Pendiente")));
         ASSERT_TRUE(escribir(sistema, 1, QStringLiteral("texto"), QStringLiteral("Cambiado")));
         pagina(*w, 2);
-        w->trigger_event(QStringLiteral("ue_boton_insertar"));
+        rt::testing::User::click(*w, QStringLiteral("pb_insertar"));
         if (c.commit) {
             ASSERT_TRUE(escribir(empresa, 2, QStringLiteral("titulo"), QStringLiteral("Con título")));
         }

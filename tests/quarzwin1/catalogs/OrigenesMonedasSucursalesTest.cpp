@@ -5,6 +5,7 @@
 #include "dw/view/DataWindow.h"
 #include "sheets/w_catalogo_base.h"
 #include "testing/Answers.h"
+#include "testing/User.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ TEST_F(OrigenesMonedasSucursales, TheOpenCompanysRowsNewRowsTakeKeyAndCompanyAnd
         // Two inserts: each row its own key, both the open company's, the code to be typed.
         QStringList llaves;
         for (int vez = 0; vez < 2; ++vez) {
-            w->trigger_event(QStringLiteral("ue_boton_insertar"));
+            rt::testing::User::click(*w, QStringLiteral("pb_insertar"));
             const int fila = dw.get_row();
             ASSERT_EQ(fila, dw.row_count());
             EXPECT_EQ(dw.get_column_name(), QString::fromLatin1(c.llave));
@@ -108,7 +109,7 @@ TEST_F(OrigenesMonedasSucursales, TheOpenCompanysRowsNewRowsTakeKeyAndCompanyAnd
         for (const auto& [columna, dato] : c.nueva)
             EXPECT_TRUE(escribir(dw, nueva, columna, dato)) << columna.toStdString();
         dw.delete_row(dw.row_count());
-        w->trigger_event(QStringLiteral("ue_boton_salvar"));
+        rt::testing::User::click(*w, QStringLiteral("pb_salvar"));
         EXPECT_EQ(dw.modified_count(), 0);
         EXPECT_EQ(filas(c, demo), antes + 1);
         EXPECT_EQ(filas(c, otra), de_la_otra);
@@ -149,14 +150,14 @@ TEST_F(OrigenesMonedasSucursales, TheDatabaseRefusesRepeatedOrBlankCodesAndDelet
             if (r.datos.isEmpty()) {
                 usuario.box(1);
                 ASSERT_EQ(dw.set_row(fila_de(dw, llave, QString::fromLatin1(c.usada))), 1);
-                w->trigger_event(QStringLiteral("ue_boton_eliminar"));
+                rt::testing::User::click(*w, QStringLiteral("pb_eliminar"));
             } else {
-                w->trigger_event(QStringLiteral("ue_boton_insertar"));
+                rt::testing::User::click(*w, QStringLiteral("pb_insertar"));
                 for (const auto& [columna, dato] : r.datos)
                     EXPECT_TRUE(escribir(dw, dw.row_count(), columna, dato)) << columna.toStdString();
             }
             usuario.box(1);
-            w->trigger_event(QStringLiteral("ue_boton_salvar"));
+            rt::testing::User::click(*w, QStringLiteral("pb_salvar"));
             ASSERT_FALSE(usuario.boxes().isEmpty());
             const QString mensaje = usuario.boxes().last().text;
             EXPECT_TRUE(mensaje.contains(QString::fromUtf8(r.motivo))) << mensaje.toStdString();
@@ -196,13 +197,13 @@ TEST_F(OrigenesMonedasSucursales, WithoutACompanyOrAfterAChangeOfCompanyNothingI
             qz::gs_empresa = cambio.empresa;
             Answers usuario;
             usuario.box(QStringLiteral("No se insertó ninguna fila. ") + QString::fromUtf8(cambio.porque), 1);
-            w->trigger_event(QStringLiteral("ue_boton_insertar"));
+            rt::testing::User::click(*w, QStringLiteral("pb_insertar"));
             EXPECT_EQ(w->dw_1()->row_count(), filas_antes);
         }
         // Retrieved again, the list is the other company's and new rows are too.
         qz::gs_empresa = otra;
         w->dw_1()->trigger_event(QStringLiteral("ue_dw_recuperar"));
-        w->trigger_event(QStringLiteral("ue_boton_insertar"));
+        rt::testing::User::click(*w, QStringLiteral("pb_insertar"));
         ASSERT_EQ(w->dw_1()->row_count(), filas(c, otra) + 1);
         EXPECT_EQ(w->dw_1()->get_item_string(w->dw_1()->row_count(), QStringLiteral("idf_empresa")), otra);
         w->dw_1()->reset_update();

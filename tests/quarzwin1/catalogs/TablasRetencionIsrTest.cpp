@@ -4,6 +4,7 @@
 #include "core/Application.h"
 #include "dw/view/DataWindow.h"
 #include "testing/Answers.h"
+#include "testing/User.h"
 #include "win/Units.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ TEST_F(TablasRetencionIsr, BracketsAreSavedAndUnsoundOnesRefused)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.que);
         const bool nuevo_regimen = QString::fromLatin1(c.motivo).isEmpty();
-        w->trigger_event(QStringLiteral("ue_boton_insertar"));
+        rt::testing::User::click(*w, QStringLiteral("pb_insertar"));
         const int fila = dw.row_count();
         ASSERT_TRUE(escribir(dw, fila, QStringLiteral("regimen"),
                              nuevo_regimen ? QStringLiteral("Régimen de prueba") : QStringLiteral("Opcional simplificado sobre ingresos")));
@@ -99,7 +100,7 @@ TEST_F(TablasRetencionIsr, BracketsAreSavedAndUnsoundOnesRefused)
         if (!nuevo_regimen) {
             usuario.box(1);
         }
-        w->trigger_event(QStringLiteral("ue_boton_salvar"));
+        rt::testing::User::click(*w, QStringLiteral("pb_salvar"));
         if (nuevo_regimen) {
             EXPECT_EQ(tramos(), antes + 1);
             EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM tablas_retencion_isr WHERE regimen = 'Régimen de prueba' "

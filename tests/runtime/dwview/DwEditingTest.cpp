@@ -3,8 +3,11 @@
 #include "dw/DwDefinition.h"
 #include "testing/Answers.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPixmap>

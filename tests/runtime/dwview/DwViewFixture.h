@@ -2,14 +2,11 @@
 
 #include "dw/DwDefinition.h"
 #include "dw/view/DataWindow.h"
+#include "testing/User.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QComboBox>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QMouseEvent>
 #include <QScrollBar>
 
 #include <memory>
@@ -18,6 +15,8 @@
 // user's hands: typing into the current cell, keys, clicks on cells and objects.
 class DwViewTest : public ::testing::Test {
 protected:
+    using User = rt::testing::User;
+
     void show(const char* dataobject, int width = 900, int height = 320)
     {
         dw = std::make_unique<rt::DataWindow>();
@@ -49,70 +48,36 @@ protected:
         dw->set_column(QStringLiteral("nombre"));
     }
 
+    // The user's hands, on this control.
     static void key(QWidget* target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
     {
-        ASSERT_TRUE(target);
-        QKeyEvent press(QEvent::KeyPress, key, mods, text);
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-        QApplication::sendEvent(target, &release);
+        User::key(target, key, mods, text);
     }
-
     // Types into the edit of the current cell, key by key.
     void type(const QString& text)
     {
-        QWidget* e = dw->editor();
-        ASSERT_TRUE(e) << "no edit on the current cell";
-        if (auto* box = qobject_cast<QComboBox*>(e); box && box->lineEdit())
-            e = box->lineEdit();
-        for (const QChar c : text)
-            key(e, c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : 0, Qt::NoModifier, QString(c));
+        ASSERT_TRUE(dw->editor()) << "no edit on the current cell";
+        User::type(*dw, text);
     }
-
     // Replaces the edit text as a user selecting all and typing does.
     void retype(const QString& text)
     {
-        QWidget* e = dw->editor();
-        ASSERT_TRUE(e);
-        key(e, Qt::Key_A, Qt::ControlModifier);
-        key(e, Qt::Key_Delete);
-        type(text);
+        ASSERT_TRUE(dw->editor());
+        User::retype(*dw, text);
     }
-
     // Where the keys go now: the edit, or the control itself.
-    QWidget* focus_target() const { return dw->editor() ? dw->editor() : dw->canvas(); }
-    void press(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) { key(focus_target(), k, mods); }
-
+    QWidget* focus_target() const { return User::keyboard(*dw); }
+    void press(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) { User::key(*dw, k, mods); }
     void click_at(QPoint pos, Qt::MouseButton button = Qt::LeftButton, bool twice = false)
     {
-        QWidget* vp = dw->canvas()->viewport();
-        const QPointF global = vp->mapToGlobal(QPointF(pos));
-        QMouseEvent down(QEvent::MouseButtonPress, QPointF(pos), global, button, button, Qt::NoModifier);
-        QApplication::sendEvent(vp, &down);
-        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(pos), global, button, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(vp, &up);
-        if (twice) {
-            QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(pos), global, button, button, Qt::NoModifier);
-            QApplication::sendEvent(vp, &dbl);
-        }
+        if (twice)
+            User::double_click_at(*dw, pos);
+        else
+            User::click_at(*dw, pos, button);
     }
-
-    QPoint cell(int row, const char* column) const
-    {
-        const QRect r = dw->canvas()->cell_rect(row, dw->definition().column_index(QString::fromLatin1(column)) + 1);
-        EXPECT_FALSE(r.isEmpty()) << "cell not shown: " << column << " of row " << row;
-        return r.center();
-    }
-
+    QPoint cell(int row, const char* column) const { return User::cell(*dw, row, QString::fromLatin1(column)); }
     // The centre of a drawn object of a row, from what the control shows.
-    QPoint object_at(int row, const char* name) const
-    {
-        for (const rt::DwPrimitive& p : dw->canvas()->shown_primitives())
-            if (p.object == QLatin1String(name) && (row == 0 || p.row == row))
-                return p.rect.center().toPoint();
-        ADD_FAILURE() << "object not shown: " << name;
-        return {};
-    }
+    QPoint object_at(int row, const char* name) const { return User::object(*dw, QString::fromLatin1(name), row); }
 
     std::unique_ptr<rt::DataWindow> dw;
 };

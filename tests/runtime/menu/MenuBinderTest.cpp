@@ -6,13 +6,13 @@
 #include "menu/MenuBinder.h"
 #include "menu/MenuState.h"
 #include "menu/Pictures.h"
+#include "testing/User.h"
 #include "win/Window.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -40,16 +40,10 @@ public:
     }
 };
 
-// Sends a key as Qt does: first the override question, then the press. Answers whether the
-// menu claimed the key.
+// A key as the user presses it; whether the menu claimed it.
 bool press(QWidget* target, int key, Qt::KeyboardModifiers modifiers)
 {
-    QKeyEvent question(QEvent::ShortcutOverride, key, modifiers);
-    question.ignore();
-    QApplication::sendEvent(target, &question);
-    QKeyEvent event(QEvent::KeyPress, key, modifiers);
-    QApplication::sendEvent(target, &event);
-    return question.isAccepted();
+    return rt::testing::User::key(target, key, modifiers);
 }
 
 QStringList toolbar_names(QToolBar* bar)
@@ -134,9 +128,11 @@ TEST_F(MenuBinderTest, MenuBarShowsTheItemTree)
     added->set_text("Nueva opción");
     added->set_clicked([](MenuItem& i) { muestra::chosen().append(i.name()); });
     ASSERT_TRUE(binder->menu_action("m_nueva"));
-    binder->menu_action("m_nueva")->trigger();
-    binder->menu_action("m_helpindex")->trigger();
+    EXPECT_TRUE(rt::testing::User::choose(*frame, "Ayuda/Nueva opción"));
+    EXPECT_TRUE(rt::testing::User::choose(*frame, "Ayuda/Indice de la ayuda"));
+    EXPECT_FALSE(rt::testing::User::choose(*frame, "Archivo/Salir")) << "disabled";
     EXPECT_EQ(muestra::chosen(), (QStringList{"m_nueva", "m_helpindex"}));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menus close after the choice";
 }
 
 TEST_F(MenuBinderTest, StatusBarHelpAndSelectedEvent)
@@ -177,7 +173,7 @@ TEST_F(MenuBinderTest, ToolbarFollowsTheItems)
     EXPECT_EQ(palette_names(binder->toolbar_action("m_enlacesrecomendados")),
               (QStringList{"m_portalsat", "m_declaraguate"}));
     binder->toolbar_action("m_ivaventasversionampliada")->trigger();
-    exit->trigger();
+    rt::testing::User::click(bar->widgetForAction(exit));
     EXPECT_EQ(muestra::chosen(), (QStringList{"m_ivaventasversionampliada", "m_exit"}));
 
     // Without a company the buttons of company items grey, in the palettes too.
@@ -315,12 +311,12 @@ TEST_F(MenuBinderTest, ItemsThatChangeTheMenusFromTheirOwnClick)
     ASSERT_TRUE(sheet);
     sheet->bring_to_top();
     sheet->menu()->find("m_close")->set_clicked([sheet](MenuItem&) { sheet->close(); });
-    binder->menu_action("m_close")->trigger();
+    EXPECT_TRUE(press(target(), Qt::Key_F4, Qt::ControlModifier)); // the hidden item answers its key
     EXPECT_EQ(binder->shown_menu(), frame->menu());
 
     // A button that changes its own button, and a palette button that adds an item.
     frame->menu()->find("m_exit")->set_clicked([](MenuItem& i) { i.set_toolbar_picture("open!"); });
-    binder->toolbar_action("m_exit")->trigger();
+    rt::testing::User::click(binder->toolbar()->widgetForAction(binder->toolbar_action("m_exit")));
     EXPECT_EQ(binder->toolbar_action("m_exit")->icon().cacheKey(), rt::Pictures::icon("open!").cacheKey());
     frame->menu()->find("m_portalsat")->set_clicked([](MenuItem& i) {
         i.parent_item()->create_item("m_nuevo_enlace")->set_text("Nuevo enlace");

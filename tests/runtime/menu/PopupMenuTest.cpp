@@ -1,14 +1,11 @@
 #include "core/Application.h"
 #include "menu/Menu.h"
+#include "testing/User.h"
 #include "win/Window.h"
 
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QTimer>
 
 #include <functional>
 
@@ -50,23 +47,10 @@ std::unique_ptr<Menu> sort_popup(bool* ran)
 }
 
 // Works the popup once it is up, as the user would: `before` runs first, then the item is
-// chosen with the keyboard (or the popup dismissed when the name is empty).
-void when_shown(const QString& item_name, std::function<void()> before = {})
+// chosen by its caption (or the popup dismissed when the caption is empty).
+void when_shown(const QString& caption, std::function<void()> before = {})
 {
-    QTimer::singleShot(0, [item_name, before] {
-        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_TRUE(popup);
-        if (before)
-            before();
-        QAction* action = popup->findChild<QAction*>(item_name);
-        if (item_name.isEmpty() || !action) {
-            popup->close();
-            return;
-        }
-        popup->setActiveAction(action);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(popup, &enter);
-    });
+    rt::testing::User::choose_in_popup(caption, std::move(before));
 }
 
 } // namespace
@@ -77,7 +61,7 @@ TEST(PopupMenu, ChoiceFiresOnTheWindowItWasGivenAfterThePopupCloses)
     auto* other = static_cast<Target*>(Window::open_instance(std::make_unique<Target>()));
     bool ran = false;
     auto popup = sort_popup(&ran);
-    when_shown("m_ordenar", [&] { EXPECT_EQ(target->sorted, 0); }); // nothing runs while it is up
+    when_shown("Ordenar", [&] { EXPECT_EQ(target->sorted, 0); }); // nothing runs while it is up
     popup->popup(target);
     EXPECT_TRUE(ran);
     EXPECT_EQ(target->sorted, 1);
@@ -87,7 +71,7 @@ TEST(PopupMenu, ChoiceFiresOnTheWindowItWasGivenAfterThePopupCloses)
     // Dismissed, or a command that does nothing: nothing fires.
     when_shown("");
     popup->popup(other);
-    when_shown("m_nada");
+    when_shown("Nada");
     popup->popup(other);
     EXPECT_EQ(other->sorted, 0);
     target->close();
@@ -100,7 +84,7 @@ TEST(PopupMenu, PopupWhoseWindowClosedDoesNothing)
     Window* target = Window::open_instance(std::make_unique<Target>());
     bool ran = false;
     auto popup = sort_popup(&ran);
-    when_shown("m_ordenar", [&] { target->close(); });
+    when_shown("Ordenar", [&] { target->close(); });
     popup->popup(target);
     EXPECT_FALSE(ran);
     rt::Application::process_posted();
@@ -113,7 +97,7 @@ TEST(PopupMenu, PopupDestroyedWithItsWindowWhileShownDoesNothing)
     Window* target = Window::open_instance(std::make_unique<Target>());
     bool ran = false;
     target->set_menu(sort_popup(&ran));
-    when_shown("m_ordenar", [&] {
+    when_shown("Ordenar", [&] {
         target->close();
         rt::Application::process_posted(); // the window, and its menu, are gone
     });

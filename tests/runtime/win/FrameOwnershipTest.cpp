@@ -1,13 +1,13 @@
 #include "core/Application.h"
 #include "core/ClassRegistry.h"
 #include "testing/Answers.h"
+#include "testing/User.h"
 #include "win/Units.h"
 #include "win/Window.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -218,8 +218,7 @@ TEST_F(FrameOwnership, CtrlF4ClosesTheActiveSheetEvenWithoutAMenuOfItsOwn)
     frame->mdi_area()->setActiveSubWindow(hoja->sub_window());
     ASSERT_EQ(frame->active_sheet(), hoja);
     rt::WeakRef<Window> ref(hoja);
-    QKeyEvent ctrl_f4(QEvent::KeyPress, Qt::Key_F4, Qt::ControlModifier);
-    QApplication::sendEvent(hoja->widget(), &ctrl_f4);
+    rt::testing::User::key(hoja->widget(), Qt::Key_F4, Qt::ControlModifier);
     EXPECT_FALSE(ref.get());
     EXPECT_TRUE(bitacora().contains(QStringLiteral("w_fo_hoja closequery"))) << "closed as the user closes it";
     EXPECT_TRUE(frame->is_open());

@@ -1,4 +1,4 @@
-#include "support/filas_de_empresa.h"
+#include "support/quarzext/filas_de_empresa.h"
 
 #include "companydata/TablasDeEmpresa.h"
 #include "db/Statement.h"

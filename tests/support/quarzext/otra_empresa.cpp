@@ -1,4 +1,4 @@
-#include "support/otra_empresa.h"
+#include "support/quarzext/otra_empresa.h"
 
 #include "schema/GeneradorDeLibros.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Value.h"
-#include "support/ConexionDePrueba.h"
+#include "support/quarzmain/ConexionDePrueba.h"
 
 #include <gtest/gtest.h>
 

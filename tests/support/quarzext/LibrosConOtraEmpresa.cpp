@@ -1,8 +1,8 @@
-#include "support/LibrosConOtraEmpresa.h"
+#include "support/quarzext/LibrosConOtraEmpresa.h"
 
 #include "db/Transaction.h"
 #include "support/consultas.h"
-#include "support/otra_empresa.h"
+#include "support/quarzext/otra_empresa.h"
 
 void LibrosConOtraEmpresa::SetUp()
 {

@@ -1,0 +1,56 @@
+// Started by the tests of the libraries below quarzext, which do not link it: makes a database
+// with the program's migrations (and its demo books) for the tests to copy.
+// Arguments: data folder, content ("esquema" or "demo"), database file.
+#include "core/Application.h"
+#include "db/FirebirdEnvironment.h"
+#include "db/Transaction.h"
+#include "schema/f_revisar_base_de_datos.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace {
+
+bool fill(rt::Transaction& tr, const QString& content, QString* error)
+{
+    if (content == u"esquema")
+        return qz::aplicar_migraciones(tr, -1, error);
+    if (content == u"demo")
+        return qz::revisar_base_de_datos(tr, error);
+    *error = QStringLiteral("Contenido desconocido: ") + content;
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication qapp(argc, argv);
+    if (argc != 4)
+        return 2;
+    rt::Application runtime;
+    QString error;
+    if (!rt::FirebirdEnvironment::prepare(QString::fromLocal8Bit(argv[1]), &error)) {
+        std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+        return 3;
+    }
+    const QString path = QString::fromLocal8Bit(argv[3]);
+    if (!rt::Transaction::create_database(path, &error)) {
+        std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+        return 4;
+    }
+    rt::Transaction tr;
+    tr.database = path;
+    if (tr.connect() != 0) {
+        std::fprintf(stderr, "%s\n", tr.sql_err_text().toLocal8Bit().constData());
+        return 4;
+    }
+    const bool ok = fill(tr, QString::fromLocal8Bit(argv[2]), &error);
+    tr.disconnect();
+    if (!ok) {
+        std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+        return 5;
+    }
+    return 0;
+}

@@ -1,0 +1,10 @@
+#include "app/globals.h"
+#include "quarzmain.h"
+#include "support/TestDatabase.h"
+#include "support/TestEnvironment.h"
+
+int main(int argc, char** argv)
+{
+    TestDatabase::set_template_program(QStringLiteral(QZ_PLANTILLA_DE_PRUEBA));
+    return run_tests(argc, argv, {quarzmain_load, qz::reset_globals, QStringLiteral(QZ_DATAWINDOWS)});
+}
