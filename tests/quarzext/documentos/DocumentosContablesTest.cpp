@@ -8,6 +8,7 @@
 #include "sheets/vo_botones_documentos_contables.h"
 #include "support/celdas.h"
 #include "testing/Answers.h"
+#include "testing/User.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,14 +28,12 @@ protected:
     }
     static void tecla(rt::DataWindow& dw, int qt_key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        QWidget* destino = dw.editor() ? dw.editor() : dw.canvas();
-        QKeyEvent press(QEvent::KeyPress, qt_key, mods);
-        QApplication::sendEvent(destino, &press);
+        rt::testing::User::key(dw, qt_key, mods);
         rt::Application::process_posted();
     }
     static void boton(w_documentos_contables& w, int n)
     {
-        w.uo_botones()->boton(n)->click();
+        rt::testing::User::click(w.uo_botones()->boton(n));
         rt::Application::process_posted();
     }
     static bool escribir(rt::DataWindow& dw, int fila, const char* columna, const QString& dato)

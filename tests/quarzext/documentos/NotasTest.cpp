@@ -8,6 +8,7 @@
 #include "sheets/vo_barra_de_botones.h"
 #include "support/celdas.h"
 #include "testing/Answers.h"
+#include "testing/User.h"
 
 #include <QComboBox>
 
@@ -21,7 +22,7 @@ protected:
     }
     static void pulsar(w_documentos_contables_notas& w, const char* boton)
     {
-        w.uo_barra()->boton(QString::fromLatin1(boton))->click();
+        rt::testing::User::click(w.uo_barra()->boton(QString::fromLatin1(boton)));
         rt::Application::process_posted();
     }
 };

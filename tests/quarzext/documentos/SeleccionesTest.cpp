@@ -3,6 +3,7 @@
 #include "core/Application.h"
 #include "db/Transaction.h"
 #include "testing/Answers.h"
+#include "testing/User.h"
 #include "windows/w_seleccion_de_fila.h"
 
 #include <QApplication>
@@ -37,12 +38,11 @@ protected:
     }
     static void tecla(QWidget* destino, int qt_key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        QKeyEvent press(QEvent::KeyPress, qt_key, mods);
-        QApplication::sendEvent(destino, &press);
+        rt::testing::User::key(destino, qt_key, mods);
     }
     static void boton(w_seleccion_de_fila& w, const char* nombre)
     {
-        w.widget()->findChild<QPushButton*>(QString::fromLatin1(nombre))->click();
+        rt::testing::User::click(w.widget()->findChild<QPushButton*>(QString::fromLatin1(nombre)));
     }
     static QString actual(const w_seleccion_de_fila& w)
     {

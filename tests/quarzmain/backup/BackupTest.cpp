@@ -11,6 +11,7 @@
 #include "support/FunctionOverride.h"
 #include "testing/Answers.h"
 
+#include "testing/User.h"
 #include "win/HourGlass.h"
 
 #include <QRegularExpression>
@@ -171,7 +172,7 @@ TEST_F(Backup, EachOutcomeHasItsBoxAndOnlySuccessStoresTheSettings)
         const QString archivo = destino(w);
         rt::testing::Answers usuario;
         usuario.box(c.texto, 1);
-        w->boton_ejecutar()->click();
+        rt::testing::User::click(w->boton_ejecutar());
         EXPECT_EQ(usuario.boxes().value(0).title, QStringLiteral("Proceso de backup"));
         EXPECT_EQ(QFile::exists(archivo), c.queda_archivo) << "un archivo a medias no queda";
         if (c.queda_archivo) {
@@ -198,7 +199,7 @@ TEST_F(Backup, AToolStillRunningIsSaidAndNothingIsStored)
     w->inv_runandwait.of_set_timeout(false, rt::Decimal(1) / rt::Decimal(5));
     rt::testing::Answers usuario;
     usuario.box(QStringLiteral("El proceso de backup sigue en ejecución; el archivo aún no está completo."), 1);
-    w->boton_ejecutar()->click();
+    rt::testing::User::click(w->boton_ejecutar());
     EXPECT_FALSE(estacion(qz::gs_valor_programa_backup));
     w->close();
 }
@@ -233,7 +234,7 @@ TEST_F(Backup, BadInputStartsNothingAndStoresNothing)
         w->dw_1()->set_item(1, QString::fromLatin1(c.columna), c.valor);
         rt::testing::Answers usuario;
         usuario.box(c.texto, 1);
-        w->boton_ejecutar()->click();
+        rt::testing::User::click(w->boton_ejecutar());
         EXPECT_FALSE(corrio());
         EXPECT_FALSE(estacion(qz::gs_valor_programa_backup));
         w->close();
@@ -250,7 +251,7 @@ TEST_F(Backup, AnExistingFileIsNeverReplaced)
     rt::Clock::set_fixed(rt::Clock::now().addSecs(7));
     rt::testing::Answers usuario;
     usuario.box(QStringLiteral("Ya existe el archivo [%1]. Propuse un nombre nuevo; vuelva a ejecutar.").arg(anterior), 1);
-    w->boton_ejecutar()->click();
+    rt::testing::User::click(w->boton_ejecutar());
     rt::Clock::set_fixed(std::nullopt);
     EXPECT_FALSE(corrio());
     EXPECT_EQ(leer(anterior), QStringLiteral("el backup de ayer"));
@@ -318,14 +319,14 @@ TEST_F(Backup, CancelRunsTheSupportStatementOnlyWithTheChord)
     // Two of the three keys are not the chord.
     QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
     QApplication::sendEvent(w->widget(), &ctrl);
-    w->boton_cancelar()->click();
+    rt::testing::User::click(w->boton_cancelar());
     EXPECT_FALSE(w->is_open());
     EXPECT_EQ(lineas(), 0);
     rt::Keyboard::release_all();
 
     w = abrir_backup();
     ASSERT_NE(w, nullptr);
-    con_acorde(w, [&] { w->boton_cancelar()->click(); });
+    con_acorde(w, [&] { rt::testing::User::click(w->boton_cancelar()); });
     EXPECT_EQ(lineas(), 1);
     EXPECT_FALSE(rt::Keyboard::is_down(rt::Keyboard::KeyA + ('Q' - 'A'))) << "soltar la tecla la suelta";
     rt::Application::process_posted();
@@ -376,7 +377,7 @@ TEST_F(Backup, AServersPasswordTravelsOnStandardInputOnly)
             usuario.respond(QStringLiteral("w_contrasena_sysdba"), *c.respuesta);
         if (!c.entrada.isEmpty())
             usuario.box(QStringLiteral("Terminado completamente!"), 1);
-        w->boton_ejecutar()->click();
+        rt::testing::User::click(w->boton_ejecutar());
         EXPECT_EQ(entrada(), c.entrada);
         EXPECT_EQ(corrio(), !c.entrada.isEmpty());
         if (corrio()) {
@@ -401,16 +402,11 @@ TEST_F(Backup, WhileGbakRunsTheProgramKeepsGoingButTakesNoClicks)
         atendido = true;
         reloj = rt::HourGlass::depth();
         acceso::clic(*w->dw_1(), acceso::objeto(*w->dw_1(), QStringLiteral("b_directorio")));
-        for (QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            const QPointF centro = QRectF(w->boton_cancelar()->rect()).center();
-            QMouseEvent e(tipo, centro, w->boton_cancelar()->mapToGlobal(centro), Qt::LeftButton,
-                          tipo == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(w->boton_cancelar(), &e);
-        }
+        rt::testing::User::click(w->boton_cancelar());
     });
     rt::testing::Answers usuario;
     usuario.box(QStringLiteral("Terminado completamente!"), 1);
-    w->boton_ejecutar()->click();
+    rt::testing::User::click(w->boton_ejecutar());
     EXPECT_TRUE(atendido);
     EXPECT_EQ(reloj, 1);
     EXPECT_EQ(rt::HourGlass::depth(), 0);

@@ -4,6 +4,7 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "testing/Answers.h"
+#include "testing/User.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -72,7 +73,7 @@ protected:
         const QString ruta = carpeta(u"copias") + u'/' + celda(w, u"archivo");
         rt::testing::Answers usuario;
         usuario.box(QStringLiteral("Terminado completamente!"), 1);
-        w->boton_ejecutar()->click();
+        rt::testing::User::click(w->boton_ejecutar());
         w->close();
         return ruta;
     }
@@ -117,7 +118,7 @@ TEST_F(GbakReal, TheRestoreWindowCreatesANewDatabaseAndNeverReplacesOne)
     {
         rt::testing::Answers usuario;
         usuario.box(QStringLiteral("Terminado completamente. He creado el archivo [%1]").arg(nueva), 1);
-        w->boton_ejecutar()->click();
+        rt::testing::User::click(w->boton_ejecutar());
         EXPECT_EQ(usuario.boxes().value(0).title, QStringLiteral("Proceso de restauración"));
     }
     EXPECT_EQ(contenido_de(nueva), vivo);
@@ -131,7 +132,7 @@ TEST_F(GbakReal, TheRestoreWindowCreatesANewDatabaseAndNeverReplacesOne)
                                    "vuelva a elegir el backup.")
                         .arg(nueva),
                     1);
-        w->boton_ejecutar()->click();
+        rt::testing::User::click(w->boton_ejecutar());
     }
     EXPECT_EQ(suma(nueva), antes);
 
@@ -145,7 +146,7 @@ TEST_F(GbakReal, TheRestoreWindowCreatesANewDatabaseAndNeverReplacesOne)
                                    "vuelva a elegir el backup.")
                         .arg(viva.absoluteFilePath()),
                     1);
-        w->boton_ejecutar()->click();
+        rt::testing::User::click(w->boton_ejecutar());
     }
     EXPECT_EQ(contenido(*conexion_.transaction()), vivo);
     w->close();
@@ -182,7 +183,7 @@ TEST_F(GbakReal, ABrokenBackupLeavesNoFileAndNothingWaits)
         usuario.box(1);
         QElapsedTimer reloj;
         reloj.start();
-        w->boton_ejecutar()->click();
+        rt::testing::User::click(w->boton_ejecutar());
         EXPECT_LT(reloj.elapsed(), 60000);
         const QString texto = usuario.boxes().value(0).text;
         EXPECT_TRUE(texto.startsWith(QStringLiteral("El proceso terminó con código: "))) << texto.toStdString();
@@ -214,7 +215,7 @@ TEST_F(Server, ABackupOfTheServersDatabaseUsesTheDataSourcesPassword)
     {
         rt::testing::Answers usuario;
         usuario.box(QStringLiteral("Terminado completamente!"), 1);
-        w->boton_ejecutar()->click();
+        rt::testing::User::click(w->boton_ejecutar());
     }
     EXPECT_GT(QFileInfo(ruta).size(), 0);
     EXPECT_EQ(estacion(qz::gs_valor_base_remota), conexion_.database().database());

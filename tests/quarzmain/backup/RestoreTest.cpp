@@ -3,6 +3,7 @@
 #include "backup/n_orden_de_gbak.h"
 #include "core/Clock.h"
 #include "testing/Answers.h"
+#include "testing/User.h"
 
 using namespace backup;
 
@@ -92,7 +93,7 @@ TEST_F(Restore, TheTargetIsTheFolderAndTheProposedName)
         } else {
             usuario.box(1).box(QStringLiteral("Terminado completamente. He creado el archivo [%1]").arg(destino), 1);
         }
-        con_acorde(w, [&] { w->boton_ejecutar()->click(); });
+        con_acorde(w, [&] { rt::testing::User::click(w->boton_ejecutar()); });
         if (!destino.isEmpty()) {
             ASSERT_GE(usuario.boxes().size(), 2);
             EXPECT_EQ(usuario.boxes().value(0).title, QStringLiteral("Comando"));
@@ -171,7 +172,7 @@ TEST_F(Restore, ARequiredFieldLeftEmptyIsNamed)
         w->dw_1()->set_item(1, QString::fromLatin1(c.columna), rt::Value());
         rt::testing::Answers usuario;
         usuario.box(c.texto, 1);
-        w->boton_ejecutar()->click();
+        rt::testing::User::click(w->boton_ejecutar());
         EXPECT_FALSE(corrio());
         w->close();
     }

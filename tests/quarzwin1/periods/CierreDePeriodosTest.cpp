@@ -13,6 +13,7 @@
 #include "support/celdas.h"
 #include "testing/Answers.h"
 #include "testing/FakeDesktop.h"
+#include "testing/User.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -41,7 +42,7 @@ protected:
         const int fila = fila_con(*w.dw_1(), QStringLiteral("id_periodo_mensual"), periodo);
         ASSERT_GT(fila, 0) << periodo.toStdString();
         ASSERT_EQ(w.dw_1()->set_row(fila), 1);
-        w.uo_1()->boton(1)->click();
+        rt::testing::User::click(w.uo_1()->boton(1));
     }
     void abrir_y_cerrar(const QString& periodo, Answers& usuario)
     {
@@ -123,7 +124,7 @@ TEST_F(Cierres, HelpOpensTheWindowsOwnPage)
     rt::testing::FakeDesktop escritorio;
     w_proceso_abrir_cerrar_periodos* w = abrir();
     ASSERT_NE(w, nullptr);
-    w->uo_1()->boton(6)->click();
+    rt::testing::User::click(w->uo_1()->boton(6));
     ASSERT_EQ(escritorio.opened().size(), 1);
     QFile pagina(escritorio.opened().first());
     EXPECT_TRUE(pagina.fileName().endsWith(QStringLiteral("/tema_801.html"))) << pagina.fileName().toStdString();

@@ -13,6 +13,7 @@
 #include "support/FunctionOverride.h"
 #include "support/celdas.h"
 #include "testing/Answers.h"
+#include "testing/User.h"
 #include "win/Units.h"
 
 #include <QTabWidget>
@@ -47,7 +48,7 @@ protected:
     }
     static void boton(w_periodos_fiscales& w, const char* nombre)
     {
-        w.uo_barra()->boton(QString::fromLatin1(nombre))->click();
+        rt::testing::User::click(w.uo_barra()->boton(QString::fromLatin1(nombre)));
         rt::Application::process_posted();
     }
     // The user clicks a year's row and the months follow.
@@ -378,7 +379,7 @@ TEST_F(AnosFiscales, ANewYearsFirstMonthClosesInTheClosingWindow)
     ASSERT_EQ(cierre->dw_1()->row_count(), 39);
     ASSERT_EQ(cierre->dw_1()->set_row(fila_con(*cierre->dw_1(), QStringLiteral("id_periodo_mensual"), enero)), 1);
     usuario.box(QStringLiteral("¿Está seguro que desea cerrar el período?"), 1);
-    cierre->uo_1()->boton(1)->click();
+    rt::testing::User::click(cierre->uo_1()->boton(1));
     EXPECT_TRUE(usuario.all_used());
     EXPECT_EQ(estado(enero), QStringLiteral("N"));
     EXPECT_EQ(saldos(enero), (QMap<QString, QString>{{"A", "10.00"}, {"B", "-10.00"}}));

@@ -4,6 +4,7 @@
 #include "dw/view/DataWindow.h"
 #include "periods/w_primer_ano.h"
 #include "testing/Answers.h"
+#include "testing/User.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ protected:
         w.dw_1()->set_row(1);
         w.dw_1()->set_column(QStringLiteral("ano"));
         w.dw_1()->set_text(ano);
-        w.pb_1()->click();
+        rt::testing::User::click(w.pb_1());
     }
 };
 
@@ -67,7 +68,7 @@ TEST_F(PrimerAno, ProposesLastYearAndAsksOnlyForYearsTooFarBack)
             if (c.escrito)
                 aceptar(w, QString::fromLatin1(c.escrito));
             else
-                w.pb_1()->click();
+                rt::testing::User::click(w.pb_1());
         });
         if (c.pregunta)
             usuario.box(QStringLiteral("Sobre crear un año fiscal que está más de 5 años antes que 2025 ¿Está seguro que desea hacerlo?"),
@@ -84,7 +85,7 @@ TEST_F(PrimerAno, NoKeepsTheDialogOpenAndEveryOtherWayOutAnswersNothing)
         aceptar(w, QStringLiteral("2019"));
         EXPECT_TRUE(w.is_open());
         EXPECT_EQ(w.dw_1()->get_item_string(1, QStringLiteral("ano")), QStringLiteral("2019"));
-        w.pb_2()->click();
+        rt::testing::User::click(w.pb_2());
     });
     usuario.box(2);
     EXPECT_EQ(respuesta(), QString());
@@ -98,7 +99,7 @@ TEST_F(PrimerAno, NoKeepsTheDialogOpenAndEveryOtherWayOutAnswersNothing)
     trabajar(usuario, [](w_primer_ano& w) {
         aceptar(w, QStringLiteral("1800"));
         EXPECT_TRUE(w.is_open());
-        w.pb_2()->click();
+        rt::testing::User::click(w.pb_2());
     });
     usuario.box(QStringLiteral("Escriba un año entre 1900 y 9999."), 1);
     EXPECT_EQ(respuesta(), QString());
