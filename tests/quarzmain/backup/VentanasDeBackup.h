@@ -8,7 +8,7 @@
 #include "platform/Registry.h"
 #include "quarzwin1/access/AccesoTest.h"
 #include "settings/n_configuracion_del_programa.h"
-#include "support/ConexionDePrueba.h"
+#include "support/quarzmain/ConexionDePrueba.h"
 #include "support/celdas.h"
 #include "win/Keyboard.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/Decimal.h"
 #include "core/Value.h"
-#include "support/ConexionDePrueba.h"
+#include "support/quarzmain/ConexionDePrueba.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/ConexionDePrueba.h"
+#include "support/quarzmain/ConexionDePrueba.h"
 
 #include <gtest/gtest.h>
 

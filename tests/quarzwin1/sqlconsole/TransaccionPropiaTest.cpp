@@ -7,7 +7,7 @@
 #include "menu/Menu.h"
 #include "menu/MenuItem.h"
 #include "sqlconsole/w_sql_commander.h"
-#include "support/otra_empresa.h"
+#include "support/quarzext/otra_empresa.h"
 #include "testing/Answers.h"
 
 #include <gtest/gtest.h>
