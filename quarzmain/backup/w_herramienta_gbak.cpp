@@ -25,6 +25,13 @@ w_herramienta_gbak::w_herramienta_gbak(Forma forma) : rt::Window(rt::WindowType:
     set_class_name(QString::fromLatin1(forma_.clase));
     is_archivo_ini = n_ajustes_de_estacion::of_archivo_ini();
     define_event(QStringLiteral("open"), &w_herramienta_gbak::open);
+    // Escape is the cancel button, wherever the focus is: the support chord is honoured the same.
+    define_event(QStringLiteral("key"), [this](const rt::Args& a) {
+        if (a.value(0).int_or(0) != rt::Keyboard::Escape || !cancelar_)
+            return rt::Value(std::int32_t(0));
+        cancelar_->click();
+        return rt::Value(std::int32_t(1));
+    });
 }
 
 w_herramienta_gbak::~w_herramienta_gbak() = default;

@@ -329,6 +329,18 @@ TEST_F(Backup, CancelRunsTheSupportStatementOnlyWithTheChord)
     con_acorde(w, [&] { rt::testing::User::click(w->boton_cancelar()); });
     EXPECT_EQ(lineas(), 1);
     EXPECT_FALSE(rt::Keyboard::is_down(rt::Keyboard::KeyA + ('Q' - 'A'))) << "soltar la tecla la suelta";
+
+    // Escape, with the focus in the form, is Cancel: it closes, and under the chord it logs too.
+    w = abrir_backup();
+    ASSERT_NE(w, nullptr);
+    rt::testing::User::key(*w->dw_1(), Qt::Key_Escape);
+    EXPECT_FALSE(w->is_open());
+    EXPECT_EQ(lineas(), 1);
+    w = abrir_backup();
+    ASSERT_NE(w, nullptr);
+    con_acorde(w, [&] { rt::testing::User::key(*w->dw_1(), Qt::Key_Escape); });
+    EXPECT_FALSE(w->is_open());
+    EXPECT_EQ(lineas(), 2);
     rt::Application::process_posted();
     tr.disconnect();
 }
