@@ -4,10 +4,12 @@
 #include "core/Application.h"
 #include "db/Transaction.h"
 #include "schema/GeneradorDeLibros.h"
+#include "testing/User.h"
 #include "win/Keyboard.h"
 #include "win/Window.h"
 
 #include <QDate>
+#include <QWidget>
 
 #include <map>
 
@@ -50,6 +52,11 @@ void LibroDePeriodos::SetUp()
 void LibroDePeriodos::TearDown()
 {
     rt::Keyboard::release_all();
+    {
+        // A plain key lets go of the modifiers a chord left in the application's state.
+        QWidget nadie;
+        rt::testing::User::key(&nadie, Qt::Key_A);
+    }
     for (rt::Window* w : rt::Application::instance().open_windows())
         w->close();
     rt::Application::process_posted();
