@@ -13,6 +13,7 @@
 #include "db/Transaction.h"
 #include "documentos/w_documentos_contables.h"
 #include "dw/view/DataWindow.h"
+#include "procesos/w_cierre_anual.h"
 #include "search/ws_busqueda_inteligente.h"
 #include "testing/Answers.h"
 #include "testing/User.h"
@@ -23,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+
+#include <functional>
 
 namespace {
 
@@ -78,6 +81,11 @@ protected:
     }
     QString escribir(const QDate& fecha, const QString& numero, const QString& descripcion, int monto)
     {
+        return escribir(fecha, numero, descripcion, monto, caja_o, ventas_o);
+    }
+    QString escribir(const QDate& fecha, const QString& numero, const QString& descripcion, int monto, const QString& debe,
+                     const QString& haber)
+    {
         Escritor::Documento d{.id_documento_contable = {},
                               .idf_empresa = otra,
                               .idf_periodo_mensual = periodo_de(fecha.year(), fecha.month()),
@@ -86,7 +94,7 @@ protected:
                               .numero = numero,
                               .descripcion = descripcion,
                               .usuario = QStringLiteral("admin"),
-                              .lineas = {{.idf_cuenta_contable = caja_o, .debe = monto}, {.idf_cuenta_contable = ventas_o, .haber = monto}}};
+                              .lineas = {{.idf_cuenta_contable = debe, .debe = monto}, {.idf_cuenta_contable = haber, .haber = monto}}};
         Escritor e(tr());
         const QString error = e.escribir(d);
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
@@ -465,11 +473,114 @@ TEST_F(Consultas, TheCalculatorTakesTheYearsRateAndRefusesBadInput)
     }
 }
 
+TEST_F(Consultas, TheAnnualClosingZeroesTheResultAccountsIntoEquity)
+{
+    // Only the year's three documents: income 1,000.00, cost 600.00, expense 150.00.
+    ASSERT_EQ(tr().execute(QStringLiteral("DELETE FROM documentos_contables WHERE idf_empresa = ?"), {otra}), 0);
+    const QString costo = cuenta(QStringLiteral("5.1.01.01.001"), otra);
+    const QString sueldos = cuenta(QStringLiteral("6.1.01.01.001"), otra);
+    escribir(QDate(ano_otra, 3, 1), QStringLiteral("1"), QStringLiteral("Ventas"), 1000, caja_o, ventas_o);
+    escribir(QDate(ano_otra, 3, 2), QStringLiteral("2"), QStringLiteral("Costo"), 600, costo, caja_o);
+    escribir(QDate(ano_otra, 3, 3), QStringLiteral("3"), QStringLiteral("Sueldos"), 150, sueldos, caja_o);
+    ASSERT_EQ(tr().commit(), 0);
+    const QString cierre_o = periodo_de(ano_otra, 13);
+    ASSERT_FALSE(cierre_o.isEmpty());
+    const auto lineas_del_cierre = [&] {
+        return texto(QStringLiteral("SELECT LIST(x, ' ') FROM (SELECT c.cuenta || ':' || l.debe || '/' || l.haber x FROM detalles_de_documentos l "
+                                    "JOIN documentos_contables d ON d.id_documento_contable = l.idf_documento_contable "
+                                    "JOIN cuentas_contables c ON c.id_cuenta_contable = l.idf_cuenta_contable "
+                                    "WHERE d.idf_periodo_mensual = ? ORDER BY c.cuenta)"),
+                     {cierre_o});
+    };
+    const QString esperado = QStringLiteral("3.1.03.01.002:0.00/250.00 4.1.01.01.001:1000.00/0.00 5.1.01.01.001:0.00/600.00 "
+                                            "6.1.01.01.001:0.00/150.00");
+
+    auto* w = abrir<w_cierre_anual>(QStringLiteral("w_cierre_anual"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->ddlb_ano()->currentText(), QString::number(ano_otra)) << "the latest year with period 13 open";
+    EXPECT_EQ(w->sle_cuenta_resultado()->text(), QStringLiteral("3.1.03.01.002")) << "the one account of the year's result";
+    rt::testing::User::click(*w, QStringLiteral("pb_vista_previa"));
+    EXPECT_EQ(w->dw_vista()->rowCount(), 4);
+    EXPECT_EQ(w->st_resultado()->text(), QStringLiteral("Total debe: 1,000.00   Total haber: 1,000.00   Utilidad del ejercicio: 250.00"));
+    {
+        rt::testing::Answers usuario;
+        usuario.box(1);
+        EXPECT_FALSE(w->of_generar().isEmpty());
+        EXPECT_TRUE(usuario.all_used());
+    }
+    EXPECT_EQ(lineas_del_cierre(), esperado);
+
+    // Again: the existing closing is left out of the balances; No keeps it, Yes replaces it.
+    {
+        rt::testing::Answers usuario;
+        usuario.box(QStringLiteral("Ya existe el asiento de cierre de %1. ¿Reemplazarlo?").arg(ano_otra), 2);
+        EXPECT_TRUE(w->of_generar().isEmpty());
+        EXPECT_EQ(usuario.boxes().value(0).default_button, 2);
+    }
+    escribir(QDate(ano_otra, 4, 1), QStringLiteral("4"), QStringLiteral("Más sueldos"), 400, sueldos, caja_o);
+    ASSERT_EQ(tr().commit(), 0);
+    {
+        rt::testing::Answers usuario;
+        usuario.box(1).box(1);
+        EXPECT_FALSE(w->of_generar().isEmpty());
+    }
+    EXPECT_EQ(w->st_resultado()->text(), QStringLiteral("Total debe: 1,150.00   Total haber: 1,150.00   Pérdida del ejercicio: 150.00"));
+    EXPECT_EQ(lineas_del_cierre(), QStringLiteral("3.1.03.01.002:150.00/0.00 4.1.01.01.001:1000.00/0.00 5.1.01.01.001:0.00/600.00 "
+                                                  "6.1.01.01.001:0.00/550.00"));
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE idf_periodo_mensual = ?"), {cierre_o}), 1);
+
+    // The refusals, each writing nothing.
+    const struct {
+        std::function<void()> preparar;
+        QString texto;
+    } rechazos[] = {
+        {[&] { w->sle_cuenta_resultado()->setText(QStringLiteral("1.1.01.01.001")); },
+         QStringLiteral("La cuenta «1.1.01.01.001» no es una cuenta de detalle del patrimonio.")},
+        {[&] { w->sle_cuenta_resultado()->setText(QStringLiteral("3.1")); },
+         QStringLiteral("La cuenta «3.1» no es una cuenta de detalle del patrimonio.")},
+        {[&] {
+             w->sle_cuenta_resultado()->setText(QStringLiteral("3.1.03.01.002"));
+             ASSERT_EQ(tr().execute(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'N' WHERE id_periodo_mensual = ?"), {cierre_o}), 0);
+             ASSERT_EQ(tr().commit(), 0);
+         },
+         QStringLiteral("El período 13 del año %1 está cerrado; ábralo en Cierres ▸ Cierre mensual antes de generar el cierre.").arg(ano_otra)},
+        {[&] {
+             ASSERT_EQ(tr().execute(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'S' WHERE id_periodo_mensual = ?"), {cierre_o}), 0);
+             ASSERT_EQ(tr().execute(QStringLiteral("DELETE FROM documentos_contables WHERE idf_empresa = ? AND fecha < ?"),
+                                    {otra, QDate(ano_otra, 12, 31)}),
+                       0);
+             ASSERT_EQ(tr().execute(QStringLiteral("DELETE FROM documentos_contables WHERE idf_empresa = ?"), {otra}), 0);
+             ASSERT_EQ(tr().commit(), 0);
+         },
+         QStringLiteral("Las cuentas de resultados del año %1 no tienen saldo: no hay nada que cerrar.").arg(ano_otra)},
+    };
+    for (const auto& r : rechazos) {
+        r.preparar();
+        rt::testing::Answers usuario;
+        usuario.box(r.texto, 1);
+        EXPECT_TRUE(w->of_generar().isEmpty()) << r.texto.toStdString();
+        EXPECT_TRUE(usuario.all_used()) << r.texto.toStdString();
+    }
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE idf_empresa = ?"), {otra}), 0);
+    w->close();
+
+    // A year without period 13.
+    ASSERT_EQ(tr().execute(QStringLiteral("DELETE FROM periodos_mensuales WHERE id_periodo_mensual = ?"), {cierre_o}), 0);
+    ASSERT_EQ(tr().commit(), 0);
+    w = abrir<w_cierre_anual>(QStringLiteral("w_cierre_anual"));
+    ASSERT_NE(w, nullptr);
+    w->ddlb_ano()->setCurrentIndex(w->ddlb_ano()->findText(QString::number(ano_otra)));
+    rt::testing::Answers usuario;
+    usuario.box(QStringLiteral("El año %1 no tiene período 13; agréguelo en Configuración ▸ Períodos contables anuales y mensuales.").arg(ano_otra), 1);
+    rt::testing::User::click(*w, QStringLiteral("pb_generar"));
+    EXPECT_TRUE(usuario.all_used());
+}
+
 TEST_F(Consultas, WithoutACompanyTheQueriesDoNotOpen)
 {
     qz::gs_empresa.clear();
     for (const char* clase : {"w_consulta_tipos_de_documento", "w_consulta_rapida_de_documentos", "w_consulta_detalles_libro_diario",
-                              "w_consulta_y_reversion_de_documentos", "w_integracion_de_saldos"}) {
+                              "w_consulta_y_reversion_de_documentos", "w_integracion_de_saldos", "w_cierre_anual"}) {
         rt::testing::Answers usuario;
         usuario.box(GuardiaDeEmpresa::k_sin_empresa, 1);
         rt::Window* w = rt::Window::open(QString::fromLatin1(clase));
