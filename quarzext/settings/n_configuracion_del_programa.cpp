@@ -33,6 +33,8 @@ n_configuracion_del_programa n_configuracion_del_programa::leer(const QString& a
     c.registro_subclave = no_vacio(QStringLiteral("RegistroSubclave"), c.registro_subclave);
     c.url_descarga = ini.profile_string(seccion, QStringLiteral("UrlDescarga"));
     c.url_version = ini.profile_string(seccion, QStringLiteral("UrlVersion"));
+    if (const QString tasa = ini.profile_string(seccion, QStringLiteral("TasaIsrFacturasEspeciales")).trimmed(); !tasa.isEmpty())
+        c.tasa_isr_facturas_especiales = tasa;
     c.url_foro = ini.profile_string(seccion, QStringLiteral("UrlForo"));
     c.url_soporte = ini.profile_string(seccion, QStringLiteral("UrlSoporte"));
     bool numero = false;

@@ -24,6 +24,8 @@ public:
     std::int32_t color_fondo = 16777215;
     // The connection-profile file, in the configuration folder unless the path says otherwise.
     QString archivo_de_perfiles = QStringLiteral("perfiles.ini");
+    // The ISR percentage the special-invoice calculator offers.
+    QString tasa_isr_facturas_especiales = QStringLiteral("5");
 
     // The program's own key of the settings store, registro_clave\registro_subclave, or a
     // key below it when `debajo` names one.

@@ -1,0 +1,58 @@
+#include "consultas/w_consulta_rapida_de_documentos.h"
+
+#include "core/Registration.h"
+#include "dw/view/DataWindow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+
+w_consulta_rapida_de_documentos::w_consulta_rapida_de_documentos()
+    : w_consulta_base(QStringLiteral("w_consulta_rapida_de_documentos"), QStringLiteral("Consulta rápida de documentos"),
+                      QStringLiteral("d_consulta_rapida_de_documentos"))
+{
+}
+
+void w_consulta_rapida_de_documentos::crear_filtros(QHBoxLayout* fila)
+{
+    auto* etiqueta = new QLabel(QStringLiteral("&Número o texto de la descripción:"), widget());
+    sle_texto_ = new QLineEdit(widget());
+    sle_texto_->setObjectName(QStringLiteral("sle_texto"));
+    etiqueta->setBuddy(sle_texto_);
+    fila->addWidget(etiqueta);
+    fila->addWidget(sle_texto_, 1);
+    auto* b = static_cast<QPushButton*>(agregar_boton(fila, "pb_buscar", QStringLiteral("&Buscar")));
+    QObject::connect(b, &QPushButton::clicked, b, [this] { of_buscar(); });
+    QObject::connect(sle_texto_, &QLineEdit::returnPressed, sle_texto_, [this] { of_buscar(); });
+}
+
+int w_consulta_rapida_de_documentos::of_buscar()
+{
+    const QString texto = sle_texto_->text().trimmed();
+    if (texto.isEmpty()) {
+        dw_1()->reset();
+        nota(QStringLiteral("Escriba un número de documento o un texto de su descripción para buscar."));
+        return 0;
+    }
+    // A number is looked up as a document number; any other text inside the descriptions. Both
+    // travel as values, so quotes and wildcards are plain characters.
+    static const QRegularExpression digitos(QStringLiteral("^[0-9]+$"));
+    const bool es_numero = digitos.match(texto).hasMatch();
+    const int filas = recuperar({guardia_.empresa(), es_numero ? rt::Value(texto) : rt::Value(),
+                                 es_numero ? rt::Value() : rt::Value(texto)});
+    if (filas < 0)
+        return filas;
+    if (filas > k_maximo) {
+        dw_1()->delete_row(filas);
+        dw_1()->reset_update();
+        nota(QStringLiteral("Se muestran los %1 documentos más recientes; hay más. Precise la búsqueda.").arg(k_maximo));
+        return k_maximo;
+    }
+    nota(filas == 0 ? QStringLiteral("Ningún documento coincide con «%1».").arg(texto)
+                    : QStringLiteral("%1 documentos encontrados.").arg(filas));
+    return filas;
+}
+
+RT_REGISTER_CLASS(w_consulta_rapida_de_documentos);
