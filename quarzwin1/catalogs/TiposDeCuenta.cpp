@@ -9,7 +9,7 @@ int asegurar_tipos_de_cuenta(rt::DataStore& lista, std::span<const TipoDeCuenta>
     int agregados = 0;
     for (const TipoDeCuenta& tipo : tabla) {
         const QString codigo = QString::fromUtf8(tipo.codigo);
-        // Whole texts compared over every row: "4" is not "0004".
+        // Whole texts compared over every row, however long the list: "4" is not "0004".
         bool esta = false;
         for (int fila = 1; fila <= lista.row_count() && !esta; ++fila)
             esta = lista.get_item_string(fila, u"id_tipo_de_cuenta") == codigo;
@@ -17,12 +17,12 @@ int asegurar_tipos_de_cuenta(rt::DataStore& lista, std::span<const TipoDeCuenta>
             continue;
         const int fila = lista.insert_row(0);
         if (fila <= 0)
-            continue;
-        lista.set_item(fila, u"id_tipo_de_cuenta", codigo);
-        lista.set_item(fila, u"nombre", QString::fromUtf8(tipo.nombre));
-        lista.set_item(fila, u"clasificacion", std::int32_t(tipo.clasificacion));
-        if (lista.update() == 1)
-            ++agregados;
+            return -1;
+        if (lista.set_item(fila, u"id_tipo_de_cuenta", codigo) != 1 ||
+            lista.set_item(fila, u"nombre", QString::fromUtf8(tipo.nombre)) != 1 ||
+            lista.set_item(fila, u"clasificacion", std::int32_t(tipo.clasificacion)) != 1 || lista.update() != 1)
+            return -1;
+        ++agregados;
     }
     return agregados;
 }

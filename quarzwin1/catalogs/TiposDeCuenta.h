@@ -25,8 +25,8 @@ struct TipoDeCuenta {
 // code is appended with the table's name and classification and stored at once by the list's
 // own update; a code the list holds keeps its own name and classification. The windows that
 // seed types pass their own table. Nothing is committed: that is the caller's. Returns how
-// many types were added; a failed update is counted out and the next type is tried all the
-// same.
+// many types were added, or -1 at the first insert, set or update that failed: the types
+// before it are already written in the transaction, so the caller rolls back.
 int asegurar_tipos_de_cuenta(rt::DataStore& lista, std::span<const TipoDeCuenta> tabla);
 
 } // namespace qz

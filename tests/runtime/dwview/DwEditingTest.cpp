@@ -230,6 +230,28 @@ TEST_F(DwEditing, ProtectAndTabOrderKeepTheFocusOffLockedCells)
     EXPECT_TRUE(stars);
 }
 
+// A display-only column of any edit style takes the focus, so the window knows the column the
+// user is in, and nothing typed there reaches the buffer.
+TEST_F(DwEditing, ADisplayOnlyColumnTakesTheFocusAndNothingTypedReachesIt)
+{
+    for (const char* columna : {"nombre", "tipo", "depto"}) {
+        SCOPED_TRACE(columna);
+        const QString nombre = QString::fromLatin1(columna);
+        ASSERT_EQ(dw->set_column(QStringLiteral("fecha")), 1);
+        ASSERT_EQ(dw->modify(nombre + QStringLiteral(".edit.displayonly='yes'")), QString());
+        const QString antes = item(1, columna);
+        click_at(cell(1, columna));
+        EXPECT_EQ(dw->get_column_name(), nombre);
+        auto* edit = qobject_cast<QLineEdit*>(dw->editor());
+        ASSERT_TRUE(edit);
+        EXPECT_TRUE(edit->isReadOnly());
+        type(QStringLiteral("zz"));
+        press(Qt::Key_Tab);
+        EXPECT_EQ(item(1, columna), antes);
+        EXPECT_EQ(dw->get_item_status(1, nombre), rt::DwRowStatus::NotModified);
+    }
+}
+
 TEST_F(DwEditing, ModifyOfThePasswordEditMasksOrShowsWhatIsBeingTyped)
 {
     ASSERT_EQ(dw->modify(QStringLiteral("clave.tabsequence=80")), QString());
