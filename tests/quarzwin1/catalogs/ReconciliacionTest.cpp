@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QLocale>
+#include <QTableWidget>
 #include <QWidget>
 
 #include <functional>
@@ -184,6 +186,59 @@ TEST_F(Reconciliacion, EachRetrievalAsksForAccountAndPeriodAndListsTheAccountsDo
     EXPECT_EQ(dw.dddw_text(dw.definition().column_index(k_periodo), rt::Value(QStringLiteral("PC-202403"))),
               QStringLiteral("Marzo 2024"));
     dw.reset_update();
+}
+
+// The choosers as the user works them: the open company's accounts, its periods newest
+// first, and a new period, the month after the newest, stored at once.
+TEST_F(Reconciliacion, TheChoosersOfferTheCompanysAccountsAndPeriodsAndANewPeriodFollowsTheNewest)
+{
+    std::int32_t ultimo = 0;
+    ASSERT_EQ(tr().select_into(QStringLiteral("SELECT MAX(numero) FROM periodos_conciliacion WHERE idf_empresa = ?"), {demo}, {ultimo}), 0);
+    const QDate siguiente = QDate(ultimo / 100, ultimo % 100, 1).addMonths(1);
+    const QString nombre_siguiente = QStringLiteral("%1 %2").arg(QLocale(QLocale::Spanish).standaloneMonthName(siguiente.month()))
+                                         .arg(siguiente.year());
+    auto textos = [](rt::Window& w, int columna) {
+        QStringList l;
+        auto* lista = w.widget()->findChild<QTableWidget*>(QStringLiteral("dw_lista"));
+        for (int f = 0; lista && f < lista->rowCount(); ++f)
+            l << lista->item(f, columna)->text();
+        return l;
+    };
+    auto elegir = [](rt::Window& w, const QString& texto, int columna) {
+        auto* lista = w.widget()->findChild<QTableWidget*>(QStringLiteral("dw_lista"));
+        for (int f = 0; f < lista->rowCount(); ++f)
+            if (lista->item(f, columna)->text() == texto)
+                lista->setCurrentCell(f, columna);
+        User::click(w, QStringLiteral("cb_aceptar"));
+    };
+    QStringList cuentas, periodos_antes, periodos_despues;
+    w_reconciliacion* w = nullptr;
+    {
+        Answers usuario;
+        usuario.drive(QStringLiteral("w_seleccion_de_cuenta_bancaria"), [&](rt::Window& c) {
+            cuentas = textos(c, 0);
+            elegir(c, QStringLiteral("100-200"), 0);
+        });
+        usuario.drive(QStringLiteral("w_seleccion_de_periodo_conciliacion"), [&](rt::Window& c) {
+            periodos_antes = textos(c, 0);
+            User::click(c, QStringLiteral("cb_nuevo"));
+            periodos_despues = textos(c, 0);
+            User::click(c, QStringLiteral("cb_aceptar"));
+        });
+        w = dynamic_cast<w_reconciliacion*>(abrir(QStringLiteral("w_reconciliacion")));
+    }
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(cuentas, (QStringList{QStringLiteral("012-345678-9"), QStringLiteral("100-200")})) << "not the other company's";
+    ASSERT_FALSE(periodos_antes.isEmpty());
+    EXPECT_EQ(periodos_antes.size(), contar(QStringLiteral("SELECT COUNT(*) FROM periodos_conciliacion WHERE idf_empresa = ?"), {demo}) - 1);
+    EXPECT_EQ(periodos_despues.value(0), nombre_siguiente.left(1).toUpper() + nombre_siguiente.mid(1)) << "newest first";
+    EXPECT_EQ(periodos_despues.mid(1), periodos_antes);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM periodos_conciliacion WHERE idf_empresa = ? AND numero = ?"),
+                     {demo, siguiente.year() * 100 + siguiente.month()}),
+              1)
+        << "committed on its own";
+    EXPECT_TRUE(w->title().endsWith(periodos_despues.value(0))) << w->title().toStdString();
+    EXPECT_EQ(w->dw_1()->row_count(), 6) << "every document dated before that month, but those reconciled in another period";
 }
 
 TEST_F(Reconciliacion, ACancelledChoiceOrNoCompanyClosesTheWindow)
