@@ -135,10 +135,8 @@ int main(int argc, char** argv)
             rondas = std::max(1, args[i + 1].toInt());
     }
     QTemporaryDir dir;
-    rt::Paths::set_data_dir(dir.path() + QStringLiteral("/data"));
-    rt::Paths::set_config_dir(dir.path() + QStringLiteral("/config"));
     QString error;
-    if (!rt::FirebirdEnvironment::prepare(rt::Paths::data_dir(), &error)) {
+    if (!entorno_en(dir, error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }

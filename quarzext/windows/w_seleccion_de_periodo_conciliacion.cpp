@@ -9,6 +9,7 @@
 #include "win/MessageBox.h"
 
 #include <QDate>
+#include <QTableWidget>
 
 w_seleccion_de_periodo_conciliacion::w_seleccion_de_periodo_conciliacion()
     : w_seleccion_de_fila(QStringLiteral("w_seleccion_de_periodo_conciliacion"),
@@ -28,9 +29,15 @@ void w_seleccion_de_periodo_conciliacion::recuperar(const QString&)
 {
     if (qz::gs_empresa.isEmpty())
         return;
-    leer(QStringLiteral("SELECT id_periodo_conciliacion, mes_nombre, fecha_inicio, fecha_final FROM periodos_conciliacion "
-                        "WHERE idf_empresa = ? ORDER BY numero DESC"),
-         {qz::gs_empresa});
+    if (!leer(QStringLiteral("SELECT id_periodo_conciliacion, mes_nombre, fecha_inicio, fecha_final FROM periodos_conciliacion "
+                             "WHERE idf_empresa = ? ORDER BY numero DESC"),
+              {qz::gs_empresa}))
+        return;
+    // The days as the user writes them.
+    for (int fila = 0; fila < dw_lista()->rowCount(); ++fila)
+        for (int columna : {1, 2})
+            if (QTableWidgetItem* celda = dw_lista()->item(fila, columna))
+                celda->setText(QDate::fromString(celda->text(), Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy")));
 }
 
 std::int16_t w_seleccion_de_periodo_conciliacion::of_nuevo_periodo()

@@ -4,6 +4,22 @@
 
 namespace qz {
 
+std::span<const TipoDeCuenta> tipos_de_cuenta_estandar()
+{
+    static constexpr TipoDeCuenta tipos[] = {
+        {"0001", "Cuentas por pagar", 2},        {"0002", "Cuentas por cobrar", 1},
+        {"0003", "Depreciación acumulada", 2},   {"0004", "Caja", 1},
+        {"0005", "Costo de ventas", 5},          {"0006", "Utilidades del período", 3},
+        {"0007", "Utilidades", 3},               {"0008", "Utilidades retenidas", 3},
+        {"0009", "Gastos", 6},                   {"0010", "Activos fijos", 1},
+        {"0011", "Ingresos", 4},                 {"0012", "Inventario", 1},
+        {"0013", "Deudas a largo plazo", 2},     {"0014", "Otros activos", 1},
+        {"0015", "Otros activos corrientes", 1}, {"0016", "Deudas a corto plazo", 2},
+        {"0017", "Otras deudores corrientes", 2}, {"0018", "Patrimonio", 3},
+    };
+    return tipos;
+}
+
 int asegurar_tipos_de_cuenta(rt::DataStore& lista, std::span<const TipoDeCuenta> tabla)
 {
     int agregados = 0;

@@ -20,6 +20,9 @@ struct TipoDeCuenta {
     std::int16_t clasificacion;
 };
 
+// The 18 standard account types, in the order they are seeded.
+std::span<const TipoDeCuenta> tipos_de_cuenta_estandar();
+
 // Makes sure a list of account types (a DataStore with id_tipo_de_cuenta, nombre and
 // clasificacion, bound to a transaction and retrieved) holds every code of `tabla`: a missing
 // code is appended with the table's name and classification and stored at once by the list's

@@ -51,16 +51,18 @@ w_reconciliacion::~w_reconciliacion() = default;
 void w_reconciliacion::create_controls()
 {
     w_catalogo_base::create_controls();
+    // Wide enough for every column of a document and its mark.
+    resize(4150, 2300);
     set_title(QStringLiteral("Conciliación bancaria"));
     tab_1()->setTabText(0, QStringLiteral("Documentos"));
     // Entries 12 and 13: the filter and the sort buttons.
     uo_barra()->of_mostrar_boton(12);
     uo_barra()->of_mostrar_boton(13);
 
-    gb_1_ = new QGroupBox(QStringLiteral("Mostrar"), widget());
+    gb_1_ = new QGroupBox(widget());
     gb_1_->setObjectName(QStringLiteral("gb_1"));
     auto* renglon = new QHBoxLayout(gb_1_);
-    renglon->setContentsMargins(8, 0, 8, 0);
+    renglon->setContentsMargins(8, 2, 8, 2);
     const struct {
         QRadioButton** boton;
         const char* nombre;
@@ -227,24 +229,10 @@ void w_reconciliacion::of_ajustar_controles()
     if (!gb_1_)
         return;
     const int x = uo_barra()->x() + uo_barra()->width() + 20;
-    gb_1_->setGeometry(rt::Units::to_px(x, 0, 1100, uo_barra()->height() + 10));
+    gb_1_->setGeometry(rt::Units::to_px(x, 0, 1500, uo_barra()->height() + 10));
 }
 
-std::span<const qz::TipoDeCuenta> w_reconciliacion::tipos_de_cuenta()
-{
-    static constexpr qz::TipoDeCuenta tipos[] = {
-        {"0001", "Cuentas por pagar", 2},        {"0002", "Cuentas por cobrar", 1},
-        {"0003", "Depreciación acumulada", 2},   {"0004", "Caja", 1},
-        {"0005", "Costo de ventas", 5},          {"0006", "Utilidades del período", 3},
-        {"0007", "Utilidades", 3},               {"0008", "Utilidades retenidas", 3},
-        {"0009", "Gastos", 6},                   {"0010", "Activos fijos", 1},
-        {"0011", "Ingresos", 4},                 {"0012", "Inventario", 1},
-        {"0013", "Deudas a largo plazo", 2},     {"0014", "Otros activos", 1},
-        {"0015", "Otros activos corrientes", 1}, {"0016", "Deudas a corto plazo", 2},
-        {"0017", "Otras deudores corrientes", 2}, {"0018", "Patrimonio", 3},
-    };
-    return tipos;
-}
+std::span<const qz::TipoDeCuenta> w_reconciliacion::tipos_de_cuenta() { return qz::tipos_de_cuenta_estandar(); }
 
 std::int16_t w_reconciliacion::of_crear_tipos_de_cuenta(rt::DataStore& lista)
 {

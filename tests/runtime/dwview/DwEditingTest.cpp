@@ -2,6 +2,7 @@
 
 #include "dw/DwDefinition.h"
 #include "testing/Answers.h"
+#include "testing/User.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -250,6 +251,24 @@ TEST_F(DwEditing, ADisplayOnlyColumnTakesTheFocusAndNothingTypedReachesIt)
         EXPECT_EQ(item(1, columna), antes);
         EXPECT_EQ(dw->get_item_status(1, nombre), rt::DwRowStatus::NotModified);
     }
+}
+
+// The first click of a double-click on a cell puts the edit over it, so the second lands on
+// the edit: the control's double-click event fires all the same, for that cell.
+TEST_F(DwEditing, ADoubleClickOnTheEditOfTheCurrentCellIsOneOnTheCell)
+{
+    QList<rt::Args> dobles;
+    dw->set_script(QStringLiteral("doubleclicked"), [&](const rt::Args& a) {
+        dobles.append(a);
+        return Value();
+    });
+    click_at(cell(2, "nombre"));
+    QWidget* edit = dw->editor();
+    ASSERT_NE(edit, nullptr);
+    rt::testing::User::double_click(edit);
+    ASSERT_EQ(dobles.size(), 1);
+    EXPECT_EQ(dobles[0].value(2).int_or(0), 2);
+    EXPECT_EQ(dobles[0].value(3).string_or(), QStringLiteral("nombre"));
 }
 
 TEST_F(DwEditing, ModifyOfThePasswordEditMasksOrShowsWhatIsBeingTyped)
