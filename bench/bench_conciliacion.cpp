@@ -42,11 +42,19 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// Every mark taken away, and the rows read once so that the old versions the UPDATE left are
+// cleared here, not inside the next timing.
 bool sin_marcas(const QString& empresa)
 {
+    std::int64_t filas = 0;
     if (tr().execute(QStringLiteral("UPDATE documentos_contables SET idf_periodo_conciliacion = NULL WHERE idf_empresa = ?"),
                      {empresa})
             == 0
+        && tr().commit() == 0
+        && tr().select_into(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE idf_empresa = ? "
+                                           "AND idf_periodo_conciliacion IS NULL"),
+                            {empresa}, {filas})
+               == 0
         && tr().commit() == 0)
         return true;
     std::fprintf(stderr, "%s\n", qPrintable(tr().sql_err_text()));
