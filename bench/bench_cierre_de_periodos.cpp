@@ -187,15 +187,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
-    std::int64_t lineas = 1000000;
-    int rondas = 3;
-    const QStringList args = app.arguments();
-    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == u"--lineas")
-            lineas = args[i + 1].toLongLong();
-        else if (args[i] == u"--rondas")
-            rondas = std::max(1, args[i + 1].toInt());
-    }
+    const std::int64_t lineas = opcion(app.arguments(), "--lineas", 1000000);
+    const int rondas = int(std::max<std::int64_t>(1, opcion(app.arguments(), "--rondas", 3)));
     QTemporaryDir dir;
     QString error;
     if (!entorno_en(dir, error)) {

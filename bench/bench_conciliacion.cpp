@@ -133,15 +133,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    int marcas = 10000;
-    int rondas = 5;
-    const QStringList args = app.arguments();
-    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == u"--marcas")
-            marcas = std::max(1, args[i + 1].toInt());
-        else if (args[i] == u"--rondas")
-            rondas = std::max(1, args[i + 1].toInt());
-    }
+    const int marcas = int(std::max<std::int64_t>(1, opcion(app.arguments(), "--marcas", 10000)));
+    const int rondas = int(std::max<std::int64_t>(1, opcion(app.arguments(), "--rondas", 5)));
     QTemporaryDir dir;
     QString error;
     if (!entorno_en(dir, error)) {
