@@ -16,6 +16,7 @@
 #include "db/FirebirdEnvironment.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
+#include "libros_de_banco.h"
 #include "periods/w_proceso_abrir_cerrar_periodos.h"
 #include "platform/Paths.h"
 #include "quarzext.h"
@@ -186,20 +187,11 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
-    std::int64_t lineas = 1000000;
-    int rondas = 3;
-    const QStringList args = app.arguments();
-    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == u"--lineas")
-            lineas = args[i + 1].toLongLong();
-        else if (args[i] == u"--rondas")
-            rondas = std::max(1, args[i + 1].toInt());
-    }
+    const std::int64_t lineas = opcion(app.arguments(), "--lineas", 1000000);
+    const int rondas = int(std::max<std::int64_t>(1, opcion(app.arguments(), "--rondas", 3)));
     QTemporaryDir dir;
-    rt::Paths::set_data_dir(dir.path() + QStringLiteral("/data"));
-    rt::Paths::set_config_dir(dir.path() + QStringLiteral("/config"));
     QString error;
-    if (!rt::FirebirdEnvironment::prepare(rt::Paths::data_dir(), &error)) {
+    if (!entorno_en(dir, error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "db/FirebirdEnvironment.h"
 #include "db/Transaction.h"
+#include "platform/Paths.h"
 #include "schema/GeneradorDeLibros.h"
 #include "schema/f_revisar_base_de_datos.h"
 
 #include <QElapsedTimer>
+#include <QStringList>
+#include <QTemporaryDir>
 
 #include <optional>
 
@@ -25,4 +29,19 @@ inline std::optional<double> libros_de_banco(rt::Transaction& tr, int anos, std:
         return std::nullopt;
     }
     return t.elapsed() / 1000.0;
+}
+
+// The program's data and settings folders inside `dir`, and the embedded engine set up there.
+inline bool entorno_en(const QTemporaryDir& dir, QString& error)
+{
+    rt::Paths::set_data_dir(dir.path() + QStringLiteral("/data"));
+    rt::Paths::set_config_dir(dir.path() + QStringLiteral("/config"));
+    return rt::FirebirdEnvironment::prepare(rt::Paths::data_dir(), &error);
+}
+
+// The number given after `nombre` on the command line ("--rondas 5"), or `si_no`.
+inline std::int64_t opcion(const QStringList& args, const char* nombre, std::int64_t si_no)
+{
+    const qsizetype i = args.indexOf(QString::fromLatin1(nombre));
+    return i >= 0 && i + 1 < args.size() ? args[i + 1].toLongLong() : si_no;
 }

@@ -205,6 +205,7 @@ private:
     bool catalogos();
     bool ano_fiscal(int ano, bool abierto);
     bool mes(int ano, int mes, std::int64_t lineas);
+    bool conciliaciones(int ano);
 
     struct Linea {
         const char* cuenta;
@@ -599,6 +600,28 @@ bool Generador::mes(int ano, int m, std::int64_t lineas)
     return exec("UPDATE periodos_mensuales SET sq_doctos_en_periodo = ? WHERE id_periodo_mensual = ?", {secuencia_, periodo});
 }
 
+// The twelve reconciliation periods of the last year; the bank documents of its first quarter
+// are reconciled, but for those of each month's last days, still outstanding.
+bool Generador::conciliaciones(int ano)
+{
+    for (int m = 1; m <= 12; ++m) {
+        const QString id = llave();
+        const QDate inicio(ano, m, 1);
+        if (id.isEmpty()
+            || !exec("INSERT INTO periodos_conciliacion (id_periodo_conciliacion, idf_empresa, numero, mes_nombre, "
+                     "fecha_inicio, fecha_final) VALUES (?, ?, ?, ?, ?, ?)",
+                     {id, empresa_, ano * 100 + m, QString::fromLatin1(k_meses[m - 1]) + u' ' + QString::number(ano), inicio,
+                      inicio.addMonths(1).addDays(-1)}))
+            return false;
+        if (m <= 3
+            && !exec("UPDATE documentos_contables SET idf_periodo_conciliacion = ? WHERE idf_empresa = ? "
+                     "AND idf_cuentabancaria = ? AND fecha BETWEEN ? AND ?",
+                     {id, empresa_, cuenta_bancaria_, inicio, QDate(ano, m, 25)}))
+            return false;
+    }
+    return true;
+}
+
 bool Generador::run(GeneradorDeLibros::Resultado* r)
 {
     const int anos = std::max(1, o_.anos);
@@ -619,6 +642,8 @@ bool Generador::run(GeneradorDeLibros::Resultado* r)
         if (!mes(primero + int(i / 12), int(i % 12) + 1, parte))
             return false;
     }
+    if (!conciliaciones(primero + anos - 1))
+        return false;
     if (r) {
         r->id_empresa = empresa_;
         r->documentos = documentos_;

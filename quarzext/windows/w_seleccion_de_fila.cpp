@@ -6,6 +6,7 @@
 #include "win/MessageBox.h"
 #include "windows/BotonesDeDialogo.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -33,8 +34,9 @@ void w_seleccion_de_fila::create_controls()
 
     dw_lista_ = BotonesDeDialogo::lista(widget(), "dw_lista", columnas_, [this] { of_aceptar(); });
     columnas->addWidget(dw_lista_);
-    columnas->addLayout(BotonesDeDialogo::fila(widget(), {{"cb_aceptar", QStringLiteral("&Aceptar"), [this] { of_aceptar(); }},
-                                                         {"cb_cancelar", QStringLiteral("&Cancelar"), [this] { of_cancelar(); }}}));
+    botones_ = BotonesDeDialogo::fila(widget(), {{"cb_aceptar", QStringLiteral("&Aceptar"), [this] { of_aceptar(); }},
+                                                 {"cb_cancelar", QStringLiteral("&Cancelar"), [this] { of_cancelar(); }}});
+    columnas->addLayout(botones_);
     cb_aceptar_ = widget()->findChild<QPushButton*>(QStringLiteral("cb_aceptar"));
     QObject::connect(dw_lista_, &QTableWidget::currentCellChanged, cb_aceptar_,
                      [this](int fila, int, int, int) { cb_aceptar_->setEnabled(fila >= 0); });
@@ -50,6 +52,17 @@ rt::Value w_seleccion_de_fila::open(const rt::Args&)
     dw_lista_->setFocus();
     return {};
 }
+
+QPushButton* w_seleccion_de_fila::agregar_boton(const char* nombre, const QString& texto, std::function<void()> accion)
+{
+    auto* boton = new QPushButton(texto, widget());
+    boton->setObjectName(QString::fromLatin1(nombre));
+    QObject::connect(boton, &QPushButton::clicked, boton, std::move(accion));
+    botones_->insertWidget(botones_->indexOf(cb_aceptar_), boton);
+    return boton;
+}
+
+void w_seleccion_de_fila::vaciar() { dw_lista_->setRowCount(0); }
 
 void w_seleccion_de_fila::agregar(const QString& llave, const QStringList& textos)
 {

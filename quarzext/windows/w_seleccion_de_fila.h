@@ -7,7 +7,9 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
+class QHBoxLayout;
 class QPushButton;
 class QTableWidget;
 
@@ -30,6 +32,10 @@ protected:
 
     // Fills the list from the message object's parameter, read at open.
     virtual void recuperar(const QString& parametro) = 0;
+    // A button of the descendant's own, before "Aceptar"; for create_controls, after the base's.
+    QPushButton* agregar_boton(const char* nombre, const QString& texto, std::function<void()> accion);
+    // Empties the list, to fill it again.
+    void vaciar();
     // Appends a row: its key (not shown) and the texts of the columns.
     void agregar(const QString& llave, const QStringList& textos);
     // Makes the row with this key current (the first row when none has it).
@@ -47,4 +53,5 @@ private:
     QStringList columnas_;
     QTableWidget* dw_lista_ = nullptr;
     QPushButton* cb_aceptar_ = nullptr;
+    QHBoxLayout* botones_ = nullptr;
 };

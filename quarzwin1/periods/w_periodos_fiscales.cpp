@@ -19,6 +19,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -68,17 +69,13 @@ w_periodos_fiscales::~w_periodos_fiscales() = default;
 
 std::span<const qz::TipoDeCuenta> w_periodos_fiscales::tipos_de_cuenta()
 {
-    static constexpr qz::TipoDeCuenta tipos[] = {
-        {"0001", "Cuentas por pagar", 2},        {"0002", "Cuentas por cobrar", 1},
-        {"0003", "Depreciación acumulada", 2},   {"0004", "Caja", 1},
-        {"0005", "Costo de ventas", 5},          {"0006", "Utilidades del período", 3},
-        {"0007", "Utilidades", 3},               {"0008", "Utilidades retenidas", 3},
-        {"0009", "Gastos", 5},                   {"0010", "Activos fijos", 1},
-        {"0011", "Ingresos", 4},                 {"0012", "Inventario", 1},
-        {"0013", "Deudas a largo plazo", 2},     {"0014", "Otros activos", 1},
-        {"0015", "Otros activos corrientes", 1}, {"0016", "Deudas a corto plazo", 2},
-        {"0017", "Otras deudores corrientes", 2},
-    };
+    // The standard types but the last, with "Gastos" in class 5.
+    static const auto tipos = [] {
+        std::array<qz::TipoDeCuenta, 17> t{};
+        std::copy_n(qz::tipos_de_cuenta_estandar().begin(), t.size(), t.begin());
+        t[8].clasificacion = 5;
+        return t;
+    }();
     return tipos;
 }
 

@@ -25,7 +25,13 @@ protected:
         const QEvent::Type type = event->type();
         if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
             auto* key = static_cast<QKeyEvent*>(event);
-            const int vk = Keyboard::vk_from_qt(key->key(), key->modifiers().testFlag(Qt::KeypadModifier));
+            const bool keypad = key->modifiers().testFlag(Qt::KeypadModifier);
+            int vk = Keyboard::vk_from_qt(key->key(), keypad);
+            // The pad's operator keys have codes of their own: a "*" typed on the letters is
+            // not key 106 held down.
+            if (!keypad && (vk == Keyboard::Multiply || vk == Keyboard::Add || vk == Keyboard::Subtract ||
+                            vk == Keyboard::Divide))
+                vk = 0;
             if (vk != 0 && !key->isAutoRepeat()) {
                 if (type == QEvent::KeyPress)
                     held().insert(vk);

@@ -633,6 +633,18 @@ bool DwCanvas::eventFilter(QObject* watched, QEvent* event)
             return true;
         handled_key_ = event;
     }
+    // The edit stands over its cell: a double-click on it is one on the cell, as the first
+    // click of a double-click on another cell brings the edit under the second.
+    if (event->type() == QEvent::MouseButtonDblClick && editor_ && dw_ &&
+        (watched == editor_ || watched->parent() == editor_)) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton) {
+            const QPoint pos = viewport()->mapFromGlobal(me->globalPosition().toPoint());
+            const Hit h = hit(pos);
+            dw_->user_double_clicked(pos, h.row, h.object);
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut && watched == editor_ && dw_) {
         // Leaving the control accepts what was typed, as moving within it does.
         auto* fe = static_cast<QFocusEvent*>(event);

@@ -71,6 +71,13 @@ QWidget* DwEditor::create(DataWindow& dw, int column, QWidget* parent)
     const QString style = style_of(c);
     if (style == QLatin1String("checkbox"))
         return nullptr;
+    // A display-only column takes the focus and shows its value, and nothing can be typed.
+    if (is_yes(c.edit.value(QStringLiteral("edit.displayonly")))) {
+        auto* shown = new QLineEdit(parent);
+        shown->setFrame(false);
+        shown->setReadOnly(true);
+        return shown;
+    }
     if (style == QLatin1String("ddlb") || style == QLatin1String("dddw")) {
         auto* box = new QComboBox(parent);
         box->setEditable(is_yes(c.edit.value(style == QLatin1String("ddlb") ? QStringLiteral("ddlb.allowedit")

@@ -2,6 +2,7 @@
 
 #include "dw/DwDefinition.h"
 #include "testing/Answers.h"
+#include "testing/User.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -228,6 +229,46 @@ TEST_F(DwEditing, ProtectAndTabOrderKeepTheFocusOffLockedCells)
         if (p.object == QLatin1String("clave") && p.row == 1)
             stars = p.text == QStringLiteral("*******");
     EXPECT_TRUE(stars);
+}
+
+// A display-only column of any edit style takes the focus, so the window knows the column the
+// user is in, and nothing typed there reaches the buffer.
+TEST_F(DwEditing, ADisplayOnlyColumnTakesTheFocusAndNothingTypedReachesIt)
+{
+    for (const char* columna : {"nombre", "tipo", "depto"}) {
+        SCOPED_TRACE(columna);
+        const QString nombre = QString::fromLatin1(columna);
+        ASSERT_EQ(dw->set_column(QStringLiteral("fecha")), 1);
+        ASSERT_EQ(dw->modify(nombre + QStringLiteral(".edit.displayonly='yes'")), QString());
+        const QString antes = item(1, columna);
+        click_at(cell(1, columna));
+        EXPECT_EQ(dw->get_column_name(), nombre);
+        auto* edit = qobject_cast<QLineEdit*>(dw->editor());
+        ASSERT_TRUE(edit);
+        EXPECT_TRUE(edit->isReadOnly());
+        type(QStringLiteral("zz"));
+        press(Qt::Key_Tab);
+        EXPECT_EQ(item(1, columna), antes);
+        EXPECT_EQ(dw->get_item_status(1, nombre), rt::DwRowStatus::NotModified);
+    }
+}
+
+// The first click of a double-click on a cell puts the edit over it, so the second lands on
+// the edit: the control's double-click event fires all the same, for that cell.
+TEST_F(DwEditing, ADoubleClickOnTheEditOfTheCurrentCellIsOneOnTheCell)
+{
+    QList<rt::Args> dobles;
+    dw->set_script(QStringLiteral("doubleclicked"), [&](const rt::Args& a) {
+        dobles.append(a);
+        return Value();
+    });
+    click_at(cell(2, "nombre"));
+    QWidget* edit = dw->editor();
+    ASSERT_NE(edit, nullptr);
+    rt::testing::User::double_click(edit);
+    ASSERT_EQ(dobles.size(), 1);
+    EXPECT_EQ(dobles[0].value(2).int_or(0), 2);
+    EXPECT_EQ(dobles[0].value(3).string_or(), QStringLiteral("nombre"));
 }
 
 TEST_F(DwEditing, ModifyOfThePasswordEditMasksOrShowsWhatIsBeingTyped)

@@ -10,9 +10,10 @@ using rt::Keyboard;
 
 namespace {
 
-void enviar(QWidget& destino, QEvent::Type tipo, int tecla, bool repetida = false)
+void enviar(QWidget& destino, QEvent::Type tipo, int tecla, bool repetida = false,
+            Qt::KeyboardModifiers modificadores = Qt::NoModifier)
 {
-    QKeyEvent e(tipo, tecla, Qt::NoModifier, QString(), repetida);
+    QKeyEvent e(tipo, tecla, modificadores, QString(), repetida);
     QApplication::sendEvent(&destino, &e);
 }
 
@@ -39,4 +40,29 @@ TEST(TeclasSostenidas, PressesAndReleasesAnywhereAreFollowed)
     QEvent fuera(QEvent::ApplicationDeactivate);
     QApplication::sendEvent(qApp, &fuera);
     EXPECT_FALSE(Keyboard::is_down(Keyboard::F1 + 4));
+}
+
+// The pad's "*", "+", "-" and "/" are keys of their own: held only when they come from the pad,
+// not when the same signs are typed on the letters.
+TEST(TeclasSostenidas, ThePadsOperatorKeysAreHeldOnlyFromThePad)
+{
+    const struct {
+        int tecla;
+        int codigo;
+    } casos[] = {{Qt::Key_Asterisk, Keyboard::Multiply},
+                 {Qt::Key_Plus, Keyboard::Add},
+                 {Qt::Key_Minus, Keyboard::Subtract},
+                 {Qt::Key_Slash, Keyboard::Divide}};
+    QWidget w;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        Keyboard::release_all();
+        enviar(w, QEvent::KeyPress, c.tecla, false, Qt::ShiftModifier);
+        EXPECT_FALSE(Keyboard::is_down(c.codigo));
+        enviar(w, QEvent::KeyRelease, c.tecla, false, Qt::ShiftModifier);
+        enviar(w, QEvent::KeyPress, c.tecla, false, Qt::KeypadModifier);
+        EXPECT_TRUE(Keyboard::is_down(c.codigo));
+        enviar(w, QEvent::KeyRelease, c.tecla, false, Qt::KeypadModifier);
+        EXPECT_FALSE(Keyboard::is_down(c.codigo));
+    }
 }
