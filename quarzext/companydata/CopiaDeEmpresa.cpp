@@ -374,32 +374,33 @@ private:
         return true;
     }
 
-    // The lot's keys: kept where this database does not use them yet, new where it does.
+    // The lot's keys: kept where this database does not use them yet, new where it does. The
+    // file brings each table in key order, so a lot is a range of keys, and one look at that
+    // range in the key's index usually says that none is taken; only otherwise is each key
+    // looked up.
     bool llaves_del_lote()
     {
         const QString columna = llave_simple(*base_);
         QSet<QString> del_lote;
-        rt::Args valores;
+        QString menor, mayor;
         for (const QList<rt::Value>& fila : std::as_const(lote_.filas)) {
             const QString llave = fila.value(llave_).to_string();
-            if (!del_lote.contains(llave))
-                valores.append(llave);
+            if (del_lote.isEmpty() || llave < menor)
+                menor = llave;
+            if (del_lote.isEmpty() || llave > mayor)
+                mayor = llave;
             del_lote.insert(llave);
         }
-        QSet<QString> usadas;
-        if (!leer_filas(tr_,
-                        QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3)")
-                            .arg(columna, base_->nombre, QStringList(valores.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                        valores, [](const QList<rt::Value::Type>&) { return true; },
-                        [&](const QList<rt::Value>& fila) {
-                            usadas.insert(fila.value(0).to_string());
-                            return true;
-                        },
-                        error_))
+        const auto en_el_rango = contar(
+            tr_, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 BETWEEN ? AND ?").arg(base_->nombre, columna), {menor, mayor}, error_);
+        if (!en_el_rango)
             return false;
         for (const QList<rt::Value>& fila : std::as_const(lote_.filas)) {
             const QString vieja = fila.value(llave_).to_string();
-            if (!usadas.contains(vieja)) {
+            std::optional<bool> en_uso = false;
+            if (*en_el_rango > 0 && !(en_uso = usada(base_->nombre, columna, vieja)))
+                return false;
+            if (!*en_uso) {
                 mayor_ = std::max(mayor_, vieja.toLongLong());
                 continue;
             }

@@ -393,6 +393,7 @@ TEST(ImportacionEnFlujo, ManyLotsOfRowsComeBackEqualAndKeysGivenHereDoNotCollide
     const QString path = dir.filePath(QStringLiteral("libros.qzp"));
     QStringList esperadas;
     QString empresa;
+    std::int64_t notas_de_origen = 0;
     {
         ConexionDePrueba origen(TestDatabase::Content::Schema);
         rt::Transaction& tr = *origen.transaction();
@@ -409,6 +410,7 @@ TEST(ImportacionEnFlujo, ManyLotsOfRowsComeBackEqualAndKeysGivenHereDoNotCollide
                       0)
                 << tr.sql_err_text().toStdString();
         ASSERT_EQ(tr.commit(), 0);
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT COUNT(*) FROM notas WHERE idf_empresa = ?"), {empresa}, {notas_de_origen}), 0);
         esperadas = filas_de_empresa(tr, empresa);
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -428,6 +430,9 @@ TEST(ImportacionEnFlujo, ManyLotsOfRowsComeBackEqualAndKeysGivenHereDoNotCollide
     // in the file's second lot.
     ConexionDePrueba otra(TestDatabase::Content::Schema);
     rt::Transaction& tr = *otra.transaction();
+    // Its own company's keys far from the file's, so that only that note is taken.
+    ASSERT_EQ(tr.execute_immediate(QStringLiteral("ALTER SEQUENCE sq_llaves RESTART WITH 5000000")), 0);
+    ASSERT_EQ(tr.commit(), 0);
     qz::GeneradorDeLibros::Opciones o;
     o.nombre = QStringLiteral("Otra, S.A.");
     o.lineas = 0;
@@ -444,11 +449,15 @@ TEST(ImportacionEnFlujo, ManyLotsOfRowsComeBackEqualAndKeysGivenHereDoNotCollide
     usuario.box(1);
     ASSERT_EQ(f_importar_empresa(path), 1) << (usuario.boxes().isEmpty() ? std::string() : usuario.boxes()[0].text.toStdString());
     std::int64_t notas = 0, titulos = 0;
-    ASSERT_EQ(tr.select_into(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT titulo) FROM notas WHERE idf_empresa = ?"), {empresa},
-                             {notas, titulos}),
+    ASSERT_EQ(tr.select_into(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT n.titulo) FROM notas n "
+                                            "JOIN empresas e ON e.id_empresa = n.idf_empresa WHERE e.nombre <> 'Otra, S.A.'"),
+                             {}, {notas, titulos}),
               0);
-    EXPECT_EQ(notas, 600);
-    EXPECT_EQ(titulos, 600);
+    EXPECT_EQ(notas, notas_de_origen);
+    EXPECT_EQ(titulos, notas_de_origen);
+    QString dada;
+    ASSERT_EQ(tr.select_into(QStringLiteral("SELECT id_nota FROM notas WHERE titulo = 'Nota 550'"), {}, {dada}), 0);
+    EXPECT_NE(dada, QStringLiteral("900550")) << "the key went to the note whose key was taken";
     QString suya;
     ASSERT_EQ(tr.select_into(QStringLiteral("SELECT titulo FROM notas WHERE id_nota = '900001'"), {}, {suya}), 0);
     EXPECT_EQ(suya, QStringLiteral("Suya"));
