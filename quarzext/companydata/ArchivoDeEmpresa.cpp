@@ -871,11 +871,13 @@ private:
                 return false;
             numero.append(char(flujo_.tomar()));
         }
-        bool ok = false;
-        const double n = numero.toDouble(&ok);
-        if (ok && v)
-            *v = n;
-        return ok;
+        // A number is read by the JSON reader itself, as a file read whole would read it.
+        const QJsonArray leido = QJsonDocument::fromJson('[' + numero + ']').array();
+        if (leido.size() != 1 || !leido.at(0).isDouble())
+            return false;
+        if (v)
+            *v = leido.at(0);
+        return true;
     }
 
     // A list of tables, each handed to the receptor as it comes.
