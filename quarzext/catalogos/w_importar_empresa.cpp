@@ -76,8 +76,9 @@ rt::Value w_importar_empresa::open(const rt::Args&)
     is_archivo = rt::Application::instance().message().string_parm;
     st_archivo_->setText(QStringLiteral("Archivo: ") + QDir::toNativeSeparators(is_archivo));
     QString error;
-    archivo_ = qz::ArchivoDeEmpresa::leer(is_archivo, &error);
-    const std::optional<qz::ArchivoDeEmpresa>& archivo = archivo_;
+    // Read through once to show it, without keeping its rows; the import reads it again.
+    archivo_ = qz::ArchivoDeEmpresa::resumir(is_archivo, &error);
+    const std::optional<qz::ArchivoDeEmpresa::Resumen>& archivo = archivo_;
     if (!archivo) {
         st_empresa_->setText(QStringLiteral("No pude leer el archivo: %1").arg(error));
         cb_importar_->setEnabled(false);
@@ -85,21 +86,22 @@ rt::Value w_importar_empresa::open(const rt::Args&)
     }
     const QLocale local;
     QString nit;
-    for (const qz::ArchivoDeEmpresa::Tabla& t : archivo->tablas) {
+    for (qsizetype i = 0; i < archivo->tablas.size(); ++i) {
+        const qz::ArchivoDeEmpresa::Tabla& t = archivo->tablas[i];
         if (t.nombre == u"empresas")
             nit = valor_de(t, QStringLiteral("nit"));
-        if (t.filas.isEmpty())
+        if (archivo->filas[i] == 0)
             continue;
         const int fila = dw_tablas_->rowCount();
         dw_tablas_->insertRow(fila);
         dw_tablas_->setItem(fila, 0, new QTableWidgetItem(nombre_legible(t.nombre)));
-        auto* filas = new QTableWidgetItem(local.toString(qlonglong(t.filas.size())));
+        auto* filas = new QTableWidgetItem(local.toString(archivo->filas[i]));
         filas->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         dw_tablas_->setItem(fila, 1, filas);
     }
     dw_tablas_->resizeColumnToContents(1);
     QString texto = QStringLiteral("Empresa: %1\nNIT: %2\nTotal: %3 filas")
-                        .arg(archivo->nombre, nit, local.toString(archivo->cantidad_de_filas()));
+                        .arg(archivo->nombre, nit, local.toString(archivo->total));
     if (archivo->exportado.isValid())
         texto += QStringLiteral("\nExportada el %1").arg(local.toString(archivo->exportado, QLocale::ShortFormat));
     st_empresa_->setText(texto);
@@ -111,8 +113,7 @@ std::int16_t w_importar_empresa::of_importar()
 {
     if (!cb_importar_->isEnabled() || !archivo_)
         return -1;
-    // What was shown is what is imported: the file is not read a second time.
-    const std::int16_t hecho = f_importar_empresa(*archivo_);
+    const std::int16_t hecho = f_importar_empresa(is_archivo);
     if (hecho == 1)
         close_with_return(QStringLiteral("1"));
     else

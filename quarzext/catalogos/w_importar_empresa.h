@@ -41,7 +41,7 @@ private:
 
     QString is_titulo;
     QString is_archivo;
-    std::optional<qz::ArchivoDeEmpresa> archivo_;
+    std::optional<qz::ArchivoDeEmpresa::Resumen> archivo_;
     QLabel* st_archivo_ = nullptr;
     QLabel* st_empresa_ = nullptr;
     QTableWidget* dw_tablas_ = nullptr;

@@ -134,34 +134,75 @@ bool falla(QString* error, const QString& texto)
     return false;
 }
 
+const QString k_danado = QStringLiteral("El archivo está dañado: ");
+
+// A table's name, columns and types, as both readers check them.
+bool cabeza_de_tabla(const QJsonObject& o, QSet<QString>& vistas, ArchivoDeEmpresa::Tabla& t, QString* error)
+{
+    t.nombre = o.value(QStringLiteral("tabla")).toString();
+    // Which of two blocks of one table would be the true one cannot be told.
+    if (vistas.contains(t.nombre))
+        return falla(error, k_danado + QStringLiteral("la tabla «%1» aparece dos veces.").arg(t.nombre));
+    vistas.insert(t.nombre);
+    for (const QJsonValue& c : o.value(QStringLiteral("columnas")).toArray())
+        t.columnas.append(c.toString());
+    for (const QJsonValue& c : o.value(QStringLiteral("tipos")).toArray()) {
+        const auto tipo = tipo_de_nombre(c.toString());
+        if (!tipo)
+            return falla(error, k_danado + QStringLiteral("la tabla «%1» nombra un tipo «%2» desconocido.").arg(t.nombre, c.toString()));
+        t.tipos.append(*tipo);
+    }
+    if (t.nombre.isEmpty() || t.columnas.isEmpty() || t.columnas.contains(QString()) || t.tipos.size() != t.columnas.size())
+        return falla(error, k_danado + QStringLiteral("una tabla no dice bien su nombre, sus columnas o sus tipos."));
+    return true;
+}
+
+bool celdas_de_mas(const ArchivoDeEmpresa::Tabla& t, QString* error)
+{
+    return falla(error, k_danado + QStringLiteral("una fila de la tabla «%1» no tiene todas sus columnas.").arg(t.nombre));
+}
+
+bool celda_de_otro_tipo(const ArchivoDeEmpresa::Tabla& t, qsizetype columna, QString* error)
+{
+    return falla(error, k_danado + QStringLiteral("la columna «%1» de la tabla «%2» tiene un valor que no es de su tipo.")
+                                       .arg(t.columnas.at(columna), t.nombre));
+}
+
+// The file's own fields, once the text says it is a company file: its version and company.
+bool cabecera(const QJsonObject& raiz, ArchivoDeEmpresa& a, QString* error)
+{
+    const QJsonValue campo_version = raiz.value(QStringLiteral("version"));
+    // A whole number only: 1.5 or "1" is no version at all.
+    const qint64 version = campo_version.isDouble() ? campo_version.toInteger(-1) : -1;
+    if (version < 1)
+        return falla(error, k_danado + QStringLiteral("su versión de formato no es un número válido."));
+    if (version > ArchivoDeEmpresa::version_del_formato)
+        return falla(error, QStringLiteral("El archivo fue escrito por una versión más reciente del programa (formato %1); "
+                                           "actualice el programa para importarlo.")
+                                .arg(version));
+    a.empresa = raiz.value(QStringLiteral("empresa")).toString();
+    a.nombre = raiz.value(QStringLiteral("nombre")).toString();
+    a.exportado = QDateTime::fromString(raiz.value(QStringLiteral("exportado")).toString(), Qt::ISODateWithMs);
+    if (a.empresa.isEmpty())
+        return falla(error, QStringLiteral("El archivo está dañado: no dice de qué empresa es."));
+    return true;
+}
+
 bool de_json(const QJsonValue& valor, QList<ArchivoDeEmpresa::Tabla>& tablas, QString* error)
 {
-    const QString danado = QStringLiteral("El archivo está dañado: ");
+    const QString danado = k_danado;
     if (!valor.isArray())
         return falla(error, danado + QStringLiteral("le falta la lista de tablas."));
     QSet<QString> vistas;
     for (const QJsonValue& v : valor.toArray()) {
-        const QJsonObject o = v.toObject();
         ArchivoDeEmpresa::Tabla t;
-        t.nombre = o.value(QStringLiteral("tabla")).toString();
-        // Which of two blocks of one table would be the true one cannot be told.
-        if (vistas.contains(t.nombre))
-            return falla(error, danado + QStringLiteral("la tabla «%1» aparece dos veces.").arg(t.nombre));
-        vistas.insert(t.nombre);
-        for (const QJsonValue& c : o.value(QStringLiteral("columnas")).toArray())
-            t.columnas.append(c.toString());
-        for (const QJsonValue& c : o.value(QStringLiteral("tipos")).toArray()) {
-            const auto tipo = tipo_de_nombre(c.toString());
-            if (!tipo)
-                return falla(error, danado + QStringLiteral("la tabla «%1» nombra un tipo «%2» desconocido.").arg(t.nombre, c.toString()));
-            t.tipos.append(*tipo);
-        }
-        if (t.nombre.isEmpty() || t.columnas.isEmpty() || t.columnas.contains(QString()) || t.tipos.size() != t.columnas.size())
-            return falla(error, danado + QStringLiteral("una tabla no dice bien su nombre, sus columnas o sus tipos."));
+        const QJsonObject o = v.toObject();
+        if (!cabeza_de_tabla(o, vistas, t, error))
+            return false;
         for (const QJsonValue& f : o.value(QStringLiteral("filas")).toArray()) {
             const QJsonArray celdas = f.toArray();
             if (celdas.size() != t.columnas.size())
-                return falla(error, danado + QStringLiteral("una fila de la tabla «%1» no tiene todas sus columnas.").arg(t.nombre));
+                return celdas_de_mas(t, error);
             QList<rt::Value> fila;
             fila.reserve(celdas.size());
             for (qsizetype i = 0; i < celdas.size(); ++i) {
@@ -172,8 +213,7 @@ bool de_json(const QJsonValue& valor, QList<ArchivoDeEmpresa::Tabla>& tablas, QS
                 }
                 const auto valor_de_celda = c.isString() ? de_texto(c.toString(), t.tipos.at(i)) : std::nullopt;
                 if (!valor_de_celda)
-                    return falla(error, danado + QStringLiteral("la columna «%1» de la tabla «%2» tiene un valor que no es de su tipo.")
-                                                     .arg(t.columnas.at(i), t.nombre));
+                    return celda_de_otro_tipo(t, i, error);
                 fila.append(*valor_de_celda);
             }
             t.filas.append(fila);
@@ -188,6 +228,8 @@ bool de_json(const QJsonValue& valor, QList<ArchivoDeEmpresa::Tabla>& tablas, QS
 constexpr qint64 k_tope_de_texto = qint64(1) << 30;
 constexpr qint64 k_tope_minimo = qint64(64) << 20;
 constexpr qint64 k_proporcion_maxima = 100;
+// The longest single text a cell or field may hold.
+constexpr qsizetype k_mayor_texto = qsizetype(16) << 20;
 
 // Ends an inflation: the text when the stream was whole, else whether it was cut or spoiled.
 std::optional<QByteArray> fin_de_inflado(z_stream& z, int rc, bool completo, QByteArray& texto, QString* error)
@@ -442,11 +484,14 @@ QByteArray ArchivoDeEmpresa::a_bytes(Forma forma) const
     return bytes;
 }
 
-std::optional<ArchivoDeEmpresa> ArchivoDeEmpresa::de_bytes(const QByteArray& bytes, Forma forma, QString* error)
+namespace {
+
+// A file read whole: format 1, or fields in an order other than the one this program writes.
+std::optional<ArchivoDeEmpresa> en_memoria(const QByteArray& bytes, ArchivoDeEmpresa::Forma forma, QString* error)
 {
     const QString danado = QStringLiteral("El archivo está dañado: ");
     QByteArray texto;
-    if (forma == Forma::Comprimida) {
+    if (forma == ArchivoDeEmpresa::Forma::Comprimida) {
         const bool flujo = bytes.startsWith(k_marca_comprimida);
         if (!flujo && !bytes.startsWith(k_marca_comprimida_1)) {
             // A file cut within its mark is a cut file, not a stranger.
@@ -471,36 +516,638 @@ std::optional<ArchivoDeEmpresa> ArchivoDeEmpresa::de_bytes(const QByteArray& byt
     if (problema.error != QJsonParseError::NoError || raiz.value(QStringLiteral("formato")).toString() != QLatin1String(k_formato)) {
         // A text that opens as ours but does not parse was cut or spoiled; one that parses
         // but is not ours is another kind of file.
-        const bool danado_de_verdad = forma == Forma::Comprimida || (problema.error != QJsonParseError::NoError && parece_json);
+        const bool danado_de_verdad = forma == ArchivoDeEmpresa::Forma::Comprimida || (problema.error != QJsonParseError::NoError && parece_json);
         falla(error, danado_de_verdad ? danado + QStringLiteral("está cortado o su contenido no es el de los datos de una empresa.")
                                       : QStringLiteral("El archivo no es un archivo de datos de una empresa (.qz2)."));
         return std::nullopt;
     }
-    const QJsonValue campo_version = raiz.value(QStringLiteral("version"));
-    // A whole number only: 1.5 or "1" is no version at all.
-    const qint64 version = campo_version.isDouble() ? campo_version.toInteger(-1) : -1;
-    if (version < 1) {
-        falla(error, danado + QStringLiteral("su versión de formato no es un número válido."));
-        return std::nullopt;
-    }
-    if (version > version_del_formato) {
-        falla(error, QStringLiteral("El archivo fue escrito por una versión más reciente del programa (formato %1); "
-                                    "actualice el programa para importarlo.")
-                         .arg(version));
-        return std::nullopt;
-    }
     ArchivoDeEmpresa a;
-    a.empresa = raiz.value(QStringLiteral("empresa")).toString();
-    a.nombre = raiz.value(QStringLiteral("nombre")).toString();
-    a.exportado = QDateTime::fromString(raiz.value(QStringLiteral("exportado")).toString(), Qt::ISODateWithMs);
-    if (a.empresa.isEmpty()) {
-        falla(error, QStringLiteral("El archivo está dañado: no dice de qué empresa es."));
+    if (!cabecera(raiz, a, error))
         return std::nullopt;
-    }
     if (!de_json(raiz.value(QStringLiteral("tablas")), a.tablas, error)
         || !de_json(raiz.value(QStringLiteral("referencias")), a.referencias, error))
         return std::nullopt;
     return a;
+}
+
+// Bytes of a file as they are read, inflated on the way when it is compressed; a buffer at a
+// time, never the whole file.
+class Flujo {
+public:
+    Flujo(QIODevice& origen, bool comprimido) : origen_(origen), comprimido_(comprimido)
+    {
+        buffer_.resize(k_bloque);
+        if (comprimido_) {
+            entrada_.resize(k_bloque);
+            // The same bound as a file read whole, without its ceiling: nothing is held here.
+            tope_ = std::max(k_tope_minimo, k_proporcion_maxima * std::max<qint64>(0, origen_.size()));
+            if (inflateInit(&z_) != Z_OK)
+                error_ = k_danado + QStringLiteral("no se puede descomprimir.");
+            else
+                zlib_abierto_ = true;
+        }
+    }
+    ~Flujo()
+    {
+        if (zlib_abierto_)
+            inflateEnd(&z_);
+    }
+    Flujo(const Flujo&) = delete;
+    Flujo& operator=(const Flujo&) = delete;
+
+    // The next byte, or -1 at the end (error() says whether the end was a fault).
+    int tomar()
+    {
+        if (p_ == fin_ && !llenar())
+            return -1;
+        return static_cast<unsigned char>(*p_++);
+    }
+    int mirar()
+    {
+        if (p_ == fin_ && !llenar())
+            return -1;
+        return static_cast<unsigned char>(*p_);
+    }
+    const QString& error() const { return error_; }
+
+private:
+    bool llenar()
+    {
+        if (!error_.isEmpty() || terminado_)
+            return false;
+        if (!comprimido_) {
+            const qint64 n = origen_.read(buffer_.data(), buffer_.size());
+            if (n < 0)
+                error_ = origen_.errorString();
+            if (n <= 0)
+                return false;
+            p_ = buffer_.constData();
+            fin_ = p_ + n;
+            return true;
+        }
+        for (;;) {
+            if (z_.avail_in == 0 && !sin_entrada_) {
+                const qint64 n = origen_.read(entrada_.data(), entrada_.size());
+                if (n < 0) {
+                    error_ = origen_.errorString();
+                    return false;
+                }
+                sin_entrada_ = n == 0;
+                z_.next_in = reinterpret_cast<Bytef*>(entrada_.data());
+                z_.avail_in = uInt(n);
+            }
+            z_.next_out = reinterpret_cast<Bytef*>(buffer_.data());
+            z_.avail_out = uInt(buffer_.size());
+            const int rc = inflate(&z_, Z_NO_FLUSH);
+            const qint64 hechos = buffer_.size() - qint64(z_.avail_out);
+            inflados_ += hechos;
+            if (inflados_ > tope_) {
+                error_ = k_danado + QStringLiteral("se descomprime en más de lo que puede traer un archivo de %L1 bytes.")
+                                        .arg(origen_.size());
+                return false;
+            }
+            if (rc == Z_STREAM_END) {
+                terminado_ = true;
+                // Nothing may follow the stream.
+                char sobra = 0;
+                if (z_.avail_in > 0 || origen_.read(&sobra, 1) > 0)
+                    error_ = k_danado + QStringLiteral("no se puede descomprimir.");
+            } else if (rc == Z_BUF_ERROR && sin_entrada_ && hechos == 0) {
+                error_ = k_danado + QStringLiteral("está cortado.");
+                return false;
+            } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
+                error_ = k_danado + QStringLiteral("no se puede descomprimir.");
+                return false;
+            }
+            if (hechos > 0) {
+                p_ = buffer_.constData();
+                fin_ = p_ + hechos;
+                return true;
+            }
+            if (terminado_)
+                return false;
+        }
+    }
+
+    QIODevice& origen_;
+    bool comprimido_;
+    QByteArray buffer_;
+    QByteArray entrada_;
+    const char* p_ = nullptr;
+    const char* fin_ = nullptr;
+    z_stream z_{};
+    bool zlib_abierto_ = false;
+    bool sin_entrada_ = false;
+    bool terminado_ = false;
+    qint64 inflados_ = 0;
+    qint64 tope_ = 0;
+    QString error_;
+};
+
+enum class Lectura { Hecha, Fallida, OtroOrden };
+
+// Reads the text as this program writes it, a row at a time: the file's own fields first,
+// then each table's name, columns and types before its rows. A text that does not start with
+// the format's field was written in another order, and is read whole instead.
+class Lector {
+public:
+    Lector(Flujo& flujo, ArchivoDeEmpresa::Forma forma, ArchivoDeEmpresa::Receptor& receptor, QString* error)
+        : flujo_(flujo), forma_(forma), receptor_(receptor), error_(error ? error : &sin_destino_)
+    {
+    }
+
+    Lectura leer()
+    {
+        if (int c = siguiente(); c != '{') {
+            if (c >= 0 && forma_ == ArchivoDeEmpresa::Forma::Texto)
+                return fallida(QStringLiteral("El archivo no es un archivo de datos de una empresa (.qz2)."));
+            return roto();
+        }
+        bool primera = true;
+        bool tablas = false;
+        bool referencias = false;
+        for (int c = siguiente(); c != '}'; primera = false) {
+            QByteArray clave;
+            if (c != '"' || !cadena(clave) || siguiente() != ':')
+                return roto();
+            if (primera && clave != "formato")
+                return Lectura::OtroOrden;
+            if (clave == "tablas" || clave == "referencias") {
+                const bool de_fuera = clave == "referencias";
+                if ((de_fuera ? referencias : tablas) || !entregar_cabecera() || !lista_de_tablas(de_fuera))
+                    return detenida();
+                (de_fuera ? referencias : tablas) = true;
+            } else {
+                // Only the fields the file's head is made of are kept.
+                const bool propio = !entregada_ && (clave == "formato" || clave == "version" || clave == "empresa"
+                                                    || clave == "nombre" || clave == "exportado");
+                QJsonValue v;
+                if (!valor(propio ? &v : nullptr, 0, siguiente()))
+                    return roto();
+                if (propio)
+                    raiz_.insert(QString::fromUtf8(clave), v);
+            }
+            c = siguiente();
+            if (c == ',')
+                c = siguiente();
+            else if (c != '}')
+                return roto();
+        }
+        if (siguiente() != -1 || !flujo_.error().isEmpty())
+            return roto();
+        if (!entregar_cabecera())
+            return detenida();
+        if (!tablas || !referencias)
+            return fallida(k_danado + QStringLiteral("le falta la lista de tablas."));
+        return Lectura::Hecha;
+    }
+
+private:
+    int siguiente()
+    {
+        int c = flujo_.tomar();
+        while (c == ' ' || c == '\n' || c == '\r' || c == '\t')
+            c = flujo_.tomar();
+        return c;
+    }
+
+    Lectura fallida(const QString& texto)
+    {
+        falla(error_, texto);
+        return Lectura::Fallida;
+    }
+    // What went wrong in the text: the inflation's fault, its end, or text that is not ours.
+    Lectura roto()
+    {
+        if (!flujo_.error().isEmpty())
+            return fallida(flujo_.error());
+        if (flujo_.mirar() < 0 && flujo_.error().isEmpty())
+            return fallida(k_danado + QStringLiteral("está cortado."));
+        return fallida(k_danado + QStringLiteral("está cortado o su contenido no es el de los datos de una empresa."));
+    }
+    // After a part that failed: its own reason when it gave one.
+    Lectura detenida() { return con_motivo_ ? Lectura::Fallida : roto(); }
+    bool motivo(const QString& texto)
+    {
+        falla(error_, texto);
+        con_motivo_ = true;
+        return false;
+    }
+    bool parada()
+    {
+        con_motivo_ = true; // the receptor's
+        return false;
+    }
+
+    bool entregar_cabecera()
+    {
+        if (entregada_)
+            return true;
+        entregada_ = true;
+        if (raiz_.value(QStringLiteral("formato")).toString() != QLatin1String(k_formato))
+            return motivo(forma_ == ArchivoDeEmpresa::Forma::Texto
+                              ? QStringLiteral("El archivo no es un archivo de datos de una empresa (.qz2).")
+                              : k_danado + QStringLiteral("está cortado o su contenido no es el de los datos de una empresa."));
+        ArchivoDeEmpresa cabeza;
+        if (!cabecera(raiz_, cabeza, error_))
+            return motivo(*error_);
+        raiz_ = {};
+        return receptor_.empresa(cabeza) || parada();
+    }
+
+    // After its opening quote: the text in UTF-8, escapes undone.
+    bool cadena(QByteArray& texto)
+    {
+        texto.clear();
+        for (;;) {
+            int c = flujo_.tomar();
+            if (c == '"')
+                return true;
+            if (c < 0 || c < 0x20 || texto.size() > k_mayor_texto)
+                return false;
+            if (c != '\\') {
+                texto.append(char(c));
+                continue;
+            }
+            switch (c = flujo_.tomar()) {
+            case '"': case '\\': case '/': texto.append(char(c)); break;
+            case 'b': texto.append('\b'); break;
+            case 'f': texto.append('\f'); break;
+            case 'n': texto.append('\n'); break;
+            case 'r': texto.append('\r'); break;
+            case 't': texto.append('\t'); break;
+            case 'u': {
+                char32_t u = 0;
+                if (!hex4(u))
+                    return false;
+                if (u >= 0xD800 && u < 0xDC00) {
+                    char32_t baja = 0;
+                    if (flujo_.tomar() != '\\' || flujo_.tomar() != 'u' || !hex4(baja) || baja < 0xDC00 || baja >= 0xE000)
+                        return false;
+                    u = 0x10000 + ((u - 0xD800) << 10) + (baja - 0xDC00);
+                }
+                texto.append(QString::fromUcs4(&u, 1).toUtf8());
+                break;
+            }
+            default: return false;
+            }
+        }
+    }
+    bool hex4(char32_t& u)
+    {
+        for (int i = 0; i < 4; ++i) {
+            const int c = flujo_.tomar();
+            const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            if (d < 0)
+                return false;
+            u = u * 16 + char32_t(d);
+        }
+        return true;
+    }
+    bool palabra(const char* resto)
+    {
+        for (; *resto; ++resto)
+            if (flujo_.tomar() != *resto)
+                return false;
+        return true;
+    }
+
+    // Any value from its first character `c`, kept in `v` or, without it, passed over.
+    bool valor(QJsonValue* v, int profundidad, int c)
+    {
+        if (profundidad > 64)
+            return false;
+        if (c == '"') {
+            QByteArray texto;
+            if (!cadena(texto))
+                return false;
+            if (v)
+                *v = QString::fromUtf8(texto);
+            return true;
+        }
+        if (c == '[' || c == '{') {
+            const bool objeto = c == '{';
+            const int cierre = objeto ? '}' : ']';
+            QJsonArray lista;
+            QJsonObject campos;
+            int d = siguiente();
+            while (d != cierre) {
+                QByteArray clave;
+                if (objeto) {
+                    if (d != '"' || !cadena(clave) || siguiente() != ':')
+                        return false;
+                    d = siguiente();
+                }
+                QJsonValue elemento;
+                if (!valor(v ? &elemento : nullptr, profundidad + 1, d))
+                    return false;
+                if (v && objeto)
+                    campos.insert(QString::fromUtf8(clave), elemento);
+                else if (v)
+                    lista.append(elemento);
+                d = siguiente();
+                if (d == ',')
+                    d = siguiente();
+                else if (d != cierre)
+                    return false;
+            }
+            if (v)
+                *v = objeto ? QJsonValue(campos) : QJsonValue(lista);
+            return true;
+        }
+        if (c == 'n' || c == 't' || c == 'f') {
+            if (!palabra(c == 'n' ? "ull" : c == 't' ? "rue" : "alse"))
+                return false;
+            if (v)
+                *v = c == 'n' ? QJsonValue(QJsonValue::Null) : QJsonValue(c == 't');
+            return true;
+        }
+        if (c != '-' && (c < '0' || c > '9'))
+            return false;
+        QByteArray numero(1, char(c));
+        for (int d = flujo_.mirar(); d == '-' || d == '+' || d == '.' || d == 'e' || d == 'E' || (d >= '0' && d <= '9');
+             d = flujo_.mirar()) {
+            if (numero.size() > 64)
+                return false;
+            numero.append(char(flujo_.tomar()));
+        }
+        // A number is read by the JSON reader itself, as a file read whole would read it.
+        const QJsonArray leido = QJsonDocument::fromJson('[' + numero + ']').array();
+        if (leido.size() != 1 || !leido.at(0).isDouble())
+            return false;
+        if (v)
+            *v = leido.at(0);
+        return true;
+    }
+
+    // A list of tables, each handed to the receptor as it comes.
+    bool lista_de_tablas(bool de_fuera)
+    {
+        QSet<QString> vistas;
+        if (siguiente() != '[')
+            return motivo(k_danado + QStringLiteral("le falta la lista de tablas."));
+        for (int c = siguiente(); c != ']';) {
+            if (c != '{' || !tabla(vistas, de_fuera))
+                return false;
+            c = siguiente();
+            if (c == ',')
+                c = siguiente();
+            else if (c != ']')
+                return false;
+        }
+        return true;
+    }
+
+    bool tabla(QSet<QString>& vistas, bool de_fuera)
+    {
+        QJsonObject cabeza;
+        ArchivoDeEmpresa::Tabla t;
+        bool entregada = false;
+        const auto entregar = [&] {
+            entregada = true;
+            if (!cabeza_de_tabla(cabeza, vistas, t, error_))
+                return motivo(*error_);
+            return receptor_.tabla(t, de_fuera) || parada();
+        };
+        for (int c = siguiente(); c != '}';) {
+            QByteArray clave;
+            if (c != '"' || !cadena(clave) || siguiente() != ':')
+                return false;
+            if (clave == "filas") {
+                if (entregada) // rows given twice
+                    return false;
+                if (!entregar() || !filas(t))
+                    return false;
+            } else {
+                const bool de_la_cabeza = !entregada && (clave == "tabla" || clave == "columnas" || clave == "tipos");
+                QJsonValue v;
+                if (!valor(de_la_cabeza ? &v : nullptr, 0, siguiente()))
+                    return false;
+                if (de_la_cabeza)
+                    cabeza.insert(QString::fromUtf8(clave), v);
+            }
+            c = siguiente();
+            if (c == ',')
+                c = siguiente();
+            else if (c != '}')
+                return false;
+        }
+        if (!entregada && !entregar())
+            return false;
+        return receptor_.fin_de_tabla() || parada();
+    }
+
+    bool filas(const ArchivoDeEmpresa::Tabla& t)
+    {
+        if (siguiente() != '[')
+            return false;
+        QList<rt::Value> fila;
+        QByteArray texto;
+        for (int c = siguiente(); c != ']';) {
+            if (c != '[')
+                return false;
+            fila.clear();
+            for (int d = siguiente(); d != ']';) {
+                if (fila.size() >= t.columnas.size())
+                    return motivo((celdas_de_mas(t, error_), *error_));
+                if (d == 'n') {
+                    if (!palabra("ull"))
+                        return false;
+                    fila.append(rt::Value());
+                } else {
+                    std::optional<rt::Value> celda;
+                    if (d == '"') {
+                        if (!cadena(texto))
+                            return false;
+                        celda = de_texto(QString::fromUtf8(texto), t.tipos.at(fila.size()));
+                    }
+                    if (!celda)
+                        return motivo((celda_de_otro_tipo(t, fila.size(), error_), *error_));
+                    fila.append(std::move(*celda));
+                }
+                d = siguiente();
+                if (d == ',')
+                    d = siguiente();
+                else if (d != ']')
+                    return false;
+            }
+            if (fila.size() != t.columnas.size())
+                return motivo((celdas_de_mas(t, error_), *error_));
+            if (!receptor_.fila(fila))
+                return parada();
+            c = siguiente();
+            if (c == ',')
+                c = siguiente();
+            else if (c != ']')
+                return false;
+        }
+        return true;
+    }
+
+    Flujo& flujo_;
+    ArchivoDeEmpresa::Forma forma_;
+    ArchivoDeEmpresa::Receptor& receptor_;
+    QString sin_destino_;
+    QString* error_;
+    QJsonObject raiz_; // the file's own fields, until they are handed out
+    bool entregada_ = false;
+    bool con_motivo_ = false;
+};
+
+// Gathers a whole file in memory.
+class Coleccion : public ArchivoDeEmpresa::Receptor {
+public:
+    explicit Coleccion(ArchivoDeEmpresa& a) : a_(a) {}
+    bool empresa(const ArchivoDeEmpresa& cabeza) override
+    {
+        a_.empresa = cabeza.empresa;
+        a_.nombre = cabeza.nombre;
+        a_.exportado = cabeza.exportado;
+        return true;
+    }
+    bool tabla(const ArchivoDeEmpresa::Tabla& cabeza, bool de_fuera) override
+    {
+        QList<ArchivoDeEmpresa::Tabla>& lista = de_fuera ? a_.referencias : a_.tablas;
+        lista.append(cabeza);
+        actual_ = &lista.last();
+        return true;
+    }
+    bool fila(const QList<rt::Value>& fila) override
+    {
+        actual_->filas.append(fila);
+        return true;
+    }
+    bool fin_de_tabla() override { return true; }
+
+private:
+    ArchivoDeEmpresa& a_;
+    ArchivoDeEmpresa::Tabla* actual_ = nullptr;
+};
+
+// Counts each table's rows and keeps its first.
+class Cuenta : public ArchivoDeEmpresa::Receptor {
+public:
+    explicit Cuenta(ArchivoDeEmpresa::Resumen& r) : r_(r) {}
+    bool empresa(const ArchivoDeEmpresa& cabeza) override
+    {
+        r_.empresa = cabeza.empresa;
+        r_.nombre = cabeza.nombre;
+        r_.exportado = cabeza.exportado;
+        return true;
+    }
+    bool tabla(const ArchivoDeEmpresa::Tabla& cabeza, bool de_fuera) override
+    {
+        de_fuera_ = de_fuera;
+        if (!de_fuera) {
+            r_.tablas.append(cabeza);
+            r_.filas.append(0);
+        }
+        return true;
+    }
+    bool fila(const QList<rt::Value>& fila) override
+    {
+        if (de_fuera_)
+            return true;
+        if (r_.filas.last()++ == 0)
+            r_.tablas.last().filas.append(fila);
+        ++r_.total;
+        return true;
+    }
+    bool fin_de_tabla() override { return true; }
+
+private:
+    ArchivoDeEmpresa::Resumen& r_;
+    bool de_fuera_ = false;
+};
+
+} // namespace
+
+bool ArchivoDeEmpresa::recorrer(Receptor& receptor) const
+{
+    if (!receptor.empresa(*this))
+        return false;
+    for (const bool de_fuera : {false, true})
+        for (const Tabla& t : de_fuera ? referencias : tablas) {
+            Tabla cabeza{t.nombre, t.columnas, t.tipos, {}};
+            if (!receptor.tabla(cabeza, de_fuera))
+                return false;
+            for (const QList<rt::Value>& fila : t.filas)
+                if (!receptor.fila(fila))
+                    return false;
+            if (!receptor.fin_de_tabla())
+                return false;
+        }
+    return true;
+}
+
+bool ArchivoDeEmpresa::leer(QIODevice& origen, Forma forma, Receptor& receptor, QString* error)
+{
+    const auto entera = [&](const QByteArray& inicio) {
+        if (origen.size() > k_tope_de_texto)
+            return falla(error, QStringLiteral("El archivo ocupa %L1 bytes, más de lo que puede traer un archivo de datos de una "
+                                               "empresa.")
+                                    .arg(origen.size()));
+        const std::optional<ArchivoDeEmpresa> a = en_memoria(inicio + origen.readAll(), forma, error);
+        return a && a->recorrer(receptor);
+    };
+    bool comprimido = false;
+    if (forma == Forma::Comprimida) {
+        const QByteArray marca = origen.read(k_marca_comprimida.size());
+        if (marca != k_marca_comprimida)
+            return entera(marca); // format 1, or says why it is none
+        comprimido = true;
+    }
+    Lectura lectura = Lectura::Fallida;
+    {
+        Flujo flujo(origen, comprimido);
+        lectura = Lector(flujo, forma, receptor, error).leer();
+    }
+    if (lectura != Lectura::OtroOrden)
+        return lectura == Lectura::Hecha;
+    if (!origen.seek(0))
+        return falla(error, origen.errorString());
+    return entera({});
+}
+
+bool ArchivoDeEmpresa::leer(const QString& path, Receptor& receptor, QString* error)
+{
+    const auto forma = forma_de(path);
+    if (!forma)
+        return falla(error, QStringLiteral("No pude identificar el formato del archivo"));
+    QFile archivo(path);
+    if (!archivo.open(QIODevice::ReadOnly))
+        return falla(error, archivo.errorString());
+    return leer(archivo, *forma, receptor, error);
+}
+
+std::optional<ArchivoDeEmpresa> ArchivoDeEmpresa::de_bytes(const QByteArray& bytes, Forma forma, QString* error)
+{
+    QByteArray copia = bytes;
+    QBuffer buffer(&copia);
+    buffer.open(QIODevice::ReadOnly);
+    ArchivoDeEmpresa a;
+    Coleccion coleccion(a);
+    if (!leer(buffer, forma, coleccion, error))
+        return std::nullopt;
+    return a;
+}
+
+std::optional<ArchivoDeEmpresa> ArchivoDeEmpresa::leer(const QString& path, QString* error)
+{
+    ArchivoDeEmpresa a;
+    Coleccion coleccion(a);
+    if (!leer(path, coleccion, error))
+        return std::nullopt;
+    return a;
+}
+
+std::optional<ArchivoDeEmpresa::Resumen> ArchivoDeEmpresa::resumir(const QString& path, QString* error)
+{
+    Resumen r;
+    Cuenta cuenta(r);
+    if (!leer(path, cuenta, error))
+        return std::nullopt;
+    return r;
 }
 
 bool ArchivoDeEmpresa::escribir(const QString& path, QString* error) const
@@ -515,26 +1162,6 @@ bool ArchivoDeEmpresa::escribir(const QString& path, QString* error) const
     if (!escribir_todo(*this, e))
         return falla(error, e.error());
     return archivo.commit() || falla(error, archivo.errorString());
-}
-
-std::optional<ArchivoDeEmpresa> ArchivoDeEmpresa::leer(const QString& path, QString* error)
-{
-    const auto forma = forma_de(path);
-    if (!forma) {
-        falla(error, QStringLiteral("No pude identificar el formato del archivo"));
-        return std::nullopt;
-    }
-    QFile archivo(path);
-    if (!archivo.open(QIODevice::ReadOnly)) {
-        falla(error, archivo.errorString());
-        return std::nullopt;
-    }
-    if (archivo.size() > k_tope_de_texto) {
-        falla(error, QStringLiteral("El archivo ocupa %L1 bytes, más de lo que puede traer un archivo de datos de una empresa.")
-                         .arg(archivo.size()));
-        return std::nullopt;
-    }
-    return de_bytes(archivo.readAll(), *forma, error);
 }
 
 qint64 ArchivoDeEmpresa::cantidad_de_filas() const

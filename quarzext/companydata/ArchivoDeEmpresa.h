@@ -52,9 +52,45 @@ public:
     // Writes the file in the form of its suffix, replacing an earlier one only once the new
     // one is complete. False with the reason.
     bool escribir(const QString& path, QString* error = nullptr) const;
+    // The whole file in memory: for small files and for tests; an import streams instead.
     static std::optional<ArchivoDeEmpresa> leer(const QString& path, QString* error = nullptr);
 
     qint64 cantidad_de_filas() const;
+
+    // Takes a file's content as it is read: the company first (empresa, nombre and exportado
+    // of `cabeza`, no tables), then each table's head (no rows), its rows one by one and its
+    // end; the company's tables, and the outside catalogues with `de_fuera`. Any call may
+    // answer false to stop the reading, leaving its own reason wherever it keeps it.
+    class Receptor {
+    public:
+        virtual ~Receptor() = default;
+        virtual bool empresa(const ArchivoDeEmpresa& cabeza) = 0;
+        virtual bool tabla(const Tabla& cabeza, bool de_fuera) = 0;
+        virtual bool fila(const QList<rt::Value>& fila) = 0;
+        virtual bool fin_de_tabla() = 0;
+    };
+
+    // Reads a file row by row into the receptor: a file as this program writes it is never
+    // held whole, only the row being read. A file of format 1, or one whose fields were put in
+    // another order, is read whole first (within the bounds a file read whole always had).
+    // False with the reason when the file is not a sound company file, or when the receptor
+    // stopped (its reason is its own).
+    static bool leer(const QString& path, Receptor& receptor, QString* error = nullptr);
+    static bool leer(QIODevice& origen, Forma forma, Receptor& receptor, QString* error = nullptr);
+    // Hands this content to the receptor in the order a reader would.
+    bool recorrer(Receptor& receptor) const;
+
+    // What the file holds, read through once without keeping its rows: the company, and per
+    // table its head, its first row and how many rows it has.
+    struct Resumen {
+        QString empresa;
+        QString nombre;
+        QDateTime exportado;
+        QList<Tabla> tablas; // the company's tables, each with its first row at most
+        QList<qint64> filas; // rows of each of them
+        qint64 total = 0;
+    };
+    static std::optional<Resumen> resumir(const QString& path, QString* error = nullptr);
 
     // Writes a company file as its rows come, a table at a time and compressed on the way, so
     // that no more than one row is ever held. Calls: empezar, then for each company table

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 // The statements below are built from table and column names read from the database's own
 // catalogue (TablasDeEmpresa admits plain identifiers only), never from a file or a user;
@@ -80,14 +81,6 @@ QString clave_de_fila(const QList<rt::Value>& fila, const QList<int>& posiciones
     for (int p : posiciones)
         partes.append(fila.value(p).is_null() ? QStringLiteral("\x01") : fila.value(p).to_string());
     return partes.join(QChar(0));
-}
-
-const ArchivoDeEmpresa::Tabla* tabla_del_archivo(const QList<ArchivoDeEmpresa::Tabla>& tablas, const QString& nombre)
-{
-    for (const ArchivoDeEmpresa::Tabla& t : tablas)
-        if (t.nombre == nombre)
-            return &t;
-    return nullptr;
 }
 
 // The single column of a table's primary key, or "" when the key has several columns.
@@ -179,73 +172,154 @@ std::optional<qint64> borrar(rt::Transaction& tr, const std::optional<QString>& 
     return filas;
 }
 
-class Importacion {
+// Reads the file twice, never holding more than a few hundred of its rows: once to check it
+// whole and gather the few outside catalogue rows (they come last in the file, and the
+// company's rows refer to them), and once to write. Keys are decided a lot of rows at a time,
+// each lot asking the database in one statement which of its keys are taken.
+class Importacion : public ArchivoDeEmpresa::Receptor {
 public:
-    Importacion(rt::Transaction& tr, const ArchivoDeEmpresa& archivo, QString* error)
-        : tr_(tr), archivo_(archivo), error_(error)
+    Importacion(rt::Transaction& tr, const CopiaDeEmpresa::Recorrido& recorrer, QString* error, QString* nombre)
+        : tr_(tr), recorrer_(recorrer), error_(error ? error : &sin_destino_), nombre_(nombre)
     {
     }
 
     std::optional<CopiaDeEmpresa::Importada> run()
     {
-        if (!catalogo_.leer(tr_, error_) || !revisar() || !referencias() || !llaves() || !filas() || !avanzar_secuencia())
+        if (!catalogo_.leer(tr_, error_) || !recorrer_(*this, error_) || !revisada() || !referencias())
             return std::nullopt;
+        // One more pass only when a table came before a table it refers to.
+        escribiendo_ = true;
+        while (escritas_.size() < del_archivo_.size()) {
+            const qsizetype antes = escritas_.size();
+            if (!recorrer_(*this, error_))
+                return std::nullopt;
+            if (escritas_.size() == antes) {
+                falla(error_, QStringLiteral("El archivo está dañado: sus tablas se refieren unas a otras en círculo."));
+                return std::nullopt;
+            }
+        }
+        if (!avanzar_secuencia())
+            return std::nullopt;
+        resultado_.en_el_archivo = empresa_;
+        resultado_.empresa = mapas_[QStringLiteral("empresas")].value(empresa_, empresa_);
         return resultado_;
     }
 
-private:
-    bool revisar()
+    bool empresa(const ArchivoDeEmpresa& cabeza) override
     {
-        for (const ArchivoDeEmpresa::Tabla& t : archivo_.tablas) {
-            const Tabla* base = catalogo_.tabla(t.nombre);
-            if (!base)
-                return falla(error_, QStringLiteral("El archivo trae la tabla «%1», que en esta base de datos no guarda datos "
-                                                    "de empresas.")
-                                         .arg(t.nombre));
-            if (!columnas_conocidas(t, *base, error_))
-                return false;
+        if (escribiendo_)
+            return cabeza.empresa == empresa_ || falla(error_, QStringLiteral("El archivo cambió mientras se importaba."));
+        empresa_ = cabeza.empresa;
+        if (nombre_) // not null from here on: the file said whose it is
+            *nombre_ = cabeza.nombre.isNull() ? QStringLiteral("") : cabeza.nombre;
+        return true;
+    }
+
+    bool tabla(const ArchivoDeEmpresa::Tabla& cabeza, bool de_fuera) override
+    {
+        return escribiendo_ ? abrir(cabeza, de_fuera) : revisar(cabeza, de_fuera);
+    }
+
+    bool fila(const QList<rt::Value>& fila) override
+    {
+        if (!escribiendo_)
+            return revisar(fila);
+        if (saltar_)
+            return true;
+        lote_.filas.append(fila);
+        return padre_ >= 0 || lote_.filas.size() < k_lote || escribir_lote();
+    }
+
+    bool fin_de_tabla() override
+    {
+        if (!escribiendo_ || saltar_) {
+            saltar_ = false;
+            return true;
         }
-        if (!de_la_empresa())
+        if (padre_ >= 0) {
+            // A table that refers to itself comes whole, to be written parents first.
+            ArchivoDeEmpresa::Tabla todas = std::move(lote_);
+            lote_ = {todas.nombre, todas.columnas, todas.tipos, {}};
+            for (int i : padres_primero(todas, llave_, padre_)) {
+                lote_.filas.append(std::move(todas.filas[i]));
+                if (lote_.filas.size() >= k_lote && !escribir_lote())
+                    return false;
+            }
+        }
+        if (!escribir_lote())
             return false;
-        const ArchivoDeEmpresa::Tabla* empresas = tabla_del_archivo(archivo_.tablas, QStringLiteral("empresas"));
-        const int columna = empresas ? int(empresas->columnas.indexOf(QStringLiteral("id_empresa"))) : -1;
-        if (columna < 0 || empresas->filas.size() != 1 || empresas->filas[0].value(columna).to_string() != archivo_.empresa)
-            return falla(error_, QStringLiteral("El archivo está dañado: no trae la empresa que dice traer."));
+        escritas_.insert(base_->nombre);
+        return true;
+    }
+
+private:
+    static constexpr qsizetype k_lote = 500;
+
+    // First pass ------------------------------------------------------------------------
+
+    bool revisar(const ArchivoDeEmpresa::Tabla& cabeza, bool de_fuera)
+    {
+        actual_ = nullptr;
+        if (de_fuera) {
+            const Tabla* base = catalogo_.tabla_de_la_base(cabeza.nombre);
+            if (!base || catalogo_.es_de_empresa(cabeza.nombre) || cabeza.nombre == k_usuarios)
+                return falla(error_, QStringLiteral("El archivo trae filas de la tabla «%1», que esta base de datos no tiene.")
+                                         .arg(cabeza.nombre));
+            if (!columnas_conocidas(cabeza, *base, error_))
+                return false;
+            de_fuera_.append(cabeza);
+            actual_ = &de_fuera_.last();
+            return true;
+        }
+        const Tabla* base = catalogo_.tabla(cabeza.nombre);
+        if (!base)
+            return falla(error_, QStringLiteral("El archivo trae la tabla «%1», que en esta base de datos no guarda datos de "
+                                                "empresas.")
+                                     .arg(cabeza.nombre));
+        if (!columnas_conocidas(cabeza, *base, error_))
+            return false;
+        columna_empresa_ = int(cabeza.columnas.indexOf(base->columna_empresa));
+        if (columna_empresa_ < 0)
+            return falla(error_, QStringLiteral("El archivo está dañado: la tabla «%1» no dice de qué empresa son sus filas.")
+                                     .arg(cabeza.nombre));
+        del_archivo_.insert(cabeza.nombre);
+        nombre_actual_ = cabeza.nombre;
+        es_empresas_ = cabeza.nombre == u"empresas";
         return true;
     }
 
     // Every row must be the file's company's: a row of another, or of none, would land in a
     // company of this database that the file never named.
-    bool de_la_empresa()
+    bool revisar(const QList<rt::Value>& fila)
     {
-        for (const ArchivoDeEmpresa::Tabla& t : archivo_.tablas) {
-            const Tabla* base = catalogo_.tabla(t.nombre);
-            const int columna = int(t.columnas.indexOf(base->columna_empresa));
-            if (columna < 0)
-                return falla(error_, QStringLiteral("El archivo está dañado: la tabla «%1» no dice de qué empresa son sus filas.")
-                                         .arg(t.nombre));
-            for (const QList<rt::Value>& fila : t.filas) {
-                const rt::Value& empresa = fila.at(columna);
-                if (empresa.is_null())
-                    return falla(error_, QStringLiteral("El archivo está dañado: la tabla «%1» trae filas sin empresa.").arg(t.nombre));
-                if (empresa.to_string() != archivo_.empresa)
-                    return falla(error_, QStringLiteral("El archivo está dañado: la tabla «%1» trae filas de otra empresa («%2»).")
-                                             .arg(t.nombre, empresa.to_string()));
-            }
+        if (actual_) {
+            actual_->filas.append(fila);
+            return true;
         }
+        const rt::Value& empresa = fila.at(columna_empresa_);
+        if (empresa.is_null())
+            return falla(error_, QStringLiteral("El archivo está dañado: la tabla «%1» trae filas sin empresa.").arg(nombre_actual_));
+        if (empresa.to_string() != empresa_)
+            return falla(error_, QStringLiteral("El archivo está dañado: la tabla «%1» trae filas de otra empresa («%2»).")
+                                     .arg(nombre_actual_, empresa.to_string()));
+        if (es_empresas_)
+            ++empresas_;
+        return true;
+    }
+
+    bool revisada()
+    {
+        // The company's row carries the company's key in its key column, which was checked.
+        if (empresas_ != 1)
+            return falla(error_, QStringLiteral("El archivo está dañado: no trae la empresa que dice traer."));
         return true;
     }
 
     // Outside catalogue rows the company refers to, added where this database lacks them.
     bool referencias()
     {
-        for (const ArchivoDeEmpresa::Tabla& t : archivo_.referencias) {
+        for (const ArchivoDeEmpresa::Tabla& t : std::as_const(de_fuera_)) {
             const Tabla* base = catalogo_.tabla_de_la_base(t.nombre);
-            if (!base || catalogo_.es_de_empresa(t.nombre) || t.nombre == k_usuarios)
-                return falla(error_, QStringLiteral("El archivo trae filas de la tabla «%1», que esta base de datos no tiene.")
-                                         .arg(t.nombre));
-            if (!columnas_conocidas(t, *base, error_))
-                return false;
             QList<int> llave;
             for (const QString& c : base->llave)
                 llave.append(int(t.columnas.indexOf(c)));
@@ -264,6 +338,102 @@ private:
                     return false;
             }
         }
+        de_fuera_.clear();
+        return true;
+    }
+
+    // Second pass -----------------------------------------------------------------------
+
+    // Sets up the writing of a table, or skips it: an outside catalogue, the users' rights,
+    // a table written in an earlier pass, or one whose referred tables are not written yet.
+    bool abrir(const ArchivoDeEmpresa::Tabla& cabeza, bool de_fuera)
+    {
+        base_ = de_fuera ? nullptr : catalogo_.tabla(cabeza.nombre);
+        saltar_ = !base_ || cabeza.nombre == k_derechos || escritas_.contains(cabeza.nombre);
+        if (!base_ || !del_archivo_.contains(cabeza.nombre))
+            return saltar_ || falla(error_, QStringLiteral("El archivo cambió mientras se importaba."));
+        if (cabeza.nombre == k_derechos)
+            escritas_.insert(cabeza.nombre);
+        for (const TablasDeEmpresa::Referencia& r : base_->referencias)
+            if (r.tabla != base_->nombre && del_archivo_.contains(r.tabla) && !escritas_.contains(r.tabla))
+                saltar_ = true;
+        if (saltar_)
+            return true;
+        lote_ = {cabeza.nombre, cabeza.columnas, cabeza.tipos, {}};
+        const QString columna = llave_simple(*base_);
+        llave_ = columna.isEmpty() ? -1 : int(cabeza.columnas.indexOf(columna));
+        padre_ = -1;
+        for (const TablasDeEmpresa::Referencia& r : base_->referencias)
+            if (r.tabla == base_->nombre && r.columnas.size() == 1 && llave_ >= 0)
+                padre_ = int(cabeza.columnas.indexOf(r.columnas.first()));
+        mapa_ = &mapas_[base_->nombre];
+        mapas_de_columnas_ = mapas_de_columnas(*base_, cabeza);
+        sql_insertar_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(cabeza.nombre, cabeza.columnas.join(QStringLiteral(", ")),
+                                 QStringList(cabeza.columnas.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+        return true;
+    }
+
+    // The lot's keys: kept where this database does not use them yet, new where it does. The
+    // file brings each table in key order, so a lot is a range of keys, and one look at that
+    // range in the key's index usually says that none is taken; only otherwise is each key
+    // looked up.
+    bool llaves_del_lote()
+    {
+        const QString columna = llave_simple(*base_);
+        QSet<QString> del_lote;
+        QString menor, mayor;
+        for (const QList<rt::Value>& fila : std::as_const(lote_.filas)) {
+            const QString llave = fila.value(llave_).to_string();
+            if (del_lote.isEmpty() || llave < menor)
+                menor = llave;
+            if (del_lote.isEmpty() || llave > mayor)
+                mayor = llave;
+            del_lote.insert(llave);
+        }
+        const auto en_el_rango = contar(
+            tr_, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 BETWEEN ? AND ?").arg(base_->nombre, columna), {menor, mayor}, error_);
+        if (!en_el_rango)
+            return false;
+        for (const QList<rt::Value>& fila : std::as_const(lote_.filas)) {
+            const QString vieja = fila.value(llave_).to_string();
+            std::optional<bool> en_uso = false;
+            if (*en_el_rango > 0 && !(en_uso = usada(base_->nombre, columna, vieja)))
+                return false;
+            if (!*en_uso) {
+                mayor_ = std::max(mayor_, vieja.toLongLong());
+                continue;
+            }
+            // A key given here may be one a later row of the file brings: that row finds it
+            // taken when its lot comes, and takes a new one in turn.
+            const auto nueva = llave_nueva(base_->nombre, columna, del_lote);
+            if (!nueva)
+                return false;
+            del_lote.insert(*nueva);
+            mapa_->insert(vieja, *nueva);
+            ++resultado_.llaves_nuevas;
+        }
+        return true;
+    }
+
+    bool escribir_lote()
+    {
+        if (lote_.filas.isEmpty())
+            return true;
+        if (llave_ >= 0 && !llaves_del_lote())
+            return false;
+        for (QList<rt::Value>& valores : lote_.filas) {
+            for (qsizetype c = 0; c < valores.size(); ++c)
+                if (mapas_de_columnas_[c] && !valores[c].is_null()) {
+                    const auto it = mapas_de_columnas_[c]->constFind(valores[c].to_string());
+                    if (it != mapas_de_columnas_[c]->cend())
+                        valores[c] = it.value();
+                }
+            if (tr_.execute(sql_insertar_, valores) != 0)
+                return falla(error_, QStringLiteral("Tabla «%1»: %2").arg(lote_.nombre, tr_.sql_err_text()));
+            ++resultado_.filas;
+        }
+        lote_.filas.clear();
         return true;
     }
 
@@ -294,51 +464,15 @@ private:
         }
     }
 
-    // Keeps every key this database does not use yet and gives the others new ones.
-    bool llaves()
-    {
-        for (const Tabla& base : catalogo_.tablas()) {
-            const ArchivoDeEmpresa::Tabla* t = tabla_del_archivo(archivo_.tablas, base.nombre);
-            const QString columna = llave_simple(base);
-            if (!t || columna.isEmpty())
-                continue;
-            const int p = int(t->columnas.indexOf(columna));
-            if (p < 0)
-                continue;
-            QSet<QString> del_archivo;
-            for (const QList<rt::Value>& fila : t->filas)
-                del_archivo.insert(fila.value(p).to_string());
-            QHash<QString, QString>& mapa = mapas_[base.nombre];
-            for (const QList<rt::Value>& fila : t->filas) {
-                const QString vieja = fila.value(p).to_string();
-                const auto en_uso = usada(base.nombre, columna, vieja);
-                if (!en_uso)
-                    return false;
-                if (!*en_uso) {
-                    mapa.insert(vieja, vieja);
-                    mayor_ = std::max(mayor_, vieja.toLongLong());
-                    continue;
-                }
-                const auto nueva = llave_nueva(base.nombre, columna, del_archivo);
-                if (!nueva)
-                    return false;
-                del_archivo.insert(*nueva);
-                mapa.insert(vieja, *nueva);
-                ++resultado_.llaves_nuevas;
-            }
-        }
-        resultado_.empresa = mapas_.value(QStringLiteral("empresas")).value(archivo_.empresa, archivo_.empresa);
-        return true;
-    }
-
     // How each column of a table's rows is written here: its key, the company, and references
-    // to rows whose keys changed go through the maps; everything else as it came.
+    // to rows whose keys changed go through the maps (a key missing from its map stays as it
+    // came); everything else as it came.
     QList<const QHash<QString, QString>*> mapas_de_columnas(const Tabla& base, const ArchivoDeEmpresa::Tabla& t) const
     {
         QList<const QHash<QString, QString>*> por_columna(t.columnas.size(), nullptr);
         const auto mapa_de = [&](const QString& tabla) -> const QHash<QString, QString>* {
-            const auto it = mapas_.constFind(tabla);
-            return it == mapas_.cend() ? nullptr : &it.value();
+            const auto it = mapas_.find(tabla);
+            return it == mapas_.cend() ? nullptr : &it->second;
         };
         for (int i = 0; i < t.columnas.size(); ++i) {
             const QString& c = t.columnas[i];
@@ -364,33 +498,6 @@ private:
         return por_columna;
     }
 
-    bool filas()
-    {
-        for (const Tabla& base : catalogo_.tablas()) {
-            const ArchivoDeEmpresa::Tabla* t = tabla_del_archivo(archivo_.tablas, base.nombre);
-            if (!t || t->nombre == k_derechos)
-                continue;
-            const QList<const QHash<QString, QString>*> mapas = mapas_de_columnas(base, *t);
-            QList<int> orden;
-            for (int i = 0; i < t->filas.size(); ++i)
-                orden.append(i);
-            for (const TablasDeEmpresa::Referencia& r : base.referencias)
-                if (r.tabla == base.nombre && r.columnas.size() == 1 && !llave_simple(base).isEmpty())
-                    orden = padres_primero(*t, int(t->columnas.indexOf(llave_simple(base))),
-                                           int(t->columnas.indexOf(r.columnas.first())));
-            for (int i : orden) {
-                rt::Args valores = t->filas[i];
-                for (int c = 0; c < valores.size(); ++c)
-                    if (mapas[c] && !valores[c].is_null())
-                        valores[c] = mapas[c]->value(valores[c].to_string(), valores[c].to_string());
-                if (!insertar(tr_, t->nombre, t->columnas, valores, error_))
-                    return false;
-                ++resultado_.filas;
-            }
-        }
-        return true;
-    }
-
     // Keys made here later come from the sequence: it must pass the keys kept from the file.
     bool avanzar_secuencia()
     {
@@ -406,11 +513,35 @@ private:
     }
 
     rt::Transaction& tr_;
-    const ArchivoDeEmpresa& archivo_;
+    const CopiaDeEmpresa::Recorrido& recorrer_;
+    QString sin_destino_;
     QString* error_;
+    QString* nombre_;
     TablasDeEmpresa catalogo_;
-    QHash<QString, QHash<QString, QString>> mapas_; // per table: key in the file -> key here
-    qlonglong mayor_ = 0;                            // the greatest numeric key kept
+    bool escribiendo_ = false;
+
+    // first pass
+    QString empresa_;
+    QString nombre_actual_;
+    int columna_empresa_ = -1;
+    bool es_empresas_ = false;
+    qint64 empresas_ = 0;
+    QSet<QString> del_archivo_;                 // the company's tables the file brings
+    QList<ArchivoDeEmpresa::Tabla> de_fuera_;   // outside catalogue rows
+    ArchivoDeEmpresa::Tabla* actual_ = nullptr; // where the outside rows being read go
+
+    // second pass
+    QSet<QString> escritas_;
+    const Tabla* base_ = nullptr;
+    bool saltar_ = false;
+    int llave_ = -1;
+    int padre_ = -1;
+    ArchivoDeEmpresa::Tabla lote_;
+    QString sql_insertar_;
+    QHash<QString, QString>* mapa_ = nullptr;
+    QList<const QHash<QString, QString>*> mapas_de_columnas_;
+    std::map<QString, QHash<QString, QString>> mapas_; // per table: key in the file -> a new key here
+    qlonglong mayor_ = 0;                               // the greatest numeric key kept
     CopiaDeEmpresa::Importada resultado_;
 };
 
@@ -511,10 +642,22 @@ std::optional<ArchivoDeEmpresa> CopiaDeEmpresa::exportar(rt::Transaction& tr, co
     return ArchivoDeEmpresa::de_bytes(texto, ArchivoDeEmpresa::Forma::Texto, error);
 }
 
+std::optional<CopiaDeEmpresa::Importada> CopiaDeEmpresa::importar(rt::Transaction& tr, const Recorrido& recorrer, QString* error,
+                                                                  QString* nombre)
+{
+    return Importacion(tr, recorrer, error, nombre).run();
+}
+
 std::optional<CopiaDeEmpresa::Importada> CopiaDeEmpresa::importar(rt::Transaction& tr, const ArchivoDeEmpresa& archivo,
                                                                   QString* error)
 {
-    return Importacion(tr, archivo, error).run();
+    return importar(tr, [&](ArchivoDeEmpresa::Receptor& r, QString*) { return archivo.recorrer(r); }, error);
+}
+
+std::optional<CopiaDeEmpresa::Importada> CopiaDeEmpresa::importar(rt::Transaction& tr, const QString& path, QString* error,
+                                                                  QString* nombre)
+{
+    return importar(tr, [&](ArchivoDeEmpresa::Receptor& r, QString* e) { return ArchivoDeEmpresa::leer(path, r, e); }, error, nombre);
 }
 
 std::optional<qint64> CopiaDeEmpresa::vaciar(rt::Transaction& tr, QString* error)

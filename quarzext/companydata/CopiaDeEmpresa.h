@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace rt {
@@ -34,6 +35,7 @@ public:
 
     struct Importada {
         QString empresa;     // the company's key in this database
+        QString en_el_archivo; // and in the file
         qint64 filas = 0;    // company rows written
         qint64 llaves_nuevas = 0; // keys that were taken here and were given new ones
     };
@@ -42,6 +44,14 @@ public:
     // sequence past them, so keys made later do not collide. Outside catalogue rows are added
     // only where missing. Nothing, with the reason, at the first problem.
     static std::optional<Importada> importar(rt::Transaction& tr, const ArchivoDeEmpresa& archivo, QString* error = nullptr);
+    // The same from the file at `path`, read as it is written to the database and never held
+    // whole; `nombre` takes the company's name as soon as the file says it.
+    static std::optional<Importada> importar(rt::Transaction& tr, const QString& path, QString* error = nullptr,
+                                             QString* nombre = nullptr);
+    // Hands a file's content to a receptor, each time it is called, or answers false with the reason.
+    using Recorrido = std::function<bool(ArchivoDeEmpresa::Receptor&, QString*)>;
+    static std::optional<Importada> importar(rt::Transaction& tr, const Recorrido& recorrer, QString* error = nullptr,
+                                             QString* nombre = nullptr);
 
     // Deletes every company with all its rows; users, groups, system catalogues and the
     // system's own notes stay. Answers how many companies there were, or nothing with the reason.

@@ -19,19 +19,6 @@ bool qz_puede_importar_empresas()
 
 std::int16_t f_importar_empresa(const QString& path)
 {
-    QString error;
-    const std::optional<qz::ArchivoDeEmpresa> archivo = qz::ArchivoDeEmpresa::leer(path, &error);
-    if (!archivo) {
-        rt::message_box(QStringLiteral("Error"),
-                        QStringLiteral("No pude leer el archivo %1:\n%2").arg(QDir::toNativeSeparators(path), error),
-                        rt::Icon::StopSign);
-        return -1;
-    }
-    return f_importar_empresa(*archivo);
-}
-
-std::int16_t f_importar_empresa(const qz::ArchivoDeEmpresa& archivo)
-{
     // The menu item follows the right; this holds whatever way the import was reached.
     if (!qz_puede_importar_empresas()) {
         rt::message_box(QStringLiteral("Error"), QStringLiteral("Usted no tiene derecho a importar los datos de una empresa."),
@@ -44,16 +31,21 @@ std::int16_t f_importar_empresa(const qz::ArchivoDeEmpresa& archivo)
         return -1;
     }
     QString error;
-    const auto hecho = qz_en_una_transaccion(*tr, error, [&](QString* e) { return qz::CopiaDeEmpresa::importar(*tr, archivo, e); });
+    QString nombre;
+    const auto hecho =
+        qz_en_una_transaccion(*tr, error, [&](QString* e) { return qz::CopiaDeEmpresa::importar(*tr, path, e, &nombre); });
     if (!hecho) {
+        // Before the file said whose it is, it could not be read at all.
         rt::message_box(QStringLiteral("Error"),
-                        QStringLiteral("No pude importar los datos de la empresa «%1»; la base de datos quedó como estaba.\n%2")
-                            .arg(archivo.nombre, error),
+                        nombre.isNull() ? QStringLiteral("No pude leer el archivo %1:\n%2").arg(QDir::toNativeSeparators(path), error)
+                                        : QStringLiteral("No pude importar los datos de la empresa «%1»; la base de datos quedó "
+                                                         "como estaba.\n%2")
+                                              .arg(nombre, error),
                         rt::Icon::StopSign);
         return -1;
     }
-    QString texto = QStringLiteral("Se importaron los datos de la empresa «%1» (%2 filas).").arg(archivo.nombre).arg(hecho->filas);
-    if (hecho->empresa != archivo.empresa)
+    QString texto = QStringLiteral("Se importaron los datos de la empresa «%1» (%2 filas).").arg(nombre).arg(hecho->filas);
+    if (hecho->empresa != hecho->en_el_archivo)
         texto += QStringLiteral(" Su llave ya estaba en uso en esta base de datos: la empresa quedó con la llave «%1».").arg(hecho->empresa);
     rt::message_box(QStringLiteral("Mensaje"), texto);
     return 1;

@@ -11,11 +11,13 @@ std::optional<std::int32_t> f_nits_en_blanco()
     if (!tr || !tr->is_connected())
         return std::nullopt;
     // Firebird compares text ignoring trailing blanks, so "   " = '' holds: the lengths tell.
+    // The documents' condition is the expression of their index ix_documentos_nit_en_blanco,
+    // written the same way so that the few such documents are found without reading the rest.
     std::int32_t n = 0;
     if (tr->select_into(QStringLiteral("SELECT "
                                        "(SELECT COUNT(*) FROM empresas WHERE CHAR_LENGTH(nit) > 0 AND CHAR_LENGTH(TRIM(nit)) = 0) + "
                                        "(SELECT COUNT(*) FROM documentos_contables "
-                                       " WHERE CHAR_LENGTH(nit) > 0 AND CHAR_LENGTH(TRIM(nit)) = 0) "
+                                       " WHERE IIF(CHAR_LENGTH(nit) > 0 AND CHAR_LENGTH(TRIM(nit)) = 0, 1, NULL) = 1) "
                                        "FROM rdb$database"),
                         {}, {n})
         != 0) {

@@ -4,6 +4,7 @@
 #include "companydata/f_importar_empresa.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "schema/GeneradorDeLibros.h"
 #include "support/quarzmain/ConexionDePrueba.h"
 #include "support/quarzext/filas_de_empresa.h"
 #include "testing/Answers.h"
@@ -278,4 +279,186 @@ TEST_F(ArchivosDanados, AVeryDeepChainOfParentAccountsImportsParentsFirst)
                                                 {}, {cuentas}),
               0);
     EXPECT_EQ(cuentas, n - 1);
+}
+
+namespace {
+
+// Sets a cell of the last row of a table in a file read into memory.
+void cambiar_ultima(qz::ArchivoDeEmpresa& a, const QString& tabla, const QString& columna, const rt::Value& valor)
+{
+    for (qz::ArchivoDeEmpresa::Tabla& t : a.tablas)
+        if (t.nombre == tabla) {
+            ASSERT_FALSE(t.filas.isEmpty());
+            const qsizetype c = t.columnas.indexOf(columna);
+            ASSERT_GE(c, 0) << columna.toStdString();
+            t.filas.last()[c] = valor;
+            return;
+        }
+    FAIL() << tabla.toStdString();
+}
+
+QByteArray leer_bytes(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+} // namespace
+
+// Files as this program writes them are read as they are written to the database: faults far
+// into the file, found after thousands of rows were read or written, still leave nothing.
+TEST_F(ArchivosDanados, AFaultLateInAStreamedFileLeavesTheDatabaseAsItWas)
+{
+    rt::Transaction& tr = *destino.transaction();
+    QString error;
+    const auto demo = qz::CopiaDeEmpresa::exportar(tr, empresa, &error);
+    ASSERT_TRUE(demo) << error.toStdString();
+    const QString detalles = QStringLiteral("detalles_de_documentos");
+    const auto con = [&](const std::function<void(qz::ArchivoDeEmpresa&)>& cambio, const QString& nombre) {
+        qz::ArchivoDeEmpresa a = *demo;
+        cambio(a);
+        const QString path = dir.filePath(nombre);
+        EXPECT_TRUE(a.escribir(path, &error)) << error.toStdString();
+        return leer_bytes(path);
+    };
+    const QByteArray comprimido = con([](qz::ArchivoDeEmpresa&) {}, QStringLiteral("bien.qzp"));
+    const QByteArray texto_v2 = con([](qz::ArchivoDeEmpresa&) {}, QStringLiteral("bien.qz2"));
+    struct Caso {
+        const char* que;
+        QString archivo;
+        QByteArray bytes;
+        QString motivo;
+    };
+    const QList<Caso> casos = {
+        {"comprimido cortado cerca del final", QStringLiteral("c.qzp"), comprimido.left(comprimido.size() * 97 / 100),
+         QStringLiteral("El archivo está dañado: está cortado.")},
+        {"texto cortado en sus últimos bytes", QStringLiteral("c.qz2"), texto_v2.left(texto_v2.size() - 3),
+         QStringLiteral("El archivo está dañado: está cortado.")},
+        {"bytes después del flujo comprimido", QStringLiteral("s.qzp"), comprimido + "basura",
+         QStringLiteral("El archivo está dañado: no se puede descomprimir.")},
+        {"la última línea es de otra empresa", QStringLiteral("o.qzp"),
+         con([&](qz::ArchivoDeEmpresa& a) { cambiar_ultima(a, detalles, QStringLiteral("idf_empresa"), QStringLiteral("999")); },
+             QStringLiteral("o.qzp")),
+         QStringLiteral("la tabla «detalles_de_documentos» trae filas de otra empresa («999»).")},
+        {"la última línea no es de su tipo", QStringLiteral("t.qz2"),
+         con([&](qz::ArchivoDeEmpresa& a) { cambiar_ultima(a, detalles, QStringLiteral("debe"), QStringLiteral("mucho")); },
+             QStringLiteral("t.qz2")),
+         QStringLiteral("la columna «debe» de la tabla «detalles_de_documentos» tiene un valor que no es de su tipo.")},
+        // Only the database finds this one, after every other row was written.
+        {"la última línea en una cuenta que no existe", QStringLiteral("f.qzp"),
+         con([&](qz::ArchivoDeEmpresa& a) { cambiar_ultima(a, detalles, QStringLiteral("idf_cuenta_contable"), QStringLiteral("NOEXISTE")); },
+             QStringLiteral("f.qzp")),
+         QStringLiteral("la base de datos quedó como estaba.\nTabla «detalles_de_documentos»:")},
+    };
+    const QStringList antes = huella_de_la_base(tr);
+    tr.rollback();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        const QString path = escribir(c.archivo, c.bytes);
+        rt::testing::Answers usuario;
+        usuario.box(1);
+        ASSERT_EQ(f_importar_empresa(path), -1);
+        ASSERT_EQ(usuario.boxes().size(), 1);
+        EXPECT_TRUE(usuario.boxes()[0].text.contains(c.motivo)) << usuario.boxes()[0].text.toStdString();
+        EXPECT_EQ(huella_de_la_base(tr), antes);
+        tr.rollback();
+    }
+}
+
+TEST_F(ArchivosDanados, TablesBeforeTheTablesTheyReferToStillImport)
+{
+    QString error;
+    auto archivo = qz::ArchivoDeEmpresa::de_bytes(texto, qz::ArchivoDeEmpresa::Forma::Texto, &error);
+    ASSERT_TRUE(archivo) << error.toStdString();
+    std::reverse(archivo->tablas.begin(), archivo->tablas.end());
+    const QString path = dir.filePath(QStringLiteral("al_reves.qzp"));
+    ASSERT_TRUE(archivo->escribir(path, &error)) << error.toStdString();
+    const QStringList esperadas = filas_de_empresa(*destino.transaction(), empresa);
+    destino.transaction()->rollback();
+
+    ConexionDePrueba fresca(TestDatabase::Content::Schema);
+    rt::testing::Answers usuario;
+    usuario.box(1);
+    EXPECT_EQ(f_importar_empresa(path), 1) << (usuario.boxes().isEmpty() ? std::string() : usuario.boxes()[0].text.toStdString());
+    EXPECT_EQ(filas_de_empresa(*fresca.transaction(), empresa), esperadas);
+}
+
+// Books of many lots of rows, streamed out and in; keys are decided a lot at a time, and a key
+// given to a taken one may be the key a later lot brings.
+TEST(ImportacionEnFlujo, ManyLotsOfRowsComeBackEqualAndKeysGivenHereDoNotCollideWithLaterOnes)
+{
+    qz::gs_usuario = QStringLiteral("admin");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("libros.qzp"));
+    QStringList esperadas;
+    QString empresa;
+    std::int64_t notas_de_origen = 0;
+    {
+        ConexionDePrueba origen(TestDatabase::Content::Schema);
+        rt::Transaction& tr = *origen.transaction();
+        qz::GeneradorDeLibros::Opciones o;
+        o.lineas = 20000;
+        qz::GeneradorDeLibros::Resultado r;
+        QString error;
+        ASSERT_TRUE(qz::GeneradorDeLibros::generar(tr, o, &error, &r)) << error.toStdString();
+        empresa = r.id_empresa;
+        // Notes whose keys run past the key sequence of the database they go to, over two lots.
+        for (int i = 1; i <= 600; ++i)
+            ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO notas (id_nota, idf_empresa, titulo, texto) VALUES (?, ?, ?, 'x')"),
+                                 {QString::number(900000 + i), empresa, QStringLiteral("Nota %1").arg(i)}),
+                      0)
+                << tr.sql_err_text().toStdString();
+        ASSERT_EQ(tr.commit(), 0);
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT COUNT(*) FROM notas WHERE idf_empresa = ?"), {empresa}, {notas_de_origen}), 0);
+        esperadas = filas_de_empresa(tr, empresa);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        qz::ArchivoDeEmpresa::Escritor escritor(f, qz::ArchivoDeEmpresa::Forma::Comprimida);
+        ASSERT_TRUE(qz::CopiaDeEmpresa::exportar(tr, empresa, escritor, &error)) << error.toStdString();
+        tr.rollback();
+    }
+    {
+        ConexionDePrueba fresca(TestDatabase::Content::Schema);
+        rt::testing::Answers usuario;
+        usuario.box(1);
+        ASSERT_EQ(f_importar_empresa(path), 1) << (usuario.boxes().isEmpty() ? std::string() : usuario.boxes()[0].text.toStdString());
+        EXPECT_TRUE(usuario.boxes()[0].text.contains(QStringLiteral("filas).")));
+        EXPECT_EQ(filas_de_empresa(*fresca.transaction(), empresa), esperadas);
+    }
+    // Here the first note's key is taken, and the key sequence would give it the key of a note
+    // in the file's second lot.
+    ConexionDePrueba otra(TestDatabase::Content::Schema);
+    rt::Transaction& tr = *otra.transaction();
+    // Its own company's keys far from the file's, so that only that note is taken.
+    ASSERT_EQ(tr.execute_immediate(QStringLiteral("ALTER SEQUENCE sq_llaves RESTART WITH 5000000")), 0);
+    ASSERT_EQ(tr.commit(), 0);
+    qz::GeneradorDeLibros::Opciones o;
+    o.nombre = QStringLiteral("Otra, S.A.");
+    o.lineas = 0;
+    qz::GeneradorDeLibros::Resultado r;
+    QString error;
+    ASSERT_TRUE(qz::GeneradorDeLibros::generar(tr, o, &error, &r)) << error.toStdString();
+    ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO notas (id_nota, idf_empresa, titulo, texto) VALUES ('900001', ?, 'Suya', 'y')"),
+                         {r.id_empresa}),
+              0);
+    ASSERT_EQ(tr.commit(), 0);
+    ASSERT_EQ(tr.execute_immediate(QStringLiteral("ALTER SEQUENCE sq_llaves RESTART WITH 900549")), 0);
+    ASSERT_EQ(tr.commit(), 0);
+    rt::testing::Answers usuario;
+    usuario.box(1);
+    ASSERT_EQ(f_importar_empresa(path), 1) << (usuario.boxes().isEmpty() ? std::string() : usuario.boxes()[0].text.toStdString());
+    std::int64_t notas = 0, titulos = 0;
+    ASSERT_EQ(tr.select_into(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT n.titulo) FROM notas n "
+                                            "JOIN empresas e ON e.id_empresa = n.idf_empresa WHERE e.nombre <> 'Otra, S.A.'"),
+                             {}, {notas, titulos}),
+              0);
+    EXPECT_EQ(notas, notas_de_origen);
+    EXPECT_EQ(titulos, notas_de_origen);
+    QString dada;
+    ASSERT_EQ(tr.select_into(QStringLiteral("SELECT id_nota FROM notas WHERE titulo = 'Nota 550'"), {}, {dada}), 0);
+    EXPECT_NE(dada, QStringLiteral("900550")) << "the key went to the note whose key was taken";
+    QString suya;
+    ASSERT_EQ(tr.select_into(QStringLiteral("SELECT titulo FROM notas WHERE id_nota = '900001'"), {}, {suya}), 0);
+    EXPECT_EQ(suya, QStringLiteral("Suya"));
 }
