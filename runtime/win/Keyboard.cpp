@@ -13,6 +13,25 @@ QSet<int>& held()
     return keys;
 }
 
+// The modifiers of the input event being handled (the last key or mouse button event), so that
+// a key test inside a click or a key sees what that event carried, also for events made by
+// tests or sent by another program.
+Qt::KeyboardModifiers& event_modifiers()
+{
+    static Qt::KeyboardModifiers m;
+    return m;
+}
+
+Qt::KeyboardModifier modifier_of_key(int qt_key)
+{
+    switch (qt_key) {
+    case Qt::Key_Shift: return Qt::ShiftModifier;
+    case Qt::Key_Control: return Qt::ControlModifier;
+    case Qt::Key_Alt: return Qt::AltModifier;
+    default: return Qt::NoModifier;
+    }
+}
+
 // Sees every key event before its receiver. A release that happens while another program has
 // the keyboard never arrives, so leaving the application forgets every key.
 class KeyTracker : public QObject {
@@ -26,14 +45,22 @@ protected:
         if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
             auto* key = static_cast<QKeyEvent*>(event);
             const int vk = Keyboard::vk_from_qt(key->key(), key->modifiers().testFlag(Qt::KeypadModifier));
+            Qt::KeyboardModifiers m = key->modifiers();
+            if (type == QEvent::KeyRelease)
+                m &= ~Qt::KeyboardModifiers(modifier_of_key(key->key()));
+            event_modifiers() = m;
             if (vk != 0 && !key->isAutoRepeat()) {
                 if (type == QEvent::KeyPress)
                     held().insert(vk);
                 else
                     held().remove(vk);
             }
+        } else if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                   type == QEvent::MouseButtonDblClick) {
+            event_modifiers() = static_cast<QInputEvent*>(event)->modifiers();
         } else if (type == QEvent::ApplicationDeactivate) {
             held().clear();
+            event_modifiers() = Qt::NoModifier;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -103,7 +130,7 @@ bool Keyboard::is_down(int vk)
 {
     if (held().contains(vk))
         return true;
-    const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+    const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers() | event_modifiers();
     switch (vk) {
     case Shift: return m.testFlag(Qt::ShiftModifier);
     case Control: return m.testFlag(Qt::ControlModifier);
@@ -124,6 +151,10 @@ int Keyboard::flags_of(Qt::KeyboardModifiers modifiers)
 
 void Keyboard::press(int vk) { held().insert(vk); }
 void Keyboard::release(int vk) { held().remove(vk); }
-void Keyboard::release_all() { held().clear(); }
+void Keyboard::release_all()
+{
+    held().clear();
+    event_modifiers() = Qt::NoModifier;
+}
 
 } // namespace rt
