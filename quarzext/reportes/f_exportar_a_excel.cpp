@@ -8,6 +8,7 @@
 #include "win/HourGlass.h"
 #include "win/MessageBox.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 std::int16_t f_exportar_a_excel(rt::DataWindow* reporte, const QString& ruta, n_opciones_excel* opciones)

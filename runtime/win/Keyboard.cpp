@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QPointer>
 
+#include <optional>
+
 namespace rt {
 
 namespace {
@@ -16,9 +18,9 @@ QSet<int>& held()
 // The modifiers of the input event being handled (the last key or mouse button event), so that
 // a key test inside a click or a key sees what that event carried, also for events made by
 // tests or sent by another program.
-Qt::KeyboardModifiers& event_modifiers()
+std::optional<Qt::KeyboardModifiers>& event_modifiers()
 {
-    static Qt::KeyboardModifiers m;
+    static std::optional<Qt::KeyboardModifiers> m;
     return m;
 }
 
@@ -60,7 +62,7 @@ protected:
             event_modifiers() = static_cast<QInputEvent*>(event)->modifiers();
         } else if (type == QEvent::ApplicationDeactivate) {
             held().clear();
-            event_modifiers() = Qt::NoModifier;
+            event_modifiers().reset();
         }
         return QObject::eventFilter(watched, event);
     }
@@ -130,7 +132,9 @@ bool Keyboard::is_down(int vk)
 {
     if (held().contains(vk))
         return true;
-    const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers() | event_modifiers();
+    // Qt keeps the modifiers of the last key event it saw, also a synthetic one; ours follow
+    // every key and mouse button event.
+    const Qt::KeyboardModifiers m = event_modifiers().value_or(QGuiApplication::queryKeyboardModifiers());
     switch (vk) {
     case Shift: return m.testFlag(Qt::ShiftModifier);
     case Control: return m.testFlag(Qt::ControlModifier);
@@ -154,7 +158,7 @@ void Keyboard::release(int vk) { held().remove(vk); }
 void Keyboard::release_all()
 {
     held().clear();
-    event_modifiers() = Qt::NoModifier;
+    event_modifiers().reset();
 }
 
 } // namespace rt

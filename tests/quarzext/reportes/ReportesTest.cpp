@@ -5,6 +5,7 @@
 #include "core/MessageObject.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
+#include "platform/Help.h"
 #include "reports/w_zudevirare_reporte.h"
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones_reportes.h"
@@ -206,6 +207,53 @@ TEST_F(ReportesTest, ACriterionsValueIsDataAndABadFilterLeavesTheRows)
         dw.trigger_event(QStringLiteral("ue_filtro_parametro"));
         EXPECT_EQ(dw.row_count(), c.filas < 0 ? todas : c.filas);
     }
+    r->close();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReportesTest, AnAccountsMovementStartsFromItsBalanceBeforeTheFirstPeriodAndRunsToTheTotals)
+{
+    rt::Value ano;
+    ASSERT_EQ(conexion_.transaction()->select_into(QStringLiteral("SELECT MIN(ano) FROM periodos_anuales WHERE idf_empresa = ?"),
+                                                   {rt::Value(empresa_)}, {ano}),
+              0);
+    const int desde = int(ano.int_or(0)) * 100 + 3;
+    const int hasta = int(ano.int_or(0)) * 100 + 5;
+    // Lines of the bank accounts (1.1.02 and below) by period order, as the books count them.
+    const QString lineas = QStringLiteral(
+        "SELECT %1 FROM detalles_de_documentos dd JOIN documentos_contables d ON d.id_documento_contable = "
+        "dd.idf_documento_contable JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual "
+        "JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual JOIN cuentas_contables c ON "
+        "c.id_cuenta_contable = dd.idf_cuenta_contable WHERE dd.idf_empresa = ? AND d.estado_del_documento = 'A' "
+        "AND c.cuenta STARTING WITH '1.1.02' AND pa.ano * 100 + pm.correlativo %2");
+    const auto valor = [&](const QString& que, const QString& donde) {
+        rt::Value v;
+        EXPECT_EQ(conexion_.transaction()->select_into(lineas.arg(que, donde), {rt::Value(empresa_)}, {v}), 0)
+            << conexion_.transaction()->sql_err_text().toStdString();
+        return v.to_string();
+    };
+    const QString anterior = valor(QStringLiteral("CAST(COALESCE(SUM(dd.debe - dd.haber), 0) AS NUMERIC(18,2))"),
+                                   QStringLiteral("< %1").arg(desde));
+    const QString cuantas = valor(QStringLiteral("COUNT(*)"), QStringLiteral("BETWEEN %1 AND %2").arg(desde).arg(hasta));
+    const QString final_ = valor(QStringLiteral("CAST(COALESCE(SUM(dd.debe - dd.haber), 0) AS NUMERIC(18,2))"),
+                                 QStringLiteral("<= %1").arg(hasta));
+    ASSERT_GT(cuantas.toInt(), 0);
+
+    rt::testing::Answers respuestas;
+    respuestas.arguments({QStringLiteral("1.1.02"), QString::number(desde), QString::number(hasta), QString(), QString()});
+    w_zudevirare_reporte* r = abrir(QStringLiteral("wr_movimiento_una_sola_cuenta"));
+    ASSERT_NE(r, nullptr);
+    rt::DataWindow& dw = *r->dw_1();
+    ASSERT_EQ(dw.row_count(), cuantas.toInt() + 1);
+    EXPECT_EQ(dw.get_item_string(1, u"descripcion"), QStringLiteral("Saldo anterior"));
+    EXPECT_EQ(dw.get_item_decimal(1, u"monto")->to_string(), anterior);
+    EXPECT_EQ(dw.describe(QStringLiteral("Evaluate('saldo', %1)").arg(dw.row_count())), final_);
+    EXPECT_EQ(dw.describe(QStringLiteral("Evaluate('saldo_final', 1)")), final_);
+    EXPECT_EQ(r->uo_botones()->entrada(10)->evento, QStringLiteral("ue_help")) << "the report has its help";
+    EXPECT_FALSE(rt::Help::topic_file(r->il_tema_de_ayuda).endsWith(QStringLiteral("index.html")));
     r->close();
 }
 

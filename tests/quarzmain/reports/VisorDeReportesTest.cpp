@@ -58,6 +58,12 @@ protected:
     w_marco_de_reportes* marco() const { return marco_.get(); }
 
     // Opens a report class through the frame, as its menu item does.
+    // A sheet in its own size, as a report window is placed when the frame does not layer it.
+    w_zudevirare_reporte* abrir_sin_capas()
+    {
+        return dynamic_cast<w_zudevirare_reporte*>(
+            rt::Window::open_sheet(QStringLiteral("w_reporte_de_prueba"), marco(), {}, rt::ArrangeOpen::Original));
+    }
     w_zudevirare_reporte* abrir(const QString& clase = QStringLiteral("w_reporte_de_prueba"))
     {
         EXPECT_EQ(marco()->of_abrir_ventana(clase), 1);
@@ -131,14 +137,15 @@ TEST_F(VisorDeReportesTest, TheWindowTakesTheFrameSizeAndMinimisesTheSidePanelOn
         SCOPED_TRACE(QStringLiteral("%1 px, panel %2").arg(c.pantalla).arg(c.panel_abierto).toStdString());
         escritorio_.set_screen(c.pantalla, 768);
         rt::Window* panel = c.panel_abierto ? rt::Window::open(QStringLiteral("w_mensajes"), marco()) : nullptr;
-        w_zudevirare_reporte* r = abrir();
+        w_zudevirare_reporte* r = abrir_sin_capas();
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->x(), 0);
         EXPECT_EQ(r->y(), 0);
         EXPECT_EQ(r->width(), c.pantalla <= 1024 ? marco()->width() - 100 : marco()->width() - 2500);
         EXPECT_EQ(r->ib_ventana_minimizada, c.minimiza);
-        if (panel)
+        if (panel) {
             EXPECT_EQ(panel->window_state(), c.minimiza ? rt::WindowState::Minimized : rt::WindowState::Normal);
+        }
         r->close();
         rt::Application::process_posted();
         if (panel) {
@@ -153,7 +160,7 @@ TEST_F(VisorDeReportesTest, OnAWideScreenTheWindowIsNeverNarrowerThanItsBar)
 {
     escritorio_.set_screen(1280, 800);
     marco()->resize(4000, 3000);
-    w_zudevirare_reporte* r = abrir();
+    w_zudevirare_reporte* r = abrir_sin_capas();
     EXPECT_GE(r->width(), r->uo_botones()->width());
     r->close();
     rt::Application::process_posted();
@@ -313,8 +320,9 @@ TEST_F(VisorDeReportesTest, PrintSaveAndPdfRunAfterTheClickZoomAndSortWithinIt)
         bool durante_el_clic;
         const char* evento;
     };
+    // Retrieve last: its stand-in here does not clear the busy flag as the retrieve does.
     const Caso casos[] = {{2, false, "ue_salvar"}, {11, false, "ue_imprimir"}, {12, false, "ue_pdf"},
-                          {1, false, "ue_recuperar ocupado"}, {5, true, "ue_zoom"}, {4, true, "ue_ordenar"}};
+                          {5, true, "ue_zoom"}, {4, true, "ue_ordenar"}, {1, false, "ue_recuperar ocupado"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.evento);
         eventos().clear();
@@ -331,29 +339,37 @@ TEST_F(VisorDeReportesTest, PagingMovesThroughThePreviewPages)
 {
     struct Caso {
         int filas;
-        QStringList botones_y_pagina; // "boton:pagina esperada"
+        QStringList botones_y_pagina; // "button:page expected", L the page of the last row
     };
     const Caso casos[] = {
-        {12, {"16:1", "15:1", "14:1", "13:1"}},
-        {1200, {"15:2", "15:3", "14:2", "13:1", "14:1", "16:L", "15:L"}},
+        {12, {"16:L", "15:1", "14:1", "13:1"}},
+        {1200, {"15:2", "15:3", "14:2", "13:1", "14:1", "16:L"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.filas);
         w_reporte_de_prueba::filas = c.filas;
         w_zudevirare_reporte* r = abrir();
-        const int paginas = r->dw_1()->page_count();
+        rt::DataWindow& dw = *r->dw_1();
+        const int paginas = dw.page_count();
+        const QString ultima = dw.describe(QStringLiteral("Evaluate('page()', %1)").arg(c.filas));
         EXPECT_EQ(r->paginas(), QString::number(paginas));
-        if (c.filas == 1200)
+        if (c.filas == 1200) {
             EXPECT_GE(paginas, 40);
+        }
         for (const QString& paso : c.botones_y_pagina) {
             SCOPED_TRACE(paso.toStdString());
             User::click(boton(*r, paso.section(u':', 0, 0).toInt()));
-            const QString esperada = paso.section(u':', 1) == u"L" ? QString::number(paginas) : paso.section(u':', 1);
-            EXPECT_EQ(QString::number(r->dw_1()->current_page()), esperada);
+            const QString esperada = paso.section(u':', 1) == u"L" ? ultima : paso.section(u':', 1);
+            EXPECT_EQ(QString::number(dw.current_page()), esperada);
             EXPECT_EQ(r->pagina(), esperada);
         }
-        if (c.filas == 12)
-            EXPECT_EQ(r->dw_1()->last_row_on_page(), 12) << "the last page shows row 12";
+        // Past the end the report stays on its last page.
+        User::click(boton(*r, 15));
+        User::click(boton(*r, 15));
+        const int al_final = dw.current_page();
+        User::click(boton(*r, 15));
+        EXPECT_EQ(dw.current_page(), al_final);
+        EXPECT_EQ(al_final, paginas);
         r->close();
         rt::Application::process_posted();
     }
@@ -457,8 +473,9 @@ TEST_F(VisorDeReportesTest, HelpOpensTheReportsPageOnlyWithTheHelpButton)
         User::key(r->sle_zoom(), Qt::Key_0, Qt::ControlModifier);
         rt::Application::process_posted();
         ASSERT_EQ(escritorio_.opened().size() - antes, ayuda ? 1 : 0);
-        if (ayuda)
+        if (ayuda) {
             EXPECT_TRUE(escritorio_.opened().last().endsWith(QStringLiteral("tema_31.html")));
+        }
         r->close();
         rt::Application::process_posted();
     }
