@@ -511,7 +511,14 @@ rt::Value w_zudevirare_reporte::dw_filtro_parametro(const rt::Args&)
     const QString criterio = rt::Application::instance().message().string_parm;
     const QString expresion =
         rt::FunctionRegistry::instance().call(QStringLiteral("f_expresion_de_filtro"), {rt::Value(criterio)}).string_or();
-    dw_1()->set_filter(expresion);
+    if (dw_1()->set_filter(expresion) != 1) {
+        // The rows stay as they were.
+        aviso(QStringLiteral("Filtrar"),
+              QStringLiteral("No se pudo filtrar el reporte con «%1»: nombra una columna que el reporte no tiene, "
+                             "o tiene comillas o paréntesis sin cerrar.")
+                  .arg(criterio));
+        return {};
+    }
     dw_1()->filter();
     reordenar();
     return {};

@@ -141,8 +141,9 @@ TEST_F(ReportesTest, ExcelHoldsTheShownRowsAndAFailureSaysWhyAndLeavesNoFile)
         User::click(r->uo_botones()->boton(8));
         rt::Application::process_posted();
         EXPECT_EQ(respuestas.boxes().size(), falla ? 1 : 0);
-        if (falla)
+        if (falla) {
             EXPECT_TRUE(respuestas.boxes()[0].text.contains(QStringLiteral("no existe")));
+        }
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("libro.xlsx")});
 
