@@ -383,7 +383,8 @@ TEST_F(VisorDeReportesTest, TheZudavoDarivPopupGetsItsFiveArgumentsAndGoesAfterS
     User::choose_in_popup(QString(), [&] { visto = true; });
     User::click(boton(*r, 3));
     EXPECT_TRUE(visto);
-    ASSERT_EQ(eventos(), QStringList{QStringLiteral("of_preparar")});
+    ASSERT_EQ(eventos(), (QStringList{QStringLiteral("of_preparar"), QStringLiteral("popup destruido")}))
+        << "set up, shown, and gone once its display returned";
     const rt::Args a = Bitacora::de_la_prueba().argumentos.value(0);
     ASSERT_EQ(a.size(), 5);
     EXPECT_EQ(a[0].to_object(), r);

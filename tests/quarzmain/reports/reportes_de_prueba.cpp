@@ -80,6 +80,8 @@ m_popup_de_prueba::m_popup_de_prueba() : rt::Menu(QStringLiteral("m_popup_de_pru
     create_item(QStringLiteral("m_uno"))->set_text(QStringLiteral("Uno"));
 }
 
+m_popup_de_prueba::~m_popup_de_prueba() { Bitacora::de_la_prueba().eventos << QStringLiteral("popup destruido"); }
+
 namespace {
 
 // A response window of the test that writes down its parameter and opening.

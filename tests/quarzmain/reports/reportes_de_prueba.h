@@ -46,6 +46,7 @@ public:
 class m_popup_de_prueba : public rt::Menu {
 public:
     m_popup_de_prueba();
+    ~m_popup_de_prueba() override;
 };
 
 // Registers the test classes and the stand-ins of the viewer's outside windows and popups.
