@@ -315,8 +315,8 @@ rt::Value w_zudevirare_reporte::close_event(const rt::Args& a)
     if (ib_ocupado)
         dw_1()->db_cancel();
     bool ok = false;
-    const double zoom = dw_1()->describe(QStringLiteral("DataWindow.Print.preview.zoom")).toDouble(&ok);
-    si_ultimo_zoom = ok ? std::int16_t(std::clamp(std::trunc(zoom), -32768.0, 32767.0)) : std::int16_t(0);
+    const int zoom = dw_1()->describe(QStringLiteral("DataWindow.Print.preview.zoom")).toInt(&ok);
+    si_ultimo_zoom = ok ? std::int16_t(std::clamp(zoom, -32768, 32767)) : std::int16_t(0);
     if (ib_ventana_minimizada)
         if (rt::Window* lateral = ventana_lateral())
             lateral->set_window_state(rt::WindowState::Normal);
