@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QPointer>
 
+#include <optional>
+
 namespace rt {
 
 namespace {
@@ -11,6 +13,25 @@ QSet<int>& held()
 {
     static QSet<int> keys;
     return keys;
+}
+
+// The modifiers of the input event being handled (the last key or mouse button event), so that
+// a key test inside a click or a key sees what that event carried, also for events made by
+// tests or sent by another program.
+std::optional<Qt::KeyboardModifiers>& event_modifiers()
+{
+    static std::optional<Qt::KeyboardModifiers> m;
+    return m;
+}
+
+Qt::KeyboardModifier modifier_of_key(int qt_key)
+{
+    switch (qt_key) {
+    case Qt::Key_Shift: return Qt::ShiftModifier;
+    case Qt::Key_Control: return Qt::ControlModifier;
+    case Qt::Key_Alt: return Qt::AltModifier;
+    default: return Qt::NoModifier;
+    }
 }
 
 // Sees every key event before its receiver. A release that happens while another program has
@@ -32,14 +53,22 @@ protected:
             if (!keypad && (vk == Keyboard::Multiply || vk == Keyboard::Add || vk == Keyboard::Subtract ||
                             vk == Keyboard::Divide))
                 vk = 0;
+            Qt::KeyboardModifiers m = key->modifiers();
+            if (type == QEvent::KeyRelease)
+                m &= ~Qt::KeyboardModifiers(modifier_of_key(key->key()));
+            event_modifiers() = m;
             if (vk != 0 && !key->isAutoRepeat()) {
                 if (type == QEvent::KeyPress)
                     held().insert(vk);
                 else
                     held().remove(vk);
             }
+        } else if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                   type == QEvent::MouseButtonDblClick) {
+            event_modifiers() = static_cast<QInputEvent*>(event)->modifiers();
         } else if (type == QEvent::ApplicationDeactivate) {
             held().clear();
+            event_modifiers().reset();
         }
         return QObject::eventFilter(watched, event);
     }
@@ -109,7 +138,9 @@ bool Keyboard::is_down(int vk)
 {
     if (held().contains(vk))
         return true;
-    const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+    // Qt keeps the modifiers of the last key event it saw, also a synthetic one; ours follow
+    // every key and mouse button event.
+    const Qt::KeyboardModifiers m = event_modifiers().value_or(QGuiApplication::queryKeyboardModifiers());
     switch (vk) {
     case Shift: return m.testFlag(Qt::ShiftModifier);
     case Control: return m.testFlag(Qt::ControlModifier);
@@ -130,6 +161,10 @@ int Keyboard::flags_of(Qt::KeyboardModifiers modifiers)
 
 void Keyboard::press(int vk) { held().insert(vk); }
 void Keyboard::release(int vk) { held().remove(vk); }
-void Keyboard::release_all() { held().clear(); }
+void Keyboard::release_all()
+{
+    held().clear();
+    event_modifiers().reset();
+}
 
 } // namespace rt

@@ -1,11 +1,13 @@
 #include "win/WindowWidget.h"
 
+#include "win/Units.h"
 #include "win/Window.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace rt {
 
@@ -50,6 +52,15 @@ void WindowWidget::keyPressEvent(QKeyEvent* event)
     Window* w = owner_.get();
     if (!w || !w->handle_key_event(event))
         QWidget::keyPressEvent(event);
+}
+
+void WindowWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QWidget::mouseDoubleClickEvent(event);
+    if (Window* w = owner_.get())
+        w->trigger_event(QStringLiteral("doubleclicked"),
+                         {Value(std::int32_t(Units::from_px_x(event->position().toPoint().x()))),
+                          Value(std::int32_t(Units::from_px_y(event->position().toPoint().y())))});
 }
 
 void WindowWidget::changeEvent(QEvent* event)

@@ -8,7 +8,8 @@ namespace rt {
 
 class Window;
 
-// The QWidget of a plain window or sheet: hands close, resize, key and activation to its Window.
+// The QWidget of a plain window or sheet: hands close, resize, key, activation and a double click
+// on its background ("doubleclicked", x and y in units) to its Window.
 class WindowWidget : public QWidget {
 public:
     explicit WindowWidget(Window* owner);
@@ -18,6 +19,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

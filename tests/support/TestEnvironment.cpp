@@ -5,6 +5,7 @@
 #include "dw/DwDefinition.h"
 #include "platform/Paths.h"
 #include "support/UnscriptedUser.h"
+#include "win/Keyboard.h"
 #include "win/Responder.h"
 #include "win/Window.h"
 
@@ -73,6 +74,8 @@ void TestEnvironment::LeftoverListener::OnTestEnd(const ::testing::TestInfo&)
     }
     rt::Application::process_posted();
     g_unscripted.silent = false;
+    // Keys a test said were held, or carried by its last event, are not held in the next.
+    rt::Keyboard::release_all();
     if (g_reset)
         g_reset();
 }

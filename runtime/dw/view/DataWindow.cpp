@@ -136,6 +136,9 @@ int DataWindow::retrieve(const Args& given)
         rows = store_->retrieve(arguments);
         progress_ = nullptr;
     }
+    // The rows read before a cancel are no report: none stay.
+    if (rows < 0 && cancel_)
+        store_->reset();
     if (current_column_ == 0)
         current_column_ = next_editable_column(0, 1);
     changed();

@@ -16,6 +16,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -141,7 +142,7 @@ int DwExport::to_clipboard()
     return 1;
 }
 
-int DwExport::save_xlsx(const QString& path)
+int DwExport::save_xlsx(const QString& path, const XlsxOptions& how)
 {
     const DwBuffer& data = dw_.data();
     const DwDefinition& def = dw_.definition();
@@ -175,6 +176,21 @@ int DwExport::save_xlsx(const QString& path)
             format_set_num_format(formats[size_t(c)], f);
         }
     }
+    if (how.fit_widths) {
+        // Columns are declared before the first row is streamed: measure first.
+        const QStringList headings = headings_ ? dw_.column_headings() : QStringList();
+        for (int c = 0; c < columns; ++c) {
+            qsizetype widest = headings.value(c).size();
+            for (int r = 1; r <= data.row_count(); ++r) {
+                const Value& v = data.item(r, c);
+                const qsizetype n = v.type() == Value::Type::String ? v.string_or().size()
+                                    : v.is_null()                    ? 0
+                                                                     : v.to_string().size() + 4;
+                widest = std::max(widest, n);
+            }
+            worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::min(double(widest) + 2, 120.0), nullptr);
+        }
+    }
     lxw_row_t row = 0;
     if (headings_) {
         lxw_format* bold = workbook_add_format(book);
@@ -191,7 +207,14 @@ int DwExport::save_xlsx(const QString& path)
             const Value& v = data.item(r, c);
             lxw_format* f = formats[size_t(c)];
             lxw_error e = LXW_NO_ERROR;
-            switch (v.type()) {
+            const bool as_text = (!how.numbers && (v.type() == Value::Type::Decimal || v.type() == Value::Type::Double ||
+                                                   v.type() == Value::Type::Int || v.type() == Value::Type::Long ||
+                                                   v.type() == Value::Type::LongLong)) ||
+                                 (!how.dates && (v.type() == Value::Type::Date || v.type() == Value::Type::DateTime ||
+                                                 v.type() == Value::Type::Time));
+            if (as_text) {
+                e = worksheet_write_string(sheet, row, lxw_col_t(c), v.to_string().toUtf8().constData(), nullptr);
+            } else switch (v.type()) {
             case Value::Type::Null: continue;
             case Value::Type::Decimal: e = worksheet_write_number(sheet, row, lxw_col_t(c), to_double(*v.to_decimal()), f); break;
             case Value::Type::Double: e = worksheet_write_number(sheet, row, lxw_col_t(c), *v.to_double(), f); break;

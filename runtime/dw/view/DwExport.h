@@ -24,9 +24,15 @@ public:
     // doubled. 1 or -1.
     int save_text(const QString& path, QChar separator);
     int to_clipboard();
+    struct XlsxOptions {
+        bool numbers = true;     // numbers as number cells, else as text
+        bool dates = true;       // dates and times as date cells, else as text
+        bool fit_widths = false; // each column as wide as its heading and its longest value
+    };
     // An .xlsx workbook of one sheet: numbers as numbers (decimals from their exact value),
     // dates as dates, texts as texts, nulls as empty cells. 1 or -1.
-    int save_xlsx(const QString& path);
+    int save_xlsx(const QString& path) { return save_xlsx(path, XlsxOptions{}); }
+    int save_xlsx(const QString& path, const XlsxOptions& options);
 
     // The text save_text writes.
     QString text(QChar separator);

@@ -1,0 +1,95 @@
+// The account-movement report of a level-1 account over a generated year of many lines
+// (1,000,000 by default): the time to its first page, that the program keeps running its
+// timers while the rows arrive, that a cancel leaves the report empty, and that the pages
+// counted by the report's expressions are the pages laid out.
+//
+//   bench_reporte_grande [--anos N] [--lineas N] [--base archivo.fdb]
+#include "OpcionesDeLibros.h"
+#include "core/Application.h"
+#include "db/FirebirdEnvironment.h"
+#include "db/Transaction.h"
+#include "dw/view/DataWindow.h"
+#include "libros_de_banco.h"
+#include "quarzext.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    auto opciones = OpcionesDeLibros::leer(app.arguments(), 1);
+    if (opciones.anos == 5)
+        opciones.anos = 1;
+    rt::Application runtime;
+    quarzext_load();
+
+    QTemporaryDir dir;
+    QString error;
+    if (!rt::FirebirdEnvironment::prepare(dir.path(), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    const QString ruta = opciones.base.isEmpty() ? QDir(dir.path()).filePath(QStringLiteral("grande.fdb")) : opciones.base;
+    const bool generar = !QFileInfo::exists(ruta);
+    if (generar && !rt::Transaction::create_database(ruta, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    rt::Transaction tr;
+    tr.database = ruta;
+    if (tr.connect() != 0) {
+        std::fprintf(stderr, "%s\n", qPrintable(tr.sql_err_text()));
+        return 1;
+    }
+    if (generar) {
+        qz::GeneradorDeLibros::Resultado r;
+        const std::optional<double> s = libros_de_banco(tr, opciones.anos, opciones.lineas, r, error);
+        if (!s) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("libros: %lld líneas en %.1f s\n", static_cast<long long>(r.lineas), *s);
+    }
+    rt::Value empresa, desde, hasta;
+    tr.select_into(QStringLiteral("SELECT FIRST 1 id_empresa FROM empresas"), {}, {empresa});
+    tr.select_into(QStringLiteral("SELECT MIN(ano) * 100 + 1, MAX(ano) * 100 + 13 FROM periodos_anuales"), {}, {desde, hasta});
+    const rt::Args argumentos = {empresa, QStringLiteral("1"), desde, hasta, rt::Value(), rt::Value()};
+
+    rt::DataWindow dw;
+    dw.set_dataobject(QStringLiteral("d_movimiento_una_sola_cuenta"));
+    dw.modify(QStringLiteral("DataWindow.Print.Preview=yes"));
+    dw.set_trans_object(&tr);
+    dw.canvas()->resize(1200, 900);
+    dw.canvas()->show();
+
+    // A timer of the program, and the user's cancel a while after the progress shows.
+    int latidos = 0;
+    QTimer latido;
+    QObject::connect(&latido, &QTimer::timeout, [&] { ++latidos; });
+    latido.start(100);
+    QTimer::singleShot(1500, [&] { dw.db_cancel(); });
+    const int cancelada = dw.retrieve(argumentos);
+    std::printf("cancelada: respuesta %d, %d filas quedan, %d latidos del reloj mientras llegaban las filas\n", cancelada,
+                dw.row_count(), latidos);
+
+    latidos = 0;
+    QElapsedTimer t;
+    t.start();
+    const int filas = dw.retrieve(argumentos);
+    const QString primera = dw.describe(QStringLiteral("Evaluate('page()', 1)"));
+    const double hasta_la_primera = t.elapsed() / 1000.0;
+    const QString paginas = dw.describe(QStringLiteral("Evaluate('pagecount()', 1)"));
+    std::printf("completa: %d filas, primera página (%s) en %.2f s, %d latidos; %s páginas por la expresión, %d "
+                "páginas en la vista previa%s\n",
+                filas, qPrintable(primera), hasta_la_primera, latidos, qPrintable(paginas), dw.page_count(),
+                paginas.toInt() == dw.page_count() ? "" : " (NO COINCIDEN)");
+    dw.canvas()->hide();
+    return filas > 0 && paginas.toInt() == dw.page_count() && cancelada < 0 ? 0 : 1;
+}

@@ -1,0 +1,47 @@
+#include "reportes/f_exportar_a_excel.h"
+
+#include "core/Registration.h"
+#include "dw/view/DataWindow.h"
+#include "dw/view/DwExport.h"
+#include "platform/Desktop.h"
+#include "reportes/n_opciones_excel.h"
+#include "win/HourGlass.h"
+#include "win/MessageBox.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+std::int16_t f_exportar_a_excel(rt::DataWindow* reporte, const QString& ruta, n_opciones_excel* opciones)
+{
+    if (!reporte)
+        return -1;
+    const n_opciones_excel ninguna;
+    const n_opciones_excel& o = opciones ? *opciones : ninguna;
+    rt::DwExport::XlsxOptions como;
+    como.numbers = o.ib_numeros && !o.ib_sin_formato;
+    como.dates = o.ib_fechas && !o.ib_sin_formato;
+    como.fit_widths = o.ib_ajustar_anchos;
+    int rc;
+    {
+        rt::HourGlass ocupado;
+        rc = rt::DwExport(*reporte, o.ib_encabezados).save_xlsx(ruta, como);
+    }
+    if (rc != 1) {
+        const QFileInfo destino(ruta);
+        const QString por_que = !destino.absoluteDir().exists()
+                                    ? QStringLiteral("la carpeta %1 no existe.").arg(destino.absolutePath())
+                                    : QStringLiteral("no se pudo escribir en la carpeta %1, o el archivo está abierto "
+                                                     "en otro programa, o el reporte tiene más filas de las que caben "
+                                                     "en una hoja.")
+                                          .arg(destino.absolutePath());
+        rt::message_box(QStringLiteral("Exportar a Excel"),
+                        QStringLiteral("No se pudo exportar el reporte a %1: %2").arg(destino.fileName(), por_que),
+                        rt::Icon::Exclamation);
+        return -1;
+    }
+    if (o.ib_abrir)
+        rt::Desktop::open(ruta);
+    return 1;
+}
+
+RT_REGISTER_FUNCTION(f_exportar_a_excel);

@@ -1,0 +1,21 @@
+#include "reportes/wr_nomenclatura.h"
+
+#include "app/globals.h"
+#include "core/Registration.h"
+#include "dw/view/DataWindow.h"
+
+wr_nomenclatura::wr_nomenclatura()
+{
+    set_class_name(QStringLiteral("wr_nomenclatura"));
+    define_event(QStringLiteral("ue_preopen"), [this](const rt::Args&) {
+        set_title(QStringLiteral("Nomenclatura contable de ") + qz::gs_nombre_empresa);
+        dw_1()->set_dataobject(QStringLiteral("d_nomenclatura"));
+        dw_1()->set_trans_object(qz::transaccion());
+        ia_argumentos = {rt::Value(qz::gs_empresa)};
+        ib_ocupado = true;
+        dw_1()->trigger_event(QStringLiteral("ue_recuperar"));
+        return rt::Value();
+    });
+}
+
+RT_REGISTER_CLASS(wr_nomenclatura);

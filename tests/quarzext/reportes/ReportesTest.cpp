@@ -1,0 +1,261 @@
+#include "app/globals.h"
+#include "app/w_zudevirare_frame.h"
+#include "core/Application.h"
+#include "core/FunctionRegistry.h"
+#include "core/MessageObject.h"
+#include "db/Transaction.h"
+#include "dw/view/DataWindow.h"
+#include "platform/Help.h"
+#include "reports/w_zudevirare_reporte.h"
+#include "sheets/u_boton_imagen.h"
+#include "sheets/vo_botones_reportes.h"
+#include "support/quarzmain/ConexionDePrueba.h"
+#include "testing/Answers.h"
+#include "testing/FakeDesktop.h"
+#include "testing/User.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using rt::testing::User;
+
+namespace {
+
+class w_marco_de_prueba : public w_zudevirare_frame {
+public:
+    w_marco_de_prueba()
+    {
+        ib_salir_sin_confirmar = true;
+        define_event(QStringLiteral("ue_postopen"), [](const rt::Args&) { return rt::Value(); });
+    }
+};
+
+class ReportesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(conexion_.transaction()->select_into(QStringLiteral("SELECT id_empresa FROM empresas"), {}, {empresa_}), 0);
+        qz::gs_empresa = empresa_;
+        qz::gs_usuario = QStringLiteral("admin");
+        marco_ = rt::Window::open_instance(std::make_unique<w_marco_de_prueba>());
+        ASSERT_TRUE(marco_.get());
+        marco_->resize(6000, 3600);
+    }
+    void TearDown() override
+    {
+        if (rt::Window* m = marco_.get())
+            m->close();
+        rt::Application::process_posted();
+    }
+
+    w_zudevirare_reporte* abrir(const QString& clase)
+    {
+        auto* marco = dynamic_cast<w_zudevirare_frame*>(marco_.get());
+        EXPECT_EQ(marco->of_abrir_ventana(clase), 1);
+        return marco->sheets().isEmpty() ? nullptr : dynamic_cast<w_zudevirare_reporte*>(marco->sheets().last());
+    }
+    std::int64_t contar(const QString& sql)
+    {
+        rt::Value n;
+        EXPECT_EQ(conexion_.transaction()->select_into(sql, {rt::Value(empresa_)}, {n}), 0);
+        return n.to_int64().value_or(-1);
+    }
+    // The cells of the first sheet of a workbook, one line per row, cells between tabs.
+    static QStringList leer_libro(const QString& ruta)
+    {
+        QProcess lector;
+        lector.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import sys, openpyxl\n"
+                                     "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                     "for r in ws.iter_rows(values_only=True):\n"
+                                     "    print('\\t'.join('' if v is None else str(v) for v in r))\n"
+                                     "print('ANCHO', ws.column_dimensions['B'].width)\n"),
+                      ruta});
+        EXPECT_TRUE(lector.waitForFinished(60000));
+        EXPECT_EQ(lector.exitCode(), 0) << lector.readAllStandardError().toStdString();
+        return QString::fromUtf8(lector.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    ConexionDePrueba conexion_;
+    rt::testing::FakeDesktop escritorio_;
+    QString empresa_;
+    rt::WeakRef<rt::Window> marco_;
+};
+
+TEST_F(ReportesTest, TheChartOfAccountsListsTheCompanysAccountsIndentedByLevel)
+{
+    w_zudevirare_reporte* r = abrir(QStringLiteral("wr_nomenclatura"));
+    ASSERT_NE(r, nullptr);
+    rt::DataWindow& dw = *r->dw_1();
+    const std::int64_t cuentas = contar(QStringLiteral("SELECT COUNT(*) FROM cuentas_contables WHERE idf_empresa = ?"));
+    ASSERT_GT(cuentas, 10);
+    EXPECT_EQ(dw.row_count(), cuentas);
+    for (int fila = 1; fila <= dw.row_count(); ++fila) {
+        const int nivel = dw.get_item_string(fila, u"nivel").toInt();
+        const QString nombre = dw.get_item_string(fila, u"nombre");
+        ASSERT_TRUE(nombre.startsWith(QString(4 * (nivel - 1), u' ')) && !nombre.at(4 * (nivel - 1)).isSpace())
+            << nombre.toStdString();
+    }
+    EXPECT_EQ(r->uo_botones()->entrada(10)->evento, QString()) << "no help button";
+    EXPECT_EQ(dw.describe(QStringLiteral("datawindow.print.preview")), QStringLiteral("yes"));
+    EXPECT_GT(dw.page_count(), 1);
+    r->close();
+}
+
+TEST_F(ReportesTest, ExcelHoldsTheShownRowsAndAFailureSaysWhyAndLeavesNoFile)
+{
+    QTemporaryDir dir;
+    w_zudevirare_reporte* r = abrir(QStringLiteral("wr_nomenclatura"));
+    ASSERT_NE(r, nullptr);
+    rt::DataWindow& dw = *r->dw_1();
+    ASSERT_EQ(dw.set_filter(QStringLiteral("nivel <= 2")), 1);
+    dw.filter();
+    const int filas = dw.row_count();
+    ASSERT_GT(filas, 2);
+
+    struct Caso {
+        const char* nombre;
+        QString archivo; // empty: cancelled
+        bool escrito;
+    };
+    const Caso casos[] = {
+        {"cancelado", QString(), false},
+        {"carpeta que no existe", dir.filePath("no/libro.xlsx"), false},
+        {"sin extensión", dir.filePath("libro"), true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        rt::testing::Answers respuestas;
+        if (c.archivo.isEmpty())
+            respuestas.cancel_file();
+        else
+            respuestas.file(c.archivo);
+        const bool falla = !c.archivo.isEmpty() && !c.escrito;
+        if (falla)
+            respuestas.box(1);
+        User::click(r->uo_botones()->boton(8));
+        rt::Application::process_posted();
+        EXPECT_EQ(respuestas.boxes().size(), falla ? 1 : 0);
+        if (falla) {
+            EXPECT_TRUE(respuestas.boxes()[0].text.contains(QStringLiteral("no existe")));
+        }
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("libro.xlsx")});
+
+    const QStringList libro = leer_libro(dir.filePath("libro.xlsx"));
+    ASSERT_EQ(libro.size(), filas + 2) << "headings, the shown rows, the width";
+    EXPECT_TRUE(libro[0].startsWith(QStringLiteral("Cuenta\tNombre\tNivel\tTipo")));
+    for (int fila = 1; fila <= filas; ++fila) {
+        const QStringList celdas = libro[fila].split(u'\t');
+        EXPECT_EQ(celdas.value(0), dw.get_item_string(fila, u"cuenta"));
+        EXPECT_EQ(celdas.value(1), dw.get_item_string(fila, u"nombre"));
+        EXPECT_EQ(celdas.value(2), dw.get_item_string(fila, u"nivel")) << "a number cell";
+    }
+    EXPECT_GT(libro.last().section(u' ', 1).toDouble(), 10) << "fitted to the names";
+    r->close();
+}
+
+TEST_F(ReportesTest, TheZudavoDarivPopupFiltersAndTakesTheFilterOff)
+{
+    w_zudevirare_reporte* r = abrir(QStringLiteral("wr_nomenclatura"));
+    ASSERT_NE(r, nullptr);
+    rt::DataWindow& dw = *r->dw_1();
+    const int todas = dw.row_count();
+    {
+        rt::testing::Answers respuestas;
+        respuestas.filter(QStringLiteral("nivel = 1"));
+        User::choose_in_popup(QStringLiteral("Filtrar…"));
+        User::click(r->uo_botones()->boton(3));
+    }
+    const int de_nivel_1 = dw.row_count();
+    EXPECT_GT(de_nivel_1, 0);
+    EXPECT_LT(de_nivel_1, todas);
+    User::choose_in_popup(QStringLiteral("Quitar filtro"));
+    User::click(r->uo_botones()->boton(3));
+    EXPECT_EQ(dw.row_count(), todas);
+    r->close();
+}
+
+TEST_F(ReportesTest, ACriterionsValueIsDataAndABadFilterLeavesTheRows)
+{
+    w_zudevirare_reporte* r = abrir(QStringLiteral("wr_nomenclatura"));
+    ASSERT_NE(r, nullptr);
+    rt::DataWindow& dw = *r->dw_1();
+    const int todas = dw.row_count();
+    const QString cuenta = dw.get_item_string(3, u"cuenta");
+    struct Caso {
+        QString criterio;
+        int filas; // -1: unchanged, with a message
+    };
+    const Caso casos[] = {
+        {QStringLiteral("cuenta\t") + cuenta, 1},
+        {QStringLiteral("nombre\tO'Brien ~ \"y\" (otros"), 0},
+        {QStringLiteral("no_existe = 1"), -1},
+        {QStringLiteral("(nivel = 1"), -1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.criterio.toStdString());
+        r->dw_1()->trigger_event(QStringLiteral("ue_quitar_filtro"));
+        rt::testing::Answers respuestas;
+        if (c.filas < 0)
+            respuestas.box(1);
+        rt::Application::instance().message().string_parm = c.criterio;
+        dw.trigger_event(QStringLiteral("ue_filtro_parametro"));
+        EXPECT_EQ(dw.row_count(), c.filas < 0 ? todas : c.filas);
+    }
+    r->close();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReportesTest, AnAccountsMovementStartsFromItsBalanceBeforeTheFirstPeriodAndRunsToTheTotals)
+{
+    rt::Value ano;
+    ASSERT_EQ(conexion_.transaction()->select_into(QStringLiteral("SELECT MIN(ano) FROM periodos_anuales WHERE idf_empresa = ?"),
+                                                   {rt::Value(empresa_)}, {ano}),
+              0);
+    const int desde = int(ano.int_or(0)) * 100 + 3;
+    const int hasta = int(ano.int_or(0)) * 100 + 5;
+    // Lines of the bank accounts (1.1.02 and below) by period order, as the books count them.
+    const QString lineas = QStringLiteral(
+        "SELECT %1 FROM detalles_de_documentos dd JOIN documentos_contables d ON d.id_documento_contable = "
+        "dd.idf_documento_contable JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual "
+        "JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual JOIN cuentas_contables c ON "
+        "c.id_cuenta_contable = dd.idf_cuenta_contable WHERE dd.idf_empresa = ? AND d.estado_del_documento = 'A' "
+        "AND c.cuenta STARTING WITH '1.1.02' AND pa.ano * 100 + pm.correlativo %2");
+    const auto valor = [&](const QString& que, const QString& donde) {
+        rt::Value v;
+        EXPECT_EQ(conexion_.transaction()->select_into(lineas.arg(que, donde), {rt::Value(empresa_)}, {v}), 0)
+            << conexion_.transaction()->sql_err_text().toStdString();
+        return v.to_string();
+    };
+    const QString anterior = valor(QStringLiteral("CAST(COALESCE(SUM(dd.debe - dd.haber), 0) AS NUMERIC(18,2))"),
+                                   QStringLiteral("< %1").arg(desde));
+    const QString cuantas = valor(QStringLiteral("COUNT(*)"), QStringLiteral("BETWEEN %1 AND %2").arg(desde).arg(hasta));
+    const QString final_ = valor(QStringLiteral("CAST(COALESCE(SUM(dd.debe - dd.haber), 0) AS NUMERIC(18,2))"),
+                                 QStringLiteral("<= %1").arg(hasta));
+    ASSERT_GT(cuantas.toInt(), 0);
+
+    rt::testing::Answers respuestas;
+    respuestas.arguments({QStringLiteral("1.1.02"), QString::number(desde), QString::number(hasta), QString(), QString()});
+    w_zudevirare_reporte* r = abrir(QStringLiteral("wr_movimiento_una_sola_cuenta"));
+    ASSERT_NE(r, nullptr);
+    rt::DataWindow& dw = *r->dw_1();
+    ASSERT_EQ(dw.row_count(), cuantas.toInt() + 1);
+    EXPECT_EQ(dw.get_item_string(1, u"descripcion"), QStringLiteral("Saldo anterior"));
+    EXPECT_EQ(dw.get_item_decimal(1, u"monto")->to_string(), anterior);
+    EXPECT_EQ(dw.describe(QStringLiteral("Evaluate('saldo', %1)").arg(dw.row_count())), final_);
+    EXPECT_EQ(dw.describe(QStringLiteral("Evaluate('saldo_final', 1)")), final_);
+    EXPECT_EQ(r->uo_botones()->entrada(10)->evento, QStringLiteral("ue_help")) << "the report has its help";
+    EXPECT_FALSE(rt::Help::topic_file(r->il_tema_de_ayuda).endsWith(QStringLiteral("index.html")));
+    r->close();
+}
+
+} // namespace
