@@ -622,11 +622,11 @@ bool Generador::formularios(const QString& periodo, const QDate& fin, int m)
         return false;
     const QDate presentado = fin.addDays(10);
     return exec("UPDATE documentos_contables SET version_cxx = '1', form_iva_fecha = ?, form_iva_numero = ?, "
-                "form_iva_valor = ?, form_iva_descr = 'Declaración mensual del IVA', form_isr1_fecha = ?, "
+                "form_iva_valor = ?, form_iva_descr = ?, form_isr1_fecha = ?, "
                 "form_isr1_numero = ?, form_isr1_valor = ?, form_isr1_descr = 'Retenciones de ISR' "
                 "WHERE id_documento_contable = ?",
                 {presentado, QStringLiteral("2%1%2").arg(fin.year()).arg(m, 2, 10, QLatin1Char('0')),
-                 Decimal::from_scaled(250000 + 10000 * m, 2), presentado,
+                 Decimal::from_scaled(250000 + 10000 * m, 2), QStringLiteral("Declaración mensual del IVA"), presentado,
                  QStringLiteral("4%1%2").arg(fin.year()).arg(m, 2, 10, QLatin1Char('0')), monto, ultimo_documento_});
 }
 

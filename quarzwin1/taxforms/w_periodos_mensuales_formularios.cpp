@@ -33,7 +33,7 @@ constexpr int k_b = Keyboard::KeyA + 1;
 constexpr int k_q = Keyboard::KeyA + 16;
 
 // The header's designed size, in units: the eight taxes' forms side by side.
-constexpr int k_ancho_dw_1 = 3460;
+constexpr int k_ancho_dw_1 = 3500;
 constexpr int k_alto_dw_1 = 1000;
 
 const QStringList k_impuestos = {QStringLiteral("iva"), QStringLiteral("isr1"), QStringLiteral("isr2"), QStringLiteral("isr3"),
@@ -148,8 +148,9 @@ rt::Value w_periodos_mensuales_formularios::resize_event(const rt::Args& a)
         return {};
     const int ancho = a.value(0).int_or(width());
     const int alto = a.value(1).int_or(height());
-    if (ancho <= il_ancho_dw_1 + 90)
-        dw_1()->resize(ancho - 70, dw_1()->height());
+    // A wider window gives the header back its designed width: a sheet passes through small
+    // sizes while the frame places it, and must not keep the last of them.
+    dw_1()->resize(ancho <= il_ancho_dw_1 + 90 ? ancho - 70 : il_ancho_dw_1, dw_1()->height());
     // The lines take the header's width and the height left under it.
     dw_2()->resize(dw_1()->width(), std::max(300, alto - dw_2()->y() - 140));
     return {};

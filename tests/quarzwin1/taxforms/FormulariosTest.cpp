@@ -186,7 +186,7 @@ TEST_F(Formularios, FormFieldsAreEditableAndWhiteOnlyWhileThePeriodIsOpen)
     }
 }
 
-TEST_F(Formularios, TheHeaderNarrowsOnlyUpToItsWidthAndNotWhileMinimized)
+TEST_F(Formularios, TheHeaderNarrowsWithANarrowWindowAndNotWhileMinimized)
 {
     w_periodos_mensuales_formularios* w = abrir(k_enero);
     ASSERT_NE(w, nullptr);
@@ -202,11 +202,12 @@ TEST_F(Formularios, TheHeaderNarrowsOnlyUpToItsWidthAndNotWhileMinimized)
     // Controls are placed in whole pixels: the width comes back within one.
     const int estrecho = w->dw_1()->width();
     EXPECT_NEAR(estrecho, ancho + 20, 5);
-    redimensionar(ancho + 500);
-    EXPECT_EQ(w->dw_1()->width(), estrecho) << "it keeps the width it last received";
     w->set_window_state(rt::WindowState::Minimized);
-    redimensionar(ancho);
+    redimensionar(ancho + 500);
     EXPECT_EQ(w->dw_1()->width(), estrecho) << "minimized: nothing changes";
+    w->set_window_state(rt::WindowState::Normal);
+    redimensionar(ancho + 500);
+    EXPECT_NEAR(w->dw_1()->width(), ancho, 5) << "wider again: the designed width, not the last narrow one";
     w->set_window_state(rt::WindowState::Normal);
 }
 
