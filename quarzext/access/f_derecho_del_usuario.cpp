@@ -22,3 +22,5 @@ std::optional<QString> f_derecho_del_usuario(const QString& empresa, const std::
 }
 
 RT_REGISTER_FUNCTION(f_derecho_del_usuario);
+// The name the document windows ask the same lookup by.
+RT_REGISTER_FUNCTION_AS(f_derecho_de_usuario, f_derecho_del_usuario);

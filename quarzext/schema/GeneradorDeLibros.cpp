@@ -206,6 +206,7 @@ private:
     bool ano_fiscal(int ano, bool abierto);
     bool mes(int ano, int mes, std::int64_t lineas);
     bool conciliaciones(int ano);
+    bool formularios(const QString& periodo, const QDate& fin, int mes);
 
     struct Linea {
         const char* cuenta;
@@ -254,6 +255,7 @@ private:
     std::int64_t documentos_ = 0;
     std::int64_t lineas_ = 0;
     QString periodo_actual_;
+    QString ultimo_documento_;
     QHash<int, QString> periodos_; // year * 100 + month → period key
 };
 
@@ -355,7 +357,11 @@ bool Generador::catalogos()
                    banco ? rt::Value(cuenta_bancaria_) : rt::Value(), origen_}))
             return false;
     }
-    return true;
+    const QString formularios = llave();
+    tipos_.insert(QStringLiteral("FORMS"), formularios);
+    return exec("INSERT INTO tipos_de_documento (id_tipo_de_documento, idf_empresa, nombre_corto, nombre, libro, "
+                "idf_sucursal, idf_origen_de_documento, formularios) VALUES (?, ?, 'FORMS', ?, 'N', ?, ?, 'S')",
+                {formularios, empresa_, QStringLiteral("Formularios de impuestos"), sucursales_[0], origen_});
 }
 
 bool Generador::ano_fiscal(int ano, bool abierto)
@@ -573,6 +579,7 @@ bool Generador::documento(const QString& periodo, const QDate& fecha, Documento&
     }
     ++documentos_;
     lineas_ += linea;
+    ultimo_documento_ = id;
     return true;
 }
 
@@ -597,6 +604,8 @@ bool Generador::mes(int ano, int m, std::int64_t lineas)
         if (!documento(periodo, fecha(), d))
             return false;
     }
+    if (!formularios(periodo, primero.addDays(primero.daysInMonth() - 1), m))
+        return false;
     return exec("UPDATE periodos_mensuales SET sq_doctos_en_periodo = ? WHERE id_periodo_mensual = ?", {secuencia_, periodo});
 }
 
@@ -620,6 +629,28 @@ bool Generador::conciliaciones(int ano)
             return false;
     }
     return true;
+}
+
+// The month's tax forms document: the withholdings paid to the tax authority, with the VAT and
+// ISR forms of the month filled in. Its amount follows the month, so the other documents keep
+// the numbers the seed gives them.
+bool Generador::formularios(const QString& periodo, const QDate& fin, int m)
+{
+    const Decimal monto = Decimal::from_scaled(100000 + 12500 * m, 2);
+    Documento d;
+    d.tipo = "FORMS";
+    d.descripcion = QStringLiteral("Formularios de impuestos del mes");
+    d.lineas = {{"2.1.02.02.002", monto, 0}, {"1.1.01.02.001", 0, monto}};
+    if (!documento(periodo, fin, d))
+        return false;
+    const QDate presentado = fin.addDays(10);
+    return exec("UPDATE documentos_contables SET version_cxx = '1', form_iva_fecha = ?, form_iva_numero = ?, "
+                "form_iva_valor = ?, form_iva_descr = ?, form_isr1_fecha = ?, "
+                "form_isr1_numero = ?, form_isr1_valor = ?, form_isr1_descr = 'Retenciones de ISR' "
+                "WHERE id_documento_contable = ?",
+                {presentado, QStringLiteral("2%1%2").arg(fin.year()).arg(m, 2, 10, QLatin1Char('0')),
+                 Decimal::from_scaled(250000 + 10000 * m, 2), QStringLiteral("Declaración mensual del IVA"), presentado,
+                 QStringLiteral("4%1%2").arg(fin.year()).arg(m, 2, 10, QLatin1Char('0')), monto, ultimo_documento_});
 }
 
 bool Generador::run(GeneradorDeLibros::Resultado* r)
