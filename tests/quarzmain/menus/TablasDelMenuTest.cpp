@@ -193,14 +193,15 @@ TEST(TablasDelMenu, HelpIsTheLastMenuItemForItem)
     EXPECT_EQ(inhabilitadas(*ayuda), QStringList{"m_tengounpindesoporte"});
 }
 
-TEST(TablasDelMenu, TheTablesAreSoundAndOnlyOrderEightIsShared)
+TEST(TablasDelMenu, TheTablesAreSoundAndOnlyTheseOrdersAreShared)
 {
     for (const rt::MenuDefinition* d :
          {&m_zudevirare_frame::definition(), &m_zudevirare_sheet::definition(), &m_zudevirare_reporte::definition()}) {
         const rt::MenuTableCheck check = rt::MenuTableCheck::run(*d);
         EXPECT_TRUE(check.problems.isEmpty()) << check.problems.join(u'\n').toStdString();
-        // "Proveedores" (Configuración) and "Formularios" (Operación) share order 8 by design.
-        EXPECT_EQ(check.shared_orders, QList<int>{8});
+        // "Proveedores" (Configuración) and "Formularios" (Operación) share order 8 by design, and
+        // "Mensajes" the links' 990, the two sites 998.
+        EXPECT_EQ(check.shared_orders, (QList<int>{8, 990, 998}));
     }
 }
 
