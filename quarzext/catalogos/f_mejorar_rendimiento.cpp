@@ -1,13 +1,14 @@
 #include "catalogos/f_mejorar_rendimiento.h"
 
 #include "app/globals.h"
+#include "bitacora/f_registrar_evento.h"
 #include "core/Registration.h"
 #include "db/Transaction.h"
 #include "schema/qz_estadisticas_de_indices.h"
 #include "win/HourGlass.h"
 #include "win/MessageBox.h"
 
-std::int32_t f_mejorar_rendimiento(const QString& /*ajuste*/)
+std::int32_t f_mejorar_rendimiento(const QString& version)
 {
     rt::Transaction* tr = qz::transaccion();
     if (!tr || !tr->is_connected())
@@ -25,6 +26,9 @@ std::int32_t f_mejorar_rendimiento(const QString& /*ajuste*/)
                         QStringLiteral("No pude revisar los índices de la base de datos:\n") + error, rt::Icon::StopSign);
         return -1;
     }
+    f_registrar_evento(qz::gs_usuario, QStringLiteral("MEJORA DE RENDIMIENTO"), version);
+    rt::message_box(QStringLiteral("Mensaje"),
+                    QStringLiteral("Se revisaron %1 índices de la base de datos.").arg(*indices));
     return *indices;
 }
 

@@ -37,6 +37,12 @@ n_configuracion_del_programa n_configuracion_del_programa::leer(const QString& a
         c.tasa_isr_facturas_especiales = tasa;
     c.url_foro = ini.profile_string(seccion, QStringLiteral("UrlForo"));
     c.url_soporte = ini.profile_string(seccion, QStringLiteral("UrlSoporte"));
+    // A link written empty is not set: its item says so when chosen.
+    for (auto [clave, valor] : {std::pair{"UrlPortalSat", &c.url_portal_sat}, std::pair{"UrlDeclaraGuate", &c.url_declaraguate},
+                                std::pair{"UrlFacturaElectronica", &c.url_factura_electronica},
+                                std::pair{"UrlLegislacion", &c.url_legislacion}, std::pair{"UrlSitioOficial", &c.url_sitio_oficial},
+                                std::pair{"UrlFabricante", &c.url_fabricante}, std::pair{"UrlPinSoporte", &c.url_pin_soporte}})
+        *valor = ini.profile_string(seccion, QString::fromLatin1(clave), *valor).trimmed();
     bool numero = false;
     const int color = ini.profile_string(seccion, QStringLiteral("ColorFondo")).trimmed().toInt(&numero);
     if (numero && color >= 0 && color <= 0xFFFFFF)
@@ -56,6 +62,14 @@ void n_configuracion_del_programa::cargar()
     qz::gl_color_fondo = c.color_fondo;
     w_mensajes::set_url_foro(c.url_foro);
     w_mensajes::set_url_soporte(c.url_soporte);
+    qz::gs_url_portal_sat = c.url_portal_sat;
+    qz::gs_url_declaraguate = c.url_declaraguate;
+    qz::gs_url_factura_electronica = c.url_factura_electronica;
+    qz::gs_url_legislacion = c.url_legislacion;
+    qz::gs_url_sitio_oficial = c.url_sitio_oficial;
+    qz::gs_url_fabricante = c.url_fabricante;
+    qz::gs_url_foro = c.url_soporte;
+    qz::gs_url_pin_soporte = c.url_pin_soporte;
 }
 
 const n_configuracion_del_programa& n_configuracion_del_programa::actual() { return vigente(); }

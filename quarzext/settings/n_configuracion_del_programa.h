@@ -19,7 +19,16 @@ public:
     // Where the latest published version is read as text; empty: no network call at all.
     QString url_version;
     QString url_foro;    // the forum's news feed
-    QString url_soporte; // the support forum's page
+    QString url_soporte; // the support forum's page, also Ayuda's users' forum link
+    // The other links of Ayuda > Enlaces recomendados. The tax authority's public services
+    // have their addresses by default; the maker sets the rest.
+    QString url_portal_sat = QStringLiteral("https://portal.sat.gob.gt/portal/");
+    QString url_declaraguate = QStringLiteral("https://declaraguate.sat.gob.gt/declaraguate-web/");
+    QString url_factura_electronica = QStringLiteral("https://felav02.c.sat.gob.gt/fel-web/");
+    QString url_legislacion = QStringLiteral("https://www.congreso.gob.gt/");
+    QString url_sitio_oficial;
+    QString url_fabricante;
+    QString url_pin_soporte;
     // Background of the data grids, red + 256 × green + 65536 × blue.
     std::int32_t color_fondo = 16777215;
     // The connection-profile file, in the configuration folder unless the path says otherwise.

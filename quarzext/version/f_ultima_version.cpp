@@ -2,6 +2,7 @@
 
 #include "core/Registration.h"
 #include "settings/n_configuracion_del_programa.h"
+#include "version/f_abrir_url.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -18,8 +19,8 @@ QString f_ultima_version(int tiempo_maximo_ms)
 
 QString qz_leer_version(const QString& direccion, int tiempo_maximo_ms)
 {
-    const QUrl url(direccion.trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https") || url.host().isEmpty())
+    const QUrl url = qz_direccion_web(direccion);
+    if (!url.isValid())
         return {};
     QNetworkAccessManager red;
     QNetworkRequest pedido(url);

@@ -28,6 +28,14 @@ QString gs_directorio_inicial;
 QString gs_registro_clave;
 QString gs_registro_subclave;
 QString gs_url_descarga;
+QString gs_url_portal_sat;
+QString gs_url_declaraguate;
+QString gs_url_factura_electronica;
+QString gs_url_legislacion;
+QString gs_url_sitio_oficial;
+QString gs_url_fabricante;
+QString gs_url_foro;
+QString gs_url_pin_soporte;
 QString gs_inicio_frame;
 
 n_administrador_de_conexiones* gn_conexion = nullptr;
@@ -43,7 +51,9 @@ void reset_globals()
     for (QString* s : {&gs_version, &gs_titulo_programa, &gs_usuario, &gs_perfil, &gs_perfil_nombre, &gs_empresa,
                        &gs_nombre_empresa, &gs_nit_empresa, &gs_mascara_cuenta, &gs_mascara_edicion_cuenta,
                        &gs_moneda_empresa, &gs_directorio_inicial, &gs_registro_clave, &gs_registro_subclave,
-                       &gs_url_descarga, &gs_inicio_frame})
+                       &gs_url_descarga, &gs_inicio_frame, &gs_url_portal_sat, &gs_url_declaraguate,
+                       &gs_url_factura_electronica, &gs_url_legislacion, &gs_url_sitio_oficial, &gs_url_fabricante,
+                       &gs_url_foro, &gs_url_pin_soporte})
         s->clear();
     gi_valor_de_mascara = 0;
     gi_niveles_cuenta = 0;

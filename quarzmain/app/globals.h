@@ -43,6 +43,15 @@ extern QString gs_directorio_inicial;
 extern QString gs_registro_clave;
 extern QString gs_registro_subclave;
 extern QString gs_url_descarga;
+// The addresses of Ayuda > Enlaces recomendados, from the program's settings; empty: not set.
+extern QString gs_url_portal_sat;
+extern QString gs_url_declaraguate;
+extern QString gs_url_factura_electronica;
+extern QString gs_url_legislacion;
+extern QString gs_url_sitio_oficial;
+extern QString gs_url_fabricante;
+extern QString gs_url_foro; // the users' forum, the page the messages panel's forum button opens
+extern QString gs_url_pin_soporte;
 extern QString gs_inicio_frame;
 
 extern n_administrador_de_conexiones* gn_conexion;

@@ -3,12 +3,13 @@
 #include "core/Registration.h"
 #include "menu/MenuState.h"
 #include "menus/menu_archivo.h"
+#include "menus/menu_ayuda.h"
 #include "menus/menu_configuracion.h"
 #include "menus/menu_opciones_ajenas.h"
 
 const rt::MenuDefinition& m_zudevirare_frame::definition()
 {
-    static const rt::MenuDefinition d{QString(), {&menu_archivo(), &menu_configuracion(), &menu_opciones_ajenas()}, {}};
+    static const rt::MenuDefinition d{QString(), {&menu_archivo(), &menu_configuracion(), &menu_opciones_ajenas(), &menu_ayuda()}, {}};
     return d;
 }
 

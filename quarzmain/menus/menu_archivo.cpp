@@ -98,7 +98,7 @@ void importar_empresa(rt::MenuItem&)
     }
     rt::Window::open_response(ventana, archivo.path);
     // An import adds many rows at once: the index statistics are brought up to date.
-    llamar(QStringLiteral("f_mejorar_rendimiento"), {QString()});
+    llamar(QStringLiteral("f_mejorar_rendimiento"), {qz::gs_version});
 }
 
 const QString k_exportar_y_vaciar = QStringLiteral("of_habilitar_exportar_y_vaciar");

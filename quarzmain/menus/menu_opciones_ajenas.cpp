@@ -4,7 +4,6 @@
 #include "app/w_zudevirare_frame.h"
 #include "core/Application.h"
 #include "menus/acciones_de_menu.h"
-#include "win/MessageBox.h"
 #include "win/Window.h"
 
 using qz::acciones::abre;
@@ -35,16 +34,6 @@ const rt::MenuTable& menu_opciones_ajenas()
          .rights = {"of_habilitar_administracion"}},
         {.name = "m_empresaactual", .parent = "m_monitoreodeladministrador", .text = "Listados y estadísticas de Empresa actual",
          .tag = "Empresa=S", .rights = {"of_habilitar_administracion"}},
-        {.name = "m_help", .text = "Ay&uda"},
-        {.name = "m_sql", .parent = "m_help", .text = "Comandos SQL", .tag = "SMPREFIJO=Soporte;SMVISIBLE=N", .shortcut = 512,
-         .rights = {"of_habilitar_sql"},
-         .clicked = [](rt::MenuItem&) {
-             if (rt::message_box(QStringLiteral("Confirmación"),
-                                 QStringLiteral("La ventana de comandos SQL fue diseñada SOLO para el usuarios que saben "
-                                                "programación y SQL. ¿Está seguro que desea usarla?"),
-                                 rt::Icon::Question, rt::Buttons::YesNo, 2) == 1)
-                 rt::Window::open(QStringLiteral("w_sql_commander"));
-         }},
     };
     return table;
 }

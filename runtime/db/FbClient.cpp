@@ -32,4 +32,10 @@ QString FbClient::format_status(Firebird::IStatus* status)
 
 int FbClient::sql_code(Firebird::IStatus* status) { return isc_sqlcode(status->getErrors()); }
 
+QString FbClient::client_version()
+{
+    const unsigned v = util()->getClientVersion();
+    return QStringLiteral("%1.%2").arg(v >> 8).arg(v & 0xFF);
+}
+
 } // namespace rt

@@ -21,6 +21,8 @@ public:
     static QString format_status(Firebird::IStatus* status);
     // Firebird's SQLCODE of a failed status.
     static int sql_code(Firebird::IStatus* status);
+    // The client library's version, "major.minor".
+    static QString client_version();
 };
 
 } // namespace rt

@@ -58,6 +58,7 @@ std::unique_ptr<MenuItem> item_from_row(const MenuRow& row)
     item->set_enabled(row.enabled);
     if (row.cascading)
         item->set_cascading(true, row.palette_columns);
+    item->set_about(row.about);
     item->set_rights(row.rights);
     item->set_clicked(row.clicked);
     return item;

@@ -111,6 +111,8 @@ void MenuActions::apply(QAction* action, const MenuItem& item)
     if (!action->isSeparator()) {
         action->setText(item.text());
         action->setStatusTip(item.microhelp());
+        if (item.about())
+            action->setMenuRole(QAction::AboutRole);
         action->setFont(MenuItem::appearance_font());
         const bool picture = !item.toolbar_picture().isEmpty() && !titles_.contains(action);
         action->setIcon(picture ? Pictures::icon(item.toolbar_picture()) : QIcon());

@@ -76,6 +76,10 @@ public:
     void set_cascading(bool cascading, int columns = 1);
     int palette_columns() const { return palette_columns_; }
 
+    // Marks the program's About item, which the desktop may place where it keeps such items.
+    bool about() const { return about_; }
+    void set_about(bool about) { about_ = about; }
+
     // Names of the rights routines that switch this item.
     const QStringList& rights() const { return rights_; }
     void set_rights(const QStringList& rights) { rights_ = rights; }
@@ -132,6 +136,7 @@ private:
     bool toolbar_visible_ = true;
     bool cascading_ = false;
     int palette_columns_ = 1;
+    bool about_ = false;
     QStringList rights_;
     MenuItem* parent_ = nullptr;
     std::vector<std::unique_ptr<MenuItem>> items_;

@@ -30,6 +30,7 @@ struct MenuRow {
     bool enabled = true;
     bool cascading = false;    // one drop-down toolbar button for the items below it
     int palette_columns = 1;
+    bool about = false;        // the program's About item
     QStringList rights{};        // the rights routines that switch this item
     MenuAction clicked{};        // what choosing it does; empty does nothing
 };

@@ -78,6 +78,7 @@ const PictureRow k_pictures[] = {
     {"fel32e.png", "x-office-document-symbolic|x-office-document"},
     {"banderaguatemala.png", "mark-location-symbolic"},
     {"carrito2.png", "web-browser-symbolic"},
+    {"sitioquarzelo.png", "go-home-symbolic"},
     {"savetodisk.jpg", "document-save-symbolic"},
     {"retrieve.jpg", "view-refresh-symbolic"},
     {"right.jpg", "go-next-symbolic"},

@@ -113,7 +113,10 @@ TEST_F(ImportarEmpresa, ImportingEitherFormIntoAFreshDatabaseGivesTheSameRows)
         EXPECT_EQ(rt::Application::instance().message().string_parm, QStringLiteral("1"));
         EXPECT_EQ(filas_de_empresa(*fresca.transaction(), empresa), esperadas);
         // The File menu's call after each import.
+        Answers revision;
+        revision.box(1);
         EXPECT_GT(rt::FunctionRegistry::instance().call(QStringLiteral("f_mejorar_rendimiento"), {QString()}).int_or(-1), 0);
+        EXPECT_TRUE(revision.all_used());
     }
 }
 
@@ -138,13 +141,43 @@ TEST(MejorarRendimiento, RecomputesTheSelectivityOfEveryIndexOfTheDemoDatabase)
 {
     ConexionDePrueba conexion;
     rt::Transaction& tr = *conexion.transaction();
+    // An index made on an empty table keeps a selectivity of 0 however many rows come later.
+    ASSERT_EQ(tr.execute(QStringLiteral("CREATE TABLE prueba_indices (id INTEGER NOT NULL, dato VARCHAR(10))")), 0);
+    ASSERT_EQ(tr.execute(QStringLiteral("CREATE INDEX ix_prueba_indices ON prueba_indices (id)")), 0);
+    ASSERT_EQ(tr.commit(), 0);
+    for (int i = 1; i <= 50; ++i)
+        ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO prueba_indices (id, dato) VALUES (?, 'x')"), {std::int32_t(i)}), 0);
+    ASSERT_EQ(tr.commit(), 0);
+    const auto selectividad = [&] {
+        double s = -1;
+        EXPECT_EQ(tr.select_into(QStringLiteral("SELECT CAST(rdb$statistics AS DOUBLE PRECISION) FROM rdb$indices "
+                                                "WHERE rdb$index_name = 'IX_PRUEBA_INDICES'"),
+                                 {}, {s}),
+                  0);
+        return s;
+    };
+    EXPECT_EQ(selectividad(), 0.0);
     const QString sql = QStringLiteral("SELECT COUNT(*), SUM(IIF(rdb$statistics > 0, 1, 0)) FROM rdb$indices "
                                        "WHERE COALESCE(rdb$system_flag, 0) = 0");
     std::int64_t indices = 0, con_cifra_antes = 0, con_cifra = 0;
     ASSERT_EQ(tr.select_into(sql, {}, {indices, con_cifra_antes}), 0);
     // The demo books of a new database already bring their figures; the menu recomputes them all.
     EXPECT_GT(con_cifra_antes, indices / 2) << "a new database plans on real figures from the start";
-    EXPECT_EQ(rt::FunctionRegistry::instance().call(QStringLiteral("f_mejorar_rendimiento"), {QString()}).int_or(-1), indices);
+    qz::gs_usuario = QStringLiteral("admin");
+    Answers usuario;
+    usuario.box(QStringLiteral("Se revisaron %1 índices de la base de datos.").arg(indices), 1);
+    EXPECT_EQ(rt::FunctionRegistry::instance().call(QStringLiteral("f_mejorar_rendimiento"), {QStringLiteral("2.25.0423a")})
+                  .int_or(-1),
+              indices);
+    EXPECT_TRUE(usuario.all_used());
     ASSERT_EQ(tr.select_into(sql, {}, {indices, con_cifra}), 0);
     EXPECT_GE(con_cifra, con_cifra_antes);
+    EXPECT_NEAR(selectividad(), 1.0 / 50, 1e-6) << "fifty different keys";
+    QString dato;
+    EXPECT_EQ(tr.select_into(QStringLiteral("SELECT FIRST 1 dato FROM bitacora_de_eventos WHERE tipo = 'MEJORA DE RENDIMIENTO' "
+                                            "AND idf_usuario = 'admin'"),
+                             {}, {dato}),
+              0);
+    EXPECT_EQ(dato, QStringLiteral("2.25.0423a")) << "the version that ran it, in the event log";
+    qz::gs_usuario.clear();
 }

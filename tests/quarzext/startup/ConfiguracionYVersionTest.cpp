@@ -1,4 +1,4 @@
-#include "capturador_de_direcciones.h"
+#include "support/capturador_de_direcciones.h"
 #include "servidor_de_version.h"
 
 #include "app/globals.h"
@@ -7,8 +7,10 @@
 #include "core/Object.h"
 #include "settings/n_configuracion_del_programa.h"
 #include "startup/f_inicio_frame.h"
+#include "testing/Answers.h"
 #include "version/f_descargar_version.h"
 #include "version/f_ultima_version.h"
+#include "version/f_verificar_nuevas_versiones.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +144,69 @@ TEST(DescargarVersion, AbreSoloDireccionesWebEnElNavegador)
     EXPECT_EQ(f.call(QStringLiteral("f_descargar_version"), {rt::Value()}).int_or(0), -1);
     EXPECT_EQ(navegador.abiertas,
               (QStringList{QStringLiteral("https://descargas.quarzelo.test/contador.exe"), QStringLiteral("http://127.0.0.1:8080/nueva")}));
+}
+
+TEST_F(Configuracion, LosEnlacesDeLaAyudaVienenDeLaConfiguracion)
+{
+    n_configuracion_del_programa::cargar();
+    // The tax authority's services have their public addresses; the maker's are left to set.
+    for (const QString* d : {&qz::gs_url_portal_sat, &qz::gs_url_declaraguate, &qz::gs_url_factura_electronica})
+        EXPECT_TRUE(d->startsWith(QStringLiteral("https://")) && d->contains(QStringLiteral(".sat.gob.gt/"))) << d->toStdString();
+    for (const QString* d : {&qz::gs_url_sitio_oficial, &qz::gs_url_fabricante, &qz::gs_url_foro, &qz::gs_url_pin_soporte})
+        EXPECT_EQ(*d, QString());
+
+    escribir("[Programa]\nUrlPortalSat=\nUrlFabricante= https://fabricante.test/ \nUrlSoporte=https://foro.test/\n"
+             "UrlPinSoporte=https://pin.test/\n");
+    n_configuracion_del_programa::cargar();
+    EXPECT_EQ(qz::gs_url_portal_sat, QString()) << "written empty: not set";
+    EXPECT_EQ(qz::gs_url_fabricante, QStringLiteral("https://fabricante.test/"));
+    EXPECT_EQ(qz::gs_url_foro, QStringLiteral("https://foro.test/")) << "the same forum the messages panel opens";
+    EXPECT_EQ(qz::gs_url_pin_soporte, QStringLiteral("https://pin.test/"));
+    EXPECT_TRUE(qz::gs_url_declaraguate.contains(QStringLiteral("sat.gob.gt")));
+}
+
+TEST_F(Configuracion, LaVerificacionDeVersionesDiceLoQueEncontro)
+{
+    struct Caso {
+        const char* que;
+        QByteArray respuesta; // none: the server never answers
+        int boton;            // the answer to the question, 0 when there is none
+        QString mensaje;
+        bool descarga;
+    };
+    const QList<Caso> casos = {
+        {"una más nueva, sí", servidor_de_version::http("200 OK", "2.26.0101\n"), 1,
+         QStringLiteral("Hay una versión nueva: 2.26.0101. ¿Desea descargarla?"), true},
+        {"una más nueva, no", servidor_de_version::http("200 OK", "2.25.0423b\n"), 2,
+         QStringLiteral("Hay una versión nueva: 2.25.0423b. ¿Desea descargarla?"), false},
+        {"la misma", servidor_de_version::http("200 OK", "2.25.0423a\n"), 1,
+         QStringLiteral("Tiene la versión más reciente (2.25.0423a)."), false},
+        {"una anterior", servidor_de_version::http("200 OK", "2.24.1231\n"), 1,
+         QStringLiteral("Tiene la versión más reciente (2.25.0423a)."), false},
+        {"mal formada", servidor_de_version::http("200 OK", "<html>Mantenimiento</html>"), 1,
+         QStringLiteral("No se pudo consultar si hay versiones nuevas."), false},
+        {"error del servidor", servidor_de_version::http("503 Service Unavailable", "2.26.0101"), 1,
+         QStringLiteral("No se pudo consultar si hay versiones nuevas."), false},
+        {"sin respuesta", {}, 1, QStringLiteral("No se pudo consultar si hay versiones nuevas."), false},
+    };
+    qz::gs_url_descarga = QStringLiteral("https://descargas.quarzelo.test/contador.exe");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        servidor_de_version servidor(c.respuesta);
+        escribir("[Programa]\nUrlVersion=" + servidor.direccion().toUtf8() + "\n");
+        n_configuracion_del_programa::cargar();
+        qz::gs_url_descarga = QStringLiteral("https://descargas.quarzelo.test/contador.exe");
+        capturador_de_direcciones navegador;
+        rt::testing::Answers usuario;
+        usuario.box(c.mensaje, c.boton);
+        QElapsedTimer reloj;
+        reloj.start();
+        rt::FunctionRegistry::instance().call(QStringLiteral("f_verificar_nuevas_versiones"), {QStringLiteral("2.25.0423a")});
+        EXPECT_LT(reloj.elapsed(), 8000) << "never longer than the time-out";
+        EXPECT_TRUE(usuario.all_used());
+        EXPECT_EQ(servidor.pedidos, 1);
+        EXPECT_EQ(navegador.abiertas, c.descarga ? QStringList{qz::gs_url_descarga} : QStringList());
+    }
 }
 
 TEST(InicioFrame, DaElMomentoDelInicio)

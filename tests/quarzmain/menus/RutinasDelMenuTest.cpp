@@ -27,7 +27,7 @@ TEST(RutinasDelMenu, TheCompanyWalkGreysTheCompanyItemsAtEveryDepth)
     const QStringList al_crear = inhabilitadas(menu);
     EXPECT_EQ(menu.of_habilitar_por_empresa(&menu, false), 1);
     EXPECT_EQ(menos(inhabilitadas(menu), al_crear), k_con_empresa)
-        << "Empresa=S items of File, Configuration and the nested Reportes > Monitoreo > Empresa actual";
+        << "Empresa=S items of File, Configuration, the nested Reportes > Monitoreo > Empresa actual and Ayuda";
     // Called by name, as the frame and other libraries reach the menu.
     menu.trigger_event(QStringLiteral("of_habilitar_por_empresa"), {rt::Value(static_cast<rt::Object*>(&menu)), true});
     EXPECT_EQ(inhabilitadas(menu), al_crear) << "the sheet commands stay as created";

@@ -90,9 +90,45 @@ const char* const k_ajenas =
     "derechos=of_habilitar_cambiar_detalles\n"
     "m_resultados «Repor&tes» ayuda=«Reportes» imagen=report! orden=800 cascada\n"
     "  m_monitoreodeladministrador «Monitoreo del administrador» derechos=of_habilitar_administracion\n"
-    "    m_empresaactual «Listados y estadísticas de Empresa actual» tag=«Empresa=S» derechos=of_habilitar_administracion\n"
-    "m_help «Ay&uda»\n"
-    "  m_sql «Comandos SQL» tag=«SMPREFIJO=Soporte;SMVISIBLE=N» atajo=512 derechos=of_habilitar_sql\n";
+    "    m_empresaactual «Listados y estadísticas de Empresa actual» tag=«Empresa=S» derechos=of_habilitar_administracion\n";
+
+// Help: six separators, the links' drop-down in two columns with two hidden links (one also
+// disabled), the support and discontinued-reports heads, and About marked as such.
+const char* const k_ayuda =
+    "m_helpindex «&Indice de la ayuda\\tF1» tag=«SMPREFIJO=Ayuda» atajo=112 ayuda=«Mostrar el índice de la ayuda» "
+    "imagen=help16x16.png barra=«Ayuda» orden=995\n"
+    "m_consultarápidadeteclas «Consulta rápida de teclas\\tCtrl+T» tag=«SMPREFIJO=Ayuda» atajo=340\n"
+    "m_202204071917 «-»\n"
+    "m_mensajes «Mostrar o quitar ventana de Mensajes\\tCtrl+M» tag=«SMPREFIJO=Ayuda» atajo=333 imagen=roundrectangle1! "
+    "barra=«Mensajes» orden=990\n"
+    "m_100206a «-»\n"
+    "m_enlacesrecomendados «Enlaces recomendados» orden=999 cascada columnas=2\n"
+    "  m_portalsat «Portal SAT» imagen=satagenciavirtual.png presionada=satagenciavirtual.png barra=«AV» orden=990\n"
+    "  m_declaraguate «DeclaraGuate» imagen=declaraguate.png presionada=declaraguate.png barra=«Declara» orden=990\n"
+    "  m_facturaelectronica «Factura electrónica» imagen=fel32e.png presionada=fel32e.png barra=«Factura» orden=990\n"
+    "  m_legislacion «Legislación» tag=«SMPREFIJO=Ayuda» ayuda=«Leyes de Guatemala» imagen=banderaguatemala.png "
+    "barra=«Leyes» orden=990\n"
+    "  m_sitiooficialdequarzelocontador «Sitio oficial de Quarzelo Contador» tag=«SMPREFIJO=Ayuda» "
+    "ayuda=«Sitio quarzelo.com» imagen=sitioquarzelo.png presionada=sitioquarzelo.png barra=«Contador» orden=998\n"
+    "  m_sitiooficialdelfabricante «Sitio del fabricante» imagen=sitioquarzelo.png presionada=sitioquarzelo.png "
+    "barra=«Fabricante» orden=998\n"
+    "  m_compras «Tienda Quarzelo» tag=«SMPREFIJO=Ayuda» ayuda=«Tienda de confianza» imagen=carrito2.png barra=«Tienda» "
+    "orden=995 sin_boton oculta\n"
+    "  m_forodeusuariosdequarzelocontador «Foro de usuarios de Quarzelo Contador» tag=«SMPREFIJO=Ayuda» imagen=comment! "
+    "barra=«FORO» orden=991\n"
+    "  m_tengounpindesoporte «Tengo un PIN de soporte» tag=«SMPREFIJO=Ayuda» "
+    "ayuda=«Lleva al sitio de soporte para establecer una sesión de soporte remoto» imagen=help_pato.png barra=«Soporte» "
+    "orden=995 sin_boton oculta inhabilitada\n"
+    "m_2012030101 «-»\n"
+    "m_soporte «Opciones especiales para el departamento de soporte»\n"
+    "m_sql «Comandos SQL» tag=«SMPREFIJO=Soporte;SMVISIBLE=N» atajo=512 derechos=of_habilitar_sql\n"
+    "m_mejoraderendimiento «Mejora de rendimiento» tag=«SMPREFIJO=Archivo;SMVISIBLE=N»\n"
+    "m_130419_1008 «-»\n"
+    "m_reportesdescontinuados «Reportes descontinuados» tag=«Empresa=S;SMPREFIJO=Reportes»\n"
+    "m_121227_1110 «-»\n"
+    "m_verificarsihaynuevasversiones «Verificar si hay nuevas versiones» tag=«SMPREFIJO=Ayuda»\n"
+    "m_1803010929 «-»\n"
+    "m_aboutdorazoza «&Acerca...» tag=«SMPREFIJO=Ayuda;SMVISIBLE=N» ayuda=«Mostrar la ventana Acerca» acerca\n";
 
 QStringList lineas(const QString& texto) { return texto.split(u'\n', Qt::SkipEmptyParts); }
 
@@ -134,17 +170,38 @@ TEST(TablasDelMenu, FileAndConfigurationMenusItemForItem)
     EXPECT_EQ(superiores, (QStringList{"m_file", "m_definición", "m_operación", "m_cierres", "m_procesos", "m_resultados", "m_help"}))
         << "the top-level menus in their places; the others come with their own tables";
     const QString todo = describir(marco);
-    comparar(todo.mid(todo.indexOf(QStringLiteral("m_operación «"))), k_ajenas);
+    comparar(todo.mid(todo.indexOf(QStringLiteral("m_operación «")), todo.indexOf(QStringLiteral("m_help «")) - todo.indexOf(QStringLiteral("m_operación «"))), k_ajenas);
 }
 
-TEST(TablasDelMenu, TheTablesAreSoundAndOnlyOrderEightIsShared)
+TEST(TablasDelMenu, HelpIsTheLastMenuItemForItem)
+{
+    m_zudevirare_frame marco;
+    ASSERT_FALSE(marco.items().isEmpty());
+    EXPECT_EQ(marco.items().last()->name(), QStringLiteral("m_help"));
+    EXPECT_EQ(marco.items().last()->text(), QStringLiteral("Ay&uda"));
+    comparar(contenido(marco, QStringLiteral("m_help")), k_ayuda);
+
+    // The company state reaches only the discontinued reports; the rights only the SQL console.
+    rt::MenuItem* ayuda = marco.item(QStringLiteral("m_help"));
+    EXPECT_EQ(marco.of_habilitar_por_empresa(&marco, false), 1);
+    EXPECT_EQ(inhabilitadas(*ayuda), (QStringList{"m_tengounpindesoporte", "m_reportesdescontinuados"}));
+    EXPECT_EQ(marco.of_habilitar_por_empresa(&marco, true), 1);
+    EXPECT_EQ(inhabilitadas(*ayuda), QStringList{"m_tengounpindesoporte"});
+    EXPECT_EQ(marco.of_habilitar_sql(false), 1);
+    EXPECT_EQ(inhabilitadas(*ayuda), (QStringList{"m_tengounpindesoporte", "m_sql"}));
+    EXPECT_EQ(marco.of_habilitar_sql(true), 1);
+    EXPECT_EQ(inhabilitadas(*ayuda), QStringList{"m_tengounpindesoporte"});
+}
+
+TEST(TablasDelMenu, TheTablesAreSoundAndOnlyTheseOrdersAreShared)
 {
     for (const rt::MenuDefinition* d :
          {&m_zudevirare_frame::definition(), &m_zudevirare_sheet::definition(), &m_zudevirare_reporte::definition()}) {
         const rt::MenuTableCheck check = rt::MenuTableCheck::run(*d);
         EXPECT_TRUE(check.problems.isEmpty()) << check.problems.join(u'\n').toStdString();
-        // "Proveedores" (Configuración) and "Formularios" (Operación) share order 8 by design.
-        EXPECT_EQ(check.shared_orders, QList<int>{8});
+        // "Proveedores" (Configuración) and "Formularios" (Operación) share order 8 by design, and
+        // "Mensajes" the links' 990, the two sites 998.
+        EXPECT_EQ(check.shared_orders, (QList<int>{8, 990, 998}));
     }
 }
 
@@ -156,7 +213,7 @@ TEST(TablasDelMenu, TheFrameToolbarInOrder)
         botones.append(QStringLiteral("%1 %2").arg(b.item->toolbar_order()).arg(b.item->name()));
     EXPECT_EQ(botones, (QStringList{"8 m_clientesyproveedores", "8 m_formularios", "80 m_calculadoradelsistema",
                                     "85 m_menúporselección", "800 m_resultados", "900 m_exportarlosdatosdeunaempresa",
-                                    "1000 m_exit"}));
+                                    "990 m_mensajes", "995 m_helpindex", "999 m_enlacesrecomendados", "1000 m_exit"}));
 }
 
 TEST(TablasDelMenu, SheetAndReportMenusDifferOnlyWhereTheySay)

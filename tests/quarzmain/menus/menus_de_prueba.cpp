@@ -36,6 +36,10 @@ void describir_en(const rt::MenuItem& padre, int nivel, QString& out)
             p << QStringLiteral("sin_boton");
         if (i->cascading())
             p << QStringLiteral("cascada");
+        if (i->palette_columns() > 1)
+            p << QStringLiteral("columnas=%1").arg(i->palette_columns());
+        if (i->about())
+            p << QStringLiteral("acerca");
         if (!i->visible())
             p << QStringLiteral("oculta");
         if (!i->enabled())

@@ -27,7 +27,8 @@ inline const QStringList k_con_empresa = {"m_menúporselección",
                                           "m_formularios",
                                           "m_cierremensualabrirocerrarunperíodomensual",
                                           "m_cambiardetalles",
-                                          "m_empresaactual"};
+                                          "m_empresaactual",
+                                          "m_reportesdescontinuados"};
 
 // One line per item below `raiz`, in menu order, indented two blanks per level: the item's name,
 // its caption, and each setting that differs from an item's defaults.

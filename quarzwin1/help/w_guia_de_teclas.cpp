@@ -1,0 +1,61 @@
+#include "help/w_guia_de_teclas.h"
+
+#include "core/Registration.h"
+#include "menu/ShortcutCode.h"
+#include "menus/m_zudevirare_sheet.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// "&Imprimir...\tCtrl+P" → "Imprimir...": the key has a column of its own.
+QString opcion(const QString& caption)
+{
+    QString texto = caption.section(u'\t', 0, 0);
+    texto.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    texto.remove(u'&');
+    texto.replace(u'\x01', u'&');
+    return texto.trimmed();
+}
+
+} // namespace
+
+w_guia_de_teclas::w_guia_de_teclas() : rt::Window(rt::WindowType::Popup)
+{
+    set_class_name(QStringLiteral("w_guia_de_teclas"));
+}
+
+void w_guia_de_teclas::create_controls()
+{
+    set_title(QStringLiteral("Consulta rápida de teclas"));
+    resize(2400, 2200);
+    auto* capa = new QVBoxLayout(widget());
+    dw_teclas_ = new QTableWidget(0, 2, widget());
+    dw_teclas_->setObjectName(QStringLiteral("dw_teclas"));
+    dw_teclas_->setHorizontalHeaderLabels({QStringLiteral("Opción"), QStringLiteral("Tecla")});
+    dw_teclas_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dw_teclas_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dw_teclas_->verticalHeader()->hide();
+    dw_teclas_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    dw_teclas_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    // The sheets' menu: the frame's items plus the commands that work only on a sheet.
+    const m_zudevirare_sheet menu;
+    menu.for_each_descendant([this](rt::MenuItem& item) {
+        if (item.is_separator() || !rt::ShortcutCode::answers_key(item.shortcut()))
+            return;
+        const int fila = dw_teclas_->rowCount();
+        dw_teclas_->insertRow(fila);
+        dw_teclas_->setItem(fila, 0, new QTableWidgetItem(opcion(item.text())));
+        dw_teclas_->setItem(fila, 1, new QTableWidgetItem(rt::ShortcutCode::to_text(item.shortcut())));
+    });
+    capa->addWidget(dw_teclas_);
+    auto* cb_cerrar = new QPushButton(QStringLiteral("Cerrar"), widget());
+    cb_cerrar->setObjectName(QStringLiteral("cb_cerrar"));
+    QObject::connect(cb_cerrar, &QPushButton::clicked, cb_cerrar, [this] { close(); });
+    capa->addWidget(cb_cerrar, 0, Qt::AlignRight);
+}
+
+RT_REGISTER_CLASS(w_guia_de_teclas);
