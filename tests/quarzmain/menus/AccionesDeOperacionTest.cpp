@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWidget>
@@ -271,6 +272,8 @@ TEST_F(AccionesDeOperacion, ShortcutsWithAndWithoutACompany)
 
 TEST_F(AccionesDeOperacion, TheFiveArrangementsOnThreeSheets)
 {
+    // Room for the three icons in one row.
+    marco()->main_window()->resize(1200, 800);
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(marco()->of_abrir_ventana(QStringLiteral("w_hoja_de_menu")), 1);
     rt::Application::process_posted();

@@ -160,9 +160,9 @@ protected:
 TEST_F(EstadosDeOperacion, CompanyAndRightsOnTheFrameAndEverySheetAndReportWindow)
 {
     // Before any company selection the items stand as created, in every menu.
-    for (rt::Window* w : rt::Application::instance().open_windows())
-        if (w->menu() && w != marco_.get())
-            EXPECT_EQ(estado(*w->menu()), k_sin_empresa) << "a sheet opened with no company";
+    for (rt::Window* w : marco_->sheets()) {
+        EXPECT_EQ(estado(*w->menu()), k_sin_empresa) << "a sheet opened with no company";
+    }
     EXPECT_EQ(estado(*marco_->menu()), (QStringList{"m_cierreanual", "m_tablerodelcontador", "m_1512292211",
                                                     "m_tilevertical", "m_tilehorizontal", "m_layer", "m_cascade",
                                                     "m_arrangeicons"}));
