@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "app/w_zudevirare_frame.h"
+#include "core/Application.h"
 #include "win/MessageBox.h"
 #include "win/Window.h"
 
@@ -24,6 +25,41 @@ void postear_en_marco(const QString& evento)
 rt::MenuAction abre(const QString& clase)
 {
     return [clase](rt::MenuItem&) { rt::Window::open(clase); };
+}
+
+rt::MenuAction abre_hoja(const QString& clase)
+{
+    return [clase](rt::MenuItem&) {
+        if (w_zudevirare_frame* frame = marco())
+            frame->of_abrir_ventana(clase);
+    };
+}
+
+rt::MenuAction abre_hoja_sin_parametro(const QString& clase)
+{
+    return [clase](rt::MenuItem&) {
+        rt::Application::instance().message().string_parm = QString();
+        if (w_zudevirare_frame* frame = marco())
+            frame->of_abrir_ventana(clase);
+    };
+}
+
+rt::MenuAction dispara(const QString& evento)
+{
+    return [evento](rt::MenuItem&) { disparar_en_marco(evento); };
+}
+
+rt::MenuAction postea(const QString& evento)
+{
+    return [evento](rt::MenuItem&) { postear_en_marco(evento); };
+}
+
+rt::MenuAction arregla(rt::ArrangeSheets modo)
+{
+    return [modo](rt::MenuItem&) {
+        if (rt::Window* frame = qz::gw_frame.get())
+            frame->arrange_sheets(modo);
+    };
 }
 
 bool hay_empresa(const QString& mensaje)

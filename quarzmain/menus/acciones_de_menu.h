@@ -2,6 +2,7 @@
 
 #include "core/Value.h"
 #include "menu/MenuItem.h"
+#include "win/Window.h"
 
 #include <QString>
 
@@ -18,6 +19,15 @@ rt::Value disparar_en_marco(const QString& evento);
 void postear_en_marco(const QString& evento);
 // The runtime's plain open of a window class, without a parameter and not as a sheet.
 rt::MenuAction abre(const QString& clase);
+// The class as a sheet of the frame, through its of_abrir_ventana.
+rt::MenuAction abre_hoja(const QString& clase);
+// The same for the document windows, which must not read a side code left by a report item.
+rt::MenuAction abre_hoja_sin_parametro(const QString& clase);
+// A frame event fired by name: triggered (runs within the click) or posted (after it).
+rt::MenuAction dispara(const QString& evento);
+rt::MenuAction postea(const QString& evento);
+// Arranges the frame's sheets.
+rt::MenuAction arregla(rt::ArrangeSheets modo);
 // True while a company is open; otherwise shows `mensaje` and answers false.
 bool hay_empresa(const QString& mensaje);
 

@@ -5,11 +5,23 @@
 #include "menus/menu_archivo.h"
 #include "menus/menu_ayuda.h"
 #include "menus/menu_configuracion.h"
+#include "menus/menu_cierres.h"
+#include "menus/menu_consultas.h"
+#include "menus/menu_datos.h"
+#include "menus/menu_graficas.h"
 #include "menus/menu_opciones_ajenas.h"
+#include "menus/menu_operacion.h"
+#include "menus/menu_procesos.h"
+#include "menus/menu_tableros.h"
+#include "menus/menu_ventana.h"
 
 const rt::MenuDefinition& m_zudevirare_frame::definition()
 {
-    static const rt::MenuDefinition d{QString(), {&menu_archivo(), &menu_configuracion(), &menu_opciones_ajenas(), &menu_ayuda()}, {}};
+    static const rt::MenuDefinition d{QString(),
+                                      {&menu_archivo(), &menu_configuracion(), &menu_operacion(), &menu_consultas(),
+                                       &menu_cierres(), &menu_procesos(), &menu_tableros(), &menu_graficas(),
+                                       &menu_opciones_ajenas(), &menu_datos(), &menu_ventana(), &menu_ayuda()},
+                                      {}};
     return d;
 }
 

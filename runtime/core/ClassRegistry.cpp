@@ -17,6 +17,10 @@ void ClassRegistry::register_class(const QString& name, Factory factory)
 
 bool ClassRegistry::contains(const QString& name) const { return factories_.contains(name.toLower()); }
 
+ClassRegistry::Factory ClassRegistry::find(const QString& name) const { return factories_.value(name.toLower()); }
+
+void ClassRegistry::unregister_class(const QString& name) { factories_.remove(name.toLower()); }
+
 std::unique_ptr<Object> ClassRegistry::create(const QString& name, QString* error) const
 {
     const auto it = factories_.constFind(name.toLower());

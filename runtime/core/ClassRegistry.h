@@ -25,6 +25,10 @@ public:
         register_class(name, [] { return std::unique_ptr<Object>(new T()); });
     }
     bool contains(const QString& name) const;
+    // The factory of a class, or an empty one; and taking a class out again (tests put their
+    // own classes in place for a while).
+    Factory find(const QString& name) const;
+    void unregister_class(const QString& name);
     // A new object of the class, or null with `error` set (and logged) when the name is unknown.
     std::unique_ptr<Object> create(const QString& name, QString* error = nullptr) const;
     QStringList names() const;

@@ -236,6 +236,68 @@ Window* Window::active_sheet() const
     return nullptr;
 }
 
+void Window::arrange_sheets(ArrangeSheets arrangement)
+{
+    if (!mdi_)
+        return;
+    QList<QMdiSubWindow*> shown;
+    QList<QMdiSubWindow*> minimised;
+    for (Window* w : sheets()) {
+        if (!w->sub_ || w->sub_->isHidden())
+            continue;
+        (w->sub_->isMinimized() ? minimised : shown).append(w->sub_);
+    }
+    const QRect area = mdi_->viewport()->rect();
+    if (arrangement == ArrangeSheets::Icons) {
+        // Left to right along the bottom, a new row above when one is full.
+        int x = 0;
+        int bottom = area.bottom() + 1;
+        int row_height = 0;
+        for (QMdiSubWindow* s : minimised) {
+            const QSize size = s->size();
+            if (x > 0 && x + size.width() > area.width()) {
+                x = 0;
+                bottom -= row_height;
+                row_height = 0;
+            }
+            s->move(x, bottom - size.height());
+            x += size.width();
+            row_height = std::max(row_height, size.height());
+        }
+        return;
+    }
+    QMdiSubWindow* active = mdi_->activeSubWindow();
+    for (QMdiSubWindow* s : shown)
+        if (s->isMaximized())
+            s->showNormal();
+    const int n = int(shown.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* s = shown[i];
+        switch (arrangement) {
+        case ArrangeSheets::TileVertical: {
+            const int x = area.width() * i / n;
+            s->setGeometry(x, 0, area.width() * (i + 1) / n - x, area.height());
+            break;
+        }
+        case ArrangeSheets::TileHorizontal: {
+            const int y = area.height() * i / n;
+            s->setGeometry(0, y, area.width(), area.height() * (i + 1) / n - y);
+            break;
+        }
+        case ArrangeSheets::Layer:
+            s->setGeometry(area);
+            break;
+        case ArrangeSheets::Cascade:
+        case ArrangeSheets::Icons:
+            break;
+        }
+    }
+    if (arrangement == ArrangeSheets::Cascade)
+        mdi_->cascadeSubWindows();
+    if (active && shown.contains(active))
+        mdi_->setActiveSubWindow(active);
+}
+
 void Window::start_timer(double seconds)
 {
     if (seconds <= 0) {

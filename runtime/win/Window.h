@@ -24,6 +24,9 @@ enum class WindowType { Main, Child, Popup, Response, MdiFrame, MdiSheet, Tool }
 enum class WindowState { Normal, Maximized, Minimized };
 // How a sheet is placed when it opens.
 enum class ArrangeOpen { Original, Cascaded, Layered };
+// How a frame lays out its open sheets on request: side by side in columns, stacked in rows,
+// each filling the client area, in cascade, or the minimised ones along the bottom.
+enum class ArrangeSheets { TileVertical, TileHorizontal, Layer, Cascade, Icons };
 
 // A window of the program. Its events, fired by name: "open", "close", "closequery" (an answer
 // of 1 refuses the close), "resize" (new width and height in units), "key" (virtual-key code,
@@ -81,6 +84,9 @@ public:
     // The sheets open in this frame, in opening order.
     QList<Window*> sheets() const;
     Window* active_sheet() const;
+    // MDI frames only: lays out the sheets. Tiling, layering and cascading restore the sheets
+    // that are maximised and leave the minimised ones where they are.
+    void arrange_sheets(ArrangeSheets arrangement);
 
     // Opening by class name. A plain open of a class that already has an open window brings
     // that window forward and answers it; a sheet class opens as a sheet of the frame. Null when the class is unknown (the error is logged)

@@ -1,14 +1,19 @@
 #include "app/globals.h"
 #include "core/Application.h"
+#include "core/ClassRegistry.h"
 #include "db/Transaction.h"
 #include "menu/Menu.h"
 #include "menus_de_prueba.h"
 #include "schema/GeneradorDeLibros.h"
 #include "services/n_administrador_de_conexiones.h"
+#include "sheets/w_zudevirare_basesheet.h"
 #include "support/TestDatabase.h"
 #include "testing/Answers.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -68,6 +73,50 @@ QStringList union_en_orden(const rt::MenuItem& menu, const QStringList& a, const
     return out;
 }
 
+// Never usable: the hidden separator of Tableros and the five arrangements.
+const QStringList k_siempre = {"m_1512292211", "m_tilevertical", "m_tilehorizontal", "m_layer", "m_cascade",
+                               "m_arrangeicons"};
+const QStringList k_restringido = {"m_cambiardetalles", "m_1512292211", "m_tilevertical", "m_tilehorizontal",
+                                   "m_layer",           "m_cascade",    "m_arrangeicons"};
+
+// The items of the eight menus, heads included, that meet the condition, in menu order.
+QStringList de_los_ocho(const rt::Menu& menu, const std::function<bool(const rt::MenuItem&)>& cumple)
+{
+    QStringList out;
+    for (rt::MenuItem* cabeza : menu.items()) {
+        if (!k_menus_de_operacion.contains(cabeza->name()))
+            continue;
+        auto anotar = [&](rt::MenuItem& i) {
+            if (cumple(i))
+                out.append(i.name());
+        };
+        anotar(*cabeza);
+        cabeza->for_each_descendant(anotar);
+    }
+    return out;
+}
+
+// The disabled, or the hidden, items of the eight menus.
+QStringList estado(const rt::Menu& menu, bool ocultas = false)
+{
+    return de_los_ocho(menu, [ocultas](const rt::MenuItem& i) { return ocultas ? !i.visible() : !i.enabled(); });
+}
+
+// What is disabled with no company: the company items, those created disabled and the never usable.
+QStringList sin_empresa(const rt::Menu& menu)
+{
+    return de_los_ocho(menu, [](const rt::MenuItem& i) {
+        return k_con_empresa.contains(i.name()) || k_hasta_la_primera_empresa.contains(i.name()) ||
+               k_siempre.contains(i.name());
+    });
+}
+
+// A sheet that carries the sheet menu or the report menu, as the program's sheets do.
+class w_hoja_de_prueba : public w_zudevirare_basesheet {
+public:
+    explicit w_hoja_de_prueba(const QString& menu) : w_zudevirare_basesheet(menu) {}
+};
+
 class DerechosEnVentanas : public ::testing::Test {
 protected:
     void SetUp() override
@@ -109,14 +158,29 @@ protected:
         qz::gs_usuario.clear();
     }
 
-    void codigo(const QString& empresa, const QString& derecho)
+    // The user's code for a company; none takes the row away.
+    void codigo(const QString& empresa, const std::optional<QString>& derecho)
     {
         rt::Transaction& tr = *conexion_.of_get_transaccion();
-        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE OR INSERT INTO derechos (idf_empresa, idf_usuario, derecho) VALUES (?, 'ana', ?)"),
-                             {empresa, derecho}),
-                  0)
-            << tr.sql_err_text().toStdString();
+        const int r =
+            derecho ? tr.execute(QStringLiteral("UPDATE OR INSERT INTO derechos (idf_empresa, idf_usuario, derecho) VALUES (?, 'ana', ?)"),
+                                 {empresa, *derecho})
+                    : tr.execute(QStringLiteral("DELETE FROM derechos WHERE idf_empresa = ? AND idf_usuario = 'ana'"), {empresa});
+        ASSERT_EQ(r, 0) << tr.sql_err_text().toStdString();
         ASSERT_EQ(tr.commit(), 0);
+    }
+
+    // A sheet and a report window that carry the program's sheet and report menus.
+    void abrir_hojas()
+    {
+        auto& registro = rt::ClassRegistry::instance();
+        registro.register_class(QStringLiteral("w_hoja_de_prueba"),
+                                [] { return std::make_unique<w_hoja_de_prueba>(QStringLiteral("m_zudevirare_sheet")); });
+        registro.register_class(QStringLiteral("w_reporte_de_prueba"),
+                                [] { return std::make_unique<w_hoja_de_prueba>(QStringLiteral("m_zudevirare_reporte")); });
+        ASSERT_EQ(marco_->of_abrir_ventana(QStringLiteral("w_hoja_de_prueba")), 1);
+        ASSERT_EQ(marco_->of_abrir_ventana(QStringLiteral("w_reporte_de_prueba")), 1);
+        rt::Application::process_posted();
     }
 
     // The frame, the sheet and the report window, in that order.
@@ -210,5 +274,59 @@ TEST_F(DerechosEnVentanas, EachCodeGivesTheSameStatesInEveryWindow)
         codigo(a_, QString::fromUtf8(c.codigo));
         seleccionar(a_, QStringLiteral("ana"));
         esperar(c.inhabilitadas);
+    }
+}
+
+TEST_F(DerechosEnVentanas, CompanyAndRightsOnTheFrameAndEverySheetAndReportWindow)
+{
+    // The program's own sheets, which bring their menus to the company's state as they open.
+    for (rt::Window* w : marco_->sheets())
+        w->close();
+    rt::Application::process_posted();
+    abrir_hojas();
+    const QStringList apagadas_sin_empresa = sin_empresa(*marco_->menu());
+    for (rt::Window* w : marco_->sheets()) {
+        EXPECT_EQ(estado(*w->menu()), apagadas_sin_empresa) << "a sheet opened with no company";
+    }
+    EXPECT_EQ(estado(*marco_->menu()), (QStringList{"m_cierreanual", "m_tablerodelcontador", "m_1512292211",
+                                                    "m_tilevertical", "m_tilehorizontal", "m_layer", "m_cascade",
+                                                    "m_arrangeicons"}));
+
+    const struct {
+        const char* caso;
+        QString empresa; // "(NULL!ID)": none chosen
+        const char* usuario;
+        std::optional<QString> codigo;
+        QStringList inhabilitadas;
+    } casos[] = {
+        {"no company", QStringLiteral("(NULL!ID)"), "ana", std::nullopt, apagadas_sin_empresa},
+        {"code 3", a_, "ana", QStringLiteral("3"), k_restringido},
+        {"to the other company, code 9", b_, "ana", QStringLiteral("9"), k_siempre},
+        {"back, code 4", a_, "ana", QStringLiteral("4"), k_restringido},
+        {"code 5", a_, "ana", QStringLiteral("5"), k_restringido},
+        {"no code", a_, "ana", std::nullopt, k_restringido},
+        {"code 9", a_, "ana", QStringLiteral("9"), k_siempre},
+        {"admin, whatever the code", b_, "admin", QStringLiteral("5"), k_siempre},
+        {"no company after one was open", QStringLiteral("(NULL!ID)"), "ana", std::nullopt, apagadas_sin_empresa},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        if (c.empresa != u"(NULL!ID)")
+            codigo(c.empresa, c.codigo);
+        seleccionar(c.empresa, QString::fromLatin1(c.usuario));
+        // The windows open before the selection, and two opened after it, each creating its menu.
+        abrir_hojas();
+        QList<rt::Window*> ventanas{marco_.get()};
+        ventanas += marco_->sheets();
+        ASSERT_EQ(ventanas.size(), 5);
+        for (rt::Window* w : ventanas) {
+            SCOPED_TRACE(w->menu()->class_name().toStdString());
+            EXPECT_EQ(estado(*w->menu()), c.inhabilitadas);
+            EXPECT_EQ(estado(*w->menu(), true), QStringList{"m_1512292211"});
+        }
+        const QList<rt::Window*> hojas = marco_->sheets();
+        hojas[2]->close();
+        hojas[3]->close();
+        rt::Application::process_posted();
     }
 }

@@ -27,10 +27,11 @@ TEST(RutinasDelMenu, TheCompanyWalkGreysTheCompanyItemsAtEveryDepth)
     const QStringList al_crear = inhabilitadas(menu);
     EXPECT_EQ(menu.of_habilitar_por_empresa(&menu, false), 1);
     EXPECT_EQ(menos(inhabilitadas(menu), al_crear), k_con_empresa)
-        << "Empresa=S items of File, Configuration, the nested Reportes > Monitoreo > Empresa actual and Ayuda";
+        << "Empresa=S items at every depth, the Gráficas head, the nested Reportes > Monitoreo > Empresa actual and Ayuda";
     // Called by name, as the frame and other libraries reach the menu.
     menu.trigger_event(QStringLiteral("of_habilitar_por_empresa"), {rt::Value(static_cast<rt::Object*>(&menu)), true});
-    EXPECT_EQ(inhabilitadas(menu), al_crear) << "the sheet commands stay as created";
+    EXPECT_EQ(inhabilitadas(menu), menos(al_crear, k_hasta_la_primera_empresa))
+        << "the sheet commands and the arrangements stay as created";
 
     // Started at one container, the walk stays inside it.
     menu.of_habilitar_por_empresa(menu.item(QStringLiteral("m_definición")), false);

@@ -79,15 +79,6 @@ const char* const k_configuracion =
 
 // The items of later menus that the rights routines and the company caption reach.
 const char* const k_ajenas =
-    "m_operación «Operac&ión»\n"
-    "  m_formularios «Formularios» tag=«Empresa=S;SMPREFIJO=Operación» imagen=arrangetables! barra=«Formularios» orden=8 "
-    "derechos=of_habilitar_formularios\n"
-    "m_cierres «&Cierres»\n"
-    "  m_cierremensualabrirocerrarunperíodomensual «Cierre mensual. Abrir o cerrar un período mensual» "
-    "tag=«Empresa=S;SMPREFIJO=Procesos»\n"
-    "m_procesos «Proc&esos»\n"
-    "  m_cambiardetalles «Cambiar una  cuenta contable a documentos de un periodo» tag=«Empresa=S;SMPREFIJO=Procesos» "
-    "derechos=of_habilitar_cambiar_detalles\n"
     "m_resultados «Repor&tes» ayuda=«Reportes» imagen=report! orden=800 cascada\n"
     "  m_monitoreodeladministrador «Monitoreo del administrador» derechos=of_habilitar_administracion\n"
     "    m_empresaactual «Listados y estadísticas de Empresa actual» tag=«Empresa=S» derechos=of_habilitar_administracion\n";
@@ -167,10 +158,18 @@ TEST(TablasDelMenu, FileAndConfigurationMenusItemForItem)
     QStringList superiores;
     for (const rt::MenuItem* i : marco.items())
         superiores.append(i->name());
-    EXPECT_EQ(superiores, (QStringList{"m_file", "m_definición", "m_operación", "m_cierres", "m_procesos", "m_resultados", "m_help"}))
-        << "the top-level menus in their places; the others come with their own tables";
-    const QString todo = describir(marco);
-    comparar(todo.mid(todo.indexOf(QStringLiteral("m_operación «")), todo.indexOf(QStringLiteral("m_help «")) - todo.indexOf(QStringLiteral("m_operación «"))), k_ajenas);
+    EXPECT_EQ(superiores, (QStringList{"m_file", "m_definición", "m_operación", "m_consultas", "m_cierres", "m_procesos",
+                                       "m_tableros", "m_gráficas", "m_resultados", "m_exportar", "m_window", "m_help"}));
+    // The block of Reportes, the head with what is below it; Help has its own test.
+    QString ajenas;
+    bool dentro = false;
+    for (const QString& l : lineas(describir(marco))) {
+        if (!l.startsWith(u' '))
+            dentro = l.startsWith(QStringLiteral("m_resultados "));
+        if (dentro)
+            ajenas += l + u'\n';
+    }
+    comparar(ajenas, k_ajenas);
 }
 
 TEST(TablasDelMenu, HelpIsTheLastMenuItemForItem)
@@ -211,9 +210,14 @@ TEST(TablasDelMenu, TheFrameToolbarInOrder)
     QStringList botones;
     for (const rt::Menu::ToolbarButton& b : marco.toolbar_buttons())
         botones.append(QStringLiteral("%1 %2").arg(b.item->toolbar_order()).arg(b.item->name()));
-    EXPECT_EQ(botones, (QStringList{"8 m_clientesyproveedores", "8 m_formularios", "80 m_calculadoradelsistema",
-                                    "85 m_menúporselección", "800 m_resultados", "900 m_exportarlosdatosdeunaempresa",
-                                    "990 m_mensajes", "995 m_helpindex", "999 m_enlacesrecomendados", "1000 m_exit"}));
+    // Equal orders keep menu order: "Proveedores" (Configuración) before "Formularios" (Operación).
+    EXPECT_EQ(botones, (QStringList{"1 m_ingresodedocumentos", "5 m_ingresodenotasdecontabilidad", "6 m_notas",
+                                    "7 m_integracióndesaldosdeunacuenta", "8 m_clientesyproveedores", "8 m_formularios",
+                                    "60 m_cambiardeempresa", "80 m_calculadoradelsistema", "85 m_menúporselección",
+                                    "90 m_calculadoradefacturasespeciales", "800 m_resultados",
+                                    "883 m_consultarápidadedocumentos", "884 m_consultayreversióndedocumentos",
+                                    "900 m_exportarlosdatosdeunaempresa", "990 m_mensajes", "995 m_helpindex",
+                                    "999 m_enlacesrecomendados", "1000 m_exit"}));
 }
 
 TEST(TablasDelMenu, SheetAndReportMenusDifferOnlyWhereTheySay)

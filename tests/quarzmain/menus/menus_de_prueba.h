@@ -24,11 +24,37 @@ inline const QStringList k_con_empresa = {"m_menúporselección",
                                           "m_cuentasbancarias",
                                           "m_documentosquemanejalaempresa",
                                           "m_períodoscontables",
+                                          "m_ingresodedocumentos",
+                                          "m_ingresodenotasdecontabilidad",
+                                          "m_integracióndesaldosdeunacuenta",
                                           "m_formularios",
+                                          "m_conciliaciones",
+                                          "m_notas",
+                                          "m_tiposdedocumentosdelaempresa",
+                                          "m_consultayreversióndedocumentos",
+                                          "m_consultadedetallesdellibrodediario",
+                                          "m_consultarápidadedocumentos",
+                                          "m_búsquedamaestra",
                                           "m_cierremensualabrirocerrarunperíodomensual",
+                                          "m_renumerarlosdocumentosdeunperíodomensua",
                                           "m_cambiardetalles",
+                                          "m_importardocumentosnodisponible",
+                                          "m_eliminardocumentosdeunaimportacióncsv",
+                                          "m_importardocumentosdeotraempresaconlamismaestructura",
+                                          "m_tableroprincipal",
+                                          "m_gráficas",
+                                          "m_gráficadegastos",
+                                          "m_costosygastosdeunperiodocontable",
+                                          "m_mov_cta_varios_perios",
                                           "m_empresaactual",
+                                          "m_exportaciondedatosaexcelsolodocumentos",
+                                          "m_exportaciondedatosparahojaselectrónicas",
                                           "m_reportesdescontinuados"};
+// The top-level menus from Operación to Ventana, in menu order.
+inline const QStringList k_menus_de_operacion = {"m_operación", "m_consultas", "m_cierres", "m_procesos",
+                                                 "m_tableros",  "m_gráficas",  "m_exportar", "m_window"};
+// The two company items created disabled, which the first company opened enables.
+inline const QStringList k_hasta_la_primera_empresa = {"m_cierreanual", "m_tablerodelcontador"};
 
 // One line per item below `raiz`, in menu order, indented two blanks per level: the item's name,
 // its caption, and each setting that differs from an item's defaults.
