@@ -18,9 +18,6 @@ namespace {
 
 const QString k_otros_impuestos = QStringLiteral("otros_impuestos");
 const QString k_servicios = QStringLiteral("servicios");
-const QString k_bandera = QStringLiteral("importacion_o_exportacion");
-const std::array<QString, 4> k_galones = {QStringLiteral("galoness"), QStringLiteral("galonesr"), QStringLiteral("galonesd"),
-                                          QStringLiteral("galoneso")};
 // The columns "*" fills with the pending amount.
 const std::array<QString, 4> k_destinos_del_pendiente = {QStringLiteral("bienes"), k_servicios, QStringLiteral("importaciones"),
                                                          QStringLiteral("combustibles")};
@@ -107,9 +104,9 @@ rt::Value u_dw_iva_de_documento::ue_keydown(const rt::Args& args)
         tomada = true;
     }
     if (banderas == rt::Keyboard::FlagControl && rt::Keyboard::is_down(rt::Keyboard::KeyA + ('E' - 'A')))
-        set_item(1, k_bandera, QStringLiteral("E"));
+        set_item(1, w_iva_de_documento::k_bandera, QStringLiteral("E"));
     if (banderas == rt::Keyboard::FlagControl && rt::Keyboard::is_down(rt::Keyboard::KeyA + ('P' - 'A')))
-        set_item(1, k_bandera, QStringLiteral("P"));
+        set_item(1, w_iva_de_documento::k_bandera, QStringLiteral("P"));
     // The "*" and "/" shortcuts are no part of an amount: they stay out of the cell's text.
     if (tomada || tecla == rt::Keyboard::Divide)
         return rt::Value(std::int32_t(1));
@@ -118,7 +115,7 @@ rt::Value u_dw_iva_de_documento::ue_keydown(const rt::Args& args)
 
 rt::Value u_dw_iva_de_documento::itemchanged(const rt::Args&)
 {
-    if (es_una_de(get_column_name(), k_galones))
+    if (es_una_de(get_column_name(), w_iva_de_documento::k_galones))
         post_event(QStringLiteral("ue_idp_recalcular"));
     return rt::Value(std::int32_t(0));
 }

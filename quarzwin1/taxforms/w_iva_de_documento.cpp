@@ -21,10 +21,7 @@ constexpr int k_boton_ancho = 400;
 constexpr int k_boton_alto = 100;
 constexpr int k_borde = 30;
 
-const QString k_bandera = QStringLiteral("importacion_o_exportacion");
 const QString k_guatemala = QStringLiteral("GT");
-const std::array<QString, 4> k_galones = {QStringLiteral("galoness"), QStringLiteral("galonesr"), QStringLiteral("galonesd"),
-                                          QStringLiteral("galoneso")};
 const std::array<QString, 4> k_tasas_idp = {QStringLiteral("idps"), QStringLiteral("idpr"), QStringLiteral("idpd"),
                                             QStringLiteral("idpo")};
 // IDP per gallon of super, regular, diesel and other fuel, where the country charges it.
@@ -32,7 +29,7 @@ const std::array<rt::Decimal, 4> k_idp_por_omision = {rt::Decimal::from_scaled(4
                                                       rt::Decimal::from_scaled(130, 2), rt::Decimal::from_scaled(50, 2)};
 const rt::Decimal k_centavo = rt::Decimal::from_scaled(1, 2);
 
-bool es_bandera(const QString& columna) { return columna.compare(k_bandera, Qt::CaseInsensitive) == 0; }
+bool es_bandera(const QString& columna) { return columna.compare(w_iva_de_documento::k_bandera, Qt::CaseInsensitive) == 0; }
 
 // One column of row `de` of `origen` into row `a` of `destino`: the flag as text, the rest as
 // exact amounts; a null stays null.

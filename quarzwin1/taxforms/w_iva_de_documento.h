@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 
 class QPushButton;
@@ -30,6 +31,11 @@ public:
 
     // The document's columns the window copies in at open and back on acceptance.
     static const QStringList& is_columnas();
+    // The import/export flag, the one column copied as text.
+    static inline const QString k_bandera = QStringLiteral("importacion_o_exportacion");
+    // Gallons of super, regular, diesel and other fuel.
+    static inline const std::array<QString, 4> k_galones = {QStringLiteral("galoness"), QStringLiteral("galonesr"),
+                                                            QStringLiteral("galonesd"), QStringLiteral("galoneso")};
     static inline const QString k_titulo_error = QStringLiteral("Error al ingresar datos");
     static inline const QString k_pendiente = QStringLiteral("No puedo aceptar los datos porque aún queda pendiente un valor por asignar");
     static inline const QString k_excedido =
