@@ -7,6 +7,7 @@
 #include "core/Registration.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
+#include "sheets/structdef_parametros_iva.h"
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones_documentos_contables.h"
 #include "win/Keyboard.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -29,6 +31,21 @@ constexpr int k_recuperar = 4;
 constexpr int k_ayuda = 5;
 
 const QString k_titulo = QStringLiteral("Documentos contables");
+// The VAT rate of the documents entered here.
+const QString k_clave_de_tasas = QStringLiteral("GENERAL");
+
+// The header's VAT split, written with the header in the save's transaction. The split's
+// amounts are stored as 0 where the split left them empty, as the table keeps them.
+const QStringList& columnas_del_iva()
+{
+    static const QStringList columnas = {
+        QStringLiteral("forma_del_iva"), QStringLiteral("valor"),    QStringLiteral("bienes"),   QStringLiteral("servicios"),
+        QStringLiteral("importaciones"), QStringLiteral("exportaciones"), QStringLiteral("combustibles"),
+        QStringLiteral("otros_impuestos"), QStringLiteral("galoness"), QStringLiteral("galonesr"), QStringLiteral("galonesd"),
+        QStringLiteral("galoneso"), QStringLiteral("idps"), QStringLiteral("idpr"), QStringLiteral("idpd"), QStringLiteral("idpo"),
+    };
+    return columnas;
+}
 
 // An amount as the user types it: "1,234.50" or "1234.5"; nothing for text that is not one.
 std::optional<rt::Decimal> monto_escrito(const QString& texto)
@@ -92,6 +109,11 @@ void w_documentos_contables::create_controls()
     fila_periodo->addWidget(st_periodo);
     fila_periodo->addWidget(ddlb_periodo_, 1);
     fila_periodo->addWidget(st_estado_, 2);
+    cb_iva_ = new QPushButton(QStringLiteral("&IVA"), widget());
+    cb_iva_->setObjectName(QStringLiteral("cb_iva"));
+    cb_iva_->setToolTip(QStringLiteral("Distribución del valor del documento para el IVA"));
+    QObject::connect(cb_iva_, &QPushButton::clicked, cb_iva_, [this] { of_iva(); });
+    fila_periodo->addWidget(cb_iva_);
     columnas->addLayout(fila_periodo);
 
     dw_1()->set_dataobject(QStringLiteral("d_documentos_del_periodo"));
@@ -99,7 +121,7 @@ void w_documentos_contables::create_controls()
     dw_3()->set_dataobject(QStringLiteral("d_lineas_de_documento"));
     columnas->addWidget(dw_1()->widget(), 3);
     columnas->addWidget(dw_2()->widget(), 0);
-    dw_2()->widget()->setFixedHeight(rt::Units::to_px_y(190));
+    dw_2()->widget()->setFixedHeight(rt::Units::to_px_y(270));
     columnas->addWidget(dw_3()->widget(), 3);
 
     auto* fila_totales = new QHBoxLayout();
@@ -265,6 +287,7 @@ void w_documentos_contables::mostrar_periodo(int indice, const QString& document
     for (int boton : {k_nuevo, k_salvar, k_borrar})
         if (u_boton_imagen* b = uo_botones_->boton(boton))
             b->set_habilitado(abierto);
+    cb_iva_->setEnabled(abierto);
     const int fila = documento.isEmpty() ? (dw_1()->row_count() > 0 ? 1 : 0) : fila_de_documento(documento);
     if (fila > 0)
         mostrar_documento(dw_1()->get_item_string(fila, u"id_documento_contable"));
@@ -427,6 +450,24 @@ std::int32_t w_documentos_contables::of_salvar()
     if (!tr)
         return rechazar(QStringLiteral("No conectado"));
     QString error = Escritor(*tr).escribir(d);
+    if (error.isEmpty()) {
+        QStringList asignaciones;
+        rt::Args valores;
+        for (const QString& columna : columnas_del_iva()) {
+            asignaciones += columna + QStringLiteral(" = ?");
+            valores += dw_2()->get_item_decimal(1, columna).value_or(0);
+        }
+        asignaciones += QStringLiteral("importacion_o_exportacion = ?");
+        const QString bandera = dw_2()->get_item_string(1, u"importacion_o_exportacion");
+        valores += bandera.isEmpty() ? rt::Value() : rt::Value(bandera);
+        valores += d.id_documento_contable;
+        valores += d.idf_empresa;
+        if (tr->execute(QStringLiteral("UPDATE documentos_contables SET ") + asignaciones.join(QStringLiteral(", "))
+                            + QStringLiteral(" WHERE id_documento_contable = ? AND idf_empresa = ?"),
+                        valores)
+            != 0)
+            error = QStringLiteral("La base de datos respondió:\n") + tr->sql_err_text();
+    }
     if (error.isEmpty() && tr->commit() != 0)
         error = QStringLiteral("La base de datos respondió:\n") + tr->sql_err_text();
     if (!error.isEmpty()) {
@@ -543,6 +584,23 @@ std::int32_t w_documentos_contables::lineas_itemchanged(int fila, const QString&
         post_event(QStringLiteral("ue_totales"));
     }
     return 0;
+}
+
+QString w_documentos_contables::of_iva()
+{
+    if (!periodo_abierto() || (!ib_nuevo && is_documento.isEmpty()) || dw_2()->row_count() < 1)
+        return {};
+    if (dw_2()->accept_text() == -1)
+        return {};
+    dw_2()->set_row(1);
+    structdef_parametros_iva parametros;
+    parametros.dw_documento = dw_2();
+    const std::optional<rt::Decimal> forma = dw_2()->get_item_decimal(1, u"forma_del_iva");
+    if (forma)
+        parametros.forma_iva = std::int16_t(forma->to_int64().value_or(0));
+    parametros.clave_de_tasas = k_clave_de_tasas;
+    rt::Window::open_response(QStringLiteral("w_iva_de_documento"), rt::Value(&parametros), this);
+    return rt::Application::instance().message().string_parm;
 }
 
 rt::Value w_documentos_contables::key(const rt::Args& a)

@@ -13,6 +13,7 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 class vo_botones_documentos_contables;
 
 // Document entry, a sheet of the open company's books: a chooser of the company's periods and
@@ -26,6 +27,8 @@ class vo_botones_documentos_contables;
 // whether to save them first (Sí/No/Cancelar).
 //
 // Lines: F4 adds a line, Ctrl+Supr removes the current one; F11 saves anywhere in the window.
+// "IVA" opens the VAT split of the document shown (w_iva_de_documento) on the header's row; the
+// save writes the split with the header.
 class w_documentos_contables : public w_zudevirare_basesheet {
 public:
     w_documentos_contables();
@@ -38,6 +41,8 @@ public:
     std::int32_t of_salvar();
     std::int32_t of_borrar();
     std::int32_t of_recuperar();
+    // Opens the VAT split of the document shown; its answer ("1" accepted, "" cancelled).
+    QString of_iva();
 
     // Whether something typed has not been saved.
     bool of_hay_cambios();
@@ -51,6 +56,7 @@ public:
     const GuardiaDeEmpresa& guardia() const { return guardia_; }
     QComboBox* ddlb_periodo() const { return ddlb_periodo_; }
     QLabel* st_estado() const { return st_estado_; }
+    QPushButton* cb_iva() const { return cb_iva_; }
     QLabel* st_total_debe() const { return st_total_debe_; }
     QLabel* st_total_haber() const { return st_total_haber_; }
     QLabel* st_diferencia() const { return st_diferencia_; }
@@ -95,6 +101,7 @@ private:
     std::unique_ptr<vo_botones_documentos_contables> uo_botones_;
     QComboBox* ddlb_periodo_ = nullptr;
     QLabel* st_estado_ = nullptr;
+    QPushButton* cb_iva_ = nullptr;
     QLabel* st_total_debe_ = nullptr;
     QLabel* st_total_haber_ = nullptr;
     QLabel* st_diferencia_ = nullptr;

@@ -24,6 +24,8 @@ constexpr std::int32_t k_amarillo_claro = 13434879;
 std::int32_t gl_color_resaltado = k_amarillo_claro;
 constexpr std::int16_t k_anos_atras = 5;
 std::optional<std::int16_t> gi_anos_atras = k_anos_atras;
+const QString k_guatemala = QStringLiteral("GT");
+std::optional<QString> gs_codigo_pais = k_guatemala;
 QString gs_directorio_inicial;
 QString gs_registro_clave;
 QString gs_registro_subclave;
@@ -60,6 +62,7 @@ void reset_globals()
     gl_color_fondo = k_blanco;
     gl_color_resaltado = k_amarillo_claro;
     gi_anos_atras = k_anos_atras;
+    gs_codigo_pais = k_guatemala;
     ga_aplicacion.reset();
     gw_frame.reset();
     // The managers belong to the application object, which deletes them at close.

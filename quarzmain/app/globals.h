@@ -39,6 +39,8 @@ extern std::int32_t gl_color_fondo;
 extern std::int32_t gl_color_resaltado;
 // How many years before the current one a first fiscal year may lie without asking; none: never ask.
 extern std::optional<std::int16_t> gi_anos_atras;
+// The installation's country code; none counts as "GT" (fuel gallons and IDP rates apply there).
+extern std::optional<QString> gs_codigo_pais;
 extern QString gs_directorio_inicial;
 extern QString gs_registro_clave;
 extern QString gs_registro_subclave;

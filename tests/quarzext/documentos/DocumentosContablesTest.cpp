@@ -7,6 +7,9 @@
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones_documentos_contables.h"
 #include "support/celdas.h"
+#include "support/consultas.h"
+#include "taxforms/u_dw_iva_de_documento.h"
+#include "taxforms/w_iva_de_documento.h"
 #include "testing/Answers.h"
 #include "testing/User.h"
 
@@ -304,5 +307,56 @@ TEST_F(DocumentosContables, AFailedCommitIsReportedWithTheDatabasesTextAndNothin
     EXPECT_TRUE(escribir(*w->dw_2(), 1, "numero", QStringLiteral("ACEPTADO")));
     boton(*w, 2);
     EXPECT_EQ(documentos(periodo), antes + 1);
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(DocumentosContables, TheVatSplitAcceptedInTheDocumentIsSavedWithItAndReadBackEqual)
+{
+    w_documentos_contables* w = abrir();
+    ASSERT_NE(w, nullptr);
+    w->ddlb_periodo()->setCurrentIndex(0);
+    escribir_documento(*w, QStringLiteral("IVA-1"), QStringLiteral("122"), QStringLiteral("122"));
+    EXPECT_TRUE(escribir(*w->dw_2(), 1, "valor", QStringLiteral("122.00")));
+
+    // INGUAT from the grid's other-taxes menu, at the company's rate of 12%; the side by Ctrl+E.
+    Answers usuario;
+    usuario.drive(QStringLiteral("w_iva_de_documento"), [](rt::Window& ventana) {
+        auto& v = dynamic_cast<w_iva_de_documento&>(ventana);
+        rt::DataWindow& g = *v.dw_1();
+        EXPECT_EQ(g.get_item_decimal(1, u"valor"), rt::Decimal(122));
+        rt::testing::User::choose_in_popup(QStringLiteral("INGUAT"));
+        rt::testing::User::click(g, 1, QStringLiteral("b_impuestos"));
+        EXPECT_EQ(g.get_item_decimal(1, u"otros_impuestos"), rt::Decimal(10));
+        EXPECT_EQ(g.get_item_decimal(1, u"servicios"), rt::Decimal(112));
+        g.set_row(1);
+        g.set_column(QStringLiteral("bienes"));
+        rt::testing::User::key(g, Qt::Key_E, Qt::ControlModifier);
+        EXPECT_TRUE(escribir_en_celda(g, 1, QStringLiteral("galoness"), QStringLiteral("0")));
+        rt::testing::User::click(v.pb_ok());
+    });
+    rt::testing::User::click(w->cb_iva());
+    EXPECT_TRUE(usuario.all_used());
+    EXPECT_EQ(rt::Application::instance().message().string_parm, QStringLiteral("1"));
+    EXPECT_TRUE(w->of_hay_cambios());
+    tecla(*w->dw_2(), Qt::Key_F11);
+    const QString llave = w->documento();
+    ASSERT_FALSE(llave.isEmpty());
+
+    const QString guardado = texto_de(tr(), QStringLiteral(
+        "SELECT valor || '|' || bienes || '|' || servicios || '|' || importaciones || '|' || exportaciones || '|' || combustibles "
+        "|| '|' || otros_impuestos || '|' || galoness || '|' || idps || '|' || idpr || '|' || idpd || '|' || idpo || '|' || "
+        "importacion_o_exportacion FROM documentos_contables WHERE id_documento_contable = ?"), {llave});
+    EXPECT_EQ(guardado, QStringLiteral("122.00|0.00|112.00|0.00|0.00|0.00|10.00|0.000|4.700000|4.600000|1.300000|0.500000|E"));
+    EXPECT_TRUE(w->close());
+    rt::Application::process_posted();
+
+    // Read back: the split shows as it was accepted.
+    w = abrir(llave);
+    ASSERT_NE(w, nullptr);
+    const rt::DataWindow& cabecera = *w->dw_2();
+    EXPECT_EQ(cabecera.get_item_decimal(1, u"servicios"), rt::Decimal(112));
+    EXPECT_EQ(cabecera.get_item_decimal(1, u"otros_impuestos"), rt::Decimal(10));
+    EXPECT_EQ(cabecera.get_item_decimal(1, u"idps"), rt::Decimal::parse(u"4.70"));
+    EXPECT_EQ(cabecera.get_item_string(1, u"importacion_o_exportacion"), QStringLiteral("E"));
     EXPECT_TRUE(w->close());
 }
