@@ -961,6 +961,9 @@ private:
                             return false;
                         celda = de_texto(QString::fromUtf8(texto), t.tipos.at(fila.size()));
                     }
+                    // A value that runs into the end of the file is a cut file, whatever it reads as.
+                    if (!celda && flujo_.mirar() < 0)
+                        return false;
                     if (!celda)
                         return motivo((celda_de_otro_tipo(t, fila.size(), error_), *error_));
                     fila.append(std::move(*celda));

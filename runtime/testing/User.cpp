@@ -17,6 +17,11 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace rt::testing {
 
@@ -345,6 +350,42 @@ bool User::choose(Window& window, const QString& path)
     }
     if (!title->isEnabled())
         return false;
+    // A bar too narrow for all its titles keeps the last ones behind its "»" button: the user
+    // opens that first and goes on from its list.
+    if (!bar->rect().contains(bar->actionGeometry(title))) {
+        auto* mas = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+        if (!mas || !mas->isVisible()) {
+            ADD_FAILURE() << "\"" << parts.first().toStdString() << "\" no cabe en la barra de menú";
+            return false;
+        }
+        // The button's list runs its own event loop: the choice is made from inside it.
+        auto hecho = std::make_shared<std::optional<bool>>();
+        auto elegir = std::make_shared<std::function<void(int)>>();
+        *elegir = [hecho, parts, w = std::weak_ptr<std::function<void(int)>>(elegir)](int intentos) {
+            QTimer::singleShot(intentos == 0 ? 0 : 10, [hecho, parts, intentos, w] {
+                if (hecho->has_value())
+                    return;
+                if (auto* lista = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                    *hecho = choose_from(lista, parts);
+                    // Only the title was asked for: its menu was seen open, and goes.
+                    if (parts.size() == 1)
+                        close_popups();
+                }
+                else if (auto otra = w.lock(); otra && intentos < 200)
+                    (*otra)(intentos + 1);
+                else
+                    *hecho = false;
+            });
+        };
+        (*elegir)(0);
+        mouse_clicks(mas, mas->rect().center(), Qt::LeftButton, Qt::NoModifier, false);
+        if (!wait_until([hecho] { return hecho->has_value(); }, 3000) || !**hecho) {
+            ADD_FAILURE() << "no se pudo elegir \"" << path.toStdString() << "\" desde el botón » de la barra de menú";
+            close_popups();
+            return false;
+        }
+        return true;
+    }
     mouse_clicks(bar, bar->actionGeometry(title).center(), Qt::LeftButton, Qt::NoModifier, false);
     QMenu* menu = title->menu();
     if (!menu || !menu->isVisible()) {
