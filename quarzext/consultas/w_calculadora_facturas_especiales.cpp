@@ -6,6 +6,7 @@
 #include "core/Registration.h"
 #include "db/Transaction.h"
 #include "settings/n_configuracion_del_programa.h"
+#include "win/Keyboard.h"
 #include "win/MessageBox.h"
 
 #include <QCheckBox>
@@ -60,6 +61,13 @@ w_calculadora_facturas_especiales::w_calculadora_facturas_especiales() : rt::Win
 {
     set_class_name(QStringLiteral("w_calculadora_facturas_especiales"));
     define_event(QStringLiteral("open"), &w_calculadora_facturas_especiales::open);
+    // Escape closes it, as its close box does.
+    define_event(QStringLiteral("key"), [this](const rt::Args& a) {
+        if (a.value(0).int_or(0) != rt::Keyboard::Escape)
+            return rt::Value(std::int32_t(0));
+        close();
+        return rt::Value(std::int32_t(1));
+    });
 }
 
 void w_calculadora_facturas_especiales::create_controls()

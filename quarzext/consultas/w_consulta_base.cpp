@@ -5,6 +5,7 @@
 #include "core/Application.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
+#include "win/Keyboard.h"
 #include "win/MessageBox.h"
 
 #include <QHBoxLayout>
@@ -17,6 +18,13 @@ w_consulta_base::w_consulta_base(const QString& clase, const QString& titulo, co
 {
     set_class_name(clase);
     define_event(QStringLiteral("open"), &w_consulta_base::open);
+    // Escape closes it, as its close box does.
+    define_event(QStringLiteral("key"), [this](const rt::Args& a) {
+        if (a.value(0).int_or(0) != rt::Keyboard::Escape)
+            return rt::Value(std::int32_t(0));
+        close();
+        return rt::Value(std::int32_t(1));
+    });
 }
 
 w_consulta_base::~w_consulta_base() = default;
@@ -43,7 +51,7 @@ void w_consulta_base::create_controls()
     st_nota_->setObjectName(QStringLiteral("st_nota"));
     st_nota_->setWordWrap(true);
     columnas->addWidget(st_nota_);
-    resize(3600, 2000);
+    resize(4800, 2000);
 }
 
 rt::Value w_consulta_base::open(const rt::Args&)

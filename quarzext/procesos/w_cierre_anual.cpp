@@ -4,6 +4,7 @@
 #include "core/Registration.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "win/Keyboard.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -28,6 +29,13 @@ w_cierre_anual::w_cierre_anual() : rt::Window(rt::WindowType::Main)
 {
     set_class_name(QStringLiteral("w_cierre_anual"));
     define_event(QStringLiteral("open"), &w_cierre_anual::open);
+    // Escape closes it, as its close box does.
+    define_event(QStringLiteral("key"), [this](const rt::Args& a) {
+        if (a.value(0).int_or(0) != rt::Keyboard::Escape)
+            return rt::Value(std::int32_t(0));
+        close();
+        return rt::Value(std::int32_t(1));
+    });
 }
 
 void w_cierre_anual::create_controls()

@@ -576,6 +576,19 @@ TEST_F(Consultas, TheAnnualClosingZeroesTheResultAccountsIntoEquity)
     EXPECT_TRUE(usuario.all_used());
 }
 
+TEST_F(Consultas, EscapeClosesEachWindowWhereverTheFocusIs)
+{
+    for (const char* clase : {"w_consulta_tipos_de_documento", "w_consulta_rapida_de_documentos", "w_consulta_detalles_libro_diario",
+                              "w_consulta_y_reversion_de_documentos", "w_integracion_de_saldos", "w_cierre_anual",
+                              "w_calculadora_facturas_especiales"}) {
+        rt::Window* w = rt::Window::open(QString::fromLatin1(clase));
+        ASSERT_NE(w, nullptr) << clase;
+        QWidget* foco = w->widget()->findChild<QLineEdit*>();
+        rt::testing::User::key(foco ? foco : w->widget(), Qt::Key_Escape);
+        EXPECT_FALSE(w->is_open()) << clase;
+    }
+}
+
 TEST_F(Consultas, WithoutACompanyTheQueriesDoNotOpen)
 {
     qz::gs_empresa.clear();
