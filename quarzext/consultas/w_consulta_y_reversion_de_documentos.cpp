@@ -237,9 +237,9 @@ QString w_consulta_y_reversion_de_documentos::of_revertir()
             && tr->execute(QStringLiteral("UPDATE documentos_contables SET idf_documento_revertido = ? WHERE id_documento_contable = ?"),
                            {original, espejo.id_documento_contable})
                    != 0)
-            error = QStringLiteral("La base de datos respondió:\n") + tr->sql_err_text();
+            error = qz::EscritorDeDocumentos::respuesta_de_la_base(*tr);
         if (error.isEmpty() && tr->commit() != 0)
-            error = QStringLiteral("La base de datos respondió:\n") + tr->sql_err_text();
+            error = qz::EscritorDeDocumentos::respuesta_de_la_base(*tr);
     }
     if (!error.isEmpty()) {
         tr->rollback();

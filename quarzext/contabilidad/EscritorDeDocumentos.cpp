@@ -36,10 +36,12 @@ QString EscritorDeDocumentos::monto(const rt::Decimal& d)
     return texto;
 }
 
-EscritorDeDocumentos::Resultado EscritorDeDocumentos::error_de_base()
+EscritorDeDocumentos::Resultado EscritorDeDocumentos::respuesta_de_la_base(rt::Transaction& tr)
 {
-    return QStringLiteral("La base de datos respondió:\n") + tr_.sql_err_text();
+    return QStringLiteral("La base de datos respondió:\n") + tr.sql_err_text();
 }
+
+EscritorDeDocumentos::Resultado EscritorDeDocumentos::error_de_base() { return respuesta_de_la_base(tr_); }
 
 EscritorDeDocumentos::Resultado EscritorDeDocumentos::revisar_lineas(const Documento& d)
 {

@@ -62,6 +62,9 @@ public:
     // Deletes a stored document of the company with its lines.
     Resultado borrar(const QString& empresa, const QString& id_documento);
 
+    // The database's answer to the last statement on `tr`, as the user is told of it.
+    static Resultado respuesta_de_la_base(rt::Transaction& tr);
+
     // "1,234.50": how the writer's messages and the windows show an amount.
     static QString monto(const rt::Decimal& d);
 

@@ -466,10 +466,10 @@ std::int32_t w_documentos_contables::of_salvar()
                             + QStringLiteral(" WHERE id_documento_contable = ? AND idf_empresa = ?"),
                         valores)
             != 0)
-            error = QStringLiteral("La base de datos respondió:\n") + tr->sql_err_text();
+            error = qz::EscritorDeDocumentos::respuesta_de_la_base(*tr);
     }
     if (error.isEmpty() && tr->commit() != 0)
-        error = QStringLiteral("La base de datos respondió:\n") + tr->sql_err_text();
+        error = qz::EscritorDeDocumentos::respuesta_de_la_base(*tr);
     if (!error.isEmpty()) {
         tr->rollback();
         return rechazar(error);
@@ -503,7 +503,7 @@ std::int32_t w_documentos_contables::of_borrar()
         return -1;
     QString error = qz::EscritorDeDocumentos(*tr).borrar(guardia_.empresa(), is_documento);
     if (error.isEmpty() && tr->commit() != 0)
-        error = QStringLiteral("La base de datos respondió:\n") + tr->sql_err_text();
+        error = qz::EscritorDeDocumentos::respuesta_de_la_base(*tr);
     if (!error.isEmpty()) {
         tr->rollback();
         rt::message_box(QStringLiteral("No se borró el documento"), error, rt::Icon::Exclamation);

@@ -305,7 +305,7 @@ QString w_cierre_anual::of_generar()
     if (error.isEmpty())
         error = escritor.escribir(d);
     if (error.isEmpty() && tr->commit() != 0)
-        error = QStringLiteral("La base de datos respondió:\n") + tr->sql_err_text();
+        error = qz::EscritorDeDocumentos::respuesta_de_la_base(*tr);
     if (!error.isEmpty()) {
         tr->rollback();
         aviso(QStringLiteral("No se grabó el cierre.\n") + error, rt::Icon::StopSign);
