@@ -9,7 +9,7 @@
 #include "menus/menu_consultas.h"
 #include "menus/menu_datos.h"
 #include "menus/menu_graficas.h"
-#include "menus/menu_opciones_ajenas.h"
+#include "menus/menu_reportes.h"
 #include "menus/menu_operacion.h"
 #include "menus/menu_procesos.h"
 #include "menus/menu_tableros.h"
@@ -20,7 +20,7 @@ const rt::MenuDefinition& m_zudevirare_frame::definition()
     static const rt::MenuDefinition d{QString(),
                                       {&menu_archivo(), &menu_configuracion(), &menu_operacion(), &menu_consultas(),
                                        &menu_cierres(), &menu_procesos(), &menu_tableros(), &menu_graficas(),
-                                       &menu_opciones_ajenas(), &menu_datos(), &menu_ventana(), &menu_ayuda()},
+                                       &menu_reportes(), &menu_datos(), &menu_ventana(), &menu_ayuda()},
                                       {}};
     return d;
 }

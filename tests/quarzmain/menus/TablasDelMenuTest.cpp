@@ -78,8 +78,36 @@ const char* const k_configuracion =
     "m_asignacióndederechos «Asignación de derechos» tag=«SMPREFIJO=Configuración» derechos=of_habilitar_derechos\n";
 
 // The items of later menus that the rights routines and the company caption reach.
-const char* const k_ajenas =
+const char* const k_reportes =
     "m_resultados «Repor&tes» ayuda=«Reportes» imagen=report! orden=800 cascada\n"
+    "  m_guíarápidadequarzelocontador «Guía rápida de Quarzelo Contador»\n"
+    "  m_1109262157 «-»\n"
+    "  m_listado_carta_de_cuenta «Catálogos de cuentas»\n"
+    "  m_listadodedocumentos «Listados de documentos»\n"
+    "  m_200410141229 «-»\n"
+    "  m_movimientosdecuenta «Movimientos de cuenta»\n"
+    "  m_balancesdesaldos «Balances de saldos»\n"
+    "  m_200410141230 «-»\n"
+    "  m_estadosderesultados «Estados de Resultados»\n"
+    "  m_balancesgenerales «Balances Generales»\n"
+    "  m_edoyap «Flujo de Efectivo»\n"
+    "  m_estadodecambiosenelpatrimonioneto «Estado de Cambios en el Patrimonio Neto\\tAlt+P»\n"
+    "  m_200410141230aab «-»\n"
+    "  m_librodediario «Libro Diario»\n"
+    "  m_libromayorgeneral «Libro Mayor»\n"
+    "  m_inventarios «Libro de Inventario»\n"
+    "  m_librodenotas «Libro de Notas a los Estados Financieros»\n"
+    "  m_librodeformularios «Libro de Formularios»\n"
+    "  m_librosdepequeñocontribuyente «Libro de Pequeño Contribuyente»\n"
+    "  m_conciliacióncuadrática «Conciliación cuadrática»\n"
+    "  m_200410171229 «-»\n"
+    "  m_iva «IVA»\n"
+    "  m_120812_1728 «-»\n"
+    "  m_bancos «Bancos»\n"
+    "  m_cuentasporpagaryporcobrar «Cuentas por pagar»\n"
+    "  m_ventas «Cuentas por cobrar»\n"
+    "  m_reportes_af «Activos fijos»\n"
+    "  m_2403252147 «-»\n"
     "  m_monitoreodeladministrador «Monitoreo del administrador» derechos=of_habilitar_administracion\n"
     "    m_empresaactual «Listados y estadísticas de Empresa actual» tag=«Empresa=S» derechos=of_habilitar_administracion\n";
 
@@ -169,7 +197,7 @@ TEST(TablasDelMenu, FileAndConfigurationMenusItemForItem)
         if (dentro)
             ajenas += l + u'\n';
     }
-    comparar(ajenas, k_ajenas);
+    comparar(ajenas, k_reportes);
 }
 
 TEST(TablasDelMenu, HelpIsTheLastMenuItemForItem)
