@@ -54,6 +54,7 @@ double mediana(std::vector<double> v)
 struct Corrida {
     double segundos = 0;
     double pico_mb = 0; // largest resident set of the process and the children it waited for
+    double cpu = 0;     // user + system seconds, the same; the fair figure on a busy machine
 };
 
 // Runs a program to its end; nothing when it could not start or did not end well.
@@ -85,7 +86,8 @@ std::optional<Corrida> correr(const QStringList& argumentos, const QStringList& 
         falla(QStringLiteral("falló: %1").arg(argumentos.join(u' ')));
         return std::nullopt;
     }
-    return Corrida{t.nsecsElapsed() / 1e9, uso.ru_maxrss / 1024.0};
+    const auto segundos = [](const timeval& v) { return double(v.tv_sec) + v.tv_usec / 1e6; };
+    return Corrida{t.nsecsElapsed() / 1e9, uso.ru_maxrss / 1024.0, segundos(uso.ru_utime) + segundos(uso.ru_stime)};
 }
 
 QStringList entorno_actual()
@@ -143,21 +145,23 @@ bool base_nueva(const QString& path, QString& error)
 void informar(const char* que, const std::vector<Corrida>& nuestro, const std::vector<Corrida>& gbak, const char* con_que,
               double meta_de_memoria)
 {
-    std::vector<double> t1, t2, m1, m2;
+    std::vector<double> t1, t2, m1, m2, c1, c2;
     for (const Corrida& c : nuestro) {
         t1.push_back(c.segundos);
         m1.push_back(c.pico_mb);
+        c1.push_back(c.cpu);
     }
     for (const Corrida& c : gbak) {
         t2.push_back(c.segundos);
         m2.push_back(c.pico_mb);
+        c2.push_back(c.cpu);
     }
     const double ratio = mediana(t1) / mediana(t2);
     std::printf("%s: %.2f s, peak %.0f MB; %s %.2f s, peak %.0f MB; ratio %.2f (goal <= 2: %s)", que, mediana(t1), mediana(m1),
                 con_que, mediana(t2), mediana(m2), ratio, ratio <= 2 ? "met" : "missed");
     if (meta_de_memoria > 0)
         std::printf("; peak goal < %.0f MB: %s", meta_de_memoria, mediana(m1) < meta_de_memoria ? "met" : "missed");
-    std::printf("\n");
+    std::printf("; cpu %.2f s vs %.2f s, ratio %.2f\n", mediana(c1), mediana(c2), mediana(c1) / mediana(c2));
     std::fflush(stdout);
 }
 

@@ -108,36 +108,6 @@ bool insertar(rt::Transaction& tr, const QString& tabla, const QStringList& colu
     return falla(error, QStringLiteral("Tabla «%1»: %2").arg(tabla, tr.sql_err_text()));
 }
 
-// Rows of a table that refers to itself (an account and its parent account), parents first.
-// Walks each chain upward with a list of its own, not by recursion: a file may hold a chain as
-// deep as it likes.
-QList<int> padres_primero(const ArchivoDeEmpresa::Tabla& t, int llave, int padre)
-{
-    QHash<QString, int> por_llave;
-    for (int i = 0; i < t.filas.size(); ++i)
-        por_llave.insert(t.filas[i].value(llave).to_string(), i);
-    QList<int> orden;
-    orden.reserve(t.filas.size());
-    QList<char> estado(t.filas.size(), 0); // 0 pending, 1 on the way, 2 placed
-    QList<int> camino;
-    for (int i = 0; i < t.filas.size(); ++i) {
-        camino.clear();
-        // Up to the first row already placed, or on the way (a cycle: the insert will say so).
-        for (int j = i; j >= 0 && estado[j] == 0;) {
-            estado[j] = 1;
-            camino.append(j);
-            const rt::Value p = t.filas[j].value(padre);
-            const auto it = p.is_null() ? por_llave.cend() : por_llave.constFind(p.to_string());
-            j = it == por_llave.cend() ? -1 : it.value();
-        }
-        for (auto it = camino.crbegin(); it != camino.crend(); ++it) {
-            estado[*it] = 2;
-            orden.append(*it);
-        }
-    }
-    return orden;
-}
-
 // Deletes the rows of one company (every company without one), each table after the tables
 // that refer to it; the system's own notes carry no company and stay. The rows deleted.
 std::optional<qint64> borrar(rt::Transaction& tr, const std::optional<QString>& empresa, QString* error)
@@ -187,21 +157,24 @@ public:
     {
         if (!catalogo_.leer(tr_, error_) || !recorrer_(*this, error_) || !revisada() || !referencias())
             return std::nullopt;
-        // One more pass only when a table came before a table it refers to.
-        escribiendo_ = true;
-        while (escritas_.size() < del_archivo_.size()) {
-            const qsizetype antes = escritas_.size();
-            if (!recorrer_(*this, error_))
-                return std::nullopt;
-            if (escritas_.size() == antes) {
-                falla(error_, QStringLiteral("El archivo está dañado: sus tablas se refieren unas a otras en círculo."));
-                return std::nullopt;
-            }
+        // The documents' totals are counted once, at the end, not line by line.
+        if (!resumenes_al_final(true))
+            return std::nullopt;
+        const bool escrita = escribir();
+        const QString motivo = error_ ? *error_ : QString();
+        const bool de_vuelta = resumenes_al_final(false);
+        if (!escrita) {
+            falla(error_, motivo); // the writing's own reason, whatever the reset said
+            return std::nullopt;
         }
-        if (!avanzar_secuencia())
+        if (!de_vuelta)
             return std::nullopt;
         resultado_.en_el_archivo = empresa_;
         resultado_.empresa = mapas_[QStringLiteral("empresas")].value(empresa_, empresa_);
+        if (tr_.execute(QStringLiteral("EXECUTE PROCEDURE pr_resumir_documentos_nuevos (?)"), {resultado_.empresa}) != 0) {
+            falla(error_, tr_.sql_err_text());
+            return std::nullopt;
+        }
         return resultado_;
     }
 
@@ -226,8 +199,17 @@ public:
             return revisar(fila);
         if (saltar_)
             return true;
-        lote_.filas.append(fila);
-        return padre_ >= 0 || lote_.filas.size() < k_lote || escribir_lote();
+        if (padre_ < 0) {
+            lote_.filas.append(fila);
+            return lote_.filas.size() < k_lote || escribir_lote();
+        }
+        // A row of a table that refers to itself waits for its parent, and only it: the file
+        // brings parents before their children as a rule, so almost nothing waits.
+        const rt::Value& padre = fila.at(padre_);
+        if (padre.is_null() || colocadas_.contains(padre.to_string()))
+            return colocar(fila);
+        esperan_[padre.to_string()].append(fila);
+        return true;
     }
 
     bool fin_de_tabla() override
@@ -236,16 +218,15 @@ public:
             saltar_ = false;
             return true;
         }
-        if (padre_ >= 0) {
-            // A table that refers to itself comes whole, to be written parents first.
-            ArchivoDeEmpresa::Tabla todas = std::move(lote_);
-            lote_ = {todas.nombre, todas.columnas, todas.tipos, {}};
-            for (int i : padres_primero(todas, llave_, padre_)) {
-                lote_.filas.append(std::move(todas.filas[i]));
-                if (lote_.filas.size() >= k_lote && !escribir_lote())
+        // Rows whose parent never came (a cycle, or a parent outside the file) go last, as
+        // they are: the insert says what is wrong with them.
+        while (!esperan_.isEmpty()) {
+            const QList<QList<rt::Value>> filas = esperan_.take(esperan_.begin().key());
+            for (const QList<rt::Value>& f : filas)
+                if (!colocar(f))
                     return false;
-            }
         }
+        colocadas_.clear();
         if (!escribir_lote())
             return false;
         escritas_.insert(base_->nombre);
@@ -254,6 +235,53 @@ public:
 
 private:
     static constexpr qsizetype k_lote = 500;
+
+    bool escribir()
+    {
+        // One more pass only when a table came before a table it refers to.
+        escribiendo_ = true;
+        while (escritas_.size() < del_archivo_.size()) {
+            const qsizetype antes = escritas_.size();
+            if (!recorrer_(*this, error_))
+                return false;
+            if (escritas_.size() == antes)
+                return falla(error_, QStringLiteral("El archivo está dañado: sus tablas se refieren unas a otras en círculo."));
+        }
+        return avanzar_secuencia();
+    }
+
+    // Whether this transaction leaves its documents' totals to its end (see the triggers).
+    bool resumenes_al_final(bool si)
+    {
+        QString anterior;
+        if (tr_.select_into(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'RESUMENES_AL_FINAL', ?) FROM rdb$database"),
+                            {si ? rt::Value(QStringLiteral("S")) : rt::Value()}, {anterior})
+            != 0)
+            return falla(error_, tr_.sql_err_text());
+        return true;
+    }
+
+    // Into the lot, then the rows that waited for it, and theirs, without recursion: a chain
+    // may be as deep as the file likes.
+    bool colocar(const QList<rt::Value>& fila)
+    {
+        QList<QList<rt::Value>> pila{fila};
+        while (!pila.isEmpty()) {
+            QList<rt::Value> f = pila.takeLast();
+            const QString llave = f.at(llave_).to_string();
+            lote_.filas.append(std::move(f));
+            colocadas_.insert(llave);
+            if (const auto it = esperan_.find(llave); it != esperan_.end()) {
+                QList<QList<rt::Value>> hijas = std::move(it.value());
+                esperan_.erase(it);
+                for (auto h = hijas.rbegin(); h != hijas.rend(); ++h)
+                    pila.append(std::move(*h));
+            }
+            if (lote_.filas.size() >= k_lote && !escribir_lote())
+                return false;
+        }
+        return true;
+    }
 
     // First pass ------------------------------------------------------------------------
 
@@ -536,6 +564,8 @@ private:
     bool saltar_ = false;
     int llave_ = -1;
     int padre_ = -1;
+    QSet<QString> colocadas_;                          // keys of a self-referring table already in a lot
+    QHash<QString, QList<QList<rt::Value>>> esperan_; // its rows waiting, by their parent's key
     ArchivoDeEmpresa::Tabla lote_;
     QString sql_insertar_;
     QHash<QString, QString>* mapa_ = nullptr;

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <ctime>
+
 namespace rt {
 
 namespace {
@@ -65,6 +67,12 @@ QString FirebirdEnvironment::system_root()
 
 bool FirebirdEnvironment::prepare(const QString& data_dir, QString* error)
 {
+    // The local zone is read once: without TZ, the C library looks at /etc/localtime again on
+    // every conversion, and the engine and our date columns convert one per row.
+    if (!qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", ":/etc/localtime");
+        tzset();
+    }
     const QString sys = system_root();
     if (sys.isEmpty())
         return fail(error, QStringLiteral("No se encontró el motor de Firebird (paquete firebird3.0-server-core)."));

@@ -111,6 +111,64 @@ TEST(CopiaDeEmpresa, ExportThenImportIntoAFreshDatabaseGivesTheSameRows)
     }
 }
 
+// An import counts its documents' totals once, at its end, rather than line by line: they must
+// come out as the lines say, and lines written after it in the same transaction count again.
+// A document that reverses one later in the file waits for it instead of holding the table.
+TEST(CopiaDeEmpresa, ImportedDocumentsGetTheirTotalsAndLaterLinesStillCount)
+{
+    TestDatabase origen_db(TestDatabase::Content::Demo);
+    auto origen = origen_db.connect();
+    ASSERT_TRUE(origen);
+    const QString empresa = empresa_demo(*origen);
+    QString primero, ultimo;
+    ASSERT_EQ(origen->select_into(QStringLiteral("SELECT MIN(id_documento_contable), MAX(id_documento_contable) FROM documentos_contables "
+                                                 "WHERE idf_empresa = ?"),
+                                  {empresa}, {primero, ultimo}),
+              0);
+    ASSERT_EQ(origen->execute(QStringLiteral("UPDATE documentos_contables SET idf_documento_revertido = ? WHERE id_documento_contable = ?"),
+                              {ultimo, primero}),
+              0)
+        << origen->sql_err_text().toStdString();
+    ASSERT_EQ(origen->execute(QStringLiteral("UPDATE detalles_de_documentos SET debe = debe + 0.01 WHERE id_detalle_de_documento = "
+                                             "(SELECT MIN(id_detalle_de_documento) FROM detalles_de_documentos WHERE debe > 0 "
+                                             "AND idf_documento_contable = ?)"),
+                              {ultimo}),
+              0);
+    ASSERT_EQ(origen->commit(), 0);
+    QString error;
+    const auto archivo = qz::CopiaDeEmpresa::exportar(*origen, empresa, &error);
+    ASSERT_TRUE(archivo) << error.toStdString();
+
+    TestDatabase destino_db(TestDatabase::Content::Schema);
+    auto destino = destino_db.connect();
+    ASSERT_TRUE(destino);
+    ASSERT_TRUE(qz::CopiaDeEmpresa::importar(*destino, *archivo, &error)) << error.toStdString();
+    const QString distintos = QStringLiteral(
+        "SELECT COUNT(*) FROM documentos_contables d LEFT JOIN resumenes_de_documentos r "
+        "ON r.idf_documento_contable = d.id_documento_contable "
+        "WHERE r.idf_documento_contable IS NULL "
+        "OR r.debe <> (SELECT COALESCE(SUM(l.debe), 0) FROM detalles_de_documentos l WHERE l.idf_documento_contable = d.id_documento_contable) "
+        "OR r.haber <> (SELECT COALESCE(SUM(l.haber), 0) FROM detalles_de_documentos l WHERE l.idf_documento_contable = d.id_documento_contable) "
+        "OR r.lineas <> (SELECT COUNT(*) FROM detalles_de_documentos l WHERE l.idf_documento_contable = d.id_documento_contable) "
+        "OR r.descuadrado <> IIF(r.debe <> r.haber, 'S', 'N')");
+    EXPECT_EQ(numero(*destino, distintos), 0);
+    EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM resumenes_de_documentos WHERE descuadrado = 'S'")), 1);
+    EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE idf_documento_revertido IS NOT NULL")), 1);
+
+    const std::int64_t antes = numero(*destino, QStringLiteral("SELECT lineas FROM resumenes_de_documentos WHERE idf_documento_contable = ?"),
+                                      {primero});
+    ASSERT_EQ(destino->execute(QStringLiteral("INSERT INTO detalles_de_documentos (id_detalle_de_documento, idf_empresa, "
+                                              "idf_documento_contable, linea, idf_cuenta_contable, debe, haber) "
+                                              "SELECT FIRST 1 'LX', idf_empresa, idf_documento_contable, 99, idf_cuenta_contable, 5, 0 "
+                                              "FROM detalles_de_documentos WHERE idf_documento_contable = ?"),
+                               {primero}),
+              0)
+        << destino->sql_err_text().toStdString();
+    EXPECT_EQ(numero(*destino, QStringLiteral("SELECT lineas FROM resumenes_de_documentos WHERE idf_documento_contable = ?"), {primero}),
+              antes + 1);
+    ASSERT_EQ(destino->commit(), 0);
+}
+
 TEST(CopiaDeEmpresa, ImportingWhereTheKeysAreTakenGivesNewKeysAndKeepsTheBooksWhole)
 {
     TestDatabase db(TestDatabase::Content::Demo);
