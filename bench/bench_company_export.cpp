@@ -1,7 +1,8 @@
 // Company export and import of the generated books against gbak on the same database, in the
 // same run: the export (rows streamed to a compressed file) against `gbak -b` piped through
 // `gzip -6`, and the import of that file into a fresh database of the same schema against
-// `gbak -c` of that backup (read back through `gzip -d`). Each side runs in a process of its
+// `gbak -c` of that backup (read back through `gzip -d`), and once more into a database whose
+// forced writes are off, as gbak -c writes its own. Each side runs in a process of its
 // own, so that its time and its peak memory (the process's largest resident set, pipelines
 // included) are its alone; the medians of --rondas rounds are reported.
 // Goals: export at most 2x gbak+gzip with a peak under 300 MB; import at most 2x gbak -c.
@@ -215,7 +216,7 @@ int main(int argc, char** argv)
     const QString copia = dir.filePath(QStringLiteral("copia.fbk.gz"));
     const QString nueva = dir.filePath(QStringLiteral("nueva.fdb"));
     const auto sh = [](const QString& orden) { return QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"), orden}; };
-    std::vector<Corrida> exportar, respaldar, importar, restaurar;
+    std::vector<Corrida> exportar, respaldar, importar, importar_sin_esperar, restaurar;
     for (int i = 0; i < rondas; ++i) {
         const auto e = correr({yo, QStringLiteral("--paso"), QStringLiteral("exportar"), QStringLiteral("--datos"), datos,
                                QStringLiteral("--base"), path, QStringLiteral("--archivo"), exportado, QStringLiteral("--empresa"),
@@ -229,11 +230,22 @@ int main(int argc, char** argv)
                                 QStringLiteral("--base"), nueva, QStringLiteral("--archivo"), exportado},
                                propio);
         QFile::remove(nueva);
+        // gbak -c writes its new database without waiting for the disk on each page; the
+        // import writes into a live one that does. The same import on such a database shows
+        // what of the difference is the disk's.
+        if (!base_nueva(nueva, error)
+            || !correr(sh(QStringLiteral("gfix -write async -user SYSDBA %1").arg(comillas(nueva))), herramientas))
+            return 1;
+        const auto ia = correr({yo, QStringLiteral("--paso"), QStringLiteral("importar"), QStringLiteral("--datos"), datos,
+                                QStringLiteral("--base"), nueva, QStringLiteral("--archivo"), exportado},
+                               propio);
+        QFile::remove(nueva);
         const auto c = correr(sh(QStringLiteral("gzip -dc %1 | gbak -c -user SYSDBA stdin %2").arg(comillas(copia), comillas(nueva))),
                               herramientas);
         QFile::remove(nueva);
-        if (!im || !c)
+        if (!im || !ia || !c)
             return 1;
+        importar_sin_esperar.push_back(*ia);
         exportar.push_back(*e);
         respaldar.push_back(*b);
         importar.push_back(*im);
@@ -243,5 +255,6 @@ int main(int argc, char** argv)
                 QFileInfo(copia).size() / 1048576.0, rondas);
     informar("export", exportar, respaldar, "gbak -b | gzip -6", 300);
     informar("import", importar, restaurar, "gzip -d | gbak -c", 0);
+    informar("import, forced writes off as gbak -c has them", importar_sin_esperar, restaurar, "gzip -d | gbak -c", 0);
     return 0;
 }

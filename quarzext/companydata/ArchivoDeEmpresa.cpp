@@ -53,10 +53,11 @@ std::optional<rt::Value::Type> tipo_de_nombre(const QString& nombre)
 const QString k_formato_hora = QStringLiteral("HH:mm:ss.zzz");
 const QString k_formato_fecha_hora = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz");
 
-QJsonValue a_texto(const rt::Value& v)
+// A cell as the file writes it; null stays null.
+std::optional<QString> a_texto(const rt::Value& v)
 {
     if (v.is_null())
-        return QJsonValue::Null;
+        return std::nullopt;
     switch (v.type()) {
     case rt::Value::Type::Boolean: return v.to_bool().value_or(false) ? QStringLiteral("true") : QStringLiteral("false");
     case rt::Value::Type::Double: return QString::number(v.to_double().value_or(0), 'g', 17);
@@ -116,6 +117,42 @@ std::optional<rt::Value> de_texto(const QString& t, rt::Value::Type tipo)
     }
     default: return rt::Value(t);
     }
+}
+
+// A cell appended as JSON, as QJsonDocument would write it but without building one per row:
+// a row of a million-line export is written straight into the pending block.
+void agregar_celda(QByteArray& destino, const std::optional<QString>& texto)
+{
+    if (!texto) {
+        destino += "null";
+        return;
+    }
+    static constexpr char k_hex[] = "0123456789abcdef";
+    const QByteArray u = texto->toUtf8();
+    destino += '"';
+    qsizetype desde = 0;
+    for (qsizetype i = 0; i < u.size(); ++i) {
+        const auto c = static_cast<unsigned char>(u[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        destino.append(u.constData() + desde, i - desde);
+        desde = i + 1;
+        switch (c) {
+        case '"': destino += "\\\""; break;
+        case '\\': destino += "\\\\"; break;
+        case '\b': destino += "\\b"; break;
+        case '\f': destino += "\\f"; break;
+        case '\n': destino += "\\n"; break;
+        case '\r': destino += "\\r"; break;
+        case '\t': destino += "\\t"; break;
+        default:
+            destino += "\\u00";
+            destino += k_hex[c >> 4];
+            destino += k_hex[c & 15];
+        }
+    }
+    destino.append(u.constData() + desde, u.size() - desde);
+    destino += '"';
 }
 
 // One JSON value written compactly: an array as it stands, anything else without the brackets
@@ -350,7 +387,7 @@ bool ArchivoDeEmpresa::Escritor::volcar(bool final)
     if (forma_ == Forma::Texto) {
         if (destino_.write(pendiente_) != pendiente_.size())
             return falla(&error_, destino_.errorString());
-        pendiente_.clear();
+        pendiente_.resize(0); // keeps its room for the next block
         return true;
     }
     z_stream& z = zlib_->z;
@@ -368,7 +405,7 @@ bool ArchivoDeEmpresa::Escritor::volcar(bool final)
         if (hechos > 0 && destino_.write(salida, hechos) != hechos)
             return falla(&error_, destino_.errorString());
     } while (z.avail_out == 0 || (final && rc != Z_STREAM_END));
-    pendiente_.clear();
+    pendiente_.resize(0);
     return true;
 }
 
@@ -417,14 +454,17 @@ bool ArchivoDeEmpresa::Escritor::tabla(const QString& nombre, const QStringList&
 
 bool ArchivoDeEmpresa::Escritor::fila(const QList<rt::Value>& fila)
 {
-    QJsonArray celdas;
-    for (const rt::Value& v : fila)
-        celdas.append(a_texto(v));
-    const bool primera = primera_fila_;
+    pendiente_ += primera_fila_ ? "\n[" : ",\n[";
     primera_fila_ = false;
+    for (qsizetype i = 0; i < fila.size(); ++i) {
+        if (i > 0)
+            pendiente_ += ',';
+        agregar_celda(pendiente_, a_texto(fila[i]));
+    }
+    pendiente_ += ']';
     if (!en_referencias_)
         ++filas_;
-    return escribir((primera ? QByteArrayLiteral("\n") : QByteArrayLiteral(",\n")) + json(celdas));
+    return pendiente_.size() < k_bloque || volcar(false);
 }
 
 bool ArchivoDeEmpresa::Escritor::referencias()

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -281,6 +282,31 @@ TEST(ArchivoDeEmpresa, TheFormIsTheSuffixAndBadFilesSayWhy)
         EXPECT_FALSE(qz::ArchivoDeEmpresa::de_bytes(c.bytes, c.forma, &error)) << c.caso;
         EXPECT_TRUE(error.contains(c.dice)) << c.caso << ": " << error.toStdString();
     }
+    // Texts the JSON must escape, and an empty text that is not a null, come back as they went,
+    // and the text form is JSON any reader takes.
+    const QStringList textos = {QStringLiteral("dijo \"sí\""), QStringLiteral("C:\\ruta\\"), QStringLiteral("a\tb\r\nc"),
+                                QString(QChar(1)) + QStringLiteral("x") + QChar(0x1f), QStringLiteral("Ñandú «€» 𝄞"),
+                                QStringLiteral("")};
+    qz::ArchivoDeEmpresa t;
+    t.empresa = QStringLiteral("1");
+    t.tablas.append({QStringLiteral("notas"), {QStringLiteral("texto")}, {rt::Value::Type::String}, {}});
+    for (const QString& x : textos)
+        t.tablas[0].filas.append({rt::Value(x)});
+    t.tablas[0].filas.append({rt::Value()});
+    for (const auto forma : {qz::ArchivoDeEmpresa::Forma::Texto, qz::ArchivoDeEmpresa::Forma::Comprimida}) {
+        const auto leida = qz::ArchivoDeEmpresa::de_bytes(t.a_bytes(forma), forma);
+        ASSERT_TRUE(leida);
+        ASSERT_EQ(leida->tablas[0].filas.size(), textos.size() + 1);
+        for (qsizetype i = 0; i < textos.size(); ++i) {
+            EXPECT_FALSE(leida->tablas[0].filas[i][0].is_null()) << i;
+            EXPECT_EQ(leida->tablas[0].filas[i][0].to_string(), textos[i]) << i;
+        }
+        EXPECT_TRUE(leida->tablas[0].filas.last()[0].is_null());
+    }
+    QJsonParseError json{};
+    QJsonDocument::fromJson(t.a_bytes(qz::ArchivoDeEmpresa::Forma::Texto), &json);
+    EXPECT_EQ(json.error, QJsonParseError::NoError) << json.errorString().toStdString();
+
     // A file of format 1 (its size, then the stream compressed whole) still reads, the same.
     QByteArray de_la_version_1 = texto;
     de_la_version_1.replace(version, "\"version\":1");
