@@ -3,8 +3,12 @@
 #include "app/globals.h"
 #include "app/w_zudevirare_frame.h"
 #include "core/Application.h"
+#include "core/FunctionRegistry.h"
 #include "win/MessageBox.h"
 #include "win/Window.h"
+
+#include <cstdint>
+#include <optional>
 
 namespace qz::acciones {
 
@@ -68,6 +72,31 @@ bool hay_empresa(const QString& mensaje)
         return true;
     rt::message_box(QStringLiteral("Alerta"), mensaje, rt::Icon::Exclamation);
     return false;
+}
+
+rt::MenuAction abre_hoja_del_lado(const QString& lado, const QString& clase)
+{
+    return [lado, clase](rt::MenuItem&) {
+        rt::Application::instance().message().string_parm = lado;
+        if (w_zudevirare_frame* frame = marco())
+            frame->of_abrir_ventana(clase);
+    };
+}
+
+rt::MenuAction por_sucursales(PorSucursales pasos)
+{
+    return [pasos](rt::MenuItem&) {
+        const rt::Value empresa = qz::gs_empresa.isEmpty() ? rt::Value() : rt::Value(qz::gs_empresa);
+        const rt::Value cantidad =
+            rt::FunctionRegistry::instance().call(QStringLiteral("f_cantidad_de_sucursales"), {empresa});
+        const std::optional<std::int64_t> n = cantidad.is_null() ? std::nullopt : cantidad.to_int64();
+        const PasoPorSucursales& paso = !n ? pasos.sin_dato : *n == 0 ? pasos.ninguna : *n >= 2 ? pasos.varias : pasos.una;
+        if (!paso.titulo.isEmpty())
+            rt::message_box(paso.titulo, paso.texto);
+        if (!paso.clase.isEmpty())
+            if (w_zudevirare_frame* frame = marco())
+                frame->of_abrir_ventana(paso.clase);
+    };
 }
 
 } // namespace qz::acciones

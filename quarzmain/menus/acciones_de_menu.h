@@ -31,4 +31,25 @@ rt::MenuAction arregla(rt::ArrangeSheets modo);
 // True while a company is open; otherwise shows `mensaje` and answers false.
 bool hay_empresa(const QString& mensaje);
 
+// The report classes that serve payables and receivables alike learn the side from the message
+// object's string parameter: "P" or "C", written just before the open and left there after it.
+rt::MenuAction abre_hoja_del_lado(const QString& lado, const QString& clase);
+
+// One step of a report item that goes by the open company's number of branches: a message box
+// first when `titulo` is given, then the class as a sheet (none: nothing opens).
+struct PasoPorSucursales {
+    QString clase;
+    QString titulo{};
+    QString texto{};
+};
+// The steps for a count that is unknown (null), 0, 1 or 2 and more; a negative count goes as 1.
+struct PorSucursales {
+    PasoPorSucursales sin_dato;
+    PasoPorSucursales ninguna;
+    PasoPorSucursales una;
+    PasoPorSucursales varias;
+};
+// Asks f_cantidad_de_sucursales for the open company (null when none is open) at every click.
+rt::MenuAction por_sucursales(PorSucursales pasos);
+
 } // namespace qz::acciones

@@ -1,5 +1,6 @@
 #include "menus/menu_reportes.h"
 
+#include "menus/acciones_de_menu.h"
 #include "menus/menu_reportes_libros_a_monitoreo.h"
 
 namespace {
@@ -26,19 +27,21 @@ rt::MenuTable filas_propias()
         {.name = "m_librodediario", .parent = "m_resultados", .text = "Libro Diario"},
         {.name = "m_libromayorgeneral", .parent = "m_resultados", .text = "Libro Mayor"},
         {.name = "m_inventarios", .parent = "m_resultados", .text = "Libro de Inventario"},
-        {.name = "m_librodenotas", .parent = "m_resultados", .text = "Libro de Notas a los Estados Financieros"},
-        {.name = "m_librodeformularios", .parent = "m_resultados", .text = "Libro de Formularios"},
-        {.name = "m_librosdepequeñocontribuyente", .parent = "m_resultados", .text = "Libro de Pequeño Contribuyente"},
+        {.name = "m_librodenotas", .parent = "m_resultados", .text = "Libro de Notas a los Estados Financieros",
+         .tag = "Empresa=S;SMPREFIJO=Reportes", .clicked = qz::acciones::abre_hoja("wr_libro_de_notas_a_los_ef")},
+        {.name = "m_librodeformularios", .parent = "m_resultados", .text = "Libro de Formularios", .tag = "Empresa=S"},
+        {.name = "m_librosdepequeñocontribuyente", .parent = "m_resultados", .text = "Libro de Pequeño Contribuyente",
+         .tag = "Empresa=S"},
         {.name = "m_conciliacióncuadrática", .parent = "m_resultados", .text = "Conciliación cuadrática"},
         {.name = "m_200410171229", .parent = "m_resultados", .text = "-"},
-        {.name = "m_iva", .parent = "m_resultados", .text = "IVA"},
+        {.name = "m_iva", .parent = "m_resultados", .text = "IVA", .tag = "Empresa=S"},
         {.name = "m_120812_1728", .parent = "m_resultados", .text = "-"},
-        {.name = "m_bancos", .parent = "m_resultados", .text = "Bancos"},
-        {.name = "m_cuentasporpagaryporcobrar", .parent = "m_resultados", .text = "Cuentas por pagar"},
-        {.name = "m_ventas", .parent = "m_resultados", .text = "Cuentas por cobrar"},
-        {.name = "m_reportes_af", .parent = "m_resultados", .text = "Activos fijos"},
+        {.name = "m_bancos", .parent = "m_resultados", .text = "Bancos", .tag = "Empresa=S"},
+        {.name = "m_cuentasporpagaryporcobrar", .parent = "m_resultados", .text = "Cuentas por pagar", .tag = "Empresa=S"},
+        {.name = "m_ventas", .parent = "m_resultados", .text = "Cuentas por cobrar", .tag = "Empresa=S"},
+        {.name = "m_reportes_af", .parent = "m_resultados", .text = "Activos fijos", .tag = "Empresa=S"},
         {.name = "m_2403252147", .parent = "m_resultados", .text = "-"},
-        // The submenu's right reaches its items too, for the menu-by-selection list.
+        // The rights switch this head alone: the items inside keep their own state.
         {.name = "m_monitoreodeladministrador", .parent = "m_resultados", .text = "Monitoreo del administrador",
          .rights = {"of_habilitar_administracion"}},
     };

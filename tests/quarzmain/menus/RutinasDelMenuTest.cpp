@@ -57,7 +57,7 @@ TEST(RutinasDelMenu, EachRightsRoutineSwitchesItsItemsInEveryMenu)
         {"of_habilitar_administracion",
          [](m_zudevirare_frame& m, bool f) { EXPECT_EQ(m.of_habilitar_administracion(f), 1); },
          {"m_backupexterno", "m_sacarbackupexterno", "m_restaurarbackupexternocreararchivodebasededatos", "m_nomenclatura",
-          "m_monitoreodeladministrador", "m_empresaactual"}},
+          "m_monitoreodeladministrador"}},
         {"of_habilitar_cambiar_detalles", &m_zudevirare_frame::of_habilitar_cambiar_detalles, {"m_cambiardetalles"}},
         {"of_habilitar_formularios", &m_zudevirare_frame::of_habilitar_formularios, {"m_formularios"}},
         {"of_habilitar_exportar_y_vaciar", &m_zudevirare_frame::of_habilitar_exportar_y_vaciar,
