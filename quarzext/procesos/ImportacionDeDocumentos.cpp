@@ -31,7 +31,9 @@ void ImportacionDeDocumentos::mostrar_faltas(QTableWidget* tabla, const QList<Fa
         auto* linea = new QTableWidgetItem(faltas[r].linea > 0 ? QString::number(faltas[r].linea) : QString());
         linea->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         tabla->setItem(r, 0, linea);
-        tabla->setItem(r, 1, new QTableWidgetItem(faltas[r].texto));
+        auto* texto = new QTableWidgetItem(faltas[r].texto);
+        texto->setToolTip(faltas[r].texto); // a long one does not fit the column
+        tabla->setItem(r, 1, texto);
     }
     tabla->resizeColumnToContents(0);
 }

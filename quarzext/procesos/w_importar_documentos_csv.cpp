@@ -134,7 +134,7 @@ void w_importar_documentos_csv::create_controls()
     QObject::connect(validar, &QPushButton::clicked, validar, [this] { of_validar(); });
     QObject::connect(importar, &QPushButton::clicked, importar, [this] { of_importar(); });
     QObject::connect(cerrar, &QPushButton::clicked, cerrar, [this] { close(); });
-    resize(3000, 1800);
+    resize(4400, 1800);
 }
 
 rt::Value w_importar_documentos_csv::open(const rt::Args&)

@@ -83,7 +83,7 @@ void w_importar_documentos_otra_empresa::create_controls()
     columnas->addWidget(dw_errores_, 1);
     QObject::connect(importar, &QPushButton::clicked, importar, [this] { of_importar(); });
     QObject::connect(cerrar, &QPushButton::clicked, cerrar, [this] { close(); });
-    resize(3000, 1800);
+    resize(4400, 1800);
 }
 
 rt::Value w_importar_documentos_otra_empresa::open(const rt::Args&)

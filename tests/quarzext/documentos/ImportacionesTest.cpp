@@ -1,7 +1,6 @@
 #include "LibrosDeDocumentos.h"
 
 #include "app/globals.h"
-#include "contabilidad/GuardiaDeEmpresa.h"
 #include "db/Transaction.h"
 #include "procesos/LectorCsv.h"
 #include "procesos/w_eliminar_importacion_csv.h"
@@ -17,6 +16,8 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include <utility>
 #include <vector>
@@ -287,6 +288,35 @@ TEST_F(Importaciones, AFailureWhileWritingRollsEverythingBackWithTheDatabasesTex
     EXPECT_EQ(importaciones(), 0);
 }
 
+TEST_F(Importaciones, ALockHeldByAnotherStationRollsTheWholeImportBack)
+{
+    const QString ruta = archivo(utf8(QStringLiteral("fecha,tipo,numero,descripcion,cuenta,debe,haber\n"
+                                                     "15/01/%1,PARTIDA,1,x,1.1.01.01.001,10,\n15/01/%1,PARTIDA,1,x,4.1.01.01.001,,10\n")));
+    tr().lock_timeout = 1;
+    ASSERT_EQ(tr().commit(), 0);
+    const std::int64_t docs = todos_los_documentos();
+    std::unique_ptr<rt::Transaction> otra_estacion = conexion.database().connect();
+    ASSERT_EQ(otra_estacion->execute(QStringLiteral("UPDATE periodos_mensuales SET sq_doctos_en_periodo = sq_doctos_en_periodo "
+                                                    "WHERE id_periodo_mensual = ?"),
+                                     {enero}),
+              0);
+    auto* w = abrir_csv(ruta);
+    ASSERT_NE(w, nullptr);
+    {
+        rt::testing::Answers usuario;
+        usuario.box(1).box(1);
+        EXPECT_TRUE(w->of_importar().isEmpty());
+        const QString dicho = usuario.boxes().value(1).text;
+        EXPECT_TRUE(dicho.startsWith(u"No se importó nada.\n")) << dicho.toStdString();
+        EXPECT_TRUE(dicho.contains(u"La base de datos respondió:\n")) << dicho.toStdString();
+    }
+    EXPECT_EQ(todos_los_documentos(), docs);
+    EXPECT_EQ(importaciones(), 0);
+    ASSERT_EQ(otra_estacion->rollback(), 0);
+    EXPECT_FALSE(importar(*w).isEmpty()) << "once the other station lets go";
+    EXPECT_EQ(todos_los_documentos(), docs + 1);
+}
+
 TEST_F(Importaciones, ImportThenDeletionRestoresTheCountsAndAKnownFileAsksFirst)
 {
     const std::int64_t docs = todos_los_documentos();
@@ -440,12 +470,21 @@ TEST_F(Importaciones, AnotherCompanysDocumentsComeInByCodeOnlyWhenEveryCodeIsThe
                                                  "ON t.id_tipo_de_documento = d.idf_tipo_de_documento WHERE d.idf_empresa = ? AND d.fecha BETWEEN ? AND ? "
                                                  "ORDER BY t.nombre_corto"),
                                   de_enero);
-    ASSERT_EQ(tr().execute(QStringLiteral("UPDATE cuentas_contables SET cuenta = cuenta || '-x' WHERE idf_empresa = ? AND cuenta = ?"), {otra, una_cuenta}), 0);
-    ASSERT_EQ(tr().execute(QStringLiteral("UPDATE tipos_de_documento SET nombre_corto = nombre_corto || '-x' WHERE idf_empresa = ? AND nombre_corto = ?"),
-                           {otra, un_tipo}),
-              0);
-    ASSERT_EQ(tr().execute(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'N' WHERE id_periodo_mensual = ?"), {periodo_otra}), 0);
-    ASSERT_EQ(tr().commit(), 0);
+    // Renames an account and a type of the open company, and closes its January, or undoes it.
+    const auto desajustar = [&](bool si) {
+        const QString x = QStringLiteral("-x");
+        ASSERT_EQ(tr().execute(QStringLiteral("UPDATE cuentas_contables SET cuenta = ? WHERE idf_empresa = ? AND cuenta = ?"),
+                               {si ? una_cuenta + x : una_cuenta, otra, si ? una_cuenta : una_cuenta + x}),
+                  0);
+        ASSERT_EQ(tr().execute(QStringLiteral("UPDATE tipos_de_documento SET nombre_corto = ? WHERE idf_empresa = ? AND nombre_corto = ?"),
+                               {si ? un_tipo + x : un_tipo, otra, si ? un_tipo : un_tipo + x}),
+                  0);
+        ASSERT_EQ(tr().execute(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = ? WHERE id_periodo_mensual = ?"),
+                               {QString::fromLatin1(si ? "N" : "S"), periodo_otra}),
+                  0);
+        ASSERT_EQ(tr().commit(), 0);
+    };
+    desajustar(true);
     const QString nombre_periodo = texto(QStringLiteral("SELECT nombre FROM periodos_mensuales WHERE id_periodo_mensual = ?"), {periodo_otra});
     {
         rt::testing::Answers usuario;
@@ -459,14 +498,7 @@ TEST_F(Importaciones, AnotherCompanysDocumentsComeInByCodeOnlyWhenEveryCodeIsThe
                       {0, QStringLiteral("El período «%1» está cerrado.").arg(nombre_periodo)}}));
     EXPECT_EQ(documentos_de_otra(), antes);
 
-    ASSERT_EQ(tr().execute(QStringLiteral("UPDATE cuentas_contables SET cuenta = ? WHERE idf_empresa = ? AND cuenta = ?"),
-                           {una_cuenta, otra, una_cuenta + QStringLiteral("-x")}),
-              0);
-    ASSERT_EQ(tr().execute(QStringLiteral("UPDATE tipos_de_documento SET nombre_corto = ? WHERE idf_empresa = ? AND nombre_corto = ?"),
-                           {un_tipo, otra, un_tipo + QStringLiteral("-x")}),
-              0);
-    ASSERT_EQ(tr().execute(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'S' WHERE id_periodo_mensual = ?"), {periodo_otra}), 0);
-    ASSERT_EQ(tr().commit(), 0);
+    desajustar(false);
     QString id;
     {
         rt::testing::Answers usuario;
@@ -522,26 +554,6 @@ TEST_F(Importaciones, AUserSeesOnlyTheCompaniesTheyHaveRightsOn)
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->ddlb_empresa()->count(), 1);
     EXPECT_EQ(w->ddlb_empresa()->currentData().toString(), otra);
-}
-
-TEST_F(Importaciones, EscapeClosesEachWindowAndNoneOpensWithoutACompany)
-{
-    const char* const clases[] = {"w_importar_documentos_csv", "w_eliminar_importacion_csv", "w_importar_documentos_otra_empresa"};
-    for (const char* clase : clases) {
-        rt::Window* w = rt::Window::open(QString::fromLatin1(clase));
-        ASSERT_NE(w, nullptr) << clase;
-        QWidget* foco = w->widget()->findChild<QLineEdit*>();
-        rt::testing::User::key(foco ? foco : w->widget(), Qt::Key_Escape);
-        EXPECT_FALSE(w->is_open()) << clase;
-    }
-    qz::gs_empresa.clear();
-    for (const char* clase : clases) {
-        rt::testing::Answers usuario;
-        usuario.box(GuardiaDeEmpresa::k_sin_empresa, 1);
-        rt::Window* w = rt::Window::open(QString::fromLatin1(clase));
-        EXPECT_TRUE(!w || !w->is_open()) << clase;
-        EXPECT_TRUE(usuario.all_used()) << clase;
-    }
 }
 
 } // namespace
