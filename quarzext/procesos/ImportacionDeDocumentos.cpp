@@ -80,12 +80,16 @@ ImportacionDeDocumentos::Totales ImportacionDeDocumentos::totales(const Document
 
 QString ImportacionDeDocumentos::resumen(const Totales& t)
 {
-    return QStringLiteral("%1 %2 con %3 %4.\nTotal debe: %5   Total haber: %6")
-        .arg(t.documentos)
-        .arg(t.documentos == 1 ? QStringLiteral("documento") : QStringLiteral("documentos"))
+    return QStringLiteral("%1 con %2 %3.\nTotal debe: %4   Total haber: %5")
+        .arg(documentos(t.documentos))
         .arg(t.lineas)
-        .arg(t.lineas == 1 ? QStringLiteral("línea") : QStringLiteral("líneas"))
+        .arg(segun(t.lineas, QStringLiteral("línea"), QStringLiteral("líneas")))
         .arg(EscritorDeDocumentos::monto(t.debe), EscritorDeDocumentos::monto(t.haber));
+}
+
+QString ImportacionDeDocumentos::documentos(qsizetype n)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(segun(n, QStringLiteral("documento"), QStringLiteral("documentos")));
 }
 
 QString ImportacionDeDocumentos::escribir(rt::Transaction& tr, const QString& empresa, const Registro& registro,
@@ -106,7 +110,7 @@ QString ImportacionDeDocumentos::escribir(rt::Transaction& tr, const QString& em
         return EscritorDeDocumentos::respuesta_de_la_base(tr);
 
     EscritorDeDocumentos escritor(tr);
-    rt::DwProgress progreso(ventana, QStringLiteral("Importando %1 documentos...").arg(t.documentos), t.documentos);
+    rt::DwProgress progreso(ventana, QStringLiteral("Importando %1...").arg(ImportacionDeDocumentos::documentos(t.documentos)), t.documentos);
     for (int i = 0; i < documentos.size(); ++i) {
         if (!progreso.step(i))
             return QStringLiteral("Se canceló la importación.");

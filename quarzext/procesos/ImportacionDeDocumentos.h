@@ -74,6 +74,10 @@ public:
     static Totales totales(const Documentos& documentos);
     // "3 documentos con 7 líneas.\nTotal debe: 1,000.00   Total haber: 1,000.00"
     static QString resumen(const Totales& t);
+    // "1 documento", "3 documentos"
+    static QString documentos(qsizetype n);
+    // The verb that goes with a count: singular for one, plural otherwise.
+    static QString segun(qsizetype n, const QString& singular, const QString& plural) { return n == 1 ? singular : plural; }
 
     // Records the import and writes every document under it, in `tr`, showing progress over
     // `ventana` once it takes long; nothing is committed. "" when all was written, else the

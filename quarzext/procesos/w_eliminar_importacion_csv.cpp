@@ -62,7 +62,7 @@ void w_eliminar_importacion_csv::create_controls()
     columnas->addLayout(fila);
     QObject::connect(eliminar, &QPushButton::clicked, eliminar, [this] { of_eliminar(); });
     QObject::connect(cerrar, &QPushButton::clicked, cerrar, [this] { close(); });
-    resize(2800, 1600);
+    resize(3600, 1600);
 }
 
 rt::Value w_eliminar_importacion_csv::open(const rt::Args&)
@@ -106,6 +106,7 @@ int w_eliminar_importacion_csv::of_recuperar()
         }
         dw_importaciones_->item(r, 0)->setData(Qt::UserRole, fila.value(0).to_string());
     }
+    dw_importaciones_->resizeColumnToContents(0);
     if (dw_importaciones_->rowCount() > 0)
         dw_importaciones_->selectRow(0);
     return dw_importaciones_->rowCount();
@@ -159,15 +160,15 @@ bool w_eliminar_importacion_csv::of_eliminar()
     de_la_importacion.close();
     const QTableWidgetItem* archivo = dw_importaciones_->item(r, 1);
     if (rt::message_box(k_titulo,
-                        QStringLiteral("¿Eliminar los %1 documentos de la importación del archivo «%2» del %3?")
-                            .arg(QString::number(documentos.size()), archivo ? archivo->text() : QString(), dw_importaciones_->item(r, 0)->text()),
+                        QStringLiteral("¿Eliminar %1 de la importación del archivo «%2» del %3?")
+                            .arg(qz::ImportacionDeDocumentos::documentos(documentos.size()), archivo ? archivo->text() : QString(), dw_importaciones_->item(r, 0)->text()),
                         rt::Icon::Question, rt::Buttons::YesNo, 2)
         != 1)
         return false;
 
     Escritor escritor(*tr);
     QString error;
-    rt::DwProgress progreso(widget(), QStringLiteral("Eliminando %1 documentos...").arg(documentos.size()), int(documentos.size()));
+    rt::DwProgress progreso(widget(), QStringLiteral("Eliminando %1...").arg(qz::ImportacionDeDocumentos::documentos(documentos.size())), int(documentos.size()));
     for (int i = 0; i < documentos.size() && error.isEmpty(); ++i) {
         if (!progreso.step(i))
             error = QStringLiteral("Se canceló la eliminación.");
@@ -188,7 +189,9 @@ bool w_eliminar_importacion_csv::of_eliminar()
         of_recuperar();
         return false;
     }
-    rt::message_box(k_titulo, QStringLiteral("Se eliminaron %1 documentos de la importación.").arg(documentos.size()));
+    rt::message_box(k_titulo, QStringLiteral("%1 %2 de la importación.")
+                                  .arg(qz::ImportacionDeDocumentos::segun(documentos.size(), QStringLiteral("Se eliminó"), QStringLiteral("Se eliminaron")),
+                                       qz::ImportacionDeDocumentos::documentos(documentos.size())));
     of_recuperar();
     return true;
 }

@@ -373,14 +373,15 @@ QString w_importar_documentos_csv::of_importar()
     }
     if (rc == 0
         && rt::message_box(k_titulo,
-                           QStringLiteral("Este archivo ya se importó el %1 (%2 documentos). ¿Importarlo otra vez?")
-                               .arg(cuando.toString(QStringLiteral("dd/MM/yyyy hh:mm")))
-                               .arg(cuantos),
+                           QStringLiteral("Este archivo ya se importó el %1 (%2). ¿Importarlo otra vez?")
+                               .arg(cuando.toString(QStringLiteral("dd/MM/yyyy hh:mm")), Importacion::documentos(cuantos)),
                            rt::Icon::Question, rt::Buttons::YesNo, 2)
                != 1)
         return {};
     if (rt::message_box(k_titulo,
-                        QStringLiteral("Se importarán %1\n\n¿Importar los documentos?").arg(Importacion::resumen(Importacion::totales(plan.documentos))),
+                        QStringLiteral("%1 %2\n\n¿Importar los documentos?")
+                            .arg(Importacion::segun(plan.documentos.size(), QStringLiteral("Se importará"), QStringLiteral("Se importarán")),
+                                 Importacion::resumen(Importacion::totales(plan.documentos))),
                         rt::Icon::Question, rt::Buttons::YesNo, 2)
         != 1)
         return {};
@@ -395,8 +396,9 @@ QString w_importar_documentos_csv::of_importar()
         rt::message_box(k_titulo, QStringLiteral("No se importó nada.\n") + error, rt::Icon::StopSign);
         return {};
     }
-    st_resumen_->setText(QStringLiteral("Se importaron ") + Importacion::resumen(Importacion::totales(plan.documentos)));
-    rt::message_box(k_titulo, QStringLiteral("Se importaron %1 documentos.").arg(plan.documentos.size()));
+    const QString se_importaron = Importacion::segun(plan.documentos.size(), QStringLiteral("Se importó"), QStringLiteral("Se importaron"));
+    st_resumen_->setText(QStringLiteral("%1 %2").arg(se_importaron, Importacion::resumen(Importacion::totales(plan.documentos))));
+    rt::message_box(k_titulo, QStringLiteral("%1 %2.").arg(se_importaron, Importacion::documentos(plan.documentos.size())));
     return id;
 }
 

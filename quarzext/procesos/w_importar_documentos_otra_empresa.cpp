@@ -253,13 +253,15 @@ QString w_importar_documentos_otra_empresa::of_importar()
     }
     if (rc == 0
         && rt::message_box(k_titulo,
-                           QStringLiteral("Los documentos de «%1» del %2 al %3 ya se importaron el %4 (%5 documentos). ¿Importarlos otra vez?")
+                           QStringLiteral("Los documentos de «%1» del %2 al %3 ya se importaron el %4 (%5). ¿Importarlos otra vez?")
                                .arg(nombre_origen, dma(desde), dma(hasta), cuando.toString(QStringLiteral("dd/MM/yyyy hh:mm")),
-                                    QString::number(cuantos)),
+                                    Importacion::documentos(cuantos)),
                            rt::Icon::Question, rt::Buttons::YesNo, 2)
                != 1)
         return {};
-    if (rt::message_box(k_titulo, QStringLiteral("Se importarán de «%1» %2\n\n¿Importar los documentos?").arg(nombre_origen, Importacion::resumen(totales)),
+    if (rt::message_box(k_titulo, QStringLiteral("%1 de «%2» %3\n\n¿Importar los documentos?")
+                            .arg(Importacion::segun(documentos.size(), QStringLiteral("Se importará"), QStringLiteral("Se importarán")),
+                                 nombre_origen, Importacion::resumen(totales)),
                         rt::Icon::Question, rt::Buttons::YesNo, 2)
         != 1)
         return {};
@@ -274,8 +276,9 @@ QString w_importar_documentos_otra_empresa::of_importar()
         aviso(QStringLiteral("No se importó nada.\n") + error, rt::Icon::StopSign);
         return {};
     }
-    st_resumen_->setText(QStringLiteral("Se importaron ") + Importacion::resumen(totales));
-    rt::message_box(k_titulo, QStringLiteral("Se importaron %1 documentos de «%2».").arg(QString::number(documentos.size()), nombre_origen));
+    const QString se_importaron = Importacion::segun(documentos.size(), QStringLiteral("Se importó"), QStringLiteral("Se importaron"));
+    st_resumen_->setText(QStringLiteral("%1 %2").arg(se_importaron, Importacion::resumen(totales)));
+    rt::message_box(k_titulo, QStringLiteral("%1 de «%2».").arg(se_importaron + u' ' + Importacion::documentos(documentos.size()), nombre_origen));
     return id;
 }
 

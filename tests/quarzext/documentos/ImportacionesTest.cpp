@@ -365,7 +365,7 @@ TEST_F(Importaciones, ImportThenDeletionRestoresTheCountsAndAKnownFileAsksFirst)
         rt::testing::Answers usuario;
         usuario.box(2);
         EXPECT_FALSE(e->of_eliminar());
-        EXPECT_TRUE(usuario.boxes().value(0).text.startsWith(QStringLiteral("¿Eliminar los 2 documentos de la importación del archivo «%1» del ").arg(ruta)));
+        EXPECT_TRUE(usuario.boxes().value(0).text.startsWith(QStringLiteral("¿Eliminar 2 documentos de la importación del archivo «%1» del ").arg(ruta)));
         EXPECT_EQ(usuario.boxes().value(0).default_button, 2);
     }
     EXPECT_EQ(todos_los_documentos(), docs + 4);
@@ -390,6 +390,7 @@ TEST_F(Importaciones, DeletionRefusesWhileADocumentIsInAClosedPeriodOrReversed)
     ASSERT_NE(w, nullptr);
     const QString id = importar(*w);
     ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(w->st_resumen()->text(), QStringLiteral("Se importó 1 documento con 2 líneas.\nTotal debe: 10.00   Total haber: 10.00"));
     const QString importado = texto(QStringLiteral("SELECT id_documento_contable FROM documentos_contables WHERE idf_importacion = ?"), {id});
     const QString numero = texto(QStringLiteral("SELECT secuencia_mes_fiscal FROM documentos_contables WHERE id_documento_contable = ?"), {importado});
     const std::int64_t docs = todos_los_documentos();
