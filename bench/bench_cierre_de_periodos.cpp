@@ -17,6 +17,7 @@
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "libros_de_banco.h"
+#include "ventanas_de_banco.h"
 #include "periods/w_proceso_abrir_cerrar_periodos.h"
 #include "platform/Paths.h"
 #include "quarzext.h"
@@ -42,18 +43,6 @@
 
 namespace {
 
-class SiATodo : public rt::Responder {
-public:
-    int answer_message_box(const rt::MessageBoxRequest& r) override
-    {
-        if (r.icon == rt::Icon::StopSign && r.title == u"Error")
-            std::fprintf(stderr, "%s\n", qPrintable(r.text));
-        return 1;
-    }
-    bool answer_response_window(const rt::ResponseRequest&) override { return true; }
-    void drive(rt::Window&) override {}
-};
-
 // The statement of d_movimientos_del_periodo. The outer join makes the engine start from the
 // period's documents: with an inner join it walks every line of the database in the order of
 // the account index, so a month would cost as much as the whole books.
@@ -61,22 +50,6 @@ const char* const k_movimientos =
     "SELECT d.idf_cuenta_contable, SUM(COALESCE(d.debe, 0) - COALESCE(d.haber, 0)) FROM documentos_contables c "
     "LEFT JOIN detalles_de_documentos d ON d.idf_documento_contable = c.id_documento_contable "
     "WHERE c.idf_periodo_mensual = ? AND d.idf_documento_contable IS NOT NULL GROUP BY d.idf_cuenta_contable";
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-rt::Transaction& tr() { return *qz::transaccion(); }
-
-bool ejecutar(const QString& sql, const rt::Args& args = {})
-{
-    if (tr().execute(sql, args) == 0 && tr().commit() == 0)
-        return true;
-    std::fprintf(stderr, "%s\n", qPrintable(tr().sql_err_text()));
-    return false;
-}
 
 QStringList periodos(const QString& empresa, int ano)
 {

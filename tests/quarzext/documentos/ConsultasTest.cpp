@@ -580,7 +580,8 @@ TEST_F(Consultas, EscapeClosesEachWindowWhereverTheFocusIs)
 {
     for (const char* clase : {"w_consulta_tipos_de_documento", "w_consulta_rapida_de_documentos", "w_consulta_detalles_libro_diario",
                               "w_consulta_y_reversion_de_documentos", "w_integracion_de_saldos", "w_cierre_anual",
-                              "w_calculadora_facturas_especiales"}) {
+                              "w_calculadora_facturas_especiales", "w_importar_documentos_csv", "w_eliminar_importacion_csv",
+                              "w_importar_documentos_otra_empresa"}) {
         rt::Window* w = rt::Window::open(QString::fromLatin1(clase));
         ASSERT_NE(w, nullptr) << clase;
         QWidget* foco = w->widget()->findChild<QLineEdit*>();
@@ -593,7 +594,8 @@ TEST_F(Consultas, WithoutACompanyTheQueriesDoNotOpen)
 {
     qz::gs_empresa.clear();
     for (const char* clase : {"w_consulta_tipos_de_documento", "w_consulta_rapida_de_documentos", "w_consulta_detalles_libro_diario",
-                              "w_consulta_y_reversion_de_documentos", "w_integracion_de_saldos", "w_cierre_anual"}) {
+                              "w_consulta_y_reversion_de_documentos", "w_integracion_de_saldos", "w_cierre_anual",
+                              "w_importar_documentos_csv", "w_eliminar_importacion_csv", "w_importar_documentos_otra_empresa"}) {
         rt::testing::Answers usuario;
         usuario.box(GuardiaDeEmpresa::k_sin_empresa, 1);
         rt::Window* w = rt::Window::open(QString::fromLatin1(clase));

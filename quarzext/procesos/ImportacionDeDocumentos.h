@@ -1,0 +1,89 @@
+#pragma once
+
+#include "contabilidad/EscritorDeDocumentos.h"
+#include "core/Decimal.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QTableWidget;
+class QWidget;
+
+namespace rt {
+class Transaction;
+}
+
+namespace qz {
+
+// What the import windows share: the list of faults they show, the counts and totals they
+// preview, and the writing of a checked set of documents with the row that records the import.
+class ImportacionDeDocumentos {
+public:
+    static inline const QString k_csv = QStringLiteral("CSV");
+    static inline const QString k_empresa = QStringLiteral("EMPRESA");
+
+    struct Falta {
+        int linea = 0; // 0: not tied to a line of the file
+        QString texto;
+    };
+    struct Registro {
+        QString tipo; // k_csv or k_empresa
+        QString archivo = {};
+        QString sha256 = {};
+        QString empresa_origen = {};
+        QDate desde = {};
+        QDate hasta = {};
+    };
+    struct Totales {
+        int documentos = 0;
+        int lineas = 0;
+        rt::Decimal debe = 0;
+        rt::Decimal haber = 0;
+    };
+    using Documentos = QList<EscritorDeDocumentos::Documento>;
+
+    // The company's codes a document is checked against: accounts by number, document types
+    // by short name, and its periods.
+    struct Libros {
+        struct Cuenta {
+            QString id;
+            bool detalle = true; // no accounts below it
+        };
+        struct Periodo {
+            QString id;
+            QString nombre;
+            int ano = 0;
+            int correlativo = 0;
+            QDate mes;
+            bool abierto = false;
+        };
+        QHash<QString, Cuenta> cuentas;
+        QHash<QString, QString> tipos;
+        QList<Periodo> periodos;
+    };
+    // "" when read, else the database's answer.
+    static QString leer_libros(rt::Transaction& tr, const QString& empresa, Libros* libros);
+
+    // The table "dw_errores" the faults are listed in.
+    static QTableWidget* tabla_de_faltas(QWidget* parent);
+    static void mostrar_faltas(QTableWidget* tabla, const QList<Falta>& faltas);
+
+    static Totales totales(const Documentos& documentos);
+    // "3 documentos con 7 líneas.\nTotal debe: 1,000.00   Total haber: 1,000.00"
+    static QString resumen(const Totales& t);
+    // "1 documento", "3 documentos"
+    static QString documentos(qsizetype n);
+    // The verb that goes with a count: singular for one, plural otherwise.
+    static QString segun(qsizetype n, const QString& singular, const QString& plural) { return n == 1 ? singular : plural; }
+
+    // Records the import and writes every document under it, in `tr`, showing progress over
+    // `ventana` once it takes long; nothing is committed. "" when all was written, else the
+    // reason (`etiquetas` name each document in it). The import's key goes to `id`.
+    static QString escribir(rt::Transaction& tr, const QString& empresa, const Registro& registro, Documentos& documentos,
+                            const QStringList& etiquetas, QWidget* ventana, QString* id);
+};
+
+} // namespace qz

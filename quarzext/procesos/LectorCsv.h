@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qz {
+
+// Reads a CSV file as spreadsheets write it: UTF-8 (with or without a byte-order mark), else
+// Windows-1252; "," or ";" between fields, whichever the header uses; fields in double quotes
+// may hold the separator, line breaks and doubled quotes. Empty records are skipped.
+class LectorCsv {
+public:
+    struct Fila {
+        int linea = 0; // the file line the record starts on, from 1
+        QStringList campos;
+    };
+
+    // The file's text: UTF-8 when the bytes are valid UTF-8, else Windows-1252.
+    static QString decodificar(const QByteArray& bytes);
+    // The separator of the header line: ";" when it has more of them than commas, else ",".
+    static QChar separador(QStringView texto);
+    // The records of the text; false with the reason and the line it starts on when a quoted
+    // field is left open or has text after its closing quote.
+    static bool leer(QStringView texto, QChar separador, QList<Fila>* filas, QString* error, int* linea_error);
+};
+
+} // namespace qz

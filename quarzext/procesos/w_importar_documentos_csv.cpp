@@ -1,0 +1,405 @@
+#include "procesos/w_importar_documentos_csv.h"
+
+#include "app/globals.h"
+#include "core/Registration.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "procesos/LectorCsv.h"
+#include "win/FileDialog.h"
+#include "win/Keyboard.h"
+#include "win/MessageBox.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+using Escritor = qz::EscritorDeDocumentos;
+using Importacion = qz::ImportacionDeDocumentos;
+using Falta = Importacion::Falta;
+
+const QString k_titulo = QStringLiteral("Importar documentos de un archivo CSV");
+
+enum Columna { Fecha, Tipo, Numero, Descripcion, Cuenta, Debe, Haber, Documento, Columnas };
+const std::array<QString, Columnas> k_columnas = {QStringLiteral("fecha"),  QStringLiteral("tipo"),   QStringLiteral("numero"),
+                                                  QStringLiteral("descripcion"), QStringLiteral("cuenta"), QStringLiteral("debe"),
+                                                  QStringLiteral("haber"), QStringLiteral("documento")};
+
+// A header's name as compared: trimmed, lower case and without accents ("Descripción").
+QString nombre_de_columna(const QString& texto)
+{
+    QString sin_acentos;
+    for (const QChar c : texto.trimmed().toLower().normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            sin_acentos.append(c);
+    return sin_acentos;
+}
+
+QDate fecha_de(const QString& texto)
+{
+    static const QRegularExpression dma(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
+    static const QRegularExpression amd(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
+    if (const auto m = dma.match(texto); m.hasMatch())
+        return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    if (const auto m = amd.match(texto); m.hasMatch())
+        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return {};
+}
+
+// Digits with "." and at most two decimals; empty is zero.
+bool monto_de(const QString& texto, rt::Decimal* monto)
+{
+    static const QRegularExpression forma(QStringLiteral("^\\d{1,15}(\\.\\d{1,2})?$"));
+    if (texto.isEmpty()) {
+        *monto = 0;
+        return true;
+    }
+    if (!forma.match(texto).hasMatch())
+        return false;
+    const std::optional<rt::Decimal> d = rt::Decimal::parse(texto);
+    if (!d)
+        return false;
+    *monto = *d;
+    return true;
+}
+
+QString dma(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+
+// The lines of one document as they are gathered.
+struct Grupo {
+    int linea = 0; // its first line
+    QString nombre; // how the faults name it
+    QDate fecha;
+    QString tipo;
+    QString numero;
+    bool con_faltas = false;
+    Escritor::Documento documento;
+};
+
+} // namespace
+
+w_importar_documentos_csv::w_importar_documentos_csv() : rt::Window(rt::WindowType::Main)
+{
+    set_class_name(QStringLiteral("w_importar_documentos_csv"));
+    define_event(QStringLiteral("open"), &w_importar_documentos_csv::open);
+    // Escape closes it, as its close box does.
+    define_event(QStringLiteral("key"), [this](const rt::Args& a) {
+        if (a.value(0).int_or(0) != rt::Keyboard::Escape)
+            return rt::Value(std::int32_t(0));
+        close();
+        return rt::Value(std::int32_t(1));
+    });
+}
+
+void w_importar_documentos_csv::create_controls()
+{
+    set_title(k_titulo);
+    auto* columnas = new QVBoxLayout(widget());
+    auto* fila = new QHBoxLayout;
+    auto* etiqueta = new QLabel(QStringLiteral("&Archivo:"), widget());
+    sle_archivo_ = new QLineEdit(widget());
+    sle_archivo_->setObjectName(QStringLiteral("sle_archivo"));
+    etiqueta->setBuddy(sle_archivo_);
+    fila->addWidget(etiqueta);
+    fila->addWidget(sle_archivo_, 1);
+    const auto boton = [&](const char* nombre, const QString& texto) {
+        auto* b = new QPushButton(texto, widget());
+        b->setObjectName(QString::fromLatin1(nombre));
+        fila->addWidget(b);
+        return b;
+    };
+    QPushButton* buscar = boton("pb_buscar", QStringLiteral("&Buscar..."));
+    QPushButton* validar = boton("pb_validar", QStringLiteral("&Validar"));
+    QPushButton* importar = boton("pb_importar", QStringLiteral("&Importar"));
+    QPushButton* cerrar = boton("pb_cerrar", QStringLiteral("&Cerrar"));
+    columnas->addLayout(fila);
+    st_resumen_ = new QLabel(widget());
+    st_resumen_->setObjectName(QStringLiteral("st_resumen"));
+    st_resumen_->setText(QStringLiteral("Columnas: fecha, tipo, numero, descripcion, cuenta, debe, haber y, si se quiere, documento."));
+    columnas->addWidget(st_resumen_);
+    dw_errores_ = Importacion::tabla_de_faltas(widget());
+    columnas->addWidget(dw_errores_, 1);
+    QObject::connect(buscar, &QPushButton::clicked, buscar, [this] { this->buscar(); });
+    QObject::connect(validar, &QPushButton::clicked, validar, [this] { of_validar(); });
+    QObject::connect(importar, &QPushButton::clicked, importar, [this] { of_importar(); });
+    QObject::connect(cerrar, &QPushButton::clicked, cerrar, [this] { close(); });
+    resize(4400, 1800);
+}
+
+rt::Value w_importar_documentos_csv::open(const rt::Args&)
+{
+    if (!guardia_.tomar() || !qz::transaccion()) {
+        close();
+        return {};
+    }
+    set_title(guardia_.titulo(k_titulo));
+    return {};
+}
+
+void w_importar_documentos_csv::buscar()
+{
+    const rt::FileDialog::Result r = rt::FileDialog::open(k_titulo, QStringLiteral("Archivos CSV (*.csv)"), sle_archivo_->text());
+    if (r.code == 1)
+        sle_archivo_->setText(r.path);
+}
+
+QList<Falta> w_importar_documentos_csv::preparar(Plan* plan)
+{
+    *plan = {};
+    QList<Falta> faltas;
+    const QString ruta = sle_archivo_->text().trimmed();
+    if (ruta.isEmpty())
+        return {{0, QStringLiteral("Elija el archivo CSV.")}};
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly))
+        return {{0, QStringLiteral("No se pudo abrir el archivo «%1»: %2").arg(ruta, archivo.errorString())}};
+    const QByteArray bytes = archivo.readAll();
+    plan->sha256 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    const QString texto = qz::LectorCsv::decodificar(bytes);
+    QList<qz::LectorCsv::Fila> filas;
+    QString error;
+    int linea_error = 0;
+    if (!qz::LectorCsv::leer(texto, qz::LectorCsv::separador(texto), &filas, &error, &linea_error))
+        return {{linea_error, error}};
+    if (filas.isEmpty())
+        return {{1, QStringLiteral("El archivo está vacío.")}};
+
+    // The header: every column found by name, once.
+    const qz::LectorCsv::Fila& encabezado = filas.first();
+    std::array<int, Columnas> donde;
+    donde.fill(-1);
+    for (int i = 0; i < encabezado.campos.size(); ++i) {
+        const QString nombre = nombre_de_columna(encabezado.campos[i]);
+        const auto c = std::find(k_columnas.begin(), k_columnas.end(), nombre);
+        if (c == k_columnas.end())
+            continue;
+        int& columna = donde[std::size_t(c - k_columnas.begin())];
+        if (columna >= 0)
+            faltas.append({encabezado.linea, QStringLiteral("La columna «%1» está dos veces.").arg(nombre)});
+        columna = i;
+    }
+    for (int c = 0; c < Documento; ++c)
+        if (donde[std::size_t(c)] < 0)
+            faltas.append({encabezado.linea, QStringLiteral("Falta la columna «%1».").arg(k_columnas[std::size_t(c)])});
+    if (!faltas.isEmpty())
+        return faltas;
+    if (filas.size() == 1)
+        return {{encabezado.linea, QStringLiteral("El archivo no tiene líneas de documentos, solo el encabezado.")}};
+
+    Importacion::Libros libros;
+    if (const QString e = Importacion::leer_libros(*qz::transaccion(), guardia_.empresa(), &libros); !e.isEmpty())
+        return {{0, e}};
+    // Lines are dated into the monthly periods, 1 to 12, found by month.
+    QHash<int, const Importacion::Libros::Periodo*> periodos;
+    for (const Importacion::Libros::Periodo& p : std::as_const(libros.periodos))
+        if (p.correlativo <= 12)
+            periodos.insert(p.mes.year() * 100 + p.mes.month(), &p);
+
+    const bool con_documento = donde[Documento] >= 0;
+    // A line that could not be placed in its document leaves every balance unknown.
+    bool sin_documento = false;
+    QList<Grupo> grupos;
+    QHash<QString, int> por_llave;
+    for (qsizetype f = 1; f < filas.size(); ++f) {
+        const qz::LectorCsv::Fila& fila = filas[f];
+        const int n = fila.linea;
+        const auto falta = [&](const QString& t) { faltas.append({n, t}); };
+        if (fila.campos.size() != encabezado.campos.size()) {
+            falta(QStringLiteral("La línea tiene %1 campos y el encabezado %2: ¿una coma o un punto y coma fuera de comillas?")
+                      .arg(fila.campos.size())
+                      .arg(encabezado.campos.size()));
+            sin_documento = true;
+            continue;
+        }
+        const auto campo = [&](Columna c) { return fila.campos.value(donde[c]).trimmed(); };
+        bool bien = true;
+        const auto mal = [&](const QString& t) {
+            falta(t);
+            bien = false;
+        };
+
+        const QString texto_fecha = campo(Fecha);
+        const QDate fecha = fecha_de(texto_fecha);
+        const Importacion::Libros::Periodo* periodo = nullptr;
+        if (!fecha.isValid()) {
+            mal(QStringLiteral("La fecha «%1» no es válida: escríbala dd/mm/aaaa o aaaa-mm-dd.").arg(texto_fecha));
+        } else {
+            periodo = periodos.value(fecha.year() * 100 + fecha.month());
+            if (!periodo)
+                mal(QStringLiteral("La empresa no tiene período para la fecha %1.").arg(dma(fecha)));
+            else if (!periodo->abierto)
+                mal(QStringLiteral("El período «%1» de la fecha %2 está cerrado.").arg(periodo->nombre, dma(fecha)));
+        }
+        const QString tipo = campo(Tipo);
+        const QString id_tipo = libros.tipos.value(tipo);
+        if (id_tipo.isEmpty())
+            mal(tipo.isEmpty() ? QStringLiteral("La línea no tiene tipo de documento.")
+                               : QStringLiteral("El tipo de documento «%1» no existe en la empresa.").arg(tipo));
+        const QString numero = campo(Numero);
+        if (numero.size() > 30)
+            mal(QStringLiteral("El número «%1» pasa de 30 caracteres.").arg(numero));
+        const QString descripcion = campo(Descripcion);
+        if (descripcion.size() > 300)
+            mal(QStringLiteral("La descripción pasa de 300 caracteres."));
+        const QString numero_cuenta = campo(Cuenta);
+        const auto cuenta = libros.cuentas.constFind(numero_cuenta);
+        if (cuenta == libros.cuentas.cend())
+            mal(numero_cuenta.isEmpty() ? QStringLiteral("La línea no tiene cuenta.")
+                                        : QStringLiteral("La cuenta «%1» no existe en la empresa.").arg(numero_cuenta));
+        else if (!cuenta->detalle)
+            mal(QStringLiteral("La cuenta «%1» tiene subcuentas: los montos van en sus subcuentas.").arg(numero_cuenta));
+        rt::Decimal debe = 0;
+        rt::Decimal haber = 0;
+        const bool debe_bien = monto_de(campo(Debe), &debe);
+        const bool haber_bien = monto_de(campo(Haber), &haber);
+        for (const auto& [bueno, columna] : {std::pair{debe_bien, Debe}, std::pair{haber_bien, Haber}})
+            if (!bueno)
+                mal(QStringLiteral("El %1 «%2» no es un monto: use solo dígitos y el punto decimal, sin separador de miles, "
+                                   "con dos decimales a lo sumo.")
+                        .arg(k_columnas[columna], campo(columna)));
+        if (debe_bien && haber_bien) {
+            if (!debe.is_zero() && !haber.is_zero())
+                mal(QStringLiteral("La línea tiene monto en el debe y en el haber: cada línea va a un solo lado."));
+            else if (debe.is_zero() && haber.is_zero())
+                mal(QStringLiteral("La línea no tiene monto ni en el debe ni en el haber."));
+        }
+
+        // Its document: by the documento column, else by type, number and date.
+        QString llave;
+        QString nombre;
+        if (con_documento) {
+            llave = campo(Documento);
+            nombre = QStringLiteral("«%1»").arg(llave);
+            if (llave.isEmpty()) {
+                mal(QStringLiteral("La línea no dice a qué documento pertenece: la columna documento está vacía."));
+                sin_documento = true;
+                continue;
+            }
+        } else {
+            if (!fecha.isValid() || tipo.isEmpty()) {
+                sin_documento = true;
+                continue;
+            }
+            llave = tipo + QChar(0x1f) + numero + QChar(0x1f) + fecha.toString(Qt::ISODate);
+            nombre = QStringLiteral("%1 %2 del %3").arg(tipo, numero, dma(fecha)).simplified();
+        }
+        auto g = por_llave.constFind(llave);
+        if (g == por_llave.cend()) {
+            Grupo nuevo{n, nombre, fecha, tipo, numero, false, {}};
+            nuevo.documento.idf_periodo_mensual = periodo ? periodo->id : QString();
+            nuevo.documento.idf_tipo_de_documento = id_tipo;
+            nuevo.documento.fecha = fecha;
+            nuevo.documento.numero = numero;
+            nuevo.documento.descripcion = descripcion;
+            nuevo.documento.origen = Escritor::k_csv;
+            g = por_llave.insert(llave, int(grupos.size()));
+            grupos.append(nuevo);
+        }
+        Grupo& grupo = grupos[*g];
+        if (con_documento && (grupo.fecha != fecha || grupo.tipo != tipo || grupo.numero != numero))
+            mal(QStringLiteral("La fecha, el tipo o el número no son los de la línea %1, del mismo documento %2.").arg(grupo.linea).arg(nombre));
+        if (!bien) {
+            grupo.con_faltas = true;
+            continue;
+        }
+        grupo.documento.lineas.append({.idf_cuenta_contable = cuenta->id, .descripcion = descripcion, .debe = debe, .haber = haber});
+    }
+
+    for (const Grupo& g : std::as_const(grupos)) {
+        if (g.con_faltas || sin_documento)
+            continue;
+        const Importacion::Totales t = Importacion::totales({g.documento});
+        if (t.debe != t.haber)
+            faltas.append({g.linea, QStringLiteral("El documento %1 no cuadra: debe %2, haber %3.")
+                                        .arg(g.nombre, Escritor::monto(t.debe), Escritor::monto(t.haber))});
+    }
+    if (!faltas.isEmpty()) {
+        std::stable_sort(faltas.begin(), faltas.end(), [](const Falta& a, const Falta& b) { return a.linea < b.linea; });
+        return faltas;
+    }
+    for (const Grupo& g : std::as_const(grupos)) {
+        plan->documentos.append(g.documento);
+        plan->etiquetas.append(QStringLiteral("El documento %1 de la línea %2").arg(g.nombre, QString::number(g.linea)));
+    }
+    return {};
+}
+
+QList<Falta> w_importar_documentos_csv::of_validar()
+{
+    Plan plan;
+    return revisar(&plan);
+}
+
+QList<Falta> w_importar_documentos_csv::revisar(Plan* plan)
+{
+    const QList<Falta> faltas = preparar(plan);
+    Importacion::mostrar_faltas(dw_errores_, faltas);
+    if (faltas.isEmpty())
+        st_resumen_->setText(QStringLiteral("El archivo está correcto: ") + Importacion::resumen(Importacion::totales(plan->documentos)));
+    else
+        st_resumen_->setText(QStringLiteral("El archivo tiene %1 %2: no se importa nada mientras tenga alguno.")
+                                 .arg(faltas.size())
+                                 .arg(faltas.size() == 1 ? QStringLiteral("error") : QStringLiteral("errores")));
+    return faltas;
+}
+
+QString w_importar_documentos_csv::of_importar()
+{
+    Plan plan;
+    if (!revisar(&plan).isEmpty()) {
+        rt::message_box(k_titulo, st_resumen_->text(), rt::Icon::Exclamation);
+        return {};
+    }
+    rt::Transaction* tr = qz::transaccion();
+    QDateTime cuando;
+    std::int32_t cuantos = 0;
+    const int rc = tr->select_into(QStringLiteral("SELECT FIRST 1 fecha_registro, documentos FROM importaciones "
+                                                  "WHERE idf_empresa = ? AND tipo = ? AND sha256 = ? ORDER BY fecha_registro DESC"),
+                                   {guardia_.empresa(), Importacion::k_csv, plan.sha256}, {cuando, cuantos});
+    if (rc == -1) {
+        rt::message_box(k_titulo, Escritor::respuesta_de_la_base(*tr), rt::Icon::StopSign);
+        return {};
+    }
+    if (rc == 0
+        && rt::message_box(k_titulo,
+                           QStringLiteral("Este archivo ya se importó el %1 (%2). ¿Importarlo otra vez?")
+                               .arg(cuando.toString(QStringLiteral("dd/MM/yyyy hh:mm")), Importacion::documentos(cuantos)),
+                           rt::Icon::Question, rt::Buttons::YesNo, 2)
+               != 1)
+        return {};
+    if (rt::message_box(k_titulo,
+                        QStringLiteral("%1 %2\n\n¿Importar los documentos?")
+                            .arg(Importacion::segun(plan.documentos.size(), QStringLiteral("Se importará"), QStringLiteral("Se importarán")),
+                                 Importacion::resumen(Importacion::totales(plan.documentos))),
+                        rt::Icon::Question, rt::Buttons::YesNo, 2)
+        != 1)
+        return {};
+
+    const Importacion::Registro registro{.tipo = Importacion::k_csv, .archivo = sle_archivo_->text().trimmed(), .sha256 = plan.sha256};
+    QString id;
+    QString error = Importacion::escribir(*tr, guardia_.empresa(), registro, plan.documentos, plan.etiquetas, widget(), &id);
+    if (error.isEmpty() && tr->commit() != 0)
+        error = Escritor::respuesta_de_la_base(*tr);
+    if (!error.isEmpty()) {
+        tr->rollback();
+        rt::message_box(k_titulo, QStringLiteral("No se importó nada.\n") + error, rt::Icon::StopSign);
+        return {};
+    }
+    const QString se_importaron = Importacion::segun(plan.documentos.size(), QStringLiteral("Se importó"), QStringLiteral("Se importaron"));
+    st_resumen_->setText(QStringLiteral("%1 %2").arg(se_importaron, Importacion::resumen(Importacion::totales(plan.documentos))));
+    rt::message_box(k_titulo, QStringLiteral("%1 %2.").arg(se_importaron, Importacion::documentos(plan.documentos.size())));
+    return id;
+}
+
+RT_REGISTER_CLASS(w_importar_documentos_csv);
