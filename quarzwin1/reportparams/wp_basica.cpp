@@ -16,8 +16,8 @@
 
 namespace {
 constexpr int k_borde = 30;
-constexpr int k_ancho_form = 3700;
-constexpr int k_alto_form = 1060;
+constexpr int k_ancho_form = 3820;
+constexpr int k_alto_form = 1120;
 constexpr int k_boton_ancho = 420;
 constexpr int k_boton_alto = 100;
 
