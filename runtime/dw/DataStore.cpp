@@ -135,7 +135,15 @@ int DataStore::reset()
     return 1;
 }
 
-int DataStore::insert_row(int before) { return buffer_->insert_row(before); }
+int DataStore::insert_row(int before)
+{
+    const int row = buffer_->insert_row(before);
+    // As after a retrieve, a drop-down list that takes no arguments fills itself the first
+    // time a row needs it: a form that is never retrieved still shows its lists.
+    if (row > 0 && transaction_.get())
+        retrieve_children();
+    return row;
+}
 
 int DataStore::delete_row(int row)
 {
