@@ -22,7 +22,7 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kRuns = 5;
 
-const char* const k_definicion = R"({
+const char* const k_definicion = R"json({
   "name": "d_bench_copiar", "style": "tabular",
   "columns": [ { "name": "cuenta", "type": "char(10)" }, { "name": "nombre", "type": "char(40)" },
                { "name": "monto", "type": "decimal(2)" }, { "name": "fecha", "type": "date" },
@@ -38,7 +38,7 @@ const char* const k_definicion = R"({
     { "type": "column", "name": "linea", "x": 2250, "y": 0, "width": 200, "height": 64 },
     { "type": "column", "name": "tasa", "x": 2460, "y": 0, "width": 200, "height": 64 },
     { "type": "column", "name": "activo", "x": 2670, "y": 0, "width": 100, "height": 64 } ]
-})";
+})json";
 
 long long cents_of(int i) { return (static_cast<long long>(i) * 7919 % 200000000) - 100000000; }
 

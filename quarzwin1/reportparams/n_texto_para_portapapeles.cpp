@@ -6,6 +6,8 @@
 #include "dw/DwRowsContext.h"
 #include "dw/view/DataWindow.h"
 
+#include <QHash>
+
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -168,24 +170,27 @@ void n_texto_para_portapapeles::numero(QString& salida, const rt::Value& valor)
     }
 }
 
+std::optional<QDate> n_texto_para_portapapeles::fecha(Regla regla, const rt::Value& valor) const
+{
+    if (valor.is_null() || !formato_de_fechas_)
+        return std::nullopt;
+    if (regla == Regla::Fecha)
+        return valor.to_date();
+    if (const auto momento = valor.to_datetime())
+        return momento->date();
+    return std::nullopt;
+}
+
 void n_texto_para_portapapeles::campo(QString& salida, Regla regla, const rt::Value& valor, int decimales) const
 {
     switch (regla) {
     case Regla::Numero: numero(salida, valor); return;
     case Regla::Texto: limpio(salida, valor.is_null() ? QString() : valor.to_string(), texto_); return;
     case Regla::Fecha:
-    case Regla::FechaHora: {
-        if (valor.is_null() || !formato_de_fechas_)
-            return;
-        std::optional<QDate> fecha;
-        if (regla == Regla::Fecha)
-            fecha = valor.to_date();
-        else if (const auto momento = valor.to_datetime())
-            fecha = momento->date();
-        if (fecha)
-            limpio(salida, rt::DwFormat::apply(rt::Value(*fecha), *formato_de_fechas_), fecha_);
+    case Regla::FechaHora:
+        if (const auto dia = fecha(regla, valor))
+            limpio(salida, rt::DwFormat::apply(rt::Value(*dia), *formato_de_fechas_), fecha_);
         return;
-    }
     case Regla::Hora:
         if (const auto hora = valor.to_time())
             limpio(salida, hora->toString(QStringLiteral("HH:mm:ss")), fecha_);
@@ -223,12 +228,14 @@ std::optional<QString> n_texto_para_portapapeles::texto(const rt::DataWindow& or
         int columna;
         std::shared_ptr<const rt::Expression> calculo;
         int decimales = 0;
+        // A report repeats its dates: each is formatted once per copy.
+        QHash<qint64, QString> fechas;
     };
     std::vector<Plan> planes;
     planes.reserve(size_t(columnas.size()));
     bool con_calculos = false;
     for (const Columna& c : columnas) {
-        Plan p{regla_de(c.coltype), datos.column(c.objeto), nullptr};
+        Plan p{regla_de(c.coltype), datos.column(c.objeto), nullptr, 0, {}};
         if (p.columna < 0) {
             p.calculo = definicion.computed(c.objeto, nullptr);
             con_calculos = con_calculos || p.calculo;
@@ -250,20 +257,26 @@ std::optional<QString> n_texto_para_portapapeles::texto(const rt::DataWindow& or
     const int filas = datos.row_count();
     salida.reserve(salida.size() + qsizetype(filas) * (qsizetype(planes.size()) * 12 + 1));
     const rt::Value nulo;
+    rt::Value calculado;
     for (int fila = 1; fila <= filas; ++fila) {
         if (fila > 1 || !salida.isEmpty())
             salida += u'\n';
         bool primero = true;
-        for (const Plan& p : planes) {
+        for (Plan& p : planes) {
             if (!primero)
                 salida += u'\t';
             primero = false;
-            if (p.columna >= 0)
-                campo(salida, p.regla, datos.item(fila, p.columna), p.decimales);
-            else if (p.calculo)
-                campo(salida, p.regla, p.calculo->evaluate(*contexto, fila), p.decimales);
-            else
-                campo(salida, p.regla, nulo, p.decimales);
+            const rt::Value& valor = p.columna >= 0 ? datos.item(fila, p.columna)
+                                     : p.calculo   ? (calculado = p.calculo->evaluate(*contexto, fila))
+                                                   : nulo;
+            if (p.regla != Regla::Fecha && p.regla != Regla::FechaHora) {
+                campo(salida, p.regla, valor, p.decimales);
+            } else if (const auto dia = fecha(p.regla, valor)) {
+                auto hecho = p.fechas.constFind(dia->toJulianDay());
+                if (hecho == p.fechas.constEnd())
+                    hecho = p.fechas.insert(dia->toJulianDay(), campo(p.regla, valor));
+                salida += *hecho;
+            }
         }
         if (paso && (fila & 1023) == 0 && !paso(fila))
             return std::nullopt;

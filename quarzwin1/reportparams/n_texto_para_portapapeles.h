@@ -2,6 +2,7 @@
 
 #include "core/Value.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -66,6 +67,8 @@ private:
     static Delimitadores delimitadores_de(const rt::Value& opcion);
     static void limpio(QString& salida, QStringView valor, const Delimitadores& d);
     static void numero(QString& salida, const rt::Value& valor);
+    // The date a date field shows; none for a null value or a null date format.
+    std::optional<QDate> fecha(Regla regla, const rt::Value& valor) const;
 
     Delimitadores texto_;
     Delimitadores fecha_;
