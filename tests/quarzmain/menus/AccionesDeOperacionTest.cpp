@@ -74,27 +74,13 @@ protected:
     }
     void TearDown() override
     {
-        for (rt::Window* w : rt::Application::instance().open_windows())
-            if (w != marco())
-                w->close();
-        if (w_marco_que_anota* m = marco()) {
-            m->ib_salir_sin_confirmar = true;
-            m->close();
-        }
-        rt::Application::process_posted();
-        qz::gs_empresa.clear();
-        rt::Application::instance().message().string_parm.clear();
+        if (w_marco_que_anota* m = marco())
+            m->cerrar();
     }
 
     w_marco_que_anota* marco() const { return marco_.get(); }
     rt::MenuItem* opcion(const QString& nombre) const { return marco()->menu()->find(nombre); }
-    // The frame's menu as the company selection leaves it.
-    void empresa(bool abierta)
-    {
-        qz::gs_empresa = abierta ? QStringLiteral("1") : QString();
-        marco()->menu()->trigger_event(QStringLiteral("of_habilitar_por_empresa"),
-                                       {rt::Value(static_cast<rt::Object*>(marco()->menu())), abierta});
-    }
+    void empresa(bool abierta) { marco()->empresa(abierta); }
 
     rt::WeakRef<w_marco_que_anota> marco_;
 };
@@ -262,10 +248,7 @@ TEST_F(AccionesDeOperacion, ShortcutsWithAndWithoutACompany)
             for (const Apertura& a : aperturas())
                 alcanzado.append(a.clase);
             EXPECT_EQ(alcanzado, (con_empresa || c.sin_empresa) ? QStringList{QString::fromLatin1(c.abre)} : QStringList{});
-            for (rt::Window* w : rt::Application::instance().open_windows())
-                if (w != marco())
-                    w->close();
-            rt::Application::process_posted();
+            marco()->cerrar_las_demas();
         }
     }
 }

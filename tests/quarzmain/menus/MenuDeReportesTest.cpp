@@ -170,31 +170,16 @@ protected:
     }
     void TearDown() override
     {
-        cerrar_las_hojas();
-        if (w_marco_de_prueba* m = marco()) {
-            m->ib_salir_sin_confirmar = true;
-            m->close();
-        }
-        rt::Application::process_posted();
-        qz::gs_empresa.clear();
-        rt::Application::instance().message().string_parm.clear();
+        if (w_marco_de_prueba* m = marco())
+            m->cerrar();
     }
 
     w_marco_de_prueba* marco() const { return marco_.get(); }
     rt::MenuItem* opcion(const QString& nombre) const { return marco()->menu()->find(nombre); }
-    // The frame's menu as the company selection leaves it.
-    void empresa(bool abierta)
-    {
-        qz::gs_empresa = abierta ? QStringLiteral("1") : QString();
-        marco()->menu()->trigger_event(QStringLiteral("of_habilitar_por_empresa"),
-                                       {rt::Value(static_cast<rt::Object*>(marco()->menu())), abierta});
-    }
+    void empresa(bool abierta) { marco()->empresa(abierta); }
     void cerrar_las_hojas()
     {
-        for (rt::Window* w : rt::Application::instance().open_windows())
-            if (w != marco())
-                w->close();
-        rt::Application::process_posted();
+        marco()->cerrar_las_demas();
         aperturas().clear();
     }
     // The classes opened since the last look, and whether each came as a sheet of the frame.

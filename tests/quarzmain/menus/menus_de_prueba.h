@@ -150,6 +150,13 @@ QStringList menos(const QStringList& a, const QStringList& b);
 class w_marco_de_prueba : public w_zudevirare_frame {
 public:
     w_marco_de_prueba();
+    // The menu as the company selection leaves it: the company key set or cleared, then the walk.
+    void empresa(bool abierta);
+    // Closes every window but the frame.
+    void cerrar_las_demas();
+    // The end of a test: the other windows, then the frame without asking; no company key and
+    // no side code are left behind.
+    void cerrar();
     QStringList eventos;
     rt::Value respuesta_de_ue_open;
 };
