@@ -61,28 +61,13 @@ public:
     }
 };
 
-class AccionesDeOperacion : public ::testing::Test {
+class AccionesDeOperacion : public PruebaConMarco<w_marco_que_anota> {
 protected:
     void SetUp() override
     {
-        registrar_ventanas_de_prueba(k_destinos);
-        aperturas().clear();
-        marco_ = static_cast<w_marco_que_anota*>(rt::Window::open_instance(std::make_unique<w_marco_que_anota>()));
-        ASSERT_NE(marco(), nullptr);
-        rt::Application::process_posted();
+        abrir_marco(k_destinos);
         empresa(true);
     }
-    void TearDown() override
-    {
-        if (w_marco_que_anota* m = marco())
-            m->cerrar();
-    }
-
-    w_marco_que_anota* marco() const { return marco_.get(); }
-    rt::MenuItem* opcion(const QString& nombre) const { return marco()->menu()->find(nombre); }
-    void empresa(bool abierta) { marco()->empresa(abierta); }
-
-    rt::WeakRef<w_marco_que_anota> marco_;
 };
 
 } // namespace
@@ -143,12 +128,7 @@ TEST_F(AccionesDeOperacion, EachItemReachesItsWindowAsASheetOrPlainly)
 
 TEST_F(AccionesDeOperacion, FrameEventsRunOnTheFrameFromEveryMenu)
 {
-    ASSERT_EQ(marco()->of_abrir_ventana(QStringLiteral("w_hoja_de_menu")), 1);
-    ASSERT_EQ(marco()->of_abrir_ventana(QStringLiteral("w_reporte_de_menu")), 1);
-    rt::Application::process_posted();
-    QList<rt::Menu*> menus{marco()->menu()};
-    for (rt::Window* w : marco()->sheets())
-        menus.append(w->menu());
+    const QList<rt::Menu*> menus = tres_menus();
     ASSERT_EQ(menus.size(), 3);
     for (rt::Menu* menu : menus) {
         SCOPED_TRACE(menu->class_name().toStdString());

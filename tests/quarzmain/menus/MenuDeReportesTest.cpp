@@ -158,25 +158,9 @@ QList<rt::MenuItem*> propias(const rt::Menu& menu)
     return out;
 }
 
-class MenuDeReportes : public ::testing::Test {
+class MenuDeReportes : public PruebaConMarco<w_marco_de_prueba> {
 protected:
-    void SetUp() override
-    {
-        registrar_ventanas_de_prueba(clases());
-        aperturas().clear();
-        marco_ = static_cast<w_marco_de_prueba*>(rt::Window::open_instance(std::make_unique<w_marco_de_prueba>()));
-        ASSERT_NE(marco(), nullptr);
-        rt::Application::process_posted();
-    }
-    void TearDown() override
-    {
-        if (w_marco_de_prueba* m = marco())
-            m->cerrar();
-    }
-
-    w_marco_de_prueba* marco() const { return marco_.get(); }
-    rt::MenuItem* opcion(const QString& nombre) const { return marco()->menu()->find(nombre); }
-    void empresa(bool abierta) { marco()->empresa(abierta); }
+    void SetUp() override { abrir_marco(clases()); }
     void cerrar_las_hojas()
     {
         marco()->cerrar_las_demas();
@@ -191,8 +175,6 @@ protected:
         aperturas().clear();
         return out;
     }
-
-    rt::WeakRef<w_marco_de_prueba> marco_;
 };
 
 } // namespace
@@ -263,12 +245,7 @@ TEST_F(MenuDeReportes, EveryItemAsksTheFrameForItsClassOnEachClickFromEveryMenu)
     const QStringList todas = clases();
     EXPECT_EQ(QSet<QString>(todas.begin(), todas.end()).size(), todas.size()) << "one item per class";
 
-    ASSERT_EQ(marco()->of_abrir_ventana(QStringLiteral("w_hoja_de_menu")), 1);
-    ASSERT_EQ(marco()->of_abrir_ventana(QStringLiteral("w_reporte_de_menu")), 1);
-    rt::Application::process_posted();
-    QList<rt::Menu*> menus{marco()->menu()};
-    for (rt::Window* w : marco()->sheets())
-        menus.append(w->menu());
+    const QList<rt::Menu*> menus = tres_menus();
     ASSERT_EQ(menus.size(), 3);
     aperturas().clear();
     // A side code left behind by a payables or receivables report: these items neither use nor clear it.

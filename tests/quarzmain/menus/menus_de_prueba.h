@@ -1,9 +1,13 @@
 #pragma once
 
 #include "app/w_zudevirare_frame.h"
+#include "core/Application.h"
+#include "menu/Menu.h"
 #include "core/Value.h"
 #include "support/FunctionOverride.h"
 #include "win/Window.h"
+
+#include <gtest/gtest.h>
 
 #include <QHash>
 #include <QString>
@@ -186,4 +190,42 @@ public:
 
 private:
     std::vector<std::unique_ptr<FunctionOverride>> en_lugar_;
+};
+
+// A test with a frame of class Marco open, the windows of `clases` standing by for the menu, and
+// the frame closed at the end.
+template <class Marco>
+class PruebaConMarco : public ::testing::Test {
+protected:
+    void abrir_marco(const QStringList& clases)
+    {
+        registrar_ventanas_de_prueba(clases);
+        aperturas().clear();
+        marco_ = static_cast<Marco*>(rt::Window::open_instance(std::make_unique<Marco>()));
+        ASSERT_NE(marco(), nullptr);
+        rt::Application::process_posted();
+    }
+    void TearDown() override
+    {
+        if (Marco* m = marco())
+            m->cerrar();
+    }
+
+    Marco* marco() const { return marco_.get(); }
+    rt::MenuItem* opcion(const QString& nombre) const { return marco()->menu()->find(nombre); }
+    void empresa(bool abierta) { marco()->empresa(abierta); }
+    // Opens a sheet and a report window: the frame's menu, then theirs.
+    QList<rt::Menu*> tres_menus()
+    {
+        QList<rt::Menu*> menus{marco()->menu()};
+        for (const char* clase : {"w_hoja_de_menu", "w_reporte_de_menu"})
+            if (marco()->of_abrir_ventana(QString::fromLatin1(clase)) != 1)
+                return menus;
+        rt::Application::process_posted();
+        for (rt::Window* w : marco()->sheets())
+            menus.append(w->menu());
+        return menus;
+    }
+
+    rt::WeakRef<Marco> marco_;
 };
