@@ -5,7 +5,10 @@
 #include "core/MessageObject.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
+#include "menu/ShortcutCode.h"
+#include "menus/m_zudevirare_frame.h"
 #include "platform/Help.h"
+#include "reportes/wr_qzo_cheatsheet.h"
 #include "reports/w_zudevirare_reporte.h"
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones_reportes.h"
@@ -259,3 +262,60 @@ TEST_F(ReportesTest, AnAccountsMovementStartsFromItsBalanceBeforeTheFirstPeriodA
 }
 
 } // namespace
+
+TEST_F(ReportesTest, TheQuickGuideListsEveryKeyAndButtonOfTheFrameMenuWithoutACompany)
+{
+    qz::gs_empresa.clear();
+    auto* guia = dynamic_cast<wr_qzo_cheatsheet*>(abrir(QStringLiteral("wr_qzo_cheatsheet")));
+    ASSERT_NE(guia, nullptr);
+    EXPECT_EQ(guia->title(), QStringLiteral("Guía rápida de Quarzelo Contador"));
+    rt::DataWindow& dw = *guia->dw_1();
+    const auto filas = [&dw] {
+        QStringList out;
+        for (int f = 1; f <= dw.row_count(); ++f)
+            out.append(dw.get_item_string(f, u"ruta") + u'|' + dw.get_item_string(f, u"teclas") + u'|' +
+                       dw.get_item_string(f, u"boton"));
+        return out;
+    };
+    const QStringList vistas = filas();
+
+    // Every key the frame menu answers stands on one row, next to its item's path.
+    const m_zudevirare_frame menu;
+    QStringList teclas;
+    menu.for_each_descendant([&](rt::MenuItem& i) {
+        if (rt::ShortcutCode::answers_key(i.shortcut()))
+            teclas.append(rt::ShortcutCode::to_text(i.shortcut()));
+    });
+    ASSERT_GT(teclas.size(), 20);
+    QStringList con_teclas;
+    for (const QString& f : vistas)
+        if (!f.section(u'|', 1, 1).isEmpty())
+            con_teclas.append(f.section(u'|', 1, 1));
+    std::sort(teclas.begin(), teclas.end());
+    std::sort(con_teclas.begin(), con_teclas.end());
+    EXPECT_EQ(con_teclas, teclas);
+
+    for (const char* fila : {
+             "Reportes > Guía rápida de Quarzelo Contador||Guía",
+             "Reportes > Balances de saldos > Balance de saldos|Alt+B|Balance",
+             "Reportes > Listados de documentos > Listados de documentos por fecha del documento > Listado de documentos "
+             "entre dos fechas con descripción||Documentos",
+             "Reportes > Movimientos de cuenta > Movimiento de rango de cuentas por periodos sin agrupar meses|Alt+Shift+H|",
+             "Reportes > Estado de Cambios en el Patrimonio Neto|Alt+P|",
+             "Reportes > Libro Mayor > Mayor detallado|Alt+Y|Mayor",
+             "Archivo > Imprimir...|Ctrl+P|",
+             "Archivo > Salir||Terminar",
+         })
+        EXPECT_TRUE(vistas.contains(QString::fromUtf8(fila))) << fila << "\n" << vistas.join(u'\n').toStdString();
+    for (const QString& f : vistas) {
+        EXPECT_FALSE(f.contains(u'&') || f.contains(u'\t')) << f.toStdString();
+        EXPECT_FALSE(f.startsWith(QStringLiteral("Reportes > Libro Mayor > Mayor resumido"))) << "its button is hidden";
+        EXPECT_NE(f.section(u'|', 0, 0), QStringLiteral("Reportes")) << "a drop-down is no command";
+    }
+
+    // Retrieving again reads the menu again, and nothing else.
+    User::click(guia->uo_botones()->boton(1));
+    rt::Application::process_posted();
+    EXPECT_EQ(filas(), vistas);
+    guia->close();
+}

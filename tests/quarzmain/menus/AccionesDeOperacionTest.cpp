@@ -61,42 +61,13 @@ public:
     }
 };
 
-class AccionesDeOperacion : public ::testing::Test {
+class AccionesDeOperacion : public PruebaConMarco<w_marco_que_anota> {
 protected:
     void SetUp() override
     {
-        registrar_ventanas_de_prueba(k_destinos);
-        aperturas().clear();
-        marco_ = static_cast<w_marco_que_anota*>(rt::Window::open_instance(std::make_unique<w_marco_que_anota>()));
-        ASSERT_NE(marco(), nullptr);
-        rt::Application::process_posted();
+        abrir_marco(k_destinos);
         empresa(true);
     }
-    void TearDown() override
-    {
-        for (rt::Window* w : rt::Application::instance().open_windows())
-            if (w != marco())
-                w->close();
-        if (w_marco_que_anota* m = marco()) {
-            m->ib_salir_sin_confirmar = true;
-            m->close();
-        }
-        rt::Application::process_posted();
-        qz::gs_empresa.clear();
-        rt::Application::instance().message().string_parm.clear();
-    }
-
-    w_marco_que_anota* marco() const { return marco_.get(); }
-    rt::MenuItem* opcion(const QString& nombre) const { return marco()->menu()->find(nombre); }
-    // The frame's menu as the company selection leaves it.
-    void empresa(bool abierta)
-    {
-        qz::gs_empresa = abierta ? QStringLiteral("1") : QString();
-        marco()->menu()->trigger_event(QStringLiteral("of_habilitar_por_empresa"),
-                                       {rt::Value(static_cast<rt::Object*>(marco()->menu())), abierta});
-    }
-
-    rt::WeakRef<w_marco_que_anota> marco_;
 };
 
 } // namespace
@@ -157,12 +128,7 @@ TEST_F(AccionesDeOperacion, EachItemReachesItsWindowAsASheetOrPlainly)
 
 TEST_F(AccionesDeOperacion, FrameEventsRunOnTheFrameFromEveryMenu)
 {
-    ASSERT_EQ(marco()->of_abrir_ventana(QStringLiteral("w_hoja_de_menu")), 1);
-    ASSERT_EQ(marco()->of_abrir_ventana(QStringLiteral("w_reporte_de_menu")), 1);
-    rt::Application::process_posted();
-    QList<rt::Menu*> menus{marco()->menu()};
-    for (rt::Window* w : marco()->sheets())
-        menus.append(w->menu());
+    const QList<rt::Menu*> menus = tres_menus();
     ASSERT_EQ(menus.size(), 3);
     for (rt::Menu* menu : menus) {
         SCOPED_TRACE(menu->class_name().toStdString());
@@ -262,10 +228,7 @@ TEST_F(AccionesDeOperacion, ShortcutsWithAndWithoutACompany)
             for (const Apertura& a : aperturas())
                 alcanzado.append(a.clase);
             EXPECT_EQ(alcanzado, (con_empresa || c.sin_empresa) ? QStringList{QString::fromLatin1(c.abre)} : QStringList{});
-            for (rt::Window* w : rt::Application::instance().open_windows())
-                if (w != marco())
-                    w->close();
-            rt::Application::process_posted();
+            marco()->cerrar_las_demas();
         }
     }
 }

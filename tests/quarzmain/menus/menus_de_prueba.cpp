@@ -1,7 +1,9 @@
 #include "menus_de_prueba.h"
 
+#include "app/globals.h"
 #include "core/Application.h"
 #include "core/ClassRegistry.h"
+#include "menu/Menu.h"
 #include "menu/MenuItem.h"
 
 namespace {
@@ -109,6 +111,30 @@ w_marco_de_prueba::w_marco_de_prueba()
         eventos.append(QStringLiteral("ue_open"));
         return respuesta_de_ue_open;
     });
+}
+
+void w_marco_de_prueba::empresa(bool abierta)
+{
+    qz::gs_empresa = abierta ? QStringLiteral("1") : QString();
+    menu()->trigger_event(QStringLiteral("of_habilitar_por_empresa"), {rt::Value(static_cast<rt::Object*>(menu())), abierta});
+}
+
+void w_marco_de_prueba::cerrar_las_demas()
+{
+    for (rt::Window* w : rt::Application::instance().open_windows())
+        if (w != this)
+            w->close();
+    rt::Application::process_posted();
+}
+
+void w_marco_de_prueba::cerrar()
+{
+    cerrar_las_demas();
+    ib_salir_sin_confirmar = true;
+    close();
+    rt::Application::process_posted();
+    qz::gs_empresa.clear();
+    rt::Application::instance().message().string_parm.clear();
 }
 
 QList<Apertura>& aperturas()
