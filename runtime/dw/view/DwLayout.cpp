@@ -482,6 +482,10 @@ QList<DwPrimitive> DwLayout::page_primitives(int index, const Paper& paper, cons
     if (index < 0 || index >= int(pages_.size()))
         return out;
     const Page& p = pages_[size_t(index)];
+    qsizetype drawn = qsizetype(objects_[Header].size() + objects_[Footer].size());
+    for (const Placement& pl : p.body)
+        drawn += qsizetype(objects_[size_t(pl.band)].size());
+    out.reserve(drawn);
     const double left = paper.margins.left();
     const double top = paper.margins.top();
     const int first = p.first_row > 0 ? p.first_row : (p.body.empty() ? 0 : p.body.front().row);
