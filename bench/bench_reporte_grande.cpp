@@ -1,5 +1,6 @@
 // The account-movement report of a level-1 account over a generated year of many lines
-// (1,000,000 by default): the time to its first page, that the program keeps running its
+// (1,000,000 by default): the time until its first page is painted while the rows still
+// arrive, the time of the whole retrieve, that the program keeps running its
 // timers while the rows arrive, that a cancel leaves the report empty, and that the pages
 // counted by the report's expressions are the pages laid out.
 //
@@ -15,10 +16,37 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
+
+namespace {
+
+// When the preview first paints rows of the report, counted from the start of the retrieve.
+class PrimeraPagina : public QObject {
+public:
+    PrimeraPagina(const rt::DataWindow& dw, const QElapsedTimer& reloj) : dw_(dw), reloj_(reloj) {}
+    double segundos = -1;
+    int filas = 0;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Paint && segundos < 0 && dw_.row_count() > 0) {
+            segundos = reloj_.elapsed() / 1000.0;
+            filas = dw_.row_count();
+        }
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    const rt::DataWindow& dw_;
+    const QElapsedTimer& reloj_;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -81,14 +109,20 @@ int main(int argc, char** argv)
 
     latidos = 0;
     QElapsedTimer t;
+    PrimeraPagina pintada(dw, t);
+    dw.canvas()->viewport()->installEventFilter(&pintada);
     t.start();
     const int filas = dw.retrieve(argumentos);
-    const QString primera = dw.describe(QStringLiteral("Evaluate('page()', 1)"));
-    const double hasta_la_primera = t.elapsed() / 1000.0;
+    const double completa = t.elapsed() / 1000.0;
+    dw.canvas()->viewport()->removeEventFilter(&pintada);
     const QString paginas = dw.describe(QStringLiteral("Evaluate('pagecount()', 1)"));
-    std::printf("completa: %d filas, primera página (%s) en %.2f s, %d latidos; %s páginas por la expresión, %d "
-                "páginas en la vista previa%s\n",
-                filas, qPrintable(primera), hasta_la_primera, latidos, qPrintable(paginas), dw.page_count(),
+    if (pintada.segundos >= 0)
+        std::printf("primera página pintada a los %.2f s, con %d filas leídas\n", pintada.segundos, pintada.filas);
+    else
+        std::printf("primera página: NO se pintó mientras llegaban las filas\n");
+    std::printf("completa: %d filas en %.2f s, %d latidos; %s páginas por la expresión, %d páginas en la vista "
+                "previa%s\n",
+                filas, completa, latidos, qPrintable(paginas), dw.page_count(),
                 paginas.toInt() == dw.page_count() ? "" : " (NO COINCIDEN)");
     dw.canvas()->hide();
     return filas > 0 && paginas.toInt() == dw.page_count() && cancelada < 0 ? 0 : 1;

@@ -15,8 +15,9 @@ wr_movimiento_una_sola_cuenta::wr_movimiento_una_sola_cuenta()
         dw_1()->set_trans_object(qz::transaccion());
         // The company is given; the account, periods and range are asked for.
         ia_argumentos = {rt::Value(qz::gs_empresa)};
+        // Posted, so that the window shows first and its first page while the rows arrive.
         ib_ocupado = true;
-        dw_1()->trigger_event(QStringLiteral("ue_recuperar"));
+        dw_1()->post_event(QStringLiteral("ue_recuperar"));
         return rt::Value();
     });
 }

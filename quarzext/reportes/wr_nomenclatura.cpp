@@ -12,8 +12,9 @@ wr_nomenclatura::wr_nomenclatura()
         dw_1()->set_dataobject(QStringLiteral("d_nomenclatura"));
         dw_1()->set_trans_object(qz::transaccion());
         ia_argumentos = {rt::Value(qz::gs_empresa)};
+        // Posted, so that the window shows first and its first page while the rows arrive.
         ib_ocupado = true;
-        dw_1()->trigger_event(QStringLiteral("ue_recuperar"));
+        dw_1()->post_event(QStringLiteral("ue_recuperar"));
         return rt::Value();
     });
 }

@@ -129,6 +129,10 @@ int DataWindow::retrieve(const Args& given)
     cancel_ = false;
     if (canvas_)
         canvas_->place_editor(); // drops the edit of the rows that go
+    // The rows that go are not painted while the new ones arrive; in preview the first page
+    // shows as soon as its rows are in.
+    layout_dirty_ = true;
+    first_page_at_ = canvas_ && canvas_->preview() ? k_first_look : 0;
     int rows;
     {
         DwProgress progress(canvas_, QStringLiteral("Recuperando filas…"));
@@ -136,6 +140,7 @@ int DataWindow::retrieve(const Args& given)
         rows = store_->retrieve(arguments);
         progress_ = nullptr;
     }
+    first_page_at_ = 0;
     // The rows read before a cancel are no report: none stay.
     if (rows < 0 && cancel_)
         store_->reset();
@@ -257,12 +262,33 @@ void DataWindow::fit_grid_columns()
 
 bool DataWindow::retrieve_progress(int rows)
 {
+    if (first_page_at_ > 0 && rows >= first_page_at_)
+        show_first_page(rows);
     if (has_event(QStringLiteral("retrieverow")) &&
         trigger_event(QStringLiteral("retrieverow"), {number(rows)}).int_or(0) == 1)
         cancel_ = true;
     if (!cancel_ && progress_ && !progress_->step(rows))
         cancel_ = true;
     return !cancel_;
+}
+
+void DataWindow::show_first_page(int rows)
+{
+    layout_dirty_ = true;
+    // The first page is whole once a row has gone on to the second; until then it is looked
+    // at again each time the rows double, so the rows are laid out about twice at most.
+    if (layout().page_count() < 2) {
+        first_page_at_ = rows * 2;
+        return;
+    }
+    // From here the rows arrive without a layout of their own: the whole report is laid out
+    // once they are all in.
+    first_page_at_ = 0;
+    if (!canvas_)
+        return;
+    canvas_->refresh();
+    canvas_->show_page(1);
+    canvas_->viewport()->repaint();
 }
 
 int DataWindow::db_cancel()

@@ -47,7 +47,8 @@ class Transaction;
 // text show the sort and filter dialogs over the control's columns.
 //
 // A retrieve or a save that takes more than a second shows its progress and can be cancelled;
-// a cancelled retrieve leaves the control without rows. Save-as writes into a temporary file
+// a cancelled retrieve leaves the control without rows. In print preview a retrieve paints
+// the first page as soon as its rows are in, the rest once all have arrived. Save-as writes into a temporary file
 // beside the target and renames it, so a failure leaves no half-written file.
 class DataWindow : public UserObject {
 public:
@@ -204,6 +205,11 @@ private:
     int current_column_ = 0;
     bool cancel_ = false;
     DwProgress* progress_ = nullptr;
+    // While a retrieve in preview runs: the row count at which the rows read so far are laid
+    // out to show the first page; 0 when nothing is to be shown before the retrieve ends.
+    static constexpr int k_first_look = 64;
+    int first_page_at_ = 0;
+    void show_first_page(int rows);
     bool accepting_ = false;
     RowFocusIndicator indicator_ = RowFocusIndicator::Off;
     ArgumentPrompt argument_prompt_;

@@ -58,6 +58,40 @@ const char* number_format(const DwColumn& c)
     }
 }
 
+// The length of the text Value::to_string gives, worked out without making the text: the
+// widths of a long export are measured over every row.
+qsizetype shown_length(const Value& v)
+{
+    switch (v.type()) {
+    case Value::Type::Null: return 0;
+    case Value::Type::Int:
+    case Value::Type::Long:
+    case Value::Type::LongLong:
+    case Value::Type::Decimal: {
+        const std::optional<Decimal> d = v.to_decimal();
+        if (!d || !d->is_valid())
+            break;
+        auto c = d->coefficient();
+        const bool negative = c < 0;
+        qsizetype digits = 0;
+        do {
+            ++digits;
+            c /= 10;
+        } while (c != 0);
+        const int scale = d->scale();
+        return (negative ? 1 : 0) + std::max<qsizetype>(digits, scale + 1) + (scale > 0 ? 1 : 0);
+    }
+    case Value::Type::Date: {
+        const QDate date = *v.to_date();
+        if (date.isValid() && date.year() >= 1000 && date.year() <= 9999)
+            return 10; // yyyy-MM-dd
+        break;
+    }
+    default: break;
+    }
+    return v.to_string().size();
+}
+
 // A name in the target's folder for the file being written; empty when the folder is not
 // there or cannot be written.
 QString temporary_beside(const QString& path)
@@ -185,7 +219,7 @@ int DwExport::save_xlsx(const QString& path, const XlsxOptions& how)
                 const Value& v = data.item(r, c);
                 const qsizetype n = v.type() == Value::Type::String ? v.string_or().size()
                                     : v.is_null()                    ? 0
-                                                                     : v.to_string().size() + 4;
+                                                                     : shown_length(v) + 4;
                 widest = std::max(widest, n);
             }
             worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::min(double(widest) + 2, 120.0), nullptr);
@@ -222,7 +256,13 @@ int DwExport::save_xlsx(const QString& path, const XlsxOptions& how)
             case Value::Type::Long:
             case Value::Type::LongLong: e = worksheet_write_number(sheet, row, lxw_col_t(c), double(*v.to_int64()), f); break;
             case Value::Type::Boolean: e = worksheet_write_boolean(sheet, row, lxw_col_t(c), *v.to_bool(), f); break;
-            case Value::Type::Date:
+            case Value::Type::Date: {
+                // A plain date needs no time zone: it goes straight in.
+                const QDate d = *v.to_date();
+                lxw_datetime x = {d.year(), d.month(), d.day(), 0, 0, 0};
+                e = worksheet_write_datetime(sheet, row, lxw_col_t(c), &x, f);
+                break;
+            }
             case Value::Type::DateTime:
             case Value::Type::Time: {
                 const QDateTime dt = v.type() == Value::Type::Time ? QDateTime(QDate(1899, 12, 31), *v.to_time())

@@ -62,6 +62,24 @@ Qt::Alignment alignment(const QString& v)
     }
 }
 
+// The properties that shape what an object draws.
+const char* const kLookProperties[] = {
+    "visible", "x", "y", "width", "height", "x1", "y1", "x2", "y2", "pen.color", "pen.width", "pen.style",
+    "brush.hatch", "brush.color", "ellipsewidth", "ellipseheight", "filename", "font.face", "font.height",
+    "font.weight", "font.italic", "font.underline", "font.strikethrough", "color", "background.mode",
+    "background.color", "alignment", "border", "text", "format", "tabsequence", "protect",
+};
+
+// No rows: the context of properties that do not depend on one.
+class NoRows : public ExprContext {
+public:
+    int row_count() const override { return 0; }
+    const Value& item(int, int) const override { return none_; }
+
+private:
+    Value none_;
+};
+
 } // namespace
 
 DwLayout::DwLayout(const DwDefinition& def) : def_(def)
@@ -93,6 +111,40 @@ DwLayout::DwLayout(const DwDefinition& def) : def_(def)
             right = px_x(o.properties.value(QStringLiteral("x"))) + px_x(o.properties.value(QStringLiteral("width")));
         width_ = std::max(width_, right);
     }
+    fixed_.resize(objects_.size());
+    for (size_t b = 0; b < objects_.size(); ++b)
+        for (const DwObject* o : objects_[b])
+            fixed_[b].push_back(fixed_look(*o));
+}
+
+DwLayout::Fixed DwLayout::fixed_look(const DwObject& o) const
+{
+    Fixed f;
+    for (const char* name : kLookProperties)
+        if (o.properties.value(QLatin1String(name)).contains(u'\t'))
+            return f;
+    const NoRows none;
+    QList<DwPrimitive> drawn;
+    band_primitives_of(o, band_index(o.band), 0, QPointF(0, 0), none, Options(), drawn);
+    f.hidden = drawn.isEmpty();
+    if (o.type == QLatin1String("compute")) {
+        f.expression = def_.computed(o.name, nullptr);
+        f.format = prop(o, "format", none, 0);
+    } else if (o.type == QLatin1String("column")) {
+        f.column = def_.column_index(o.name);
+        if (f.column < 0)
+            return f; // drawn by the general path, which leaves it out
+        f.format = prop(o, "format", none, 0);
+        f.checkbox = def_.columns[f.column].edit.value(QStringLiteral("edit.style")).compare(QLatin1String("checkbox"),
+                                                                                          Qt::CaseInsensitive) == 0;
+        // Editable or not holds for every row but the header's row 0.
+        if (!f.hidden)
+            drawn.first().editable = is_editable(o, none, 1);
+    }
+    if (!f.hidden)
+        f.look = drawn.first();
+    f.valid = true;
+    return f;
 }
 
 double DwLayout::px_x(const QString& units) const { return Units::to_px_x(to_int(plain_part(units))); }
@@ -251,18 +303,112 @@ bool DwLayout::is_editable(const DwObject& o, const ExprContext& ctx, int row) c
 QString DwLayout::display_text(int column, const Value& v, const DwObject* object, const ExprContext& ctx, int row,
                                const Options& options) const
 {
+    return formatted(column, v, object ? prop(*object, "format", ctx, row) : QString(), options);
+}
+
+QString DwLayout::formatted(int column, const Value& v, const QString& format, const Options& options) const
+{
     const DwColumn& c = def_.columns[column];
-    const QString style = c.edit.value(QStringLiteral("edit.style")).toLower();
-    if (is_yes(c.edit.value(QStringLiteral("edit.password"))))
-        return v.is_null() ? QString() : QString(v.to_string().size(), u'*');
-    if (style == QLatin1String("dddw") && options.dddw_text)
-        return options.dddw_text(column, v);
+    if (!c.edit.isEmpty()) {
+        const QString style = c.edit.value(QStringLiteral("edit.style")).toLower();
+        if (is_yes(c.edit.value(QStringLiteral("edit.password"))))
+            return v.is_null() ? QString() : QString(v.to_string().size(), u'*');
+        if (style == QLatin1String("dddw") && options.dddw_text)
+            return options.dddw_text(column, v);
+    }
     if (!c.values.isEmpty()) {
         if (const auto shown = DwCodeTable(c.values).display_of(v))
             return *shown;
     }
-    const QString format = object ? prop(*object, "format", ctx, row) : QString();
     return DwFormat::apply(v, format);
+}
+
+void DwLayout::band_primitives_of(const DwObject& o, int band, int row, QPointF origin, const ExprContext& ctx,
+                                  const Options& options, QList<DwPrimitive>& out) const
+{
+    const QString visible = prop(o, "visible", ctx, row);
+    if (!visible.isEmpty() && to_int(visible, 1) == 0)
+        return;
+    DwPrimitive p;
+    p.object = o.name;
+    p.object_type = o.type;
+    p.band = band;
+    p.row = row;
+    if (o.type == QLatin1String("line")) {
+        p.kind = DwPrimitive::Kind::Line;
+        p.line = QLineF(origin.x() + px_x(prop(o, "x1", ctx, row)), origin.y() + px_y(prop(o, "y1", ctx, row)),
+                        origin.x() + px_x(prop(o, "x2", ctx, row)), origin.y() + px_y(prop(o, "y2", ctx, row)));
+        p.rect = QRectF(p.line.p1(), p.line.p2()).normalized();
+        p.color = colour(prop(o, "pen.color", ctx, row), Qt::black);
+        p.pen_width = std::max(1.0, px_y(prop(o, "pen.width", ctx, row)));
+        p.pen_style = pen_style(prop(o, "pen.style", ctx, row));
+        out.append(p);
+        return;
+    }
+    p.rect = QRectF(origin.x() + px_x(prop(o, "x", ctx, row)), origin.y() + px_y(prop(o, "y", ctx, row)),
+                    px_x(prop(o, "width", ctx, row)), px_y(prop(o, "height", ctx, row)));
+    if (o.type == QLatin1String("rectangle") || o.type == QLatin1String("roundrectangle") ||
+        o.type == QLatin1String("ellipse")) {
+        p.kind = o.type == QLatin1String("rectangle")   ? DwPrimitive::Kind::Rect
+                 : o.type == QLatin1String("ellipse") ? DwPrimitive::Kind::Ellipse
+                                                      : DwPrimitive::Kind::RoundRect;
+        p.color = colour(prop(o, "pen.color", ctx, row), Qt::black);
+        p.pen_width = std::max(1.0, px_y(prop(o, "pen.width", ctx, row)));
+        p.pen_style = pen_style(prop(o, "pen.style", ctx, row));
+        const QString hatch = prop(o, "brush.hatch", ctx, row);
+        if (hatch.isEmpty() || to_int(hatch) == 6)
+            p.brush = colour(prop(o, "brush.color", ctx, row), Qt::white);
+        p.radius_x = px_x(prop(o, "ellipsewidth", ctx, row)) / 2;
+        p.radius_y = px_y(prop(o, "ellipseheight", ctx, row)) / 2;
+        out.append(p);
+        return;
+    }
+    if (o.type == QLatin1String("picture")) {
+        p.kind = DwPrimitive::Kind::Picture;
+        p.text = prop(o, "filename", ctx, row);
+        out.append(p);
+        return;
+    }
+    p.font = font_of(o, ctx, row);
+    p.color = colour(prop(o, "color", ctx, row), Qt::black);
+    const QString mode = prop(o, "background.mode", ctx, row);
+    if (mode == QLatin1String("0") || mode == QLatin1String("2"))
+        p.background = colour(prop(o, "background.color", ctx, row), Qt::white);
+    p.alignment = alignment(prop(o, "alignment", ctx, row));
+    p.border = to_int(prop(o, "border", ctx, row));
+    if (o.type == QLatin1String("text") || o.type == QLatin1String("groupbox")) {
+        p.kind = o.type == QLatin1String("text") ? DwPrimitive::Kind::Text : DwPrimitive::Kind::GroupBox;
+        p.text = prop(o, "text", ctx, row);
+    } else if (o.type == QLatin1String("button")) {
+        p.kind = DwPrimitive::Kind::Button;
+        p.text = prop(o, "text", ctx, row);
+        p.picture = prop(o, "filename", ctx, row);
+        p.alignment = Qt::AlignCenter;
+    } else if (o.type == QLatin1String("compute")) {
+        p.kind = DwPrimitive::Kind::Text;
+        const auto e = def_.computed(o.name, nullptr);
+        const Value v = e ? e->evaluate(ctx, row) : Value();
+        p.text = DwFormat::apply(v, prop(o, "format", ctx, row));
+    } else if (o.type == QLatin1String("column")) {
+        const int c = def_.column_index(o.name);
+        if (c < 0)
+            return;
+        const Value& v = ctx.item(row, c);
+        const DwColumn& col = def_.columns[c];
+        p.editable = row > 0 && is_editable(o, ctx, row);
+        if (col.edit.value(QStringLiteral("edit.style")).compare(QLatin1String("checkbox"), Qt::CaseInsensitive) ==
+            0) {
+            p.kind = DwPrimitive::Kind::CheckBox;
+            p.text = col.edit.value(QStringLiteral("checkbox.text"));
+            p.checked = !v.is_null() && v.to_string() == col.edit.value(QStringLiteral("checkbox.on"));
+        } else {
+            p.kind = DwPrimitive::Kind::Text;
+            p.text = display_text(c, v, &o, ctx, row, options);
+        }
+    } else {
+        return;
+    }
+    out.append(p);
 }
 
 void DwLayout::band_primitives(int band, int row, QPointF origin, const ExprContext& ctx, const Options& options,
@@ -277,91 +423,34 @@ void DwLayout::band_primitives(int band, int row, QPointF origin, const ExprCont
         s.row = row;
         out.append(s);
     }
-    for (const DwObject* op : objects_[size_t(band)]) {
-        const DwObject& o = *op;
-        const QString visible = prop(o, "visible", ctx, row);
-        if (!visible.isEmpty() && to_int(visible, 1) == 0)
+    const std::vector<Fixed>& fixed = fixed_[size_t(band)];
+    const std::vector<const DwObject*>& objects = objects_[size_t(band)];
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const Fixed& f = fixed[i];
+        if (!f.valid) {
+            band_primitives_of(*objects[i], band, row, origin, ctx, options, out);
             continue;
-        DwPrimitive p;
-        p.object = o.name;
-        p.object_type = o.type;
-        p.band = band;
+        }
+        if (f.hidden)
+            continue;
+        DwPrimitive& p = out.emplace_back(f.look);
         p.row = row;
-        if (o.type == QLatin1String("line")) {
-            p.kind = DwPrimitive::Kind::Line;
-            p.line = QLineF(origin.x() + px_x(prop(o, "x1", ctx, row)), origin.y() + px_y(prop(o, "y1", ctx, row)),
-                            origin.x() + px_x(prop(o, "x2", ctx, row)), origin.y() + px_y(prop(o, "y2", ctx, row)));
-            p.rect = QRectF(p.line.p1(), p.line.p2()).normalized();
-            p.color = colour(prop(o, "pen.color", ctx, row), Qt::black);
-            p.pen_width = std::max(1.0, px_y(prop(o, "pen.width", ctx, row)));
-            p.pen_style = pen_style(prop(o, "pen.style", ctx, row));
-            out.append(p);
+        p.rect.translate(origin);
+        if (p.kind == DwPrimitive::Kind::Line) {
+            p.line.translate(origin);
             continue;
         }
-        p.rect = QRectF(origin.x() + px_x(prop(o, "x", ctx, row)), origin.y() + px_y(prop(o, "y", ctx, row)),
-                        px_x(prop(o, "width", ctx, row)), px_y(prop(o, "height", ctx, row)));
-        if (o.type == QLatin1String("rectangle") || o.type == QLatin1String("roundrectangle") ||
-            o.type == QLatin1String("ellipse")) {
-            p.kind = o.type == QLatin1String("rectangle")   ? DwPrimitive::Kind::Rect
-                     : o.type == QLatin1String("ellipse") ? DwPrimitive::Kind::Ellipse
-                                                          : DwPrimitive::Kind::RoundRect;
-            p.color = colour(prop(o, "pen.color", ctx, row), Qt::black);
-            p.pen_width = std::max(1.0, px_y(prop(o, "pen.width", ctx, row)));
-            p.pen_style = pen_style(prop(o, "pen.style", ctx, row));
-            const QString hatch = prop(o, "brush.hatch", ctx, row);
-            if (hatch.isEmpty() || to_int(hatch) == 6)
-                p.brush = colour(prop(o, "brush.color", ctx, row), Qt::white);
-            p.radius_x = px_x(prop(o, "ellipsewidth", ctx, row)) / 2;
-            p.radius_y = px_y(prop(o, "ellipseheight", ctx, row)) / 2;
-            out.append(p);
-            continue;
+        if (f.expression) {
+            p.text = DwFormat::apply(f.expression->evaluate(ctx, row), f.format);
+        } else if (f.column >= 0) {
+            const Value& v = ctx.item(row, f.column);
+            if (row <= 0)
+                p.editable = false;
+            if (f.checkbox)
+                p.checked = !v.is_null() && v.to_string() == def_.columns[f.column].edit.value(QStringLiteral("checkbox.on"));
+            else
+                p.text = formatted(f.column, v, f.format, options);
         }
-        if (o.type == QLatin1String("picture")) {
-            p.kind = DwPrimitive::Kind::Picture;
-            p.text = prop(o, "filename", ctx, row);
-            out.append(p);
-            continue;
-        }
-        p.font = font_of(o, ctx, row);
-        p.color = colour(prop(o, "color", ctx, row), Qt::black);
-        const QString mode = prop(o, "background.mode", ctx, row);
-        if (mode == QLatin1String("0") || mode == QLatin1String("2"))
-            p.background = colour(prop(o, "background.color", ctx, row), Qt::white);
-        p.alignment = alignment(prop(o, "alignment", ctx, row));
-        p.border = to_int(prop(o, "border", ctx, row));
-        if (o.type == QLatin1String("text") || o.type == QLatin1String("groupbox")) {
-            p.kind = o.type == QLatin1String("text") ? DwPrimitive::Kind::Text : DwPrimitive::Kind::GroupBox;
-            p.text = prop(o, "text", ctx, row);
-        } else if (o.type == QLatin1String("button")) {
-            p.kind = DwPrimitive::Kind::Button;
-            p.text = prop(o, "text", ctx, row);
-            p.picture = prop(o, "filename", ctx, row);
-            p.alignment = Qt::AlignCenter;
-        } else if (o.type == QLatin1String("compute")) {
-            p.kind = DwPrimitive::Kind::Text;
-            const auto e = def_.computed(o.name, nullptr);
-            const Value v = e ? e->evaluate(ctx, row) : Value();
-            p.text = DwFormat::apply(v, prop(o, "format", ctx, row));
-        } else if (o.type == QLatin1String("column")) {
-            const int c = def_.column_index(o.name);
-            if (c < 0)
-                continue;
-            const Value& v = ctx.item(row, c);
-            const DwColumn& col = def_.columns[c];
-            p.editable = row > 0 && is_editable(o, ctx, row);
-            if (col.edit.value(QStringLiteral("edit.style")).compare(QLatin1String("checkbox"), Qt::CaseInsensitive) ==
-                0) {
-                p.kind = DwPrimitive::Kind::CheckBox;
-                p.text = col.edit.value(QStringLiteral("checkbox.text"));
-                p.checked = !v.is_null() && v.to_string() == col.edit.value(QStringLiteral("checkbox.on"));
-            } else {
-                p.kind = DwPrimitive::Kind::Text;
-                p.text = display_text(c, v, &o, ctx, row, options);
-            }
-        } else {
-            continue;
-        }
-        out.append(p);
     }
     if (options.screen && def_.style == QLatin1String("grid") && (band == Detail || band == Header) && band_h > 0) {
         // The grid's rules: under each row and after each column.
@@ -393,6 +482,10 @@ QList<DwPrimitive> DwLayout::page_primitives(int index, const Paper& paper, cons
     if (index < 0 || index >= int(pages_.size()))
         return out;
     const Page& p = pages_[size_t(index)];
+    qsizetype drawn = qsizetype(objects_[Header].size() + objects_[Footer].size());
+    for (const Placement& pl : p.body)
+        drawn += qsizetype(objects_[size_t(pl.band)].size());
+    out.reserve(drawn);
     const double left = paper.margins.left();
     const double top = paper.margins.top();
     const int first = p.first_row > 0 ? p.first_row : (p.body.empty() ? 0 : p.body.front().row);

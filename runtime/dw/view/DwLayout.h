@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace rt {
@@ -18,6 +19,7 @@ class DwColumn;
 class DwDefinition;
 class DwObject;
 class ExprContext;
+class Expression;
 class Value;
 
 // The one layout pass of a DataWindow: which band is drawn for which row where, on pages (a
@@ -103,6 +105,22 @@ public:
                          const Options& options) const;
 
 private:
+    // What an object draws the same on every row, worked out once when none of its properties
+    // depends on the row: its primitive at origin (0, 0) without the row's text.
+    struct Fixed {
+        bool valid = false;
+        bool hidden = false;
+        DwPrimitive look;
+        int column = -1;     // columns: the column's index
+        bool checkbox = false;
+        QString format;      // columns and computed fields
+        std::shared_ptr<const Expression> expression; // computed fields
+    };
+    Fixed fixed_look(const DwObject& o) const;
+    // The primitive of one object for `row`, its properties read anew.
+    void band_primitives_of(const DwObject& o, int band, int row, QPointF origin, const ExprContext& ctx,
+                            const Options& options, QList<DwPrimitive>& out) const;
+    QString formatted(int column, const Value& v, const QString& format, const Options& options) const;
     QString prop(const DwObject& o, const char* name, const ExprContext& ctx, int row) const;
     double px_x(const QString& units) const;
     double px_y(const QString& units) const;
@@ -113,6 +131,7 @@ private:
     QStringList band_names_;
     std::vector<double> heights_;
     std::vector<std::vector<const DwObject*>> objects_; // per band, in drawing order
+    std::vector<std::vector<Fixed>> fixed_;             // per band, beside objects_
     std::vector<std::vector<int>> group_columns_;       // per level
     double width_ = 0;
     std::vector<Page> pages_;

@@ -14,13 +14,17 @@ DwPainter::DwPainter(QPainter& painter) : p_(painter)
         font_factor_ = 96.0 / d->logicalDpiY();
 }
 
-QFont DwPainter::device_font(const QFont& font) const
+const QFont& DwPainter::device_font(const QFont& font)
 {
     if (font_factor_ == 1.0 || font.pointSizeF() <= 0)
         return font;
-    QFont f = font;
-    f.setPointSizeF(font.pointSizeF() * font_factor_);
-    return f;
+    if (!has_font_ || !(font == given_font_)) {
+        given_font_ = font;
+        device_font_ = font;
+        device_font_.setPointSizeF(font.pointSizeF() * font_factor_);
+        has_font_ = true;
+    }
+    return device_font_;
 }
 
 void DwPainter::draw(const QList<DwPrimitive>& primitives)

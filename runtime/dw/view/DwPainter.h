@@ -2,6 +2,7 @@
 
 #include "dw/view/DwPrimitive.h"
 
+#include <QFont>
 #include <QList>
 
 class QPainter;
@@ -19,10 +20,14 @@ public:
     void draw(const DwPrimitive& primitive);
 
 private:
-    QFont device_font(const QFont& font) const;
+    const QFont& device_font(const QFont& font);
 
     QPainter& p_;
     double font_factor_ = 1.0;
+    // The last font turned for the device: the texts of a page repeat a handful of fonts.
+    QFont given_font_;
+    QFont device_font_;
+    bool has_font_ = false;
 };
 
 } // namespace rt

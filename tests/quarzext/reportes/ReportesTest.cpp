@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 using rt::testing::User;
@@ -59,6 +61,7 @@ protected:
     {
         auto* marco = dynamic_cast<w_zudevirare_frame*>(marco_.get());
         EXPECT_EQ(marco->of_abrir_ventana(clase), 1);
+        rt::Application::process_posted(); // the report's rows
         return marco->sheets().isEmpty() ? nullptr : dynamic_cast<w_zudevirare_reporte*>(marco->sheets().last());
     }
     std::int64_t contar(const QString& sql)
@@ -211,6 +214,128 @@ TEST_F(ReportesTest, ACriterionsValueIsDataAndABadFilterLeavesTheRows)
         dw.trigger_event(QStringLiteral("ue_filtro_parametro"));
         EXPECT_EQ(dw.row_count(), c.filas < 0 ? todas : c.filas);
     }
+    r->close();
+}
+
+// The annex window the popup opened, worked by the user.
+rt::Window* ventana_de_anexos() { return rt::Window::find_open(QStringLiteral("w_reporte_anexo")); }
+
+QStringList titulos_de_anexos(rt::Window& w)
+{
+    auto* lista = qobject_cast<QTableWidget*>(User::control(w, QStringLiteral("lv_anexos")));
+    QStringList titulos;
+    for (int i = 0; lista && i < lista->rowCount(); ++i)
+        titulos += lista->item(i, 1)->text() + u'/' + lista->item(i, 2)->text();
+    return titulos;
+}
+
+TEST_F(ReportesTest, OnlyUsersWhoMayChangeAddAnnexesAndEveryoneReadsThoseOfTheReport)
+{
+    rt::Transaction& tr = *conexion_.transaction();
+    struct Caso {
+        const char* usuario;
+        const char* derecho; // null: no right on the company
+        bool agrega;
+    };
+    const Caso casos[] = {
+        {"admin", nullptr, true}, {"ana", "9", true}, {"beto", "2", true},
+        {"carla", "3", false},    {"dora", "5", false}, {"eva", nullptr, false},
+    };
+    for (const Caso& c : casos) {
+        if (QLatin1String(c.usuario) == u"admin")
+            continue;
+        ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO usuarios (id_usuario, password) VALUES (?, 'x')"),
+                             {QString::fromLatin1(c.usuario)}),
+                  0);
+        if (c.derecho) {
+            ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO derechos (idf_empresa, idf_usuario, derecho) VALUES (?, ?, ?)"),
+                                 {empresa_, QString::fromLatin1(c.usuario), QString::fromLatin1(c.derecho)}),
+                      0);
+        }
+    }
+    // Another report's annex, which this report never lists.
+    ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO anexos_de_reporte (id_anexo_de_reporte, idf_empresa, clase_de_reporte, "
+                                        "titulo, usuario) VALUES ('otro', ?, 'wr_movimiento_una_sola_cuenta', 'Ajeno', 'ana')"),
+                         {empresa_}),
+              0);
+    ASSERT_EQ(tr.commit(), 0);
+
+    w_zudevirare_reporte* r = abrir(QStringLiteral("wr_nomenclatura"));
+    ASSERT_NE(r, nullptr);
+    QStringList esperados;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.usuario);
+        qz::gs_usuario = QString::fromLatin1(c.usuario);
+        {
+            rt::testing::Answers respuestas;
+            respuestas.drive(QStringLiteral("w_reporte_acceso"), [](rt::Window&) {});
+            if (!c.agrega)
+                respuestas.box(1);
+            User::choose_in_popup(QStringLiteral("Agregar anexo…"));
+            User::click(r->uo_botones()->boton(3));
+            if (!c.agrega) {
+                EXPECT_TRUE(respuestas.boxes().value(0).text.contains(QStringLiteral("no tiene derecho")));
+            }
+        }
+        rt::Window* w = ventana_de_anexos();
+        ASSERT_EQ(w != nullptr, c.agrega);
+        if (!w)
+            continue;
+        EXPECT_EQ(r->is_modo_anexo, QStringLiteral("AGREGAR"));
+        EXPECT_EQ(titulos_de_anexos(*w), esperados);
+        User::retype(User::control(*w, QStringLiteral("sle_titulo")), QStringLiteral("Nota de ") + c.usuario);
+        User::type(User::control(*w, QStringLiteral("mle_nuevo")), QStringLiteral("Revisado: 'sin' \"cambios\""));
+        User::click(*w, QStringLiteral("cb_agregar"));
+        esperados.prepend(QStringLiteral("%1/Nota de %1").arg(c.usuario));
+        EXPECT_EQ(titulos_de_anexos(*w), esperados) << "newest first";
+        User::click(*w, QStringLiteral("cb_cerrar"));
+        EXPECT_EQ(ventana_de_anexos(), nullptr);
+    }
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM anexos_de_reporte WHERE idf_empresa = ? AND "
+                                    "clase_de_reporte = 'wr_nomenclatura' AND texto = 'Revisado: ''sin'' \"cambios\"'")),
+              3);
+
+    // Anyone reads them, and only reads.
+    qz::gs_usuario = QStringLiteral("carla");
+    User::choose_in_popup(QStringLiteral("Ver anexos"));
+    User::click(r->uo_botones()->boton(3));
+    rt::Window* w = ventana_de_anexos();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(r->is_modo_anexo, QString());
+    EXPECT_EQ(titulos_de_anexos(*w), esperados);
+    EXPECT_FALSE(User::control(*w, QStringLiteral("gb_nuevo"))->isVisible());
+    EXPECT_EQ(qobject_cast<QPlainTextEdit*>(User::control(*w, QStringLiteral("mle_texto")))->toPlainText(),
+              QStringLiteral("Revisado: 'sin' \"cambios\""));
+    User::key(*w, Qt::Key_Escape);
+    EXPECT_EQ(ventana_de_anexos(), nullptr);
+    r->close();
+}
+
+TEST_F(ReportesTest, AnAnnexWithoutTitleIsRefusedAndAReportWithoutAnnexesSaysSo)
+{
+    w_zudevirare_reporte* r = abrir(QStringLiteral("wr_nomenclatura"));
+    ASSERT_NE(r, nullptr);
+    {
+        rt::testing::Answers respuestas;
+        respuestas.drive(QStringLiteral("w_reporte_acceso"), [](rt::Window&) {});
+        User::choose_in_popup(QStringLiteral("Agregar anexo…"));
+        User::click(r->uo_botones()->boton(3));
+    }
+    rt::Window* w = ventana_de_anexos();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(User::control(*w, QStringLiteral("st_vacio"))->isVisible());
+    User::type(User::control(*w, QStringLiteral("sle_titulo")), QStringLiteral("   "));
+    User::type(User::control(*w, QStringLiteral("mle_nuevo")), QStringLiteral("Un texto sin título"));
+    {
+        rt::testing::Answers respuestas;
+        respuestas.box(QStringLiteral("Escriba el título del anexo."), 1);
+        User::click(*w, QStringLiteral("cb_agregar"));
+    }
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM anexos_de_reporte WHERE idf_empresa = ?")), 0);
+    EXPECT_EQ(qobject_cast<QPlainTextEdit*>(User::control(*w, QStringLiteral("mle_nuevo")))->toPlainText(),
+              QStringLiteral("Un texto sin título"))
+        << "what was typed stays";
+    User::click(*w, QStringLiteral("cb_cerrar"));
     r->close();
 }
 

@@ -154,6 +154,21 @@ TEST_F(VisorDeReportesTest, TheWindowTakesTheFrameSizeAndMinimisesTheSidePanelOn
             rt::Application::process_posted();
         }
     }
+
+    // Two reports in turn: each minimises the panel, and the first one closed gives it back
+    // although the second is still open.
+    escritorio_.set_screen(1024, 768);
+    rt::Window* panel = rt::Window::open(QStringLiteral("w_mensajes"), marco());
+    w_zudevirare_reporte* primero = abrir_sin_capas();
+    w_zudevirare_reporte* segundo = abrir_sin_capas();
+    ASSERT_TRUE(primero && segundo);
+    EXPECT_TRUE(primero->ib_ventana_minimizada && segundo->ib_ventana_minimizada);
+    primero->close();
+    rt::Application::process_posted();
+    EXPECT_EQ(panel->window_state(), rt::WindowState::Normal);
+    segundo->close();
+    panel->close();
+    rt::Application::process_posted();
 }
 
 TEST_F(VisorDeReportesTest, OnAWideScreenTheWindowIsNeverNarrowerThanItsBar)

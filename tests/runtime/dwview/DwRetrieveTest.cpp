@@ -3,10 +3,34 @@
 #include "dw/DwDefinition.h"
 #include "dw/view/DataWindow.h"
 #include "testing/Answers.h"
+#include "testing/User.h"
+
+#include <QEvent>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
 class DwRetrieve : public CuentasDatabase {};
+
+// The paints of a control's picture, with the rows it held at each.
+class Paints : public QObject {
+public:
+    explicit Paints(const rt::DataWindow& dw) : dw_(dw) { dw.canvas()->viewport()->installEventFilter(this); }
+    QList<int> rows;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            rows.append(dw_.row_count());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const rt::DataWindow& dw_;
+};
 
 } // namespace
 
@@ -134,4 +158,54 @@ TEST_F(DwRetrieve, MissingArgumentsAreAskedFor)
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked[0], (QStringList{"empresa=E1", "desde=2024-01-01"}));
     EXPECT_EQ(asked[1], (QStringList{"empresa=E2", "desde=2024-01-01"}));
+}
+
+// In print preview the first page is painted as soon as its rows are in, long before the last
+// row; the rest is laid out once all have arrived. A cancel after the first page still leaves
+// nothing of the report, and the rows of the report before are never painted meanwhile.
+TEST_F(DwRetrieve, ThePreviewPaintsItsFirstPageWhileTheRowsStillArrive)
+{
+    constexpr int extra = 1500;
+    for (int i = 1; i <= extra; ++i)
+        ASSERT_EQ(tr->execute(QStringLiteral("INSERT INTO cuentas (id_cuenta, nombre, nivel, saldo) VALUES (?, ?, 3, 1)"),
+                              {QStringLiteral("9%1").arg(i, 5, 10, QChar(u'0')), QStringLiteral("Cuenta %1").arg(i)}),
+                  0);
+    ASSERT_EQ(tr->commit(), 0);
+    const int total = 4 + extra;
+    rt::DataWindow dw;
+    ASSERT_EQ(dw.set_dataobject(QStringLiteral("d_muestra_cuentas")), 1);
+    dw.set_trans_object(tr.get());
+    dw.modify(QStringLiteral("DataWindow.Print.Preview=yes"));
+    dw.canvas()->resize(800, 600);
+    dw.canvas()->show();
+    ASSERT_TRUE(rt::testing::User::wait_until(
+        [&] { return dw.canvas()->windowHandle() && dw.canvas()->windowHandle()->isExposed(); }));
+
+    Paints paints(dw);
+    ASSERT_EQ(dw.retrieve({"E1"}), total);
+    ASSERT_FALSE(paints.rows.isEmpty());
+    EXPECT_GT(paints.rows.first(), 0);
+    EXPECT_LT(paints.rows.first(), total / 4) << "the first page shows while the rows arrive";
+    const int pages = dw.page_count();
+    EXPECT_GT(pages, 10);
+    EXPECT_EQ(dw.describe(QStringLiteral("Evaluate('pagecount()', 1)")), QString::number(pages));
+    dw.scroll_to_row(total);
+    EXPECT_EQ(dw.current_page(), pages) << "every row is laid out";
+
+    // Again, cancelled after the first page: the old rows never show, and none stay.
+    dw.scroll_to_row(1);
+    paints.rows.clear();
+    dw.set_script(QStringLiteral("retrieverow"), [&](const rt::Args& a) {
+        if (a.value(0).int_or(0) == total / 2)
+            dw.db_cancel();
+        return rt::Value();
+    });
+    EXPECT_EQ(dw.retrieve({"E1"}), -1);
+    ASSERT_FALSE(paints.rows.isEmpty());
+    EXPECT_TRUE(std::all_of(paints.rows.begin(), paints.rows.end(), [&](int n) { return n < total / 2; }));
+    EXPECT_EQ(dw.row_count(), 0);
+    EXPECT_EQ(dw.page_count(), 1);
+    dw.canvas()->viewport()->repaint();
+    for (const rt::DwPrimitive& p : dw.canvas()->shown_primitives())
+        EXPECT_EQ(p.row, 0) << p.object.toStdString();
 }

@@ -1,5 +1,6 @@
 #include "DwViewFixture.h"
 
+#include "dw/view/DwExport.h"
 #include "testing/Answers.h"
 
 #include <QClipboard>
@@ -8,6 +9,8 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 namespace {
 
@@ -138,4 +141,52 @@ print("OK", n)
     ASSERT_TRUE(reader.waitForFinished(600000));
     const QString out = QString::fromUtf8(reader.readAllStandardOutput()).trimmed();
     EXPECT_EQ(out, QStringLiteral("OK %1").arg(kRows)) << reader.readAllStandardError().toStdString();
+}
+
+// Fitted widths: each column as wide as its heading or its longest value as text (plus room
+// for a number's format), whatever the value's type: signs, leading zeros, whole numbers,
+// dates and empty cells.
+TEST_F(DwSaveAs, FittedWidthsFollowTheLongestValueAsText)
+{
+    struct Case {
+        const char* what;
+        rt::Value monto;
+        rt::Value fecha;
+        rt::Value depto;
+    };
+    const Case cases[] = {
+        {"a small negative amount", rt::Decimal::from_scaled(-5, 2), QDate(2024, 1, 31), std::int32_t(-7)},
+        {"a large amount", rt::Decimal::from_scaled(1234567890123, 2), rt::Value(), std::int32_t(1234567)},
+        {"whole amounts", rt::Decimal::from_scaled(-120, 0), QDate(1999, 12, 1), rt::Value()},
+        {"nothing", rt::Value(), rt::Value(), rt::Value()},
+    };
+    const QStringList headings = dw->column_headings();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dw->reset();
+        dw->store().data().append_retrieved({"A1", "CAJA", "A", c.monto, c.fecha, "S", c.depto, rt::Value()});
+        dw->changed();
+        const QString path = dir.filePath(QStringLiteral("anchos.xlsx"));
+        rt::DwExport::XlsxOptions how;
+        how.fit_widths = true;
+        ASSERT_EQ(rt::DwExport(*dw, true).save_xlsx(path, how), 1);
+        QProcess reader;
+        reader.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import sys, openpyxl\n"
+                                     "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                     "print(' '.join(str(ws.column_dimensions[c].width) for c in 'DEG'))\n"),
+                      path});
+        ASSERT_TRUE(reader.waitForFinished(60000));
+        const QStringList read = QString::fromUtf8(reader.readAllStandardOutput()).trimmed().split(u' ', Qt::SkipEmptyParts);
+        ASSERT_EQ(read.size(), 3) << reader.readAllStandardError().toStdString();
+        const int columns[] = {3, 4, 6};
+        for (int i = 0; i < 3; ++i) {
+            const rt::Value& v = dw->data().item(1, columns[i]);
+            const qsizetype shown = v.is_null() ? 0 : v.to_string().size() + 4;
+            // The file keeps a whole width plus the writer's padding of 5 pixels of 7.
+            EXPECT_EQ(std::lround(read[i].toDouble() - 5.0 / 7), std::max(headings[columns[i]].size(), shown) + 2)
+                << headings[columns[i]].toStdString();
+        }
+    }
 }
