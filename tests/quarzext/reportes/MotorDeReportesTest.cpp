@@ -83,8 +83,13 @@ public:
         vistos << visto;
         if (f.cancelar)
             return true;
-        for (auto it = f.tecleado.begin(); it != f.tecleado.end(); ++it)
-            forma.set_item(1, it.key(), it.value().isNull() ? rt::Value() : rt::Value(it.value()));
+        for (auto it = f.tecleado.begin(); it != f.tecleado.end(); ++it) {
+            const bool numero = n_definicion_de_reporte::tipo_de_columna_del_formulario(it.key()) == u"number";
+            forma.set_item(1, it.key(),
+                           it.value().isEmpty() ? rt::Value()
+                           : numero             ? rt::Value(std::int32_t(it.value().toInt()))
+                                                : rt::Value(it.value()));
+        }
         conjunto->of_leer_valores(forma);
         m.power_object_parm = rt::Value(static_cast<rt::Object*>(conjunto));
         m.object_parm = conjunto;
@@ -254,9 +259,10 @@ TEST_F(MotorDeReportesTest, EveryDefinitionLoadsUnderItsOwnNameAndItsSqlPrepares
         for (const auto& g : d->grupos)
             for (const QString& c : g.por)
                 EXPECT_TRUE(esperadas.contains(c.toUpper())) << c.toStdString();
-        if (d->cruzado)
+        if (d->cruzado) {
             for (const QString& c : d->cruzado->filas + QStringList{d->cruzado->columna, d->cruzado->orden, d->cruzado->valor})
                 EXPECT_TRUE(esperadas.contains(c.toUpper())) << c.toStdString();
+        }
 
         // The layout: the line at the page's width; only the data goes to the clipboard.
         auto def = n_generador_de_reporte::generar(*d, {"Empresa", "1-2", "Título", "Parámetros", "01/01/2026"},
@@ -308,8 +314,9 @@ TEST_F(MotorDeReportesTest, EveryReportOpensOnTheDemoCompanyRetrievesAndMakesAPd
         EXPECT_TRUE(usuario.formas_usadas());
         EXPECT_TRUE(usuario.boxes().isEmpty());
         rt::DataWindow& dw = *r->dw_1();
-        if (!d->puede_estar_vacio)
+        if (!d->puede_estar_vacio) {
             EXPECT_GT(dw.row_count(), 0);
+        }
         EXPECT_EQ(dw.describe("t_sin_datos.visible"), dw.row_count() ? "0" : "1");
         EXPECT_TRUE(evaluar(dw, "compute_pagina").startsWith("Página 1 de ")) << evaluar(dw, "compute_pagina").toStdString();
         const QString pdf = dir.filePath(clase + ".pdf");
@@ -491,8 +498,9 @@ TEST_F(MotorDeReportesTest, BadParametersAreNamedAndTheFormComesBackWithWhatWasT
         EXPECT_TRUE(usuario.formas_usadas());
         ASSERT_EQ(usuario.vistos.size(), 2);
         for (auto it = c.tecleado.begin(); it != c.tecleado.end(); ++it)
-            if (!it.value().isEmpty())
+            if (!it.value().isEmpty()) {
                 EXPECT_EQ(usuario.vistos[1].value(it.key()), it.value()) << "the form again, as typed";
+            }
         EXPECT_GT(r->dw_1()->row_count(), 0);
         r->close();
     }
