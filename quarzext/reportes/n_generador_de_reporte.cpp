@@ -1,10 +1,12 @@
 #include "reportes/n_generador_de_reporte.h"
 
+#include "dw/DataStore.h"
 #include "dw/DwDefinition.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 
 #include <cmath>
 
@@ -336,4 +338,47 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
         o.insert(QStringLiteral("table"),
                  QJsonObject{{QStringLiteral("select"), d.sql}, {QStringLiteral("arguments"), argumentos(d)}});
     return definir(o, d.clase, error);
+}
+
+n_generador_de_reporte::Giro n_generador_de_reporte::girar(const rt::DataStore& origen,
+                                                         const n_definicion_de_reporte::Cruzado& c)
+{
+    Giro g;
+    // Numbers order as numbers: 9 before 10.
+    const auto clave_de_orden = [](const rt::Value& v) {
+        const auto n = v.to_decimal();
+        return n && n->sign() >= 0 ? QStringLiteral("%1").arg(n->to_string(), 40, u'0') : v.to_string();
+    };
+    QMap<QString, QString> encabezados;
+    for (int r = 1; r <= origen.row_count(); ++r)
+        encabezados.insert(clave_de_orden(origen.get_item(r, c.orden)), origen.get_item_string(r, c.columna));
+    if (encabezados.size() > k_maximo_de_columnas) {
+        g.error = QStringLiteral("El reporte tendría %1 columnas y caben %2: elija un rango más corto.")
+                      .arg(encabezados.size())
+                      .arg(k_maximo_de_columnas);
+        return g;
+    }
+    const QStringList ordenes = encabezados.keys();
+    g.encabezados = encabezados.values();
+    QHash<QString, int> indice;
+    for (int r = 1; r <= origen.row_count(); ++r) {
+        QStringList partes;
+        rt::Args claves;
+        for (const QString& k : c.filas) {
+            claves << origen.get_item(r, k);
+            partes << origen.get_item_string(r, k);
+        }
+        const QString clave = partes.join(QChar(0x1f));
+        auto it = indice.find(clave);
+        if (it == indice.end()) {
+            it = indice.insert(clave, int(g.claves.size()));
+            g.claves << claves;
+            g.valores << QList<rt::Decimal>(ordenes.size() + 1, rt::Decimal(0));
+        }
+        const int columna = int(ordenes.indexOf(clave_de_orden(origen.get_item(r, c.orden))));
+        const rt::Decimal v = origen.get_item_decimal(r, c.valor).value_or(rt::Decimal(0));
+        g.valores[*it][columna] += v;
+        g.valores[*it].last() += v;
+    }
+    return g;
 }

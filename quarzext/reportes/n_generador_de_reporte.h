@@ -7,7 +7,11 @@
 
 #include <memory>
 
+#include "core/Decimal.h"
+#include "core/Value.h"
+
 namespace rt {
+class DataStore;
 class DwDefinition;
 }
 
@@ -36,6 +40,16 @@ public:
                                                      const Columnas& columnas = {}, QString* error = nullptr);
     // Printable width of the definition's page, in report units.
     static int ancho_de_pagina(const n_definicion_de_reporte& d);
+    // A cross-tab's rows turned: a data column per value of the column key, in the order key's
+    // order, and one row per row key in the order they first come; each row's cells and, last,
+    // its total. More than k_maximo_de_columnas columns leave `error` saying so.
+    struct Giro {
+        QStringList encabezados;
+        QList<rt::Args> claves;
+        QList<QList<rt::Decimal>> valores;
+        QString error;
+    };
+    static Giro girar(const rt::DataStore& origen, const n_definicion_de_reporte::Cruzado& c);
     // The definition that retrieves a cross-tab's rows before they are turned.
     static std::shared_ptr<rt::DwDefinition> generar_origen(const n_definicion_de_reporte& d, QString* error = nullptr);
 };

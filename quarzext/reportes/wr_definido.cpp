@@ -241,12 +241,7 @@ bool wr_definido::ejecutar()
         return false;
     }
     rt::DataWindow& dw = *dw_1();
-    const QString zoom = dw.describe(QStringLiteral("DataWindow.Print.preview.zoom"));
-    dw.create(def);
-    dw.set_trans_object(qz::transaccion());
-    dw.modify(QStringLiteral("DataWindow.Print.Preview=yes"));
-    dw.modify(QStringLiteral("DataWindow.Print.preview.zoom=") + zoom);
-    dw.modify(QStringLiteral("datawindow.print.preview.rulers=yes"));
+    mostrar(def);
     ib_ocupado = true;
     const int filas = dw.retrieve(args);
     ib_ocupado = false;
@@ -285,50 +280,36 @@ bool wr_definido::ejecutar_cruzado(const rt::Args& args, const n_generador_de_re
         rt::message_box(QStringLiteral("Error"), origen.db_error_text(), rt::Icon::StopSign);
         return false;
     }
-    // The data columns in their order, and the rows in the order they first come.
-    QMap<QString, QString> encabezados; // order key -> heading
-    const auto clave_de_orden = [](const rt::Value& v) {
-        const auto n = v.to_decimal();
-        return n ? QStringLiteral("%1").arg(n->to_string(), 30, u'0') : v.to_string();
-    };
-    for (int r = 1; r <= origen.row_count(); ++r)
-        encabezados.insert(clave_de_orden(origen.get_item(r, c.orden)), origen.get_item_string(r, c.columna));
-    if (encabezados.size() > n_generador_de_reporte::k_maximo_de_columnas) {
-        avisar(QStringLiteral("El reporte tendría %1 columnas y caben %2: elija un rango más corto.")
-                   .arg(encabezados.size())
-                   .arg(n_generador_de_reporte::k_maximo_de_columnas));
+    const n_generador_de_reporte::Giro giro = n_generador_de_reporte::girar(origen, c);
+    if (!giro.error.isEmpty()) {
+        avisar(giro.error);
         return false;
     }
-    const QStringList ordenes = encabezados.keys();
-    auto def = n_generador_de_reporte::generar(d, e, encabezados.values(), &error);
+    auto def = n_generador_de_reporte::generar(d, e, giro.encabezados, &error);
     if (!def) {
         rt::message_box(QStringLiteral("Error"), error, rt::Icon::StopSign);
         return false;
     }
-    struct Fila {
-        rt::Args claves;
-        QList<rt::Decimal> valores;
-    };
-    QList<Fila> filas;
-    QHash<QString, int> indice;
-    for (int r = 1; r <= origen.row_count(); ++r) {
-        QStringList partes;
-        rt::Args claves;
-        for (const QString& k : c.filas) {
-            claves << origen.get_item(r, k);
-            partes << origen.get_item_string(r, k);
-        }
-        const QString clave = partes.join(QChar(0x1f));
-        auto it = indice.find(clave);
-        if (it == indice.end()) {
-            it = indice.insert(clave, int(filas.size()));
-            filas.append(Fila{claves, QList<rt::Decimal>(ordenes.size() + 1, rt::Decimal(0))});
-        }
-        const int columna = int(ordenes.indexOf(clave_de_orden(origen.get_item(r, c.orden))));
-        const rt::Decimal v = origen.get_item_decimal(r, c.valor).value_or(rt::Decimal(0));
-        filas[*it].valores[columna] += v;
-        filas[*it].valores.last() += v;
+    rt::DataWindow& dw = *dw_1();
+    mostrar(def);
+    for (int f = 0; f < giro.claves.size(); ++f) {
+        const int r = dw.insert_row(0);
+        for (int k = 0; k < c.filas.size(); ++k)
+            dw.set_item(r, c.filas[k], giro.claves[f][k]);
+        for (int k = 0; k < giro.encabezados.size(); ++k)
+            dw.set_item(r, QStringLiteral("c_%1").arg(k + 1), rt::Value(giro.valores[f][k]));
+        dw.set_item(r, u"total", rt::Value(giro.valores[f].last()));
     }
+    dw.reset_update();
+    dw.modify(QStringLiteral("t_sin_datos.visible='%1'").arg(dw.row_count() == 0 ? 1 : 0));
+    abierto_ = true;
+    of_pagina_actual();
+    return true;
+}
+
+// A new layout keeps the preview, the zoom and the rulers the viewer gave the report.
+void wr_definido::mostrar(const std::shared_ptr<rt::DwDefinition>& def)
+{
     rt::DataWindow& dw = *dw_1();
     const QString zoom = dw.describe(QStringLiteral("DataWindow.Print.preview.zoom"));
     dw.create(def);
@@ -336,19 +317,6 @@ bool wr_definido::ejecutar_cruzado(const rt::Args& args, const n_generador_de_re
     dw.modify(QStringLiteral("DataWindow.Print.Preview=yes"));
     dw.modify(QStringLiteral("DataWindow.Print.preview.zoom=") + zoom);
     dw.modify(QStringLiteral("datawindow.print.preview.rulers=yes"));
-    for (const Fila& f : filas) {
-        const int r = dw.insert_row(0);
-        for (int k = 0; k < c.filas.size(); ++k)
-            dw.set_item(r, c.filas[k], f.claves[k]);
-        for (int k = 0; k < ordenes.size(); ++k)
-            dw.set_item(r, QStringLiteral("c_%1").arg(k + 1), rt::Value(f.valores[k]));
-        dw.set_item(r, u"total", rt::Value(f.valores.last()));
-    }
-    dw.reset_update();
-    dw.modify(QStringLiteral("t_sin_datos.visible='%1'").arg(dw.row_count() == 0 ? 1 : 0));
-    abierto_ = true;
-    of_pagina_actual();
-    return true;
 }
 
 void wr_definido::cortar_nivel(int nivel)

@@ -42,6 +42,7 @@ private:
     // Lays out and retrieves with the values given; false when the database refused.
     bool ejecutar();
     bool ejecutar_cruzado(const rt::Args& args, const n_generador_de_reporte::Encabezado& e);
+    void mostrar(const std::shared_ptr<rt::DwDefinition>& def);
     void cortar_nivel(int nivel);
     bool abierto_ = false; // rows have been shown once
     std::optional<n_definicion_de_reporte> definicion_;

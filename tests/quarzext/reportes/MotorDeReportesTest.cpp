@@ -296,6 +296,51 @@ TEST_F(MotorDeReportesTest, AVariantTakesItsBaseAndChangesOnlyWhatItSays)
     EXPECT_NE(variante->titulo, base->titulo);
 }
 
+TEST(GiroDeUnCruzado, ColumnsFollowTheOrderKeyCellsAddUpAndSixtyIsTheMost)
+{
+    const auto origen_con = [](const QList<std::tuple<const char*, const char*, int, const char*>>& filas) {
+        const QJsonObject o{{"name", "d_origen"},
+                            {"columns", QJsonArray{QJsonObject{{"name", "nit"}, {"dbname", "nit"}, {"type", "char(20)"}},
+                                                   QJsonObject{{"name", "mes"}, {"dbname", "mes"}, {"type", "char(20)"}},
+                                                   QJsonObject{{"name", "orden"}, {"dbname", "orden"}, {"type", "long"}},
+                                                   QJsonObject{{"name", "valor"}, {"dbname", "valor"}, {"type", "decimal(2)"}}}}};
+        auto ds = std::make_unique<rt::DataStore>();
+        ds->create(rt::DwDefinition::from_json(QJsonDocument(o).toJson()));
+        for (const auto& [nit, mes, orden, valor] : filas) {
+            const int r = ds->insert_row(0);
+            ds->set_item(r, u"nit", rt::Value(QString::fromLatin1(nit)));
+            ds->set_item(r, u"mes", rt::Value(QString::fromLatin1(mes)));
+            ds->set_item(r, u"orden", rt::Value(std::int32_t(orden)));
+            ds->set_item(r, u"valor", rt::Value(*rt::Decimal::parse(QString::fromLatin1(valor))));
+        }
+        return ds;
+    };
+    const n_definicion_de_reporte::Cruzado c{{"nit"}, "mes", "orden", "valor"};
+    {
+        auto ds = origen_con({{"B", "Oct", 10, "1.10"}, {"A", "Sep", 9, "2.00"}, {"B", "Sep", 9, "0.05"},
+                              {"B", "Oct", 10, "0.10"}});
+        const auto g = n_generador_de_reporte::girar(*ds, c);
+        EXPECT_TRUE(g.error.isEmpty());
+        EXPECT_EQ(g.encabezados, (QStringList{"Sep", "Oct"})) << "9 before 10";
+        ASSERT_EQ(g.claves.size(), 2);
+        EXPECT_EQ(g.claves[0][0].to_string(), "B") << "rows as they first come";
+        EXPECT_EQ(g.valores[0][0].to_string(), "0.05");
+        EXPECT_EQ(g.valores[0][1].to_string(), "1.20") << "cells of one row and column add up";
+        EXPECT_EQ(g.valores[0][2].to_string(), "1.25") << "the row's total";
+        EXPECT_TRUE(g.valores[1][1].is_zero()) << "an empty cell is zero";
+    }
+    for (const int columnas : {60, 61}) {
+        SCOPED_TRACE(columnas);
+        QList<std::tuple<const char*, const char*, int, const char*>> filas;
+        for (int k = 1; k <= columnas; ++k)
+            filas.append({"A", "M", k, "1"});
+        auto ds = origen_con(filas);
+        const auto g = n_generador_de_reporte::girar(*ds, c);
+        EXPECT_EQ(g.error.isEmpty(), columnas <= 60) << g.error.toStdString();
+        EXPECT_EQ(g.encabezados.size(), columnas <= 60 ? columnas : 0);
+    }
+}
+
 TEST_F(MotorDeReportesTest, EveryReportOpensOnTheDemoCompanyRetrievesAndMakesAPdf)
 {
     QTemporaryDir dir;
