@@ -41,12 +41,10 @@ struct Medida {
     double cursor = 0, motor = 0, motor_y_paginas = 0;
 };
 
-bool medir(const n_definicion_de_reporte& d, std::int64_t lineas, int rondas, Medida& m, QString& error)
+bool medir(const n_definicion_de_reporte& d, const QTemporaryDir& dir, std::int64_t lineas, int rondas, Medida& m,
+           QString& error)
 {
-    QTemporaryDir dir;
-    if (!entorno_en(dir, error))
-        return false;
-    const QString ruta = QDir(dir.path()).filePath(QStringLiteral("motor.fdb"));
+    const QString ruta = QDir(dir.path()).filePath(QStringLiteral("motor_%1.fdb").arg(lineas));
     if (!rt::Transaction::create_database(ruta, &error))
         return false;
     rt::Transaction tr;
@@ -147,12 +145,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    std::vector<std::int64_t> tamanos = {opciones.lineas / 4, opciones.lineas};
+    // One engine set-up for the run: each size gets its own database beside the other.
+    QTemporaryDir dir;
+    if (!entorno_en(dir, error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    const std::vector<std::int64_t> tamanos = {opciones.lineas / 4, opciones.lineas};
     bool bien = true;
     for (const std::int64_t lineas : tamanos) {
         std::printf("mayor de %lld líneas, mediana de %d rondas:\n", static_cast<long long>(lineas), opciones.rondas);
         Medida m;
-        if (!medir(*d, lineas, opciones.rondas, m, error)) {
+        if (!medir(*d, dir, lineas, opciones.rondas, m, error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }

@@ -338,7 +338,8 @@ rt::Value wr_definido::ue_drilldown(const rt::Args&)
         return {};
     const QString llave = dw_1()->get_item_string(fila, definicion_->detalle_columna);
     if (!llave.isEmpty())
-        rt::Window::open_with_parm(definicion_->detalle_ventana, rt::Value(llave));
+        rt::Window::open_sheet(definicion_->detalle_ventana, parent_window() ? parent_window() : rt::Window::main_frame(),
+                               rt::Value(llave));
     return {};
 }
 

@@ -486,6 +486,16 @@ TEST_F(MotorDeReportesTest, TheJournalBalancesEachDocumentAndTheCrossTabAddsUpIt
             EXPECT_TRUE(it->is_zero()) << it.key().toStdString();
         EXPECT_EQ(evaluar(dw, "total_debe"), debe.to_string());
         EXPECT_EQ(evaluar(dw, "total_haber"), debe.to_string());
+        // A double-click on a line opens its document.
+        const QString documento = dw.get_item_string(2, u"id_documento_contable");
+        const int antes = hojas();
+        dw.user_double_clicked({}, 2, QStringLiteral("cuenta"));
+        rt::Application::process_posted();
+        ASSERT_EQ(hojas(), antes + 1);
+        auto* marco = dynamic_cast<w_zudevirare_frame*>(marco_.get());
+        EXPECT_EQ(marco->sheets().last()->class_name(), QStringLiteral("w_documentos_contables"));
+        EXPECT_EQ(rt::Application::instance().message().string_parm, documento);
+        marco->sheets().last()->close();
         r->close();
     }
     UsuarioDeParametros usuario;
