@@ -58,6 +58,7 @@ bool medir(const n_definicion_de_reporte& d, const QTemporaryDir& dir, std::int6
     if (!s)
         return false;
     std::printf("  libros: %lld líneas generadas en %.1f s\n", static_cast<long long>(r.lineas), *s);
+    std::fflush(stdout);
     m.lineas = r.lineas;
 
     rt::Value desde, hasta;
@@ -155,6 +156,7 @@ int main(int argc, char** argv)
     bool bien = true;
     for (const std::int64_t lineas : tamanos) {
         std::printf("mayor de %lld líneas, mediana de %d rondas:\n", static_cast<long long>(lineas), opciones.rondas);
+        std::fflush(stdout);
         Medida m;
         if (!medir(*d, dir, lineas, opciones.rondas, m, error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
@@ -165,6 +167,7 @@ int main(int argc, char** argv)
         std::printf("  %d filas, %d páginas; cursor %.2f s, motor %.2f s (%.2f×, meta ≤ 1.2), motor y páginas %.2f s "
                     "(%.2f×, meta ≤ 3)\n",
                     m.filas, m.paginas, m.cursor, m.motor, r1, m.motor_y_paginas, r2);
+        std::fflush(stdout);
         bien = bien && r1 <= 1.2 && r2 <= 3;
     }
     return bien ? 0 : 2;

@@ -127,6 +127,11 @@ rt::Value wr_definido::ue_preopen(const rt::Args&)
     // An empty layout until the first retrieve, so that the viewer finds its line.
     if (auto def = n_generador_de_reporte::generar(*d, {}))
         dw_1()->create(def);
+    // Whoever asks the report itself to retrieve gets the form too, never the bare prompt.
+    dw_1()->set_script(QStringLiteral("ue_recuperar"), [this](const rt::Args&) {
+        post_event(QStringLiteral("ue_pedir_parametros"));
+        return rt::Value();
+    });
     post_event(QStringLiteral("ue_pedir_parametros"));
     return {};
 }
