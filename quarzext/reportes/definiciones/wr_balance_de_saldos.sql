@@ -1,0 +1,32 @@
+WITH RECURSIVE arbol (id_hoja, id_cuenta) AS (
+    SELECT c.id_cuenta_contable, c.id_cuenta_contable FROM cuentas_contables c WHERE c.idf_empresa = :empresa
+    UNION ALL
+    SELECT a.id_hoja, c.idf_cuenta_padre FROM arbol a
+    JOIN cuentas_contables c ON c.id_cuenta_contable = a.id_cuenta
+    WHERE c.idf_cuenta_padre IS NOT NULL
+),
+desde (o_desde) AS (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio),
+hasta (o_hasta) AS (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final),
+movimientos (id_hoja, anterior, debe, haber) AS (
+    SELECT l.idf_cuenta_contable,
+           SUM(CASE WHEN l.orden < desde.o_desde THEN l.debe - l.haber ELSE 0 END),
+           SUM(CASE WHEN l.orden >= desde.o_desde THEN l.debe ELSE 0 END),
+           SUM(CASE WHEN l.orden >= desde.o_desde THEN l.haber ELSE 0 END)
+    FROM v_lineas_contables l CROSS JOIN desde CROSS JOIN hasta
+    WHERE l.idf_empresa = :empresa AND l.orden <= hasta.o_hasta
+    GROUP BY l.idf_cuenta_contable
+),
+saldos (id_cuenta, anterior, debe, haber) AS (
+    SELECT a.id_cuenta, SUM(m.anterior), SUM(m.debe), SUM(m.haber)
+    FROM movimientos m JOIN arbol a ON a.id_hoja = m.id_hoja
+    GROUP BY a.id_cuenta
+)
+SELECT raiz.cuenta AS clase, raiz.nombre AS nombre_clase, c.cuenta, c.nombre AS nombre_de_la_cuenta,
+       c.nivel AS nivel_de_la_cuenta,
+       CAST(s.anterior AS NUMERIC(18,2)) AS saldo_anterior, CAST(s.debe AS NUMERIC(18,2)) AS debe,
+       CAST(s.haber AS NUMERIC(18,2)) AS haber, CAST(s.anterior + s.debe - s.haber AS NUMERIC(18,2)) AS saldo_final
+FROM saldos s
+JOIN cuentas_contables c ON c.id_cuenta_contable = s.id_cuenta
+JOIN arbol r ON r.id_hoja = c.id_cuenta_contable
+JOIN cuentas_contables raiz ON raiz.id_cuenta_contable = r.id_cuenta AND raiz.nivel = 1
+ORDER BY c.cuenta

@@ -1,0 +1,363 @@
+#include "reportes/wr_definido.h"
+
+#include "app/globals.h"
+#include "core/Application.h"
+#include "core/ClassRegistry.h"
+#include "core/MessageObject.h"
+#include "db/Transaction.h"
+#include "dw/DataStore.h"
+#include "dw/view/DataWindow.h"
+#include "services/n_parametros_de_reportes.h"
+#include "win/MessageBox.h"
+
+#include <QDate>
+#include <QMap>
+
+#include <algorithm>
+
+namespace {
+
+QString valor_en_texto(const rt::Value& v)
+{
+    if (v.is_null())
+        return QString();
+    if (const auto d = v.to_date(); d && v.type() == rt::Value::Type::Date)
+        return d->toString(QStringLiteral("dd/MM/yyyy"));
+    return v.to_string();
+}
+
+bool vacio(const rt::Value& v) { return v.is_null() || v.to_string().trimmed().isEmpty(); }
+
+// The name of a key as the user knows it, by the form column that holds it.
+QString nombre_de_llave(const QString& columna, const rt::Value& v)
+{
+    static const QMap<QString, QString> consultas = {
+        {QStringLiteral("periodo_inicio"), QStringLiteral("SELECT nombre FROM periodos_mensuales WHERE id_periodo_mensual = ?")},
+        {QStringLiteral("periodo_final"), QStringLiteral("SELECT nombre FROM periodos_mensuales WHERE id_periodo_mensual = ?")},
+        {QStringLiteral("ano"), QStringLiteral("SELECT nombre FROM periodos_anuales WHERE id_periodo_anual = ?")},
+        {QStringLiteral("sucursal"), QStringLiteral("SELECT nombre FROM sucursales WHERE id_sucursal = ?")},
+        {QStringLiteral("cuentabancaria"), QStringLiteral("SELECT nombre FROM cuentas_bancarias WHERE id_cuentabancaria = ?")},
+    };
+    const QString texto = valor_en_texto(v);
+    if (columna == u"nivel")
+        return QStringLiteral("Nivel ") + texto;
+    const auto it = consultas.constFind(columna);
+    rt::Transaction* tr = qz::transaccion();
+    if (it == consultas.constEnd() || !tr)
+        return texto;
+    rt::Value nombre;
+    if (tr->select_into(*it, {v}, {nombre}) != 0 || vacio(nombre))
+        return texto;
+    return nombre.to_string();
+}
+
+// The place of a value in its range: the period's order for periods, the value otherwise.
+std::optional<rt::Value> orden_de(const QString& orden, const rt::Value& v)
+{
+    if (orden != u"periodo")
+        return v;
+    rt::Transaction* tr = qz::transaccion();
+    rt::Value n;
+    if (!tr || tr->select_into(QStringLiteral("SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = ?"), {v},
+                               {n}) != 0 || n.is_null())
+        return std::nullopt;
+    return n;
+}
+
+bool mayor(const rt::Value& a, const rt::Value& b)
+{
+    const auto da = a.to_decimal();
+    const auto db = b.to_decimal();
+    if (a.type() != rt::Value::Type::String && da && db)
+        return *da > *db;
+    if (a.type() == rt::Value::Type::Date)
+        return a.to_date() > b.to_date();
+    return a.to_string() > b.to_string();
+}
+
+bool es_administrador(const QString& usuario)
+{
+    return usuario.compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0 ||
+           usuario.compare(QLatin1String("administrador"), Qt::CaseInsensitive) == 0;
+}
+
+void avisar(const QString& texto) { rt::message_box(QStringLiteral("Alerta"), texto, rt::Icon::Exclamation); }
+
+} // namespace
+
+wr_definido::wr_definido(const QString& clase)
+{
+    set_class_name(clase);
+    QString error;
+    definicion_ = n_definicion_de_reporte::cargar(clase, &error);
+    define_event(QStringLiteral("ue_preopen"), &wr_definido::ue_preopen);
+    define_event(QStringLiteral("ue_pedir_parametros"), &wr_definido::ue_pedir_parametros);
+    define_event(QStringLiteral("ue_drilldown"), &wr_definido::ue_drilldown);
+    // Retrieving again asks for the parameters, starting from the last ones.
+    define_event(QStringLiteral("ue_recuperar"), [this](const rt::Args&) {
+        post_event(QStringLiteral("ue_pedir_parametros"));
+        return rt::Value();
+    });
+}
+
+wr_definido::~wr_definido() = default;
+
+rt::Value wr_definido::ue_preopen(const rt::Args&)
+{
+    rt::MessageObject& mensaje = rt::Application::instance().message();
+    const n_definicion_de_reporte* d = definicion_ ? &*definicion_ : nullptr;
+    // The side code is read before anything else can overwrite the message object.
+    if (d && d->lado)
+        is_lado = mensaje.string_parm.trimmed().toUpper();
+    QString problema;
+    if (!d)
+        problema = QStringLiteral("Este reporte no está disponible.");
+    else if (d->empresa && qz::gs_empresa.isEmpty())
+        problema = QStringLiteral("Debe seleccionar una empresa para ver este reporte.");
+    else if (d->lado && is_lado != u"P" && is_lado != u"C")
+        problema = QStringLiteral("Este reporte debe abrirse desde Cuentas por pagar o Cuentas por cobrar");
+    else if (d->administrador && !es_administrador(qz::gs_usuario))
+        problema = QStringLiteral("Este reporte es solo para el administrador");
+    if (!problema.isEmpty()) {
+        avisar(problema);
+        post_event(QStringLiteral("ue_cerrar"));
+        return {};
+    }
+    set_title(is_lado == u"P" ? d->titulo_p : is_lado == u"C" ? d->titulo_c : d->titulo);
+    // An empty layout until the first retrieve, so that the viewer finds its line.
+    if (auto def = n_generador_de_reporte::generar(*d, {}))
+        dw_1()->create(def);
+    // Whoever asks the report itself to retrieve gets the form too, never the bare prompt.
+    dw_1()->set_script(QStringLiteral("ue_recuperar"), [this](const rt::Args&) {
+        post_event(QStringLiteral("ue_pedir_parametros"));
+        return rt::Value();
+    });
+    post_event(QStringLiteral("ue_pedir_parametros"));
+    return {};
+}
+
+rt::Value wr_definido::ue_pedir_parametros(const rt::Args&)
+{
+    if (!definicion_)
+        return {};
+    const n_definicion_de_reporte& d = *definicion_;
+    if (d.parametros.isEmpty()) {
+        ejecutar();
+        return {};
+    }
+    n_parametros_de_reportes conjunto;
+    conjunto.of_set_titulo(title());
+    for (const auto& p : d.parametros) {
+        const QString inicial = valores_.contains(p.columna) ? valor_en_texto(valores_.value(p.columna)) : p.inicial;
+        conjunto.of_agregar_parametro(p.columna, inicial, p.etiqueta,
+                                      p.lista.isEmpty() ? n_parametros_de_reportes::Texto() : p.lista);
+    }
+    rt::Window::open_response(QStringLiteral("wp_basica"), rt::Value(static_cast<rt::Object*>(&conjunto)), this);
+    auto* respuesta =
+        dynamic_cast<n_parametros_de_reportes*>(rt::Application::instance().message().power_object_parm.to_object());
+    rt::Application::instance().message().power_object_parm = rt::Value();
+    if (!respuesta) {
+        // Cancelled: a report never shown goes quietly; one shown keeps its rows.
+        if (!abierto_)
+            post_event(QStringLiteral("ue_cerrar"));
+        return {};
+    }
+    QHash<QString, rt::Value> valores;
+    for (int i = 0; i < d.parametros.size(); ++i)
+        valores.insert(d.parametros[i].columna, respuesta->of_get_valor(std::int16_t(i + 1)));
+    valores_ = valores;
+    const QString problema = revisar(d, valores_);
+    if (!problema.isEmpty()) {
+        avisar(problema);
+        post_event(QStringLiteral("ue_pedir_parametros"));
+        return {};
+    }
+    ejecutar();
+    return {};
+}
+
+QString wr_definido::revisar(const n_definicion_de_reporte& d, const QHash<QString, rt::Value>& valores)
+{
+    for (const auto& p : d.parametros)
+        if (p.requerido && vacio(valores.value(p.columna)))
+            return QStringLiteral("Falta ") + p.nombre;
+    for (const auto& r : d.rangos) {
+        const rt::Value desde = valores.value(r.desde);
+        const rt::Value hasta = valores.value(r.hasta);
+        if (vacio(desde) || vacio(hasta))
+            continue;
+        const auto a = orden_de(r.orden, desde);
+        const auto b = orden_de(r.orden, hasta);
+        if (!a)
+            return QStringLiteral("No existe ") + d.parametro(r.desde)->nombre;
+        if (!b)
+            return QStringLiteral("No existe ") + d.parametro(r.hasta)->nombre;
+        if (mayor(*a, *b))
+            return r.mensaje;
+    }
+    return QString();
+}
+
+rt::Args wr_definido::argumentos(const n_definicion_de_reporte& d, const QHash<QString, rt::Value>& valores,
+                                 const QString& lado)
+{
+    rt::Args args;
+    for (const QString& nombre : d.argumentos()) {
+        if (valores.contains(nombre))
+            args << valores.value(nombre);
+        else if (nombre == u"empresa")
+            args << rt::Value(qz::gs_empresa);
+        else if (nombre == u"lado")
+            args << rt::Value(lado);
+        else
+            args << rt::Value(qz::gs_usuario);
+    }
+    return args;
+}
+
+QString wr_definido::en_palabras(const n_definicion_de_reporte& d, const QHash<QString, rt::Value>& valores)
+{
+    QStringList partes;
+    for (const auto& p : d.parametros) {
+        const rt::Value v = valores.value(p.columna);
+        if (!vacio(v))
+            partes << p.etiqueta + QStringLiteral(": ") + nombre_de_llave(p.columna, v);
+    }
+    return partes.join(QStringLiteral("; "));
+}
+
+bool wr_definido::ejecutar()
+{
+    const n_definicion_de_reporte& d = *definicion_;
+    n_generador_de_reporte::Encabezado e;
+    e.empresa = d.empresa ? qz::gs_nombre_empresa : QStringLiteral("Todas las empresas");
+    e.nit = d.empresa ? qz::gs_nit_empresa : QString();
+    e.titulo = title();
+    e.parametros = en_palabras(d, valores_);
+    e.fecha = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const rt::Args args = argumentos(d, valores_, is_lado);
+    if (d.cruzado)
+        return ejecutar_cruzado(args, e);
+
+    QString error;
+    auto def = n_generador_de_reporte::generar(d, e, {}, &error);
+    if (!def) {
+        rt::message_box(QStringLiteral("Error"), error, rt::Icon::StopSign);
+        return false;
+    }
+    rt::DataWindow& dw = *dw_1();
+    mostrar(def);
+    ib_ocupado = true;
+    const int filas = dw.retrieve(args);
+    ib_ocupado = false;
+    if (filas < 0) {
+        const QString texto = dw.store().db_error_text();
+        if (!texto.isEmpty())
+            rt::message_box(QStringLiteral("Error"), texto, rt::Icon::StopSign);
+        return false;
+    }
+    for (const auto& paso : d.posteriores)
+        if (paso.paso == u"cortar_nivel") {
+            const auto n = valores_.value(paso.parametro).to_int64();
+            if (n)
+                cortar_nivel(int(*n));
+        }
+    dw.modify(QStringLiteral("t_sin_datos.visible='%1'").arg(dw.row_count() == 0 ? 1 : 0));
+    abierto_ = true;
+    of_pagina_actual();
+    return true;
+}
+
+bool wr_definido::ejecutar_cruzado(const rt::Args& args, const n_generador_de_reporte::Encabezado& e)
+{
+    const n_definicion_de_reporte& d = *definicion_;
+    const auto& c = *d.cruzado;
+    QString error;
+    auto origen_def = n_generador_de_reporte::generar_origen(d, &error);
+    if (!origen_def) {
+        rt::message_box(QStringLiteral("Error"), error, rt::Icon::StopSign);
+        return false;
+    }
+    rt::DataStore origen;
+    origen.create(origen_def);
+    origen.set_trans_object(qz::transaccion());
+    if (origen.retrieve(args) < 0) {
+        rt::message_box(QStringLiteral("Error"), origen.db_error_text(), rt::Icon::StopSign);
+        return false;
+    }
+    const n_generador_de_reporte::Giro giro = n_generador_de_reporte::girar(origen, c);
+    if (!giro.error.isEmpty()) {
+        avisar(giro.error);
+        return false;
+    }
+    auto def = n_generador_de_reporte::generar(d, e, giro.encabezados, &error);
+    if (!def) {
+        rt::message_box(QStringLiteral("Error"), error, rt::Icon::StopSign);
+        return false;
+    }
+    rt::DataWindow& dw = *dw_1();
+    mostrar(def);
+    for (int f = 0; f < giro.claves.size(); ++f) {
+        const int r = dw.insert_row(0);
+        for (int k = 0; k < c.filas.size(); ++k)
+            dw.set_item(r, c.filas[k], giro.claves[f][k]);
+        for (int k = 0; k < giro.encabezados.size(); ++k)
+            dw.set_item(r, QStringLiteral("c_%1").arg(k + 1), rt::Value(giro.valores[f][k]));
+        dw.set_item(r, u"total", rt::Value(giro.valores[f].last()));
+    }
+    dw.reset_update();
+    dw.modify(QStringLiteral("t_sin_datos.visible='%1'").arg(dw.row_count() == 0 ? 1 : 0));
+    abierto_ = true;
+    of_pagina_actual();
+    return true;
+}
+
+// A new layout keeps the preview, the zoom and the rulers the viewer gave the report.
+void wr_definido::mostrar(const std::shared_ptr<rt::DwDefinition>& def)
+{
+    rt::DataWindow& dw = *dw_1();
+    const QString zoom = dw.describe(QStringLiteral("DataWindow.Print.preview.zoom"));
+    dw.create(def);
+    dw.set_trans_object(qz::transaccion());
+    dw.modify(QStringLiteral("DataWindow.Print.Preview=yes"));
+    dw.modify(QStringLiteral("DataWindow.Print.preview.zoom=") + zoom);
+    dw.modify(QStringLiteral("datawindow.print.preview.rulers=yes"));
+}
+
+void wr_definido::cortar_nivel(int nivel)
+{
+    rt::DataWindow& dw = *dw_1();
+    for (int r = dw.row_count(); r >= 1; --r) {
+        const auto n = dw.get_item_decimal(r, u"nivel_de_la_cuenta");
+        if (n && *n > rt::Decimal(nivel))
+            dw.delete_row(r);
+    }
+}
+
+rt::Value wr_definido::ue_drilldown(const rt::Args&)
+{
+    if (!definicion_ || definicion_->detalle_ventana.isEmpty())
+        return {};
+    const int fila = dw_1()->get_row();
+    if (fila < 1 || !rt::ClassRegistry::instance().contains(definicion_->detalle_ventana))
+        return {};
+    const QString llave = dw_1()->get_item_string(fila, definicion_->detalle_columna);
+    if (!llave.isEmpty())
+        rt::Window::open_sheet(definicion_->detalle_ventana, parent_window() ? parent_window() : rt::Window::main_frame(),
+                               rt::Value(llave));
+    return {};
+}
+
+// Each definition answers to its own class name.
+static int registrar_definiciones()
+{
+    Q_INIT_RESOURCE(definiciones_de_reportes);
+    int n = 0;
+    for (const QString& clase : n_definicion_de_reporte::clases()) {
+        rt::ClassRegistry::instance().register_class(clase,
+                                                     [clase] { return std::unique_ptr<rt::Object>(new wr_definido(clase)); });
+        ++n;
+    }
+    return n;
+}
+[[maybe_unused]] static const int rt_registered_definiciones = registrar_definiciones();

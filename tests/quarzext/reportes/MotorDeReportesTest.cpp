@@ -1,0 +1,671 @@
+#include "app/globals.h"
+#include "app/w_zudevirare_frame.h"
+#include "core/Application.h"
+#include "core/ClassRegistry.h"
+#include "core/MessageObject.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "dw/DataStore.h"
+#include "dw/DwDefinition.h"
+#include "dw/DwRetriever.h"
+#include "dw/view/DataWindow.h"
+#include "reportes/n_definicion_de_reporte.h"
+#include "reportes/n_generador_de_reporte.h"
+#include "reportes/wr_definido.h"
+#include "services/n_parametros_de_reportes.h"
+#include "support/quarzmain/ConexionDePrueba.h"
+#include "testing/Answers.h"
+#include "testing/FakeDesktop.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <deque>
+
+namespace {
+
+const QStringList k_columnas_del_formulario = {
+    "ano", "sucursal", "grupo1", "periodo_inicio", "periodo_final", "categoria", "documento", "documento_contable",
+    "cuentabancaria", "moneda", "libro", "nivel", "grupo_de_empresas", "titulo", "usuario", "empresa",
+    "cuenta_inicial", "cuenta_final", "nit", "fecha_inicio", "fecha_final", "archivo", "cxx"};
+
+// A user at the parameter window: the set builds the form, the form starts from its defaults
+// and the set's initial values, the user types what is given and accepts (or cancels).
+class UsuarioDeParametros : public rt::testing::Answers {
+public:
+    struct Forma {
+        QMap<QString, QString> tecleado;
+        bool cancelar = false;
+    };
+    QMap<QString, QString> por_defecto;
+    // What each form showed when it opened, column by column.
+    QList<QMap<QString, QString>> vistos;
+
+    UsuarioDeParametros& aceptar(QMap<QString, QString> tecleado = {})
+    {
+        formas_.push_back(Forma{std::move(tecleado), false});
+        return *this;
+    }
+    UsuarioDeParametros& cancelar()
+    {
+        formas_.push_back(Forma{{}, true});
+        return *this;
+    }
+    bool formas_usadas() const { return formas_.empty(); }
+
+    bool answer_response_window(const rt::ResponseRequest& r) override
+    {
+        if (r.class_name.compare(QLatin1String("wp_basica"), Qt::CaseInsensitive) != 0)
+            return Answers::answer_response_window(r);
+        rt::MessageObject& m = rt::Application::instance().message();
+        m.clear();
+        auto* conjunto = dynamic_cast<n_parametros_de_reportes*>(r.parm.to_object());
+        if (formas_.empty() || !conjunto) {
+            ADD_FAILURE() << "wp_basica sin respuesta preparada";
+            return true;
+        }
+        const Forma f = formas_.front();
+        formas_.pop_front();
+        rt::DataStore forma;
+        forma.create(definicion_de_la_forma());
+        conjunto->of_construir_formulario(forma);
+        forma.insert_row(0);
+        QMap<QString, QString> visto;
+        for (const QString& c : k_columnas_del_formulario)
+            visto.insert(c, forma.get_item_string(1, c));
+        vistos << visto;
+        if (f.cancelar)
+            return true;
+        for (auto it = f.tecleado.begin(); it != f.tecleado.end(); ++it) {
+            const bool numero = n_definicion_de_reporte::tipo_de_columna_del_formulario(it.key()) == u"number";
+            forma.set_item(1, it.key(),
+                           it.value().isEmpty() ? rt::Value()
+                           : numero             ? rt::Value(std::int32_t(it.value().toInt()))
+                                                : rt::Value(it.value()));
+        }
+        conjunto->of_leer_valores(forma);
+        m.power_object_parm = rt::Value(static_cast<rt::Object*>(conjunto));
+        m.object_parm = conjunto;
+        return true;
+    }
+
+private:
+    std::shared_ptr<rt::DwDefinition> definicion_de_la_forma() const
+    {
+        QJsonArray columnas, objetos;
+        for (const QString& c : k_columnas_del_formulario) {
+            const QString tipo = n_definicion_de_reporte::tipo_de_columna_del_formulario(c);
+            columnas.append(QJsonObject{{"name", c}, {"dbname", c},
+                                        {"type", tipo == u"number" ? "long" : tipo == u"date" ? "date" : "char(60)"},
+                                        {"initial", por_defecto.value(c)}});
+            objetos.append(QJsonObject{{"type", "text"}, {"name", "t_" + c}, {"band", "detail"}, {"text", c}});
+        }
+        const QJsonObject o{{"name", "d_forma_de_prueba"}, {"style", "freeform"}, {"columns", columnas},
+                            {"objects", objetos}};
+        return rt::DwDefinition::from_json(QJsonDocument(o).toJson());
+    }
+    std::deque<Forma> formas_;
+};
+
+class w_marco_de_prueba : public w_zudevirare_frame {
+public:
+    w_marco_de_prueba()
+    {
+        ib_salir_sin_confirmar = true;
+        define_event(QStringLiteral("ue_postopen"), [](const rt::Args&) { return rt::Value(); });
+    }
+};
+
+class MotorDeReportesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        rt::Transaction& tr = *conexion_.transaction();
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT id_empresa, nombre, nit FROM empresas"), {},
+                                 {empresa_, nombre_, nit_}),
+                  0);
+        qz::gs_empresa = empresa_;
+        qz::gs_nombre_empresa = nombre_;
+        qz::gs_nit_empresa = nit_;
+        qz::gs_usuario = QStringLiteral("admin");
+        rt::Value ano, nivel;
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT MAX(ano) FROM periodos_anuales WHERE idf_empresa = ?"),
+                                 {rt::Value(empresa_)}, {ano}),
+                  0);
+        ano_ = int(ano.int_or(0));
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT MAX(nivel) FROM cuentas_contables WHERE idf_empresa = ?"),
+                                 {rt::Value(empresa_)}, {nivel}),
+                  0);
+        niveles_ = int(nivel.int_or(0));
+        marco_ = rt::Window::open_instance(std::make_unique<w_marco_de_prueba>());
+        ASSERT_TRUE(marco_.get());
+        marco_->resize(6000, 3600);
+    }
+    void TearDown() override
+    {
+        if (rt::Window* m = marco_.get())
+            m->close();
+        rt::Application::process_posted();
+        rt::Application::instance().message().clear();
+    }
+
+    QString periodo(int correlativo, int ano = 0)
+    {
+        rt::Value id;
+        EXPECT_EQ(conexion_.transaction()->select_into(
+                      QStringLiteral("SELECT id_periodo_mensual FROM v_periodos_ordenados WHERE idf_empresa = ? AND "
+                                     "orden = ?"),
+                      {rt::Value(empresa_), rt::Value(std::int32_t((ano ? ano : ano_) * 100 + correlativo))}, {id}),
+                  0);
+        return id.to_string();
+    }
+    // The defaults of the parameter form for the demo company.
+    void por_defecto(UsuarioDeParametros& u)
+    {
+        u.por_defecto = {{"periodo_inicio", periodo(1)},
+                         {"periodo_final", periodo(12)},
+                         {"nivel", QString::number(niveles_)},
+                         {"empresa", empresa_}};
+    }
+    wr_definido* abrir(const QString& clase)
+    {
+        auto* marco = dynamic_cast<w_zudevirare_frame*>(marco_.get());
+        const int antes = int(marco->sheets().size());
+        marco->of_abrir_ventana(clase);
+        rt::Application::process_posted();
+        if (marco->sheets().size() <= antes)
+            return nullptr;
+        return dynamic_cast<wr_definido*>(marco->sheets().last());
+    }
+    int hojas() { return int(dynamic_cast<w_zudevirare_frame*>(marco_.get())->sheets().size()); }
+    static QString evaluar(rt::DataWindow& dw, const QString& que, int fila = 1)
+    {
+        return dw.describe(QStringLiteral("Evaluate('%1', %2)").arg(que).arg(fila));
+    }
+    // Raw lines of the demo books: account, period order, debit, credit, document.
+    struct Linea {
+        QString cuenta;
+        int orden;
+        rt::Decimal debe, haber;
+        QString documento;
+    };
+    QList<Linea> lineas()
+    {
+        rt::Statement st(*conexion_.transaction(),
+                         QStringLiteral("SELECT c.cuenta, pa.ano * 100 + pm.correlativo, dd.debe, dd.haber, "
+                                        "d.id_documento_contable FROM detalles_de_documentos dd JOIN documentos_contables "
+                                        "d ON d.id_documento_contable = dd.idf_documento_contable JOIN periodos_mensuales "
+                                        "pm ON pm.id_periodo_mensual = d.idf_periodo_mensual JOIN periodos_anuales pa ON "
+                                        "pa.id_periodo_anual = pm.idf_periodo_anual JOIN cuentas_contables c ON "
+                                        "c.id_cuenta_contable = dd.idf_cuenta_contable WHERE dd.idf_empresa = ? AND "
+                                        "d.estado_del_documento = 'A'"));
+        QList<Linea> out;
+        EXPECT_EQ(st.open({rt::Value(empresa_)}), 0);
+        QList<rt::Value> fila;
+        while (st.fetch(fila) == 0)
+            out << Linea{fila[0].to_string(), int(fila[1].int_or(0)), *fila[2].to_decimal(), *fila[3].to_decimal(),
+                         fila[4].to_string()};
+        return out;
+    }
+
+    ConexionDePrueba conexion_;
+    rt::testing::FakeDesktop escritorio_;
+    QString empresa_, nombre_, nit_;
+    int ano_ = 0;
+    int niveles_ = 0;
+    rt::WeakRef<rt::Window> marco_;
+};
+
+TEST_F(MotorDeReportesTest, EveryDefinitionLoadsUnderItsOwnNameAndItsSqlPreparesOnTheSchema)
+{
+    const QStringList clases = n_definicion_de_reporte::clases();
+    ASSERT_GE(clases.size(), 7);
+    QSet<QString> vistas;
+    for (const QString& clase : clases) {
+        SCOPED_TRACE(clase.toStdString());
+        EXPECT_FALSE(vistas.contains(clase.toLower())) << "one name, one report";
+        vistas.insert(clase.toLower());
+        QString error;
+        const auto d = n_definicion_de_reporte::cargar(clase, &error);
+        ASSERT_TRUE(d) << error.toStdString();
+        EXPECT_FALSE(d->titulo.isEmpty());
+        std::unique_ptr<rt::Object> ventana = rt::ClassRegistry::instance().create(clase);
+        ASSERT_TRUE(dynamic_cast<wr_definido*>(ventana.get())) << "registered as the defined report";
+        for (const auto& p : d->parametros)
+            EXPECT_TRUE(k_columnas_del_formulario.contains(p.columna)) << p.columna.toStdString();
+
+        // The SQL as the retrieve sends it: every name bound, nothing pasted in.
+        auto origen = n_generador_de_reporte::generar_origen(*d, &error);
+        ASSERT_TRUE(origen) << error.toStdString();
+        QString sql;
+        rt::Args valores;
+        const rt::Args args = wr_definido::argumentos(*d, {}, QStringLiteral("P"));
+        ASSERT_TRUE(rt::DwRetriever::bind_arguments(*origen, args, &sql, &valores, &error)) << error.toStdString();
+        EXPECT_FALSE(sql.contains(u':')) << sql.toStdString();
+        rt::Statement st(*conexion_.transaction(), sql);
+        ASSERT_TRUE(st.is_prepared()) << conexion_.transaction()->sql_err_text().toStdString();
+        QStringList esperadas;
+        for (const auto& c : d->columnas)
+            if (c.expresion.isEmpty())
+                esperadas << c.nombre.toUpper();
+        EXPECT_EQ(st.column_names().join(u','), esperadas.join(u',')) << "the result's columns, in order";
+        for (const auto& g : d->grupos)
+            for (const QString& c : g.por)
+                EXPECT_TRUE(esperadas.contains(c.toUpper())) << c.toStdString();
+        if (d->cruzado) {
+            for (const QString& c : d->cruzado->filas + QStringList{d->cruzado->columna, d->cruzado->orden, d->cruzado->valor})
+                EXPECT_TRUE(esperadas.contains(c.toUpper())) << c.toStdString();
+        }
+
+        // The layout: the line at the page's width; only the data goes to the clipboard.
+        auto def = n_generador_de_reporte::generar(*d, {"Empresa", "1-2", "Título", "Parámetros", "01/01/2026"},
+                                                   d->cruzado ? QStringList{"Ene", "Feb"} : QStringList{}, &error);
+        ASSERT_TRUE(def) << error.toStdString();
+        const rt::DwObject* linea = def->object(u"l_inferior");
+        ASSERT_TRUE(linea);
+        EXPECT_EQ(linea->properties.value("x2").toInt(), n_generador_de_reporte::ancho_de_pagina(*d));
+        ASSERT_TRUE(def->object(u"t_sin_datos"));
+        ASSERT_TRUE(def->object(u"compute_pagina"));
+        for (const rt::DwObject& o : def->objects) {
+            const int derecha = o.properties.value("x").toInt() + o.properties.value("width").toInt();
+            EXPECT_LE(derecha, n_generador_de_reporte::ancho_de_pagina(*d)) << o.name.toStdString();
+            EXPECT_EQ(o.properties.value("tag").contains("COPYPASTE=N"), o.type != u"column") << o.name.toStdString();
+        }
+    }
+}
+
+TEST_F(MotorDeReportesTest, AVariantTakesItsBaseAndChangesOnlyWhatItSays)
+{
+    const auto base = n_definicion_de_reporte::cargar(QStringLiteral("wr_libro_mayor_con_acumulado"));
+    const auto variante = n_definicion_de_reporte::cargar(QStringLiteral("wr_mayor_acumulado_small_font"));
+    ASSERT_TRUE(base && variante);
+    EXPECT_EQ(variante->sql, base->sql);
+    EXPECT_EQ(variante->columnas.size(), base->columnas.size());
+    EXPECT_EQ(variante->papel, base->papel);
+    EXPECT_EQ(base->orientacion, QStringLiteral("horizontal"));
+    EXPECT_EQ(variante->orientacion, QStringLiteral("vertical"));
+    EXPECT_EQ(variante->letra, QStringLiteral("pequena"));
+    EXPECT_LT(n_generador_de_reporte::ancho_de_pagina(*variante), n_generador_de_reporte::ancho_de_pagina(*base));
+    EXPECT_NE(variante->titulo, base->titulo);
+}
+
+TEST(GiroDeUnCruzado, ColumnsFollowTheOrderKeyCellsAddUpAndSixtyIsTheMost)
+{
+    const auto origen_con = [](const QList<std::tuple<const char*, const char*, int, const char*>>& filas) {
+        const QJsonObject o{{"name", "d_origen"},
+                            {"columns", QJsonArray{QJsonObject{{"name", "nit"}, {"dbname", "nit"}, {"type", "char(20)"}},
+                                                   QJsonObject{{"name", "mes"}, {"dbname", "mes"}, {"type", "char(20)"}},
+                                                   QJsonObject{{"name", "orden"}, {"dbname", "orden"}, {"type", "long"}},
+                                                   QJsonObject{{"name", "valor"}, {"dbname", "valor"}, {"type", "decimal(2)"}}}}};
+        auto ds = std::make_unique<rt::DataStore>();
+        ds->create(rt::DwDefinition::from_json(QJsonDocument(o).toJson()));
+        for (const auto& [nit, mes, orden, valor] : filas) {
+            const int r = ds->insert_row(0);
+            ds->set_item(r, u"nit", rt::Value(QString::fromLatin1(nit)));
+            ds->set_item(r, u"mes", rt::Value(QString::fromLatin1(mes)));
+            ds->set_item(r, u"orden", rt::Value(std::int32_t(orden)));
+            ds->set_item(r, u"valor", rt::Value(*rt::Decimal::parse(QString::fromLatin1(valor))));
+        }
+        return ds;
+    };
+    const n_definicion_de_reporte::Cruzado c{{"nit"}, "mes", "orden", "valor"};
+    {
+        auto ds = origen_con({{"B", "Oct", 10, "1.10"}, {"A", "Sep", 9, "2.00"}, {"B", "Sep", 9, "0.05"},
+                              {"B", "Oct", 10, "0.10"}});
+        const auto g = n_generador_de_reporte::girar(*ds, c);
+        EXPECT_TRUE(g.error.isEmpty());
+        EXPECT_EQ(g.encabezados, (QStringList{"Sep", "Oct"})) << "9 before 10";
+        ASSERT_EQ(g.claves.size(), 2);
+        EXPECT_EQ(g.claves[0][0].to_string(), "B") << "rows as they first come";
+        EXPECT_EQ(g.valores[0][0].to_string(), "0.05");
+        EXPECT_EQ(g.valores[0][1].to_string(), "1.20") << "cells of one row and column add up";
+        EXPECT_EQ(g.valores[0][2].to_string(), "1.25") << "the row's total";
+        EXPECT_TRUE(g.valores[1][1].is_zero()) << "an empty cell is zero";
+    }
+    for (const int columnas : {60, 61}) {
+        SCOPED_TRACE(columnas);
+        QList<std::tuple<const char*, const char*, int, const char*>> filas;
+        for (int k = 1; k <= columnas; ++k)
+            filas.append({"A", "M", k, "1"});
+        auto ds = origen_con(filas);
+        const auto g = n_generador_de_reporte::girar(*ds, c);
+        EXPECT_EQ(g.error.isEmpty(), columnas <= 60) << g.error.toStdString();
+        EXPECT_EQ(g.encabezados.size(), columnas <= 60 ? columnas : 0);
+    }
+}
+
+TEST_F(MotorDeReportesTest, EveryReportOpensOnTheDemoCompanyRetrievesAndMakesAPdf)
+{
+    QTemporaryDir dir;
+    for (const QString& clase : n_definicion_de_reporte::clases()) {
+        SCOPED_TRACE(clase.toStdString());
+        const auto d = n_definicion_de_reporte::cargar(clase);
+        ASSERT_TRUE(d);
+        UsuarioDeParametros usuario;
+        por_defecto(usuario);
+        if (!d->parametros.isEmpty())
+            usuario.aceptar();
+        if (d->lado)
+            rt::Application::instance().message().string_parm = QStringLiteral("C");
+        wr_definido* r = abrir(clase);
+        ASSERT_NE(r, nullptr);
+        EXPECT_TRUE(usuario.formas_usadas());
+        EXPECT_TRUE(usuario.boxes().isEmpty());
+        rt::DataWindow& dw = *r->dw_1();
+        if (!d->puede_estar_vacio) {
+            EXPECT_GT(dw.row_count(), 0);
+        }
+        EXPECT_EQ(dw.describe("t_sin_datos.visible"), dw.row_count() ? "0" : "1");
+        EXPECT_TRUE(evaluar(dw, "compute_pagina").startsWith("Página 1 de ")) << evaluar(dw, "compute_pagina").toStdString();
+        const QString pdf = dir.filePath(clase + ".pdf");
+        EXPECT_EQ(dw.save_as(pdf, rt::DataWindow::PDF), 1);
+        EXPECT_GT(QFileInfo(pdf).size(), 1000);
+        r->close();
+    }
+}
+
+TEST_F(MotorDeReportesTest, TheTrialBalanceBalancesAndAddsUpFromTheLines)
+{
+    const int desde = ano_ * 100 + 3, hasta = ano_ * 100 + 7;
+    rt::Decimal debe, haber;
+    for (const Linea& l : lineas())
+        if (l.orden >= desde && l.orden <= hasta) {
+            debe += l.debe;
+            haber += l.haber;
+        }
+    ASSERT_GT(debe, rt::Decimal(0));
+    struct Caso {
+        int nivel;
+    };
+    for (const Caso c : {Caso{niveles_}, Caso{1}}) {
+        SCOPED_TRACE(c.nivel);
+        UsuarioDeParametros usuario;
+        por_defecto(usuario);
+        usuario.aceptar({{"periodo_inicio", periodo(3)}, {"periodo_final", periodo(7)}, {"nivel", QString::number(c.nivel)}});
+        wr_definido* r = abrir(QStringLiteral("wr_balance_de_saldos"));
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        ASSERT_GT(dw.row_count(), 0);
+        EXPECT_EQ(evaluar(dw, "total_debe"), debe.to_string()) << "debits of the lines in the range";
+        EXPECT_EQ(evaluar(dw, "total_haber"), haber.to_string());
+        EXPECT_EQ(debe, haber) << "debits = credits";
+        EXPECT_EQ(evaluar(dw, "total_saldo_final"), evaluar(dw, "total_saldo_anterior")) << "the books stay balanced";
+        for (int fila = 1; fila <= dw.row_count(); ++fila) {
+            EXPECT_LE(dw.get_item_decimal(fila, u"nivel_de_la_cuenta").value_or(0), rt::Decimal(c.nivel));
+            EXPECT_EQ(*dw.get_item_decimal(fila, u"saldo_final"), *dw.get_item_decimal(fila, u"saldo_anterior") +
+                                                                      *dw.get_item_decimal(fila, u"debe") -
+                                                                      *dw.get_item_decimal(fila, u"haber"));
+        }
+        r->close();
+    }
+}
+
+TEST_F(MotorDeReportesTest, TheLedgerClosesEachAccountAtItsOpeningPlusDebitsMinusCredits)
+{
+    const int desde = ano_ * 100 + 4, hasta = ano_ * 100 + 6;
+    struct Cuenta {
+        rt::Decimal apertura, debe, haber;
+        int lineas = 0;
+    };
+    QMap<QString, Cuenta> esperado;
+    for (const Linea& l : lineas()) {
+        if (l.orden > hasta)
+            continue;
+        Cuenta& c = esperado[l.cuenta];
+        if (l.orden < desde) {
+            c.apertura += l.debe - l.haber;
+        } else {
+            c.debe += l.debe;
+            c.haber += l.haber;
+            ++c.lineas;
+        }
+    }
+    UsuarioDeParametros usuario;
+    por_defecto(usuario);
+    usuario.aceptar({{"periodo_inicio", periodo(4)}, {"periodo_final", periodo(6)}});
+    wr_definido* r = abrir(QStringLiteral("wr_libro_mayor_con_acumulado"));
+    ASSERT_NE(r, nullptr);
+    rt::DataWindow& dw = *r->dw_1();
+    QMap<QString, Cuenta> visto;
+    QMap<QString, int> ultima;
+    for (int fila = 1; fila <= dw.row_count(); ++fila) {
+        const QString cuenta = dw.get_item_string(fila, u"cuenta");
+        Cuenta& c = visto[cuenta];
+        if (dw.get_item_decimal(fila, u"clase_de_fila") == rt::Decimal(0)) {
+            EXPECT_EQ(c.lineas, 0) << "the opening comes first";
+            c.apertura = *dw.get_item_decimal(fila, u"monto");
+        } else {
+            c.debe += *dw.get_item_decimal(fila, u"debe");
+            c.haber += *dw.get_item_decimal(fila, u"haber");
+            ++c.lineas;
+        }
+        ultima[cuenta] = fila;
+    }
+    ASSERT_EQ(visto.keys(), esperado.keys());
+    for (auto it = esperado.begin(); it != esperado.end(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const Cuenta& v = visto[it.key()];
+        EXPECT_EQ(v.apertura, it->apertura);
+        EXPECT_EQ(v.debe, it->debe);
+        EXPECT_EQ(v.haber, it->haber);
+        EXPECT_EQ(v.lineas, it->lineas);
+        const QString cierre = (it->apertura + it->debe - it->haber).to_string();
+        EXPECT_EQ(evaluar(dw, "saldo", ultima[it.key()]), cierre) << "running balance at the last line";
+        EXPECT_EQ(evaluar(dw, "compute_saldo_1", ultima[it.key()]), cierre) << "the account's closing";
+    }
+    r->close();
+}
+
+TEST_F(MotorDeReportesTest, TheJournalBalancesEachDocumentAndTheCrossTabAddsUpItsCells)
+{
+    {
+        UsuarioDeParametros usuario;
+        por_defecto(usuario);
+        usuario.aceptar({{"periodo_inicio", periodo(2)}, {"periodo_final", periodo(2)}});
+        wr_definido* r = abrir(QStringLiteral("wr_libro_diario_V190124"));
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        QMap<QString, rt::Decimal> neto;
+        rt::Decimal debe;
+        for (const Linea& l : lineas())
+            if (l.orden == ano_ * 100 + 2) {
+                neto[l.documento] += l.debe - l.haber;
+                debe += l.debe;
+            }
+        ASSERT_GT(dw.row_count(), 0);
+        for (int fila = 1; fila <= dw.row_count(); ++fila)
+            EXPECT_EQ(evaluar(dw, "compute_debe_1", fila), evaluar(dw, "compute_haber_1", fila)) << fila;
+        for (auto it = neto.begin(); it != neto.end(); ++it)
+            EXPECT_TRUE(it->is_zero()) << it.key().toStdString();
+        EXPECT_EQ(evaluar(dw, "total_debe"), debe.to_string());
+        EXPECT_EQ(evaluar(dw, "total_haber"), debe.to_string());
+        // A double-click on a line opens its document.
+        const QString documento = dw.get_item_string(2, u"id_documento_contable");
+        const int antes = hojas();
+        dw.user_double_clicked({}, 2, QStringLiteral("cuenta"));
+        rt::Application::process_posted();
+        ASSERT_EQ(hojas(), antes + 1);
+        auto* marco = dynamic_cast<w_zudevirare_frame*>(marco_.get());
+        EXPECT_EQ(marco->sheets().last()->class_name(), QStringLiteral("w_documentos_contables"));
+        EXPECT_EQ(rt::Application::instance().message().string_parm, documento);
+        marco->sheets().last()->close();
+        r->close();
+    }
+    UsuarioDeParametros usuario;
+    por_defecto(usuario);
+    usuario.aceptar({{"periodo_inicio", periodo(1)}, {"periodo_final", periodo(13)}});
+    wr_definido* r = abrir(QStringLiteral("wrc_compras_x_proveedor_mes"));
+    ASSERT_NE(r, nullptr);
+    rt::DataWindow& dw = *r->dw_1();
+    rt::Value compras, meses;
+    ASSERT_EQ(conexion_.transaction()->select_into(
+                  QStringLiteral("SELECT CAST(SUM(d.valor) AS NUMERIC(18,2)), COUNT(DISTINCT d.idf_periodo_mensual) FROM "
+                                 "documentos_contables d JOIN tipos_de_documento t ON t.id_tipo_de_documento = "
+                                 "d.idf_tipo_de_documento JOIN periodos_mensuales pm ON pm.id_periodo_mensual = "
+                                 "d.idf_periodo_mensual JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual "
+                                 "WHERE d.idf_empresa = ? AND t.libro = 'C' AND d.estado_del_documento = 'A' AND pa.ano = ?"),
+                  {rt::Value(empresa_), rt::Value(std::int32_t(ano_))}, {compras, meses}),
+              0);
+    const int n = int(meses.int_or(0));
+    ASSERT_GT(n, 1);
+    EXPECT_EQ(dw.describe("c_" + QString::number(n) + "_t.text").isEmpty(), false);
+    EXPECT_EQ(dw.describe("c_" + QString::number(n + 1) + ".name"), "!") << "one column per month with purchases";
+    ASSERT_GT(dw.row_count(), 0);
+    for (int fila = 1; fila <= dw.row_count(); ++fila) {
+        rt::Decimal suma;
+        for (int k = 1; k <= n; ++k)
+            suma += dw.get_item_decimal(fila, QStringLiteral("c_%1").arg(k)).value_or(0);
+        EXPECT_EQ(suma, *dw.get_item_decimal(fila, u"total")) << fila;
+    }
+    EXPECT_EQ(evaluar(dw, "total_total"), compras.to_string());
+    r->close();
+}
+
+TEST_F(MotorDeReportesTest, BadParametersAreNamedAndTheFormComesBackWithWhatWasTyped)
+{
+    struct Caso {
+        const char* nombre;
+        QMap<QString, QString> tecleado;
+        QString mensaje;
+    };
+    const QString marzo = periodo(3), mayo = periodo(5);
+    const Caso casos[] = {
+        {"sin periodo inicial", {{"periodo_inicio", QString()}}, QStringLiteral("Falta el periodo inicial")},
+        {"rango al revés", {{"periodo_inicio", mayo}, {"periodo_final", marzo}},
+         QStringLiteral("El periodo inicial es posterior al final")},
+        {"sin nivel", {{"nivel", QString()}}, QStringLiteral("Falta el nivel de las cuentas")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        UsuarioDeParametros usuario;
+        por_defecto(usuario);
+        usuario.aceptar(c.tecleado).box(c.mensaje, 1);
+        usuario.aceptar({{"periodo_inicio", marzo}, {"periodo_final", mayo}});
+        wr_definido* r = abrir(QStringLiteral("wr_balance_de_saldos"));
+        ASSERT_NE(r, nullptr);
+        EXPECT_TRUE(usuario.formas_usadas());
+        ASSERT_EQ(usuario.vistos.size(), 2);
+        for (auto it = c.tecleado.begin(); it != c.tecleado.end(); ++it)
+            if (!it.value().isEmpty()) {
+                EXPECT_EQ(usuario.vistos[1].value(it.key()), it.value()) << "the form again, as typed";
+            }
+        EXPECT_GT(r->dw_1()->row_count(), 0);
+        r->close();
+    }
+}
+
+TEST_F(MotorDeReportesTest, AReportThatMayNotOpenSaysWhyAndLeavesNoSheet)
+{
+    struct Caso {
+        const char* nombre;
+        QString clase;
+        QString empresa;
+        QString usuario;
+        QString lado;
+        QString mensaje; // "" : cancelled, silently
+    };
+    const Caso casos[] = {
+        {"sin empresa", "wr_balance_de_saldos", "", "admin", "", "Debe seleccionar una empresa para ver este reporte."},
+        {"sin lado", "wr_auxiliar_cxx", empresa_, "admin", "", "Este reporte debe abrirse desde Cuentas por pagar o Cuentas por cobrar"},
+        {"otro lado", "wr_auxiliar_cxx", empresa_, "admin", "X", "Este reporte debe abrirse desde Cuentas por pagar o Cuentas por cobrar"},
+        {"sin derecho", "wr_listado_empresas", empresa_, "contador", "", "Este reporte es solo para el administrador"},
+        {"cancelado", "wr_libro_diario_V190124", empresa_, "admin", "", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        qz::gs_empresa = c.empresa;
+        qz::gs_usuario = c.usuario;
+        rt::Application::instance().message().string_parm = c.lado;
+        UsuarioDeParametros usuario;
+        if (c.mensaje.isEmpty())
+            usuario.cancelar();
+        else
+            usuario.box(c.mensaje, 1);
+        const int antes = hojas();
+        EXPECT_EQ(abrir(c.clase), nullptr);
+        EXPECT_EQ(hojas(), antes);
+        EXPECT_TRUE(usuario.all_used() && usuario.formas_usadas());
+    }
+    // The side code chooses the book and the title; the all-companies list opens without one.
+    qz::gs_empresa = empresa_;
+    qz::gs_usuario = QStringLiteral("admin");
+    for (const char* lado : {"P", "C"}) {
+        rt::Application::instance().message().string_parm = QString::fromLatin1(lado);
+        UsuarioDeParametros usuario;
+        por_defecto(usuario);
+        usuario.aceptar();
+        wr_definido* r = abrir(QStringLiteral("wr_auxiliar_cxx"));
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->lado(), QString::fromLatin1(lado));
+        EXPECT_EQ(r->title(), *lado == 'P' ? "Auxiliar de cuentas por pagar" : "Auxiliar de cuentas por cobrar");
+        EXPECT_GT(r->dw_1()->row_count(), 0);
+        r->close();
+    }
+    qz::gs_empresa.clear();
+    UsuarioDeParametros usuario;
+    wr_definido* r = abrir(QStringLiteral("wr_listado_empresas"));
+    ASSERT_NE(r, nullptr);
+    EXPECT_GE(r->dw_1()->row_count(), 1);
+    r->close();
+}
+
+TEST_F(MotorDeReportesTest, RetrieveAsksAgainFromTheLastValuesAndADatabaseErrorKeepsTheReport)
+{
+    UsuarioDeParametros usuario;
+    por_defecto(usuario);
+    const QString marzo = periodo(3);
+    usuario.aceptar({{"periodo_inicio", marzo}, {"periodo_final", marzo}});
+    wr_definido* r = abrir(QStringLiteral("wr_libro_mayor_con_acumulado"));
+    ASSERT_NE(r, nullptr);
+    rt::DataWindow& dw = *r->dw_1();
+    const int filas = dw.row_count();
+    ASSERT_GT(filas, 0);
+    EXPECT_TRUE(dw.describe("t_parametros.text").contains("Periodo inicial: ")) << dw.describe("t_parametros.text").toStdString();
+
+    struct Caso {
+        const char* nombre;
+        QMap<QString, QString> tecleado;
+        QString mensaje;
+        bool vacio;
+    };
+    const Caso casos[] = {
+        // Text is data: a quote changes nothing but the rows found.
+        {"comillas", {{"cuenta_inicial", "9' OR '1'='1"}}, QString(), true},
+        {"demasiado largo", {{"cuenta_inicial", QString(60, u'1')}}, "Error", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        usuario.aceptar(c.tecleado);
+        if (!c.mensaje.isEmpty())
+            usuario.box(1);
+        r->trigger_event(QStringLiteral("ue_recuperar"));
+        rt::Application::process_posted();
+        EXPECT_EQ(usuario.vistos.last().value("periodo_inicio"), marzo) << "the form starts from the last values";
+        if (!c.mensaje.isEmpty()) {
+            ASSERT_FALSE(usuario.boxes().isEmpty());
+            EXPECT_EQ(usuario.boxes().last().title, c.mensaje);
+            EXPECT_FALSE(usuario.boxes().last().text.isEmpty());
+            EXPECT_EQ(hojas(), 1) << "the report stays open";
+        }
+        if (c.vacio) {
+            EXPECT_EQ(dw.row_count(), 0);
+            EXPECT_EQ(dw.describe("t_sin_datos.visible"), "1");
+        }
+    }
+    // Cancelling a retrieve keeps what the report shows.
+    usuario.cancelar();
+    r->trigger_event(QStringLiteral("ue_recuperar"));
+    rt::Application::process_posted();
+    EXPECT_EQ(hojas(), 1);
+    EXPECT_TRUE(usuario.formas_usadas() && usuario.all_used());
+    r->close();
+}
+
+} // namespace
