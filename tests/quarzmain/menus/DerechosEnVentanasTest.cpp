@@ -338,35 +338,17 @@ TEST_F(DerechosEnVentanas, EachUserOnASheetsFileMenuAndOnAReportWindow)
 {
     // Created disabled on a sheet's File menu: the document list, Abrir and Exit.
     const QStringList propias = {"m_new", "m_open", "m_exit"};
-    const QStringList basica_archivo = {"m_new",
-                                        "m_open",
-                                        "m_eliminarunatotalmenteunaempresa",
-                                        "m_backupexterno",
-                                        "m_sacarbackupexterno",
-                                        "m_restaurarbackupexternocreararchivodebasededatos",
-                                        "m_exit"};
-    const QStringList menos_export = {"m_new",
-                                      "m_open",
-                                      "m_exportarlosdatosdeunaempresa",
-                                      "m_importarlosdatosdeunaempresa",
-                                      "m_eliminarunatotalmenteunaempresa",
-                                      "m_backupexterno",
-                                      "m_sacarbackupexterno",
-                                      "m_restaurarbackupexternocreararchivodebasededatos",
-                                      "m_vaciadototaldelosdatos",
-                                      "m_exit"};
     const struct {
         const char* usuario;
         std::optional<QString> codigo;
-        QStringList archivo;  // disabled in the sheet's File menu
-        QStringList reporte;  // disabled on a report window beyond what "admin" sees there
+        QStringList restringidas; // beyond what "admin" sees, on the sheet's File menu and a report window
     } casos[] = {
-        {"admin", QStringLiteral("5"), propias, {}},
-        {"ana", QStringLiteral("9"), propias, {}},
-        {"ana", QStringLiteral("1"), basica_archivo, basica()},
-        {"ana", QStringLiteral("3"), menos_export, k_codigo_3},
-        {"ana", QStringLiteral("5"), menos_export, k_restringidas},
-        {"ana", std::nullopt, menos_export, k_restringidas},
+        {"admin", QStringLiteral("5"), {}},
+        {"ana", QStringLiteral("9"), {}},
+        {"ana", QStringLiteral("1"), basica()},
+        {"ana", QStringLiteral("3"), k_codigo_3},
+        {"ana", QStringLiteral("5"), k_restringidas},
+        {"ana", std::nullopt, k_restringidas},
     };
     for (rt::Window* w : marco_->sheets())
         w->close();
@@ -388,11 +370,11 @@ TEST_F(DerechosEnVentanas, EachUserOnASheetsFileMenuAndOnAReportWindow)
         const QList<rt::Window*> hojas = marco_->sheets();
         ASSERT_EQ(hojas.size(), 2);
         rt::MenuItem* archivo = hojas[0]->menu()->item(QStringLiteral("m_file"));
-        EXPECT_EQ(inhabilitadas(*archivo), c.archivo);
+        EXPECT_EQ(inhabilitadas(*archivo), union_en_orden(*archivo, propias, c.restringidas));
         for (const char* oculta : {"m_close", "m_print", "m_print_query"}) {
             EXPECT_FALSE(archivo->item(QString::fromLatin1(oculta))->visible()) << oculta;
         }
-        EXPECT_EQ(menos(inhabilitadas(*hojas[1]->menu()), del_admin), c.reporte);
+        EXPECT_EQ(menos(inhabilitadas(*hojas[1]->menu()), del_admin), c.restringidas);
         EXPECT_TRUE(menos(del_admin, inhabilitadas(*hojas[1]->menu())).isEmpty()) << "rights only take away";
         for (rt::Window* w : hojas)
             w->close();

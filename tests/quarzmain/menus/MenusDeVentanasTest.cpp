@@ -160,41 +160,50 @@ TEST_F(MenusDeVentanas, SheetAndReportMenusAreTheFramesTreeWithTheirOwnFewChange
     }
 }
 
-TEST_F(MenusDeVentanas, TheSheetMenuCarriesEveryItemOfTheFrame)
+namespace {
+
+struct Cuenta {
+    int items = 0, cabezas = 0, separadores = 0, comandos = 0;
+    bool operator==(const Cuenta&) const = default;
+};
+
+// The items of the sheet menu's top-level menus named, heads included.
+Cuenta contar(const QStringList& menus)
 {
     const std::unique_ptr<rt::Menu> hoja = rt::Menu::create(QStringLiteral("m_zudevirare_sheet"));
-    ASSERT_NE(hoja, nullptr);
-    struct Cuenta {
-        int items = 0, cabezas = 0, separadores = 0, comandos = 0;
-        bool operator==(const Cuenta&) const = default;
+    Cuenta c;
+    const auto anotar = [&c](const rt::MenuItem& i) {
+        ++c.items;
+        if (i.item_count() > 0)
+            ++c.cabezas;
+        else if (i.is_separator())
+            ++c.separadores;
+        else
+            ++c.comandos;
     };
-    const auto contar = [&](const QStringList& menus) {
-        Cuenta c;
-        const auto anotar = [&c](const rt::MenuItem& i) {
-            ++c.items;
-            if (i.item_count() > 0)
-                ++c.cabezas;
-            else if (i.is_separator())
-                ++c.separadores;
-            else
-                ++c.comandos;
-        };
-        for (const QString& nombre : menus) {
-            rt::MenuItem* cabeza = hoja->item(nombre);
-            if (!cabeza) {
-                ADD_FAILURE() << nombre.toStdString();
-                continue;
-            }
-            anotar(*cabeza);
-            cabeza->for_each_descendant(anotar);
+    for (const QString& nombre : menus) {
+        rt::MenuItem* cabeza = hoja ? hoja->item(nombre) : nullptr;
+        if (!cabeza) {
+            ADD_FAILURE() << nombre.toStdString();
+            continue;
         }
-        return c;
-    };
-    const Cuenta seis = contar({"m_definición", "m_operación", "m_consultas", "m_cierres", "m_procesos", "m_tableros"});
-    EXPECT_EQ(seis.items, 53);
-    EXPECT_EQ(seis.separadores, 10);
+        anotar(*cabeza);
+        cabeza->for_each_descendant(anotar);
+    }
+    return c;
+}
 
-    // The last five menus, once the Reports and Help tables hold every row.
+} // namespace
+
+TEST_F(MenusDeVentanas, TheSheetMenusSixMenusAfterFileHold53Items)
+{
+    EXPECT_EQ(contar({"m_definición", "m_operación", "m_consultas", "m_cierres", "m_procesos", "m_tableros"}),
+              (Cuenta{53, 6, 10, 37}));
+}
+
+TEST_F(MenusDeVentanas, TheSheetMenusLastFiveMenusHold314Items)
+{
+    const std::unique_ptr<rt::Menu> hoja = rt::Menu::create(QStringLiteral("m_zudevirare_sheet"));
     rt::MenuItem* cxc = hoja->find(QStringLiteral("m_ventas"));
     rt::MenuItem* descontinuados = hoja->find(QStringLiteral("m_reportesdescontinuados"));
     if (!cxc || cxc->item_count() == 0 || !descontinuados || descontinuados->item_count() == 0 ||
