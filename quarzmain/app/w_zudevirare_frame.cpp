@@ -8,7 +8,6 @@
 #include "core/FunctionRegistry.h"
 #include "core/Registration.h"
 #include "db/Transaction.h"
-#include "menu/MenuState.h"
 #include "services/f_derechos_en_menu.h"
 #include "menu/Menu.h"
 #include "menu/MenuBinder.h"
@@ -296,14 +295,13 @@ std::int16_t w_zudevirare_frame::of_cargar_empresa(const QString& empresa) { ret
 
 std::int16_t w_zudevirare_frame::of_aplicar_derechos(const QString&, const QString&)
 {
-    // Every open menu follows the company and the rights, not only the frame's.
+    // Every open menu follows the company, its name and the rights, not only the frame's.
     for (rt::Window* w : rt::Application::instance().open_windows()) {
         rt::Menu* m = w->menu();
-        if (!m)
-            continue;
         if (w != this)
-            rt::MenuState::apply_company_state(*m, !qz::gs_empresa.isEmpty());
-        f_derechos_en_menu(m, qz::gs_empresa, qz::gs_usuario);
+            qz_menu_al_dia(m);
+        else if (m)
+            f_derechos_en_menu(m, qz::gs_empresa, qz::gs_usuario);
     }
     return 1;
 }

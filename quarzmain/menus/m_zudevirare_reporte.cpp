@@ -6,13 +6,17 @@ const rt::MenuDefinition& m_zudevirare_reporte::definition()
 {
     static const rt::MenuDefinition d = [] {
         rt::MenuDefinition reporte = m_zudevirare_frame::definition();
-        reporte.root_text = QStringLiteral("m_zudevirare_reporte");
         reporte.overrides.push_back({.name = QStringLiteral("m_file"), .text = QStringLiteral("&Archivo")});
         return reporte;
     }();
     return d;
 }
 
-m_zudevirare_reporte::m_zudevirare_reporte() : m_zudevirare_frame(QStringLiteral("m_zudevirare_reporte"), definition()) {}
+m_zudevirare_reporte::m_zudevirare_reporte() : m_zudevirare_frame(QStringLiteral("m_zudevirare_reporte"), definition())
+{
+    // Usable from a report from the start, unlike on the frame.
+    if (rt::MenuItem* matriz = find(QStringLiteral("m_estadodecuentadeclientematrizdeaplicaciónportipodedocumentodecxc")))
+        matriz->set_enabled(true);
+}
 
 RT_REGISTER_CLASS(m_zudevirare_reporte);

@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "core/Application.h"
+#include "core/ClassMenuNames.h"
 #include "core/ClassRegistry.h"
 #include "core/FunctionRegistry.h"
 #include "core/MessageObject.h"
@@ -75,7 +76,7 @@ void aviso(const QString& titulo, const QString& mensaje)
 
 } // namespace
 
-w_zudevirare_reporte::w_zudevirare_reporte() : w_zudevirare_basesheet(QStringLiteral("m_zudevirare_reporte"))
+w_zudevirare_reporte::w_zudevirare_reporte()
 {
     set_class_name(QStringLiteral("w_zudevirare_reporte"));
     define_event(QStringLiteral("open"), &w_zudevirare_reporte::open);
@@ -149,6 +150,12 @@ rt::Window* w_zudevirare_reporte::ventana_lateral() { return rt::Window::find_op
 void w_zudevirare_reporte::create_controls()
 {
     w_zudevirare_basesheet::create_controls();
+    // The report menu only: whatever menu the base sheet made goes first.
+    set_menu(nullptr);
+    if (menu_name().compare(QStringLiteral("m_zudevirare_reporte"), Qt::CaseInsensitive) == 0 &&
+        !set_menu_class(QStringLiteral("m_zudevirare_reporte"))) {
+        stop_creation(QStringLiteral("No se pudo crear el menú m_zudevirare_reporte"));
+    }
     dw_2()->set_visible(false);
     dw_3()->set_visible(false);
 
@@ -275,6 +282,8 @@ void w_zudevirare_reporte::mostrar_zoom(int zoom)
 rt::Value w_zudevirare_reporte::open(const rt::Args& a)
 {
     w_zudevirare_basesheet::open(a);
+    if (!is_open())
+        return {};
     const QString objeto = dw_1()->dataobject();
     trigger_event(QStringLiteral("ue_preopen"));
     // A report set up in ue_preopen gets a new definition: it is shown as the control was.
@@ -583,3 +592,4 @@ void w_zudevirare_reporte::of_derechos_menu()
 }
 
 RT_REGISTER_CLASS(w_zudevirare_reporte);
+RT_REGISTER_MENU_NAME(w_zudevirare_reporte, "m_zudevirare_reporte");

@@ -3,7 +3,9 @@
 #include "app/globals.h"
 #include "core/FunctionRegistry.h"
 #include "core/Registration.h"
+#include "menu/Menu.h"
 #include "menu/MenuItem.h"
+#include "menu/MenuState.h"
 #include "menu/MenuTag.h"
 
 QStringList qz_rutinas_restringidas(const std::optional<QString>& codigo, const std::optional<QString>& usuario)
@@ -57,6 +59,20 @@ std::int16_t f_derechos_en_menu(rt::MenuItem* menu, const QString& empresa, cons
         item.set_enabled(company && allowed);
     });
     return 1;
+}
+
+void qz_menu_al_dia(rt::Menu* menu)
+{
+    if (!menu)
+        return;
+    const bool hay_empresa = !qz::gs_empresa.isEmpty();
+    rt::MenuState::apply_company_state(*menu, hay_empresa);
+    if (hay_empresa)
+        menu->trigger_event(QStringLiteral("of_titulo_empresa_actual"),
+                            {qz::gs_nombre_empresa.isNull() ? QStringLiteral("(Sin empresa)") : qz::gs_nombre_empresa});
+    rt::FunctionRegistry::instance().call(QStringLiteral("f_derechos_en_menu"),
+                                          {rt::Value(static_cast<rt::Object*>(menu)), rt::Value(qz::gs_empresa),
+                                           rt::Value(qz::gs_usuario)});
 }
 
 RT_REGISTER_FUNCTION(f_derechos_en_menu);

@@ -7,6 +7,7 @@
 #include <optional>
 
 namespace rt {
+class Menu;
 class MenuItem;
 }
 
@@ -25,3 +26,8 @@ QStringList qz_rutinas_restringidas(const std::optional<QString>& codigo, const 
 // Whether the signed-in user (gs_usuario) keeps the items of a rights routine on the open
 // company, so a window reached some other way than its menu item holds to the same rule.
 bool qz_rutina_permitida(const QString& rutina);
+
+// Brings a window's menu to the open company as the frame's own menu stands: the items tagged
+// "Empresa=S", the company's name in Reportes > Monitoreo del administrador, and the user's
+// rights. Every live menu, sheets' and reports' included, goes through it.
+void qz_menu_al_dia(rt::Menu* menu);

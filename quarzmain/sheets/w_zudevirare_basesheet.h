@@ -3,6 +3,7 @@
 #include "win/Window.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -25,8 +26,8 @@ public:
     // The base text of the title; each descendant sets its own.
     const QString& tag() const { return tag_; }
     void set_tag(const QString& tag) { tag_ = tag; }
-    // The class of the sheet's menu.
-    const QString& menu_name() const { return menu_name_; }
+    // The menu name of the window's class in the class registry (inherited; empty: none).
+    QString menu_name() const;
 
     // The sheet's help topic; each class gives its own (0 when it gives none).
     std::int32_t il_tema_de_ayuda = 0;
@@ -38,9 +39,15 @@ public:
     rt::Value ue_cerrar(const rt::Args&);
 
 protected:
-    // A sheet that shows another menu class (the report viewer's).
-    explicit w_zudevirare_basesheet(const QString& menu_name);
+    // Makes the sheet menu the window's menu when the class names it; a class that names
+    // another menu gets none here.
     void create_controls() override;
+    // Hides the object's own so that the menu name can be inherited: each constructor of a
+    // descendant that names its class adds it before its ancestors'.
+    void set_class_name(const QString& name);
+    // Called from create_controls: the window closes before its "open" runs, and the error goes
+    // to the log and the error object.
+    void stop_creation(const QString& error);
 
 public:
     // Three DataWindow controls that descendants give their objects to; the report viewer
@@ -54,5 +61,6 @@ private:
     std::unique_ptr<rt::DataWindow> dw_2_;
     std::unique_ptr<rt::DataWindow> dw_1_;
     QString tag_;
-    QString menu_name_;
+    QStringList class_chain_;
+    QString creation_error_;
 };

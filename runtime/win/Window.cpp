@@ -405,8 +405,20 @@ void Window::teardown()
     Application::instance().remove_window(this);
     if (type_ == WindowType::Response && !answered_)
         Application::instance().message().clear(); // closed without an answer: ""
-    if (sub_)
+    if (sub_) {
+        QMdiArea* area = sub_->mdiArea();
+        const bool active = area && area->activeSubWindow() == sub_;
         sub_->hide();
+        // As the platform does: the sheet active before this one becomes the active sheet.
+        if (active) {
+            const QList<QMdiSubWindow*> order = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+            for (auto it = order.crbegin(); it != order.crend(); ++it)
+                if (*it != sub_ && (*it)->isVisible()) {
+                    area->setActiveSubWindow(*it);
+                    break;
+                }
+        }
+    }
     if (widget_)
         widget_->hide();
     if (Window* frame = parent_.get(); frame && frame->menu_binder_ && type_ == WindowType::MdiSheet)

@@ -6,6 +6,7 @@
 #include "menus_de_prueba.h"
 #include "schema/GeneradorDeLibros.h"
 #include "services/n_administrador_de_conexiones.h"
+#include "reports/w_zudevirare_reporte.h"
 #include "sheets/w_zudevirare_basesheet.h"
 #include "support/TestDatabase.h"
 #include "testing/Answers.h"
@@ -109,10 +110,14 @@ QStringList sin_empresa(const rt::Menu& menu)
     });
 }
 
-// A sheet that carries the sheet menu or the report menu, as the program's sheets do.
+// A sheet and a report window of the program's kinds, which carry the sheet and report menus.
 class w_hoja_de_prueba : public w_zudevirare_basesheet {
 public:
-    explicit w_hoja_de_prueba(const QString& menu) : w_zudevirare_basesheet(menu) {}
+    w_hoja_de_prueba() { set_class_name(QStringLiteral("w_hoja_de_prueba")); }
+};
+class w_reporte_de_prueba : public w_zudevirare_reporte {
+public:
+    w_reporte_de_prueba() { set_class_name(QStringLiteral("w_reporte_de_prueba")); }
 };
 
 class DerechosEnVentanas : public ::testing::Test {
@@ -172,10 +177,8 @@ protected:
     void abrir_hojas()
     {
         auto& registro = rt::ClassRegistry::instance();
-        registro.register_class(QStringLiteral("w_hoja_de_prueba"),
-                                [] { return std::make_unique<w_hoja_de_prueba>(QStringLiteral("m_zudevirare_sheet")); });
-        registro.register_class(QStringLiteral("w_reporte_de_prueba"),
-                                [] { return std::make_unique<w_hoja_de_prueba>(QStringLiteral("m_zudevirare_reporte")); });
+        registro.register_class<w_hoja_de_prueba>(QStringLiteral("w_hoja_de_prueba"));
+        registro.register_class<w_reporte_de_prueba>(QStringLiteral("w_reporte_de_prueba"));
         ASSERT_EQ(marco_->of_abrir_ventana(QStringLiteral("w_hoja_de_prueba")), 1);
         ASSERT_EQ(marco_->of_abrir_ventana(QStringLiteral("w_reporte_de_prueba")), 1);
         rt::Application::process_posted();
@@ -326,5 +329,105 @@ TEST_F(DerechosEnVentanas, CompanyAndRightsOnTheFrameAndEverySheetAndReportWindo
         hojas[2]->close();
         hojas[3]->close();
         rt::Application::process_posted();
+    }
+}
+
+TEST_F(DerechosEnVentanas, EachUserOnASheetsFileMenuAndOnAReportWindow)
+{
+    // Created disabled on a sheet's File menu: the document list, Abrir and Exit.
+    const QStringList propias = {"m_new", "m_open", "m_exit"};
+    const struct {
+        const char* usuario;
+        std::optional<QString> codigo;
+        QStringList restringidas; // beyond what "admin" sees, on the sheet's File menu and a report window
+    } casos[] = {
+        {"admin", QStringLiteral("5"), {}},
+        {"ana", QStringLiteral("9"), {}},
+        {"ana", QStringLiteral("1"), basica()},
+        {"ana", QStringLiteral("3"), k_codigo_3},
+        {"ana", QStringLiteral("5"), k_restringidas},
+        {"ana", std::nullopt, k_restringidas},
+    };
+    for (rt::Window* w : marco_->sheets())
+        w->close();
+    rt::Application::process_posted();
+    abrir_hojas();
+    ASSERT_EQ(marco_->sheets().size(), 2);
+    seleccionar(a_, QStringLiteral("admin"));
+    const QStringList del_admin = inhabilitadas(*marco_->sheets()[1]->menu());
+    for (rt::Window* w : marco_->sheets())
+        w->close();
+    rt::Application::process_posted();
+
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.usuario) + " " + (c.codigo ? c.codigo->toStdString() : "null"));
+        codigo(a_, c.codigo);
+        seleccionar(a_, QString::fromLatin1(c.usuario));
+        // Opened under the company and the user: their rights come with the window's open.
+        abrir_hojas();
+        const QList<rt::Window*> hojas = marco_->sheets();
+        ASSERT_EQ(hojas.size(), 2);
+        rt::MenuItem* archivo = hojas[0]->menu()->item(QStringLiteral("m_file"));
+        EXPECT_EQ(inhabilitadas(*archivo), union_en_orden(*archivo, propias, c.restringidas));
+        for (const char* oculta : {"m_close", "m_print", "m_print_query"}) {
+            EXPECT_FALSE(archivo->item(QString::fromLatin1(oculta))->visible()) << oculta;
+        }
+        EXPECT_EQ(menos(inhabilitadas(*hojas[1]->menu()), del_admin), c.restringidas);
+        EXPECT_TRUE(menos(del_admin, inhabilitadas(*hojas[1]->menu())).isEmpty()) << "rights only take away";
+        for (rt::Window* w : hojas)
+            w->close();
+        rt::Application::process_posted();
+    }
+}
+
+TEST_F(DerechosEnVentanas, TwoSheetsAndAReportFollowEachSelectionItsCancelAndNoCompany)
+{
+    for (rt::Window* w : marco_->sheets())
+        w->close();
+    rt::Application::process_posted();
+    abrir_hojas();
+    ASSERT_EQ(marco_->of_abrir_ventana(QStringLiteral("w_hoja_de_prueba")), 1);
+    rt::Application::process_posted();
+    codigo(a_, QStringLiteral("5"));
+    codigo(b_, QStringLiteral("9"));
+
+    const QString k_a = QStringLiteral("Listados y estadísticas de 'Comercializadora La Demostración, S.A.'");
+    const QString k_b = QStringLiteral("Listados y estadísticas de 'Segunda Empresa, S.A.'");
+    const struct {
+        const char* caso;
+        QString empresa; // "": the user cancels the chooser; "(NULL!ID)": none chosen
+        const char* usuario;
+        QString titulo;
+        bool con_sql;
+        bool con_empresa;
+    } casos[] = {
+        {"company A, code 5", a_, "ana", k_a, false, true},
+        {"chooser cancelled", QString(""), "ana", k_a, false, true},
+        {"company B, code 9", b_, "ana", k_b, true, true},
+        {"no company", QStringLiteral("(NULL!ID)"), "ana", k_b, false, false},
+        {"company A as admin", a_, "admin", k_a, true, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        seleccionar(c.empresa, QString::fromLatin1(c.usuario));
+        const QStringList del_marco = inhabilitadas(*marco_->menu());
+        EXPECT_EQ(!del_marco.contains(QStringLiteral("m_sql")), c.con_sql);
+        EXPECT_EQ(!del_marco.contains(QStringLiteral("m_tablerodelcontador")), c.con_empresa);
+        EXPECT_EQ(!del_marco.contains(QStringLiteral("m_ingresodedocumentos")), c.con_empresa);
+        const QList<rt::Window*> hojas = marco_->sheets();
+        ASSERT_EQ(hojas.size(), 3);
+        for (rt::Window* w : hojas) {
+            rt::Menu* m = w->menu();
+            SCOPED_TRACE(w->class_name().toStdString());
+            // The frame's states, with the sheet menu's own four File items.
+            QStringList esperadas = del_marco;
+            if (m->class_name() == u"m_zudevirare_sheet") {
+                esperadas = menos(esperadas, {"m_close", "m_print", "m_print_query"});
+                esperadas = union_en_orden(*m, esperadas, {"m_exit"});
+            }
+            EXPECT_EQ(inhabilitadas(*m), esperadas);
+            EXPECT_EQ(m->find(QStringLiteral("m_empresaactual"))->text(), c.titulo);
+        }
+        EXPECT_EQ(marco_->menu()->find(QStringLiteral("m_empresaactual"))->text(), c.titulo);
     }
 }

@@ -6,6 +6,9 @@
 #include "menu/Menu.h"
 #include "menu/MenuItem.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 QString citado(QString s)
@@ -53,6 +56,50 @@ void describir_en(const rt::MenuItem& padre, int nivel, QString& out)
     }
 }
 
+// Every setting an item takes from its row, as text, in a fixed order.
+QList<std::pair<QString, QString>> ajustes(const rt::MenuItem& i)
+{
+    const auto si_no = [](bool b) { return b ? QStringLiteral("sí") : QStringLiteral("no"); };
+    return {{"text", citado(i.text())},
+            {"tag", citado(i.tag())},
+            {"atajo", QString::number(i.shortcut())},
+            {"ayuda", citado(i.microhelp())},
+            {"imagen", i.toolbar_picture()},
+            {"presionada", i.toolbar_pressed_picture()},
+            {"barra", citado(i.toolbar_text())},
+            {"orden", QString::number(i.toolbar_order())},
+            {"espacio", QString::number(i.toolbar_space())},
+            {"boton", si_no(i.toolbar_visible())},
+            {"cascada", si_no(i.cascading())},
+            {"columnas", QString::number(i.palette_columns())},
+            {"acerca", si_no(i.about())},
+            {"visible", si_no(i.visible())},
+            {"habilitada", si_no(i.enabled())},
+            {"derechos", i.rights().join(u',')}};
+}
+
+void diferencias_en(const rt::MenuItem& de, const rt::MenuItem& con, QStringList& out)
+{
+    const QList<rt::MenuItem*> a = de.items();
+    const QList<rt::MenuItem*> b = con.items();
+    for (qsizetype k = 0; k < std::max(a.size(), b.size()); ++k) {
+        if (k >= b.size() || (k < a.size() && a[k]->name() != b[k]->name())) {
+            out << a[k]->name() + QStringLiteral(" falta");
+            continue;
+        }
+        if (k >= a.size()) {
+            out << b[k]->name() + QStringLiteral(" sobra");
+            continue;
+        }
+        const auto x = ajustes(*a[k]);
+        const auto y = ajustes(*b[k]);
+        for (qsizetype j = 0; j < x.size(); ++j)
+            if (x[j].second != y[j].second)
+                out << QStringLiteral("%1 %2 %3 %4").arg(a[k]->name(), x[j].first, x[j].second, y[j].second);
+        diferencias_en(*a[k], *b[k], out);
+    }
+}
+
 class w_ventana_de_prueba : public rt::Window {
 public:
     explicit w_ventana_de_prueba(const QString& clase, const QString& menu = {})
@@ -78,6 +125,13 @@ QString describir(const rt::MenuItem& raiz)
 {
     QString out;
     describir_en(raiz, 0, out);
+    return out;
+}
+
+QStringList diferencias(const rt::MenuItem& de, const rt::MenuItem& con)
+{
+    QStringList out;
+    diferencias_en(de, con, out);
     return out;
 }
 

@@ -211,6 +211,9 @@ inline const QStringList k_hasta_la_primera_empresa = {"m_cierreanual", "m_table
 // One line per item below `raiz`, in menu order, indented two blanks per level: the item's name,
 // its caption, and each setting that differs from an item's defaults.
 QString describir(const rt::MenuItem& raiz);
+// Where a menu differs from another, item by item in menu order, one line each:
+// "m_file text «&Archivo » «&Archivo»", or an item one of them lacks ("m_x falta", "m_x sobra").
+QStringList diferencias(const rt::MenuItem& de, const rt::MenuItem& con);
 // The names of the disabled items below `raiz`, in menu order.
 QStringList inhabilitadas(const rt::MenuItem& raiz);
 QStringList menos(const QStringList& a, const QStringList& b);

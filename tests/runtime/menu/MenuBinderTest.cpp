@@ -339,3 +339,33 @@ TEST_F(MenuBinderTest, ReplacingTheFramesMenuShowsTheNewOne)
     EXPECT_TRUE(binder->toolbar()->isHidden());
     EXPECT_FALSE(press(target(), Qt::Key_D, Qt::ControlModifier));
 }
+
+TEST_F(MenuBinderTest, ClosingTheActiveSheetActivatesTheOneActiveBeforeIt)
+{
+    Window* hoja = Window::open_sheet("w_muestra_hoja", frame);
+    Window* sin_menu = Window::open_sheet("w_muestra_sin_menu", frame);
+    Window* reporte = Window::open_sheet("w_muestra_reporte", frame);
+    ASSERT_TRUE(hoja && sin_menu && reporte);
+    // Activated in this order: the closing one goes back along it.
+    for (Window* w : {reporte, hoja, sin_menu})
+        w->bring_to_top();
+    const struct {
+        Window* cerrada;
+        Window* activa; // null: none left
+    } pasos[] = {{sin_menu, hoja}, {hoja, reporte}, {reporte, nullptr}};
+    for (const auto& p : pasos) {
+        ASSERT_EQ(frame->active_sheet(), p.cerrada);
+        EXPECT_TRUE(p.cerrada->close());
+        EXPECT_EQ(frame->active_sheet(), p.activa);
+        EXPECT_EQ(binder->shown_menu(), p.activa ? p.activa->menu() : frame->menu());
+    }
+    // A sheet that is not the active one closes without changing which one is.
+    Window* uno = Window::open_sheet("w_muestra_hoja", frame);
+    Window* dos = Window::open_sheet("w_muestra_reporte", frame);
+    ASSERT_TRUE(uno && dos);
+    dos->bring_to_top();
+    EXPECT_TRUE(uno->close());
+    EXPECT_EQ(frame->active_sheet(), dos);
+    EXPECT_EQ(binder->shown_menu(), dos->menu());
+    rt::Application::process_posted();
+}
