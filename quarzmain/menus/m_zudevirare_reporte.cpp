@@ -7,16 +7,14 @@ const rt::MenuDefinition& m_zudevirare_reporte::definition()
     static const rt::MenuDefinition d = [] {
         rt::MenuDefinition reporte = m_zudevirare_frame::definition();
         reporte.overrides.push_back({.name = QStringLiteral("m_file"), .text = QStringLiteral("&Archivo")});
+        // Usable from a report from the start, unlike on the frame.
+        reporte.overrides.push_back(
+            {.name = QStringLiteral("m_estadodecuentadeclientematrizdeaplicaciónportipodedocumentodecxc"), .enabled = true});
         return reporte;
     }();
     return d;
 }
 
-m_zudevirare_reporte::m_zudevirare_reporte() : m_zudevirare_frame(QStringLiteral("m_zudevirare_reporte"), definition())
-{
-    // Usable from a report from the start, unlike on the frame.
-    if (rt::MenuItem* matriz = find(QStringLiteral("m_estadodecuentadeclientematrizdeaplicaciónportipodedocumentodecxc")))
-        matriz->set_enabled(true);
-}
+m_zudevirare_reporte::m_zudevirare_reporte() : m_zudevirare_frame(QStringLiteral("m_zudevirare_reporte"), definition()) {}
 
 RT_REGISTER_CLASS(m_zudevirare_reporte);

@@ -392,7 +392,10 @@ TEST_F(ReportesDeLibrosAMonitoreo, CreatedDisabledAndHiddenItemsBeforeAndAfterTh
                                                    std::make_unique<m_zudevirare_reporte>()};
     for (const std::unique_ptr<m_zudevirare_frame>& menu : menus) {
         SCOPED_TRACE(menu->class_name().toStdString());
-        EXPECT_EQ(inhabilitadas_aqui(*menu), k_creadas_inhabilitadas);
+        QStringList creadas = k_creadas_inhabilitadas;
+        if (menu->class_name() == u"m_zudevirare_reporte") // usable from a report from the start
+            creadas.removeAll(QStringLiteral("m_estadodecuentadeclientematrizdeaplicaciónportipodedocumentodecxc"));
+        EXPECT_EQ(inhabilitadas_aqui(*menu), creadas);
         EXPECT_EQ(ocultas_aqui(*menu), QStringList{"m_cashflowdeusointerno"});
         menu->of_habilitar_por_empresa(menu.get(), false);
         EXPECT_EQ(inhabilitadas_aqui(*menu), con_empresa);

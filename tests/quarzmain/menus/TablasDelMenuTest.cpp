@@ -569,7 +569,12 @@ TEST(TablasDelMenu, SheetAndReportMenusDifferOnlyWhereTheySay)
           "espacio=1 sin_boton oculta",
           "  m_exit «S&alir» tag=«SMPREFIJO=Archivo» ayuda=«Salir del programa» imagen=exit! "
           "barra=«Terminar,Terminar la aplicación» orden=1000 espacio=1 inhabilitada"}},
-        {&reporte, QString(), {"m_file «&Archivo »"}, {"m_file «&Archivo»"}},
+        {&reporte,
+         QString(),
+         {"m_file «&Archivo »", "    m_estadodecuentadeclientematrizdeaplicaciónportipodedocumentodecxc «Estado de cuenta de cliente. "
+                                "Matriz de aplicación por tipo de documento» tag=«Empresa=S;SMPREFIJO=Reportes» inhabilitada"},
+         {"m_file «&Archivo»", "    m_estadodecuentadeclientematrizdeaplicaciónportipodedocumentodecxc «Estado de cuenta de cliente. "
+                               "Matriz de aplicación por tipo de documento» tag=«Empresa=S;SMPREFIJO=Reportes»"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.menu->class_name().toStdString());
