@@ -185,6 +185,10 @@ std::optional<n_definicion_de_reporte> n_definicion_de_reporte::cargar(const QSt
     const QJsonObject detalle = o.value(QLatin1String("detalle")).toObject();
     d.detalle_ventana = texto(detalle, "ventana");
     d.detalle_columna = texto(detalle, "columna");
+    d.detalle_reporte = texto(detalle, "reporte");
+    const QJsonObject valores = detalle.value(QLatin1String("valores")).toObject();
+    for (auto it = valores.begin(); it != valores.end(); ++it)
+        d.detalle_valores << qMakePair(it.key(), it.value().toString());
     return d;
 }
 

@@ -75,6 +75,10 @@ public:
     QList<Paso> posteriores;
     QString detalle_ventana; // the window a double-click opens with the row's
     QString detalle_columna; // value of this column
+    // Or the report a double-click opens, its form filled rather than asked: each of its
+    // columns from a column of the row, or ("=columna") from a value this report was given.
+    QString detalle_reporte;
+    QList<QPair<QString, QString>> detalle_valores;
 
     // The definition of a class, or nothing with `error`.
     static std::optional<n_definicion_de_reporte> cargar(const QString& clase, QString* error = nullptr);

@@ -12,8 +12,10 @@
 
 #include <QDate>
 #include <QMap>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -83,6 +85,9 @@ bool es_administrador(const QString& usuario)
 
 void avisar(const QString& texto) { rt::message_box(QStringLiteral("Alerta"), texto, rt::Icon::Exclamation); }
 
+// The values a report hands the one it opens by a double-click, for the time of the open.
+const QHash<QString, rt::Value>* g_valores_al_abrir = nullptr;
+
 } // namespace
 
 wr_definido::wr_definido(const QString& clase)
@@ -123,6 +128,10 @@ rt::Value wr_definido::ue_preopen(const rt::Args&)
         post_event(QStringLiteral("ue_cerrar"));
         return {};
     }
+    if (g_valores_al_abrir) {
+        valores_ = *g_valores_al_abrir;
+        valores_dados_ = true;
+    }
     set_title(is_lado == u"P" ? d->titulo_p : is_lado == u"C" ? d->titulo_c : d->titulo);
     // An empty layout until the first retrieve, so that the viewer finds its line.
     if (auto def = n_generador_de_reporte::generar(*d, {}))
@@ -144,6 +153,16 @@ rt::Value wr_definido::ue_pedir_parametros(const rt::Args&)
     if (d.parametros.isEmpty()) {
         ejecutar();
         return {};
+    }
+    // Values handed by the report that opened this one run at once; only when they do not
+    // hold is the form asked, starting from them.
+    if (std::exchange(valores_dados_, false)) {
+        const QString problema = revisar(d, valores_);
+        if (problema.isEmpty()) {
+            ejecutar();
+            return {};
+        }
+        avisar(problema);
     }
     n_parametros_de_reportes conjunto;
     conjunto.of_set_titulo(title());
@@ -336,6 +355,22 @@ void wr_definido::cortar_nivel(int nivel)
 
 rt::Value wr_definido::ue_drilldown(const rt::Args&)
 {
+    if (definicion_ && !definicion_->detalle_reporte.isEmpty()) {
+        const int fila = dw_1()->get_row();
+        if (fila < 1 || fila > dw_1()->row_count())
+            return {};
+        QHash<QString, rt::Value> valores;
+        for (const auto& [columna, fuente] : definicion_->detalle_valores)
+            valores.insert(columna, fuente.startsWith(u'=') ? valores_.value(fuente.mid(1))
+                                                             : rt::Value(dw_1()->get_item_string(fila, fuente)));
+        // A side code travels on to a report that reads one.
+        if (!is_lado.isEmpty())
+            rt::Application::instance().message().string_parm = is_lado;
+        g_valores_al_abrir = &valores;
+        const auto soltar = qScopeGuard([] { g_valores_al_abrir = nullptr; });
+        rt::Window::open_sheet(definicion_->detalle_reporte, parent_window() ? parent_window() : rt::Window::main_frame());
+        return {};
+    }
     if (!definicion_ || definicion_->detalle_ventana.isEmpty())
         return {};
     const int fila = dw_1()->get_row();

@@ -45,6 +45,7 @@ private:
     void mostrar(const std::shared_ptr<rt::DwDefinition>& def);
     void cortar_nivel(int nivel);
     bool abierto_ = false; // rows have been shown once
+    bool valores_dados_ = false; // opened by another report with its form filled
     std::optional<n_definicion_de_reporte> definicion_;
     QString is_lado;
     QHash<QString, rt::Value> valores_;

@@ -16,15 +16,17 @@ movimientos (id_hoja, anterior, debe, haber) AS (
     WHERE l.idf_empresa = :empresa AND l.orden <= hasta.o_hasta
     GROUP BY l.idf_cuenta_contable
 ),
-saldos (id_cuenta, anterior, debe, haber) AS (
-    SELECT a.id_cuenta, SUM(m.anterior), SUM(m.debe), SUM(m.haber)
+saldos (id_cuenta, anterior, debe, haber, ultima_cuenta) AS (
+    SELECT a.id_cuenta, SUM(m.anterior), SUM(m.debe), SUM(m.haber), MAX(h.cuenta)
     FROM movimientos m JOIN arbol a ON a.id_hoja = m.id_hoja
+    JOIN cuentas_contables h ON h.id_cuenta_contable = m.id_hoja
     GROUP BY a.id_cuenta
 )
 SELECT raiz.cuenta AS clase, raiz.nombre AS nombre_clase, c.cuenta, c.nombre AS nombre_de_la_cuenta,
        c.nivel AS nivel_de_la_cuenta,
        CAST(s.anterior AS NUMERIC(18,2)) AS saldo_anterior, CAST(s.debe AS NUMERIC(18,2)) AS debe,
-       CAST(s.haber AS NUMERIC(18,2)) AS haber, CAST(s.anterior + s.debe - s.haber AS NUMERIC(18,2)) AS saldo_final
+       CAST(s.haber AS NUMERIC(18,2)) AS haber, CAST(s.anterior + s.debe - s.haber AS NUMERIC(18,2)) AS saldo_final,
+       s.ultima_cuenta
 FROM saldos s
 JOIN cuentas_contables c ON c.id_cuenta_contable = s.id_cuenta
 JOIN arbol r ON r.id_hoja = c.id_cuenta_contable

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -278,6 +280,25 @@ TEST_F(MotorDeReportesTest, EveryDefinitionLoadsUnderItsOwnNameAndItsSqlPrepares
             EXPECT_LE(derecha, n_generador_de_reporte::ancho_de_pagina(*d)) << o.name.toStdString();
             EXPECT_EQ(o.properties.value("tag").contains("COPYPASTE=N"), o.type != u"column") << o.name.toStdString();
         }
+        // A report opened by a double-click gets only its own form's columns, from a column
+        // of this report or from one of this report's own values.
+        if (!d->detalle_reporte.isEmpty()) {
+            const auto destino = n_definicion_de_reporte::cargar(d->detalle_reporte, &error);
+            ASSERT_TRUE(destino) << d->detalle_reporte.toStdString() << ": " << error.toStdString();
+            for (const auto& [columna, fuente] : d->detalle_valores) {
+                EXPECT_TRUE(std::any_of(destino->parametros.begin(), destino->parametros.end(),
+                                        [&](const auto& p) { return p.columna == columna; }))
+                    << columna.toStdString();
+                if (fuente.startsWith(u'='))
+                    EXPECT_TRUE(std::any_of(d->parametros.begin(), d->parametros.end(),
+                                            [&](const auto& p) { return p.columna == fuente.mid(1); }))
+                        << fuente.toStdString();
+                else
+                    EXPECT_TRUE(std::any_of(d->columnas.begin(), d->columnas.end(),
+                                            [&](const auto& c) { return c.nombre == fuente; }))
+                        << fuente.toStdString();
+            }
+        }
     }
 }
 
@@ -405,6 +426,47 @@ TEST_F(MotorDeReportesTest, TheTrialBalanceBalancesAndAddsUpFromTheLines)
         }
         r->close();
     }
+}
+
+// A row of the trial balance opens the ledger of its account and those below it, for the same
+// periods, without asking: the ledger's figures are the row's.
+TEST_F(MotorDeReportesTest, ATrialBalanceRowOpensItsLedgerWithTheRowsFigures)
+{
+    UsuarioDeParametros usuario;
+    por_defecto(usuario);
+    usuario.aceptar({{"periodo_inicio", periodo(3)}, {"periodo_final", periodo(7)}, {"nivel", QStringLiteral("2")}});
+    wr_definido* balance = abrir(QStringLiteral("wr_balance_de_saldos"));
+    ASSERT_NE(balance, nullptr);
+    rt::DataWindow& dw = *balance->dw_1();
+    ASSERT_GT(dw.row_count(), 2);
+    auto* marco = dynamic_cast<w_zudevirare_frame*>(marco_.get());
+    for (int fila = 1; fila <= dw.row_count(); ++fila) {
+        SCOPED_TRACE(dw.get_item_string(fila, u"cuenta").toStdString());
+        const int antes = hojas();
+        const qsizetype formularios = usuario.vistos.size();
+        dw.set_row(fila);
+        dw.user_double_clicked({}, fila, QStringLiteral("cuenta"));
+        rt::Application::process_posted();
+        ASSERT_EQ(hojas(), antes + 1);
+        EXPECT_EQ(usuario.vistos.size(), formularios) << "the ledger does not ask again";
+        auto* mayor = dynamic_cast<wr_definido*>(marco->sheets().last());
+        ASSERT_NE(mayor, nullptr);
+        EXPECT_EQ(mayor->class_name(), QStringLiteral("wr_libro_mayor_con_acumulado"));
+        rt::DataWindow& m = *mayor->dw_1();
+        rt::Decimal anterior, debe, haber;
+        for (int r = 1; r <= m.row_count(); ++r) {
+            if (m.get_item_decimal(r, u"clase_de_fila").value_or(1).is_zero())
+                anterior += m.get_item_decimal(r, u"monto").value_or(0);
+            debe += m.get_item_decimal(r, u"debe").value_or(0);
+            haber += m.get_item_decimal(r, u"haber").value_or(0);
+        }
+        EXPECT_EQ(anterior, *dw.get_item_decimal(fila, u"saldo_anterior"));
+        EXPECT_EQ(debe, *dw.get_item_decimal(fila, u"debe"));
+        EXPECT_EQ(haber, *dw.get_item_decimal(fila, u"haber"));
+        mayor->close();
+        rt::Application::process_posted();
+    }
+    balance->close();
 }
 
 TEST_F(MotorDeReportesTest, TheLedgerClosesEachAccountAtItsOpeningPlusDebitsMinusCredits)
