@@ -3,6 +3,7 @@
 #include "dw/DwDefinition.h"
 #include "dw/view/DataWindow.h"
 #include "dw/view/DwCanvas.h"
+#include "win/Keyboard.h"
 #include "win/Window.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,8 @@ std::string name_of(const QWidget* w)
 void mouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held,
            Qt::KeyboardModifiers modifiers)
 {
-    QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button, held, modifiers);
+    // The keys held go with every button, as the window system sends them.
+    QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button, held, modifiers | rt::Keyboard::held_modifiers());
     QApplication::sendEvent(w, &e);
 }
 

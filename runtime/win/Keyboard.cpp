@@ -5,11 +5,19 @@
 #include <QPointer>
 
 #include <optional>
+#include <utility>
 
 namespace rt {
 
 namespace {
 QSet<int>& held()
+{
+    static QSet<int> keys;
+    return keys;
+}
+
+// Those of them the user's own key events pressed, as opposed to press() on their behalf.
+QSet<int>& held_by_events()
 {
     static QSet<int> keys;
     return keys;
@@ -58,16 +66,28 @@ protected:
                 m &= ~Qt::KeyboardModifiers(modifier_of_key(key->key()));
             event_modifiers() = m;
             if (vk != 0 && !key->isAutoRepeat()) {
-                if (type == QEvent::KeyPress)
+                if (type == QEvent::KeyPress) {
                     held().insert(vk);
-                else
+                    held_by_events().insert(vk);
+                } else {
                     held().remove(vk);
+                    held_by_events().remove(vk);
+                }
             }
         } else if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
                    type == QEvent::MouseButtonDblClick) {
-            event_modifiers() = static_cast<QInputEvent*>(event)->modifiers();
+            const Qt::KeyboardModifiers m = static_cast<QInputEvent*>(event)->modifiers();
+            event_modifiers() = m;
+            // A modifier's release can be lost (it came while no window of ours had the focus,
+            // as when a shortcut opens a dialog); a mouse button says which are really down.
+            for (const auto& [tecla, modificador] :
+                 {std::pair{int(Keyboard::Shift), Qt::ShiftModifier}, std::pair{int(Keyboard::Control), Qt::ControlModifier},
+                  std::pair{int(Keyboard::Alt), Qt::AltModifier}})
+                if (!m.testFlag(modificador) && held_by_events().remove(tecla))
+                    held().remove(tecla);
         } else if (type == QEvent::ApplicationDeactivate) {
             held().clear();
+            held_by_events().clear();
             event_modifiers().reset();
         }
         return QObject::eventFilter(watched, event);
@@ -159,11 +179,21 @@ int Keyboard::flags_of(Qt::KeyboardModifiers modifiers)
     return flags;
 }
 
+Qt::KeyboardModifiers Keyboard::held_modifiers()
+{
+    Qt::KeyboardModifiers m;
+    m.setFlag(Qt::ShiftModifier, held().contains(Shift));
+    m.setFlag(Qt::ControlModifier, held().contains(Control));
+    m.setFlag(Qt::AltModifier, held().contains(Alt));
+    return m;
+}
+
 void Keyboard::press(int vk) { held().insert(vk); }
 void Keyboard::release(int vk) { held().remove(vk); }
 void Keyboard::release_all()
 {
     held().clear();
+    held_by_events().clear();
     event_modifiers().reset();
 }
 

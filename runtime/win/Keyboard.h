@@ -25,6 +25,9 @@ public:
     static bool is_down(int vk);
     // Key flags of a key event: its modifiers, and Shift or Ctrl said to be held.
     static int flags_of(Qt::KeyboardModifiers modifiers);
+    // Shift, Control and Alt among the keys held, as the window system puts them into a mouse
+    // event (a simulated user's clicks carry them too).
+    static Qt::KeyboardModifiers held_modifiers();
     // Follows the key presses and releases of the whole application; the runtime calls it once.
     static void track();
     static void press(int vk);

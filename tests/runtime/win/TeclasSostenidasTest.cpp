@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 using rt::Keyboard;
@@ -65,4 +66,23 @@ TEST(TeclasSostenidas, ThePadsOperatorKeysAreHeldOnlyFromThePad)
         enviar(w, QEvent::KeyRelease, c.tecla, false, Qt::KeypadModifier);
         EXPECT_FALSE(Keyboard::is_down(c.codigo));
     }
+}
+
+// A modifier whose release never reached us (a shortcut opened a dialog while it was held)
+// is not held forever: the next mouse button says which modifiers are down, so a plain
+// double-click after Alt+B is a plain double-click. One still down stays down.
+TEST(TeclasSostenidas, AMouseButtonForgetsAModifierWhoseReleaseWasLost)
+{
+    Keyboard::release_all();
+    QWidget w;
+    enviar(w, QEvent::KeyPress, Qt::Key_Alt, false, Qt::AltModifier);
+    enviar(w, QEvent::KeyPress, Qt::Key_Control, false, Qt::AltModifier | Qt::ControlModifier);
+    ASSERT_TRUE(Keyboard::is_down(Keyboard::Alt));
+    // The releases are lost; the double-click comes with Control alone.
+    QMouseEvent doble(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::ControlModifier);
+    QApplication::sendEvent(&w, &doble);
+    EXPECT_FALSE(Keyboard::is_down(Keyboard::Alt));
+    EXPECT_TRUE(Keyboard::is_down(Keyboard::Control));
+    Keyboard::release_all();
 }
