@@ -65,26 +65,9 @@ int main(int argc, char** argv)
         return 1;
     }
     const QString ruta = opciones.base.isEmpty() ? QDir(dir.path()).filePath(QStringLiteral("grande.fdb")) : opciones.base;
-    const bool generar = !QFileInfo::exists(ruta);
-    if (generar && !rt::Transaction::create_database(ruta, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
     rt::Transaction tr;
-    tr.database = ruta;
-    if (tr.connect() != 0) {
-        std::fprintf(stderr, "%s\n", qPrintable(tr.sql_err_text()));
+    if (!abrir_o_generar_libros(tr, ruta, opciones.anos, opciones.lineas))
         return 1;
-    }
-    if (generar) {
-        qz::GeneradorDeLibros::Resultado r;
-        const std::optional<double> s = libros_de_banco(tr, opciones.anos, opciones.lineas, r, error);
-        if (!s) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
-        std::printf("libros: %lld líneas en %.1f s\n", static_cast<long long>(r.lineas), *s);
-    }
     rt::Value empresa, desde, hasta;
     tr.select_into(QStringLiteral("SELECT FIRST 1 id_empresa FROM empresas"), {}, {empresa});
     tr.select_into(QStringLiteral("SELECT MIN(ano) * 100 + 1, MAX(ano) * 100 + 13 FROM periodos_anuales"), {}, {desde, hasta});

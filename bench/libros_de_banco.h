@@ -7,9 +7,11 @@
 #include "schema/f_revisar_base_de_datos.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <optional>
 
 // The schema and a generated company of `lineas` lines over `anos` years in a new database,
@@ -44,4 +46,32 @@ inline std::int64_t opcion(const QStringList& args, const char* nombre, std::int
 {
     const qsizetype i = args.indexOf(QString::fromLatin1(nombre));
     return i >= 0 && i + 1 < args.size() ? args[i + 1].toLongLong() : si_no;
+}
+
+// The generated books at `ruta`, connected in `tr`: a file that does not exist yet is created
+// and generated first, and its figures printed. False, with the reason printed, on failure.
+inline bool abrir_o_generar_libros(rt::Transaction& tr, const QString& ruta, int anos, std::int64_t lineas)
+{
+    QString error;
+    const bool generar = !QFileInfo::exists(ruta);
+    if (generar && !rt::Transaction::create_database(ruta, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
+    }
+    tr.database = ruta;
+    if (tr.connect() != 0) {
+        std::fprintf(stderr, "%s\n", qPrintable(tr.sql_err_text()));
+        return false;
+    }
+    if (!generar)
+        return true;
+    qz::GeneradorDeLibros::Resultado r;
+    const std::optional<double> s = libros_de_banco(tr, anos, lineas, r, error);
+    if (!s) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
+    }
+    std::printf("libros: %lld líneas, %lld documentos en %.1f s\n", static_cast<long long>(r.lineas),
+                static_cast<long long>(r.documentos), *s);
+    return true;
 }
