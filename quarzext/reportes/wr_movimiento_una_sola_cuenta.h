@@ -2,11 +2,19 @@
 
 #include "reports/w_zudevirare_reporte.h"
 
+#include <QString>
+
 // The lines of an account and of every account below it, within a range of codes when one is
 // given, between two monthly periods (year × 100 + position, 13 for the closing period): the
 // balance before the first period, each line with the running balance, and the totals.
-// The arguments are asked for when the report opens and on each retrieve.
+// The account and the periods are asked in the report parameter window when the report opens
+// and on each "Recuperar".
 class wr_movimiento_una_sola_cuenta : public w_zudevirare_reporte {
 public:
     wr_movimiento_una_sola_cuenta();
+
+private:
+    rt::Value ue_pedir_parametros(const rt::Args&);
+    bool recuperada_ = false; // the report has been asked for once
+    QString periodo_inicio_, periodo_final_, cuenta_; // the last values given
 };

@@ -12,6 +12,7 @@
 #include "reports/w_zudevirare_reporte.h"
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones_reportes.h"
+#include "support/quarzext/UsuarioDeParametros.h"
 #include "support/quarzmain/ConexionDePrueba.h"
 #include "testing/Answers.h"
 #include "testing/FakeDesktop.h"
@@ -371,10 +372,26 @@ TEST_F(ReportesTest, AnAccountsMovementStartsFromItsBalanceBeforeTheFirstPeriodA
                                  QStringLiteral("<= %1").arg(hasta));
     ASSERT_GT(cuantas.toInt(), 0);
 
-    rt::testing::Answers respuestas;
-    respuestas.arguments({QStringLiteral("1.1.02"), QString::number(desde), QString::number(hasta), QString(), QString()});
+    const auto periodo = [&](int orden) {
+        rt::Value id;
+        EXPECT_EQ(conexion_.transaction()->select_into(
+                      QStringLiteral("SELECT id_periodo_mensual FROM v_periodos_ordenados WHERE idf_empresa = ? AND orden = ?"),
+                      {rt::Value(empresa_), rt::Value(std::int32_t(orden))}, {id}),
+                  0);
+        return id.to_string();
+    };
+    // Asked in the parameter window: a reversed range and a missing account are named and
+    // asked again, then the periods and the account given.
+    UsuarioDeParametros usuario;
+    usuario.aceptar({{"periodo_inicio", periodo(hasta)}, {"periodo_final", periodo(desde)}, {"cuenta_inicial", "1.1.02"}})
+        .aceptar({{"periodo_inicio", periodo(desde)}, {"periodo_final", periodo(hasta)}, {"cuenta_inicial", ""}})
+        .aceptar({{"periodo_inicio", periodo(desde)}, {"periodo_final", periodo(hasta)}, {"cuenta_inicial", "1.1.02"}});
+    usuario.box(QStringLiteral("El periodo inicial es posterior al final"), 1);
+    usuario.box(QStringLiteral("Falta la cuenta"), 1);
     w_zudevirare_reporte* r = abrir(QStringLiteral("wr_movimiento_una_sola_cuenta"));
     ASSERT_NE(r, nullptr);
+    rt::Application::process_posted();
+    EXPECT_TRUE(usuario.formas_usadas());
     rt::DataWindow& dw = *r->dw_1();
     ASSERT_EQ(dw.row_count(), cuantas.toInt() + 1);
     EXPECT_EQ(dw.get_item_string(1, u"descripcion"), QStringLiteral("Saldo anterior"));
