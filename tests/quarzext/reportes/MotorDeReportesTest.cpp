@@ -14,6 +14,7 @@
 #include "reportes/wr_definido.h"
 #include "services/n_parametros_de_reportes.h"
 #include "support/quarzext/UsuarioDeParametros.h"
+#include "support/quarzext/w_marco_para_reportes.h"
 #include "support/quarzmain/ConexionDePrueba.h"
 #include "testing/Answers.h"
 #include "testing/FakeDesktop.h"
@@ -33,15 +34,6 @@
 #include <deque>
 
 namespace {
-
-class w_marco_de_prueba : public w_zudevirare_frame {
-public:
-    w_marco_de_prueba()
-    {
-        ib_salir_sin_confirmar = true;
-        define_event(QStringLiteral("ue_postopen"), [](const rt::Args&) { return rt::Value(); });
-    }
-};
 
 class MotorDeReportesTest : public ::testing::Test {
 protected:
@@ -64,7 +56,7 @@ protected:
                                  {rt::Value(empresa_)}, {nivel}),
                   0);
         niveles_ = int(nivel.int_or(0));
-        marco_ = rt::Window::open_instance(std::make_unique<w_marco_de_prueba>());
+        marco_ = rt::Window::open_instance(std::make_unique<w_marco_para_reportes>());
         ASSERT_TRUE(marco_.get());
         marco_->resize(6000, 3600);
     }

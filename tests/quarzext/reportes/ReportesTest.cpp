@@ -13,6 +13,7 @@
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones_reportes.h"
 #include "support/quarzext/UsuarioDeParametros.h"
+#include "support/quarzext/w_marco_para_reportes.h"
 #include "support/quarzmain/ConexionDePrueba.h"
 #include "testing/Answers.h"
 #include "testing/FakeDesktop.h"
@@ -31,15 +32,6 @@ using rt::testing::User;
 
 namespace {
 
-class w_marco_de_prueba : public w_zudevirare_frame {
-public:
-    w_marco_de_prueba()
-    {
-        ib_salir_sin_confirmar = true;
-        define_event(QStringLiteral("ue_postopen"), [](const rt::Args&) { return rt::Value(); });
-    }
-};
-
 class ReportesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -47,7 +39,7 @@ protected:
         ASSERT_EQ(conexion_.transaction()->select_into(QStringLiteral("SELECT id_empresa FROM empresas"), {}, {empresa_}), 0);
         qz::gs_empresa = empresa_;
         qz::gs_usuario = QStringLiteral("admin");
-        marco_ = rt::Window::open_instance(std::make_unique<w_marco_de_prueba>());
+        marco_ = rt::Window::open_instance(std::make_unique<w_marco_para_reportes>());
         ASSERT_TRUE(marco_.get());
         marco_->resize(6000, 3600);
     }
