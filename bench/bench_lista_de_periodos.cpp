@@ -28,14 +28,8 @@ int main(int argc, char** argv)
     quarzext_load();
 
     QTemporaryDir dir;
-    QString error;
-    if (!rt::FirebirdEnvironment::prepare(dir.path(), &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    const QString ruta = opciones.base.isEmpty() ? QDir(dir.path()).filePath(QStringLiteral("periodos.fdb")) : opciones.base;
     rt::Transaction tr;
-    if (!abrir_o_generar_libros(tr, ruta, opciones.anos, opciones.lineas))
+    if (!abrir_o_generar_libros(tr, dir, opciones, QStringLiteral("periodos.fdb")))
         return 1;
     QString empresa;
     tr.select_into(QStringLiteral("SELECT FIRST 1 id_empresa FROM empresas"), {}, {empresa});
@@ -64,6 +58,6 @@ int main(int argc, char** argv)
     std::printf("lista de períodos: %d filas en %.1f ms; sin los conteos %.1f ms (la mejor de %d rondas)\n", filas, lista, base,
                 opciones.rondas);
     if (!opciones.base.isEmpty())
-        std::printf("el plan: isql-fb con SET PLANONLY sobre %s\n", qPrintable(ruta));
+        std::printf("el plan: isql-fb con SET PLANONLY sobre %s\n", qPrintable(opciones.base));
     return 0;
 }

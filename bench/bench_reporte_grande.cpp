@@ -59,14 +59,8 @@ int main(int argc, char** argv)
     quarzext_load();
 
     QTemporaryDir dir;
-    QString error;
-    if (!rt::FirebirdEnvironment::prepare(dir.path(), &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    const QString ruta = opciones.base.isEmpty() ? QDir(dir.path()).filePath(QStringLiteral("grande.fdb")) : opciones.base;
     rt::Transaction tr;
-    if (!abrir_o_generar_libros(tr, ruta, opciones.anos, opciones.lineas))
+    if (!abrir_o_generar_libros(tr, dir, opciones, QStringLiteral("grande.fdb")))
         return 1;
     rt::Value empresa, desde, hasta;
     tr.select_into(QStringLiteral("SELECT FIRST 1 id_empresa FROM empresas"), {}, {empresa});

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "OpcionesDeLibros.h"
 #include "db/FirebirdEnvironment.h"
 #include "db/Transaction.h"
 #include "platform/Paths.h"
 #include "schema/GeneradorDeLibros.h"
 #include "schema/f_revisar_base_de_datos.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStringList>
@@ -48,11 +50,18 @@ inline std::int64_t opcion(const QStringList& args, const char* nombre, std::int
     return i >= 0 && i + 1 < args.size() ? args[i + 1].toLongLong() : si_no;
 }
 
-// The generated books at `ruta`, connected in `tr`: a file that does not exist yet is created
-// and generated first, and its figures printed. False, with the reason printed, on failure.
-inline bool abrir_o_generar_libros(rt::Transaction& tr, const QString& ruta, int anos, std::int64_t lineas)
+// The generated books of the options, connected in `tr`: the engine set up in `dir`, the
+// database the options name or `nombre` in `dir`; a file that does not exist yet is created and
+// generated first, and its figures printed. False, with the reason printed, on failure.
+inline bool abrir_o_generar_libros(rt::Transaction& tr, const QTemporaryDir& dir, const OpcionesDeLibros& o,
+                                   const QString& nombre)
 {
     QString error;
+    if (!rt::FirebirdEnvironment::prepare(dir.path(), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
+    }
+    const QString ruta = o.base.isEmpty() ? QDir(dir.path()).filePath(nombre) : o.base;
     const bool generar = !QFileInfo::exists(ruta);
     if (generar && !rt::Transaction::create_database(ruta, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
@@ -66,7 +75,7 @@ inline bool abrir_o_generar_libros(rt::Transaction& tr, const QString& ruta, int
     if (!generar)
         return true;
     qz::GeneradorDeLibros::Resultado r;
-    const std::optional<double> s = libros_de_banco(tr, anos, lineas, r, error);
+    const std::optional<double> s = libros_de_banco(tr, o.anos, o.lineas, r, error);
     if (!s) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return false;
