@@ -10,20 +10,15 @@
 // year and in one of five years with the same lines a month, which should be the same.
 
 #include "app/globals.h"
-#include "core/Application.h"
-#include "db/DataSources.h"
 #include "db/FbStatus.h"
-#include "db/FirebirdEnvironment.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "libros_de_banco.h"
 #include "ventanas_de_banco.h"
 #include "periods/w_proceso_abrir_cerrar_periodos.h"
-#include "platform/Paths.h"
 #include "quarzext.h"
 #include "schema/GeneradorDeLibros.h"
 #include "schema/f_revisar_base_de_datos.h"
-#include "services/n_administrador_de_conexiones.h"
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones.h"
 #include "win/Responder.h"
@@ -35,7 +30,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -123,20 +117,11 @@ struct Base {
     int ultimo_ano = 0;
 };
 
-bool generar(QTemporaryDir& dir, const QString& nombre, int anos, std::int64_t lineas, n_administrador_de_conexiones& conexion,
-             Base* base)
+bool generar(ProgramaDeBanco& programa, const QString& nombre, int anos, std::int64_t lineas, Base* base)
 {
-    const QString path = QDir(dir.path()).filePath(nombre + QStringLiteral(".fdb"));
+    if (!programa.base_nueva(nombre))
+        return false;
     QString error;
-    if (!rt::Transaction::create_database(path, &error) || !rt::DataSources::write({nombre, path, QStringLiteral("SYSDBA"), {}, {}})) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return false;
-    }
-    conexion.of_desconectar();
-    if (conexion.of_conectar_dbparm(QStringLiteral("ConnectString='DSN=%1'").arg(nombre)) != 1) {
-        std::fprintf(stderr, "%s\n", qPrintable(conexion.of_get_mensaje()));
-        return false;
-    }
     qz::GeneradorDeLibros::Opciones o;
     o.ano_inicial = 2020;
     o.anos = anos;
@@ -162,26 +147,16 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
     const std::int64_t lineas = opcion(app.arguments(), "--lineas", 1000000);
     const int rondas = int(std::max<std::int64_t>(1, opcion(app.arguments(), "--rondas", 3)));
-    QTemporaryDir dir;
-    QString error;
-    if (!entorno_en(dir, error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    ProgramaDeBanco programa;
+    if (!programa.iniciar())
         return 1;
-    }
-    rt::Application runtime;
-    SiATodo usuario;
-    rt::Responder::install(&usuario);
-    quarzext_load();
-    n_administrador_de_conexiones conexion;
-    qz::gn_conexion = &conexion;
-    qz::gs_usuario = QStringLiteral("admin");
 
     std::printf("closing the 13 periods of a year, median of %d rounds\n", rondas);
     for (const std::int64_t n : {lineas / 4, lineas / 2, lineas}) {
         Base b;
         QElapsedTimer generado;
         generado.start();
-        if (!generar(dir, QStringLiteral("ano_%1").arg(n), 1, n, conexion, &b))
+        if (!generar(programa, QStringLiteral("ano_%1").arg(n), 1, n, &b))
             return 1;
         std::printf("  (generated %lld lines in %.1f s)\n", static_cast<long long>(b.lineas), generado.elapsed() / 1000.0);
         const QStringList de = periodos(b.empresa, b.ultimo_ano);
@@ -208,7 +183,7 @@ int main(int argc, char** argv)
     const std::int64_t por_ano = lineas / 4;
     for (const int anos : {1, 5}) {
         Base b;
-        if (!generar(dir, QStringLiteral("anos_%1").arg(anos), anos, por_ano * anos, conexion, &b))
+        if (!generar(programa, QStringLiteral("anos_%1").arg(anos), anos, por_ano * anos, &b))
             return 1;
         const QString enero = periodos(b.empresa, b.ultimo_ano).first();
         std::vector<double> t;
@@ -220,7 +195,5 @@ int main(int argc, char** argv)
         }
         std::printf("  %d year(s), %lld lines: %.3f s\n", anos, static_cast<long long>(b.lineas), median(t));
     }
-    conexion.of_desconectar();
-    qz::gn_conexion = nullptr;
     return 0;
 }

@@ -8,17 +8,13 @@
 // Prints the medians and their ratio (goal: at most 1.5).
 
 #include "app/globals.h"
-#include "core/Application.h"
-#include "db/DataSources.h"
 #include "db/FbStatus.h"
-#include "db/FirebirdEnvironment.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "dw/DataStore.h"
 #include "libros_de_banco.h"
-#include "platform/Paths.h"
+#include "ventanas_de_banco.h"
 #include "quarzext.h"
-#include "services/n_administrador_de_conexiones.h"
 
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -26,21 +22,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-rt::Transaction& tr() { return *qz::transaccion(); }
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Every mark taken away, and the rows read once so that the old versions the UPDATE left are
 // cleared here, not inside the next timing.
@@ -135,26 +122,10 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int marcas = int(std::max<std::int64_t>(1, opcion(app.arguments(), "--marcas", 10000)));
     const int rondas = int(std::max<std::int64_t>(1, opcion(app.arguments(), "--rondas", 5)));
-    QTemporaryDir dir;
+    ProgramaDeBanco programa;
+    if (!programa.iniciar() || !programa.base_nueva(QStringLiteral("conciliacion")))
+        return 1;
     QString error;
-    if (!entorno_en(dir, error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    rt::Application runtime;
-    quarzext_load();
-    const QString path = QDir(dir.path()).filePath(QStringLiteral("conciliacion.fdb"));
-    if (!rt::Transaction::create_database(path, &error)
-        || !rt::DataSources::write({QStringLiteral("conciliacion"), path, QStringLiteral("SYSDBA"), {}, {}})) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    n_administrador_de_conexiones conexion;
-    qz::gn_conexion = &conexion;
-    if (conexion.of_conectar_dbparm(QStringLiteral("ConnectString='DSN=conciliacion'")) != 1) {
-        std::fprintf(stderr, "%s\n", qPrintable(conexion.of_get_mensaje()));
-        return 1;
-    }
     // About one document in four moves the bank account, at some three lines a document.
     qz::GeneradorDeLibros::Resultado r;
     const auto segundos = libros_de_banco(tr(), 1, std::int64_t(marcas) * 14, r, error);
@@ -213,7 +184,5 @@ int main(int argc, char** argv)
     std::printf("%d marcas, mediana de %d rondas: grilla %.3f s (%lld guardadas), UPDATE preparado %.3f s, razón %.2f "
                 "(meta <= 1.5)\n",
                 guardadas, rondas, g, static_cast<long long>(marcados), d, g / d);
-    conexion.of_desconectar();
-    qz::gn_conexion = nullptr;
     return 0;
 }

@@ -8,15 +8,12 @@
 // Reports the median time of each, their ratio (goal: at most 2) and the cost per line.
 
 #include "app/globals.h"
-#include "core/Application.h"
-#include "db/DataSources.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "libros_de_banco.h"
 #include "ventanas_de_banco.h"
 #include "procesos/w_importar_documentos_csv.h"
 #include "quarzext.h"
-#include "services/n_administrador_de_conexiones.h"
 #include "win/Responder.h"
 #include "win/Window.h"
 
@@ -25,7 +22,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -145,26 +141,10 @@ int main(int argc, char** argv)
     const std::int64_t lineas = opcion(app.arguments(), "--lineas", 100000);
     const int por_documento = int(std::max<std::int64_t>(2, opcion(app.arguments(), "--por-documento", 4)));
     const int rondas = int(std::max<std::int64_t>(1, opcion(app.arguments(), "--rondas", 3)));
-    QTemporaryDir dir;
+    ProgramaDeBanco programa;
+    if (!programa.iniciar() || !programa.base_nueva(QStringLiteral("importar")))
+        return 1;
     QString error;
-    if (!entorno_en(dir, error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    rt::Application runtime;
-    SiATodo usuario;
-    rt::Responder::install(&usuario);
-    quarzext_load();
-    n_administrador_de_conexiones conexion;
-    qz::gn_conexion = &conexion;
-    qz::gs_usuario = QStringLiteral("admin");
-
-    const QString path = QDir(dir.path()).filePath(QStringLiteral("importar.fdb"));
-    if (!rt::Transaction::create_database(path, &error) || !rt::DataSources::write({QStringLiteral("importar"), path, QStringLiteral("SYSDBA"), {}, {}})
-        || conexion.of_conectar_dbparm(QStringLiteral("ConnectString='DSN=importar'")) != 1) {
-        std::fprintf(stderr, "%s %s\n", qPrintable(error), qPrintable(conexion.of_get_mensaje()));
-        return 1;
-    }
     qz::GeneradorDeLibros::Resultado r;
     if (!libros_de_banco(tr(), 1, 1200, r, error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
@@ -181,7 +161,7 @@ int main(int argc, char** argv)
     if (!ejecutar(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'S' WHERE idf_empresa = ? AND correlativo <= 12"), {r.id_empresa}))
         return 1;
     const std::vector<Documento> docs = documentos(r.id_empresa, ano, lineas, por_documento);
-    const QString ruta = QDir(dir.path()).filePath(QStringLiteral("documentos.csv"));
+    const QString ruta = QDir(programa.dir.path()).filePath(QStringLiteral("documentos.csv"));
     QFile f(ruta);
     if (docs.empty() || !f.open(QIODevice::WriteOnly) || f.write(csv(docs)) < 0) {
         std::fprintf(stderr, "no file\n");
@@ -207,7 +187,5 @@ int main(int argc, char** argv)
     const double v = median(t_ventana), d = median(t_desnudo);
     std::printf("  window %.3f s, plain loop %.3f s, ratio %.2f (goal <= 2), %.2f us a line through the window\n", v, d, v / d,
                 v * 1e6 / double(escritas));
-    conexion.of_desconectar();
-    qz::gn_conexion = nullptr;
     return 0;
 }
