@@ -5,6 +5,7 @@
 #include "menu/Menu.h"
 #include "menu/ShortcutCode.h"
 #include "menus/m_zudevirare_frame.h"
+#include "menus/m_zudevirare_sheet.h"
 
 #include <QSet>
 
@@ -23,6 +24,24 @@ QString leida(const QString& caption)
     return out.trimmed();
 }
 
+// The items hidden and disabled, by themselves or through their submenu, in the frame's menu
+// and in the sheets' alike: the user can neither see nor press them, so the guide leaves them out.
+QSet<QString> inalcanzables(const rt::Menu& marco, const rt::Menu& hoja)
+{
+    const auto de = [](const rt::Menu& menu) {
+        QSet<QString> out;
+        menu.for_each_descendant([&](rt::MenuItem& item) {
+            bool visible = true;
+            for (const rt::MenuItem* i = &item; i; i = i->parent_item())
+                visible = visible && i->visible();
+            if (!visible && !item.is_reachable())
+                out.insert(item.class_name());
+        });
+        return out;
+    };
+    return de(marco).intersect(de(hoja));
+}
+
 struct Entrada {
     QString ruta;
     QString teclas;
@@ -30,7 +49,7 @@ struct Entrada {
 };
 
 // The guide's rows for a menu, in menu order.
-QList<Entrada> entradas(const rt::Menu& menu)
+QList<Entrada> entradas(const rt::Menu& menu, const QSet<QString>& fuera)
 {
     QSet<const rt::MenuItem*> con_boton;
     for (const rt::Menu::ToolbarButton& b : menu.toolbar_buttons()) {
@@ -43,7 +62,7 @@ QList<Entrada> entradas(const rt::Menu& menu)
         const bool teclas = rt::ShortcutCode::answers_key(item.shortcut());
         // A cascading item's button only drops its palette down.
         const bool boton = con_boton.contains(&item) && !item.cascading();
-        if (item.is_separator() || (!teclas && !boton))
+        if (item.is_separator() || (!teclas && !boton) || fuera.contains(item.class_name()))
             return;
         QStringList ruta;
         for (const rt::MenuItem* i = &item; i && i != &menu; i = i->parent_item())
@@ -82,7 +101,7 @@ void wr_qzo_cheatsheet::llenar()
     rt::DataWindow& dw = *dw_1();
     dw.reset();
     const m_zudevirare_frame menu;
-    for (const Entrada& e : entradas(menu)) {
+    for (const Entrada& e : entradas(menu, inalcanzables(menu, m_zudevirare_sheet()))) {
         const int fila = dw.insert_row(0);
         dw.set_item(fila, u"ruta", e.ruta);
         dw.set_item(fila, u"teclas", e.teclas);

@@ -413,11 +413,12 @@ TEST_F(ReportesTest, TheQuickGuideListsEveryKeyAndButtonOfTheFrameMenuWithoutACo
     };
     const QStringList vistas = filas();
 
-    // Every key the frame menu answers stands on one row, next to its item's path.
+    // Every key the frame menu answers stands on one row, next to its item's path, but for the
+    // documents' Ctrl+D: hidden and disabled in every menu, no key for the user.
     const m_zudevirare_frame menu;
     QStringList teclas;
     menu.for_each_descendant([&](rt::MenuItem& i) {
-        if (rt::ShortcutCode::answers_key(i.shortcut()))
+        if (rt::ShortcutCode::answers_key(i.shortcut()) && i.class_name() != u"m_new")
             teclas.append(rt::ShortcutCode::to_text(i.shortcut()));
     });
     ASSERT_GT(teclas.size(), 20);
@@ -428,6 +429,7 @@ TEST_F(ReportesTest, TheQuickGuideListsEveryKeyAndButtonOfTheFrameMenuWithoutACo
     std::sort(teclas.begin(), teclas.end());
     std::sort(con_teclas.begin(), con_teclas.end());
     EXPECT_EQ(con_teclas, teclas);
+    EXPECT_TRUE(vistas.filter(QStringLiteral("Archivo > Ingreso de documentos")).isEmpty());
 
     for (const char* fila : {
              "Reportes > Guía rápida de Quarzelo Contador||Guía",
