@@ -35,8 +35,8 @@ void w_seleccion_de_documento_contable::recuperar(const QString& parametro)
         return;
     }
     leer(k_documentos +
-             QStringLiteral("AND (t.nombre_corto CONTAINING ? OR d.serie CONTAINING ? OR d.numero CONTAINING ? "
-                            "OR d.nombre CONTAINING ? OR d.nit CONTAINING ? OR d.descripcion CONTAINING ?) ") +
+             QStringLiteral("AND (t.nombre_corto CONTAINING CAST(? AS VARCHAR(100)) OR d.serie CONTAINING CAST(? AS VARCHAR(100)) OR d.numero CONTAINING CAST(? AS VARCHAR(100)) "
+                            "OR d.nombre CONTAINING CAST(? AS VARCHAR(100)) OR d.nit CONTAINING CAST(? AS VARCHAR(100)) OR d.descripcion CONTAINING CAST(? AS VARCHAR(100))) ") +
              k_orden,
          {empresa, texto, texto, texto, texto, texto, texto});
 }

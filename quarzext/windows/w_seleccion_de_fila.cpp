@@ -76,6 +76,8 @@ void w_seleccion_de_fila::create_controls()
     sle_buscar_->setPlaceholderText(QStringLiteral("Buscar"));
     sle_buscar_->setAccessibleName(QStringLiteral("Buscar"));
     sle_buscar_->setClearButtonEnabled(true);
+    // The database compares at most this many characters of it.
+    sle_buscar_->setMaxLength(100);
     columnas->addWidget(sle_buscar_);
 
     dw_lista_ = BotonesDeDialogo::lista(widget(), "dw_lista", columnas_, [this] { of_aceptar(); });

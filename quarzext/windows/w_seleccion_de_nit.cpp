@@ -28,7 +28,7 @@ void w_seleccion_de_nit::recuperar(const QString&)
     if (texto.isEmpty())
         leer(k_nits + QStringLiteral("ORDER BY 3, 1"), {qz::gs_empresa, qz::gs_empresa});
     else
-        leer(k_nits + QStringLiteral("WHERE t.nit CONTAINING ? OR t.nombre CONTAINING ? ORDER BY 3, 1"),
+        leer(k_nits + QStringLiteral("WHERE t.nit CONTAINING CAST(? AS VARCHAR(100)) OR t.nombre CONTAINING CAST(? AS VARCHAR(100)) ORDER BY 3, 1"),
              {qz::gs_empresa, qz::gs_empresa, texto, texto});
 }
 

@@ -6,6 +6,7 @@
 #include "reportparams/u_dw_parametros_de_reportes.h"
 #include "reportparams/wp_basica.h"
 #include "services/n_parametros_de_reportes.h"
+#include "sheets/u_boton_imagen.h"
 #include "testing/Answers.h"
 #include "testing/User.h"
 
