@@ -15,7 +15,7 @@ namespace {
 constexpr int k_borde = 40;
 constexpr int k_ancho = 1000;
 constexpr int k_alto_titulo = 80;
-constexpr int k_alto_calendario = 960;
+constexpr int k_alto_calendario = 820;
 constexpr int k_alto_botones = 110;
 const QString k_formato = QStringLiteral("dd/MM/yyyy");
 } // namespace
