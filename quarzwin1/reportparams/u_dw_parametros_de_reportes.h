@@ -2,6 +2,7 @@
 
 #include "dw/view/DataWindow.h"
 
+#include <QDate>
 #include <QString>
 
 #include <cstdint>
@@ -15,6 +16,13 @@ extern std::int32_t gl_color_campo;
 // Its "constructor" prepares every column at once, whatever the report: the input colours,
 // the company's drop-down lists, each column's default, the account mask and the level list.
 // The window that holds it fires "constructor" once, before it builds the form for the report.
+//
+// F2 (with or without Shift, Ctrl or Alt) opens the chooser of the current column: the file
+// dialog for `archivo`, a picker window for the periods, accounts, NIT and documents, the
+// calendar for the dates; a picker's answer goes straight into row 1 (no "itemchanged") and
+// the form moves on as Tab does, save `archivo` and `documento`. Enter moves on as Tab does.
+// The buttons beside the periods and dates open the same pickers. A start period chosen in
+// its column fills an end period that holds nothing yet.
 class u_dw_parametros_de_reportes : public rt::DataWindow {
 public:
     u_dw_parametros_de_reportes();
@@ -27,8 +35,32 @@ public:
     // stays (fewer than 2 or more than 6 levels).
     static QString lista_de_niveles(int niveles);
 
+    // The form's key event: F2 fires "ue_tecla", Enter "ue_enter"; both keys stop there.
+    rt::Value key(const rt::Args& args);
+    // (key code, key flags): F2 opens the current column's chooser.
+    rt::Value ue_tecla(const rt::Args& args);
+    // Accepts the edit and moves to the next column.
+    rt::Value ue_enter(const rt::Args&);
+    rt::Value buttonclicked(const rt::Args& args);
+    rt::Value itemchanged(const rt::Args& args);
+
+    // "Fecha de inicio;" or "Fecha final;" and the date as dd/mm/yyyy, nothing after the ";"
+    // for no date.
+    static QString parametro_del_calendario(const QString& columna, const QDate& fecha);
+    // The calendar's answer, a date after 1901, or a null date.
+    static QDate fecha_elegida(const QString& respuesta);
+
 private:
     rt::Value constructor(const rt::Args&);
+    // Opens a picker window with a text (or no) parameter; its answer, "" when cancelled.
+    QString preguntar(const QString& ventana, const rt::Value& parametro);
+    // Writes a chosen value into row 1 in place of whatever the edit held.
+    void escribir(const QString& columna, const rt::Value& valor);
+    // The form accepts its edit and moves on, as Tab does.
+    void enviar_tab();
+    // Opens the calendar for a date column; a date after 1901 goes into the column as typed,
+    // then Tab.
+    void elegir_fecha(const QString& columna, const QString& parametro);
     // Retrieves a column's list (with the company key or without arguments). A list left
     // without rows, also one the database refused, gets one blank row; answers the rows read,
     // 0 for none.
