@@ -110,8 +110,9 @@ TEST_F(SelectoresDeParametros, EachChooserListsTheOpenCompanysRowsAndAnswersTheC
             User::key(w.dw_lista(), Qt::Key_Return);
         });
         EXPECT_GT(primeras.size(), 0);
-        if (!c.ajena.isEmpty())
+        if (!c.ajena.isEmpty()) {
             EXPECT_FALSE(primeras.contains(c.ajena));
+        }
         EXPECT_FALSE(elegida.isEmpty());
         EXPECT_EQ(elegida, ofrecida);
     }
