@@ -67,16 +67,10 @@ protected:
         }
         qz::gs_empresa = demo;
         qz::gs_usuario = QStringLiteral("admin");
-        marco_ = rt::Window::open_instance(std::make_unique<w_marco_para_reportes>());
+        marco_ = w_marco_para_reportes::abrir();
         ASSERT_TRUE(marco_.get());
-        marco_->resize(6000, 3600);
     }
-    void TearDown() override
-    {
-        if (rt::Window* m = marco_.get())
-            m->close();
-        rt::Application::process_posted();
-    }
+    void TearDown() override { w_marco_para_reportes::cerrar(marco_); }
 
     void plantar()
     {
@@ -264,7 +258,7 @@ const Caso k_casos[] = {
     {"CantidadesFalla", k_cantidades, {si_delicado, error_falla}, {}, QStringLiteral("cantidad")},
     {"CantidadesNoAdmin", k_cantidades, {{QStringLiteral("Alerta"), 1, k_solo_admin}}, {}, {}, QStringLiteral("contador")},
     {"CantidadesSi", k_cantidades, {si_delicado, {QStringLiteral("Proceso terminado"), 1}}, {"cantidad_demo", "cantidad_otra"}},
-    // The order of the open company's periods: kept, reverted, cancelled, failed.
+    // The order of the open company's periods: reverted, cancelled, declined, failed, kept.
     {"PeriodosRevertir", k_periodos,
      {alerta_si, {QStringLiteral("Alerta del sistema"), 1}, {QStringLiteral("Confirmación del sistema"), 1, "NO SE HIZO NINGÚN CAMBIO"}}},
     {"PeriodosCancelar", k_periodos, {{QStringLiteral("Alerta"), 3}}},
