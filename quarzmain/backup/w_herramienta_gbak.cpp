@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
+#include "services/f_acorde_de_soporte.h"
 #include "services/f_derechos_en_menu.h"
 #include "win/FileDialog.h"
 #include "win/FolderDialog.h"
@@ -93,11 +94,7 @@ QString w_herramienta_gbak::of_ruta(const QString& directorio, const QString& ar
     return directorio.endsWith(u'/') ? directorio + archivo : directorio + u'/' + archivo;
 }
 
-bool w_herramienta_gbak::of_acorde_de_soporte()
-{
-    return rt::Keyboard::is_down(rt::Keyboard::Control) && rt::Keyboard::is_down(rt::Keyboard::Shift) &&
-           rt::Keyboard::is_down(rt::Keyboard::KeyA + ('Q' - 'A'));
-}
+bool w_herramienta_gbak::of_acorde_de_soporte() { return f_acorde_de_soporte(); }
 
 QString w_herramienta_gbak::of_valor(const char16_t* columna) const { return dw_1_->get_item(1, columna).string_or(); }
 

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "core/FunctionRegistry.h"
 #include "menus/acciones_de_menu.h"
+#include "menus/menu_correcciones.h"
 #include "platform/Help.h"
 #include "win/MessageBox.h"
 #include "win/Window.h"
@@ -25,11 +26,19 @@ bool pregunta(const QString& titulo, const QString& texto)
     return rt::message_box(titulo, texto, rt::Icon::Question, rt::Buttons::YesNo, 2) == 1;
 }
 
+// The submenus with tables of their own follow the Help menu's rows, below their heads.
+rt::MenuTable con_submenus(rt::MenuTable t)
+{
+    const rt::MenuTable& correcciones = menu_correcciones();
+    t.insert(t.end(), correcciones.begin(), correcciones.end());
+    return t;
+}
+
 } // namespace
 
 const rt::MenuTable& menu_ayuda()
 {
-    static const rt::MenuTable table = {
+    static const rt::MenuTable table = con_submenus({
         {.name = "m_help", .text = "Ay&uda"},
         {.name = "m_helpindex", .parent = "m_help", .text = "&Indice de la ayuda\tF1", .tag = "SMPREFIJO=Ayuda", .shortcut = 112,
          .help = "Mostrar el índice de la ayuda", .picture = "help16x16.png", .toolbar_text = "Ayuda", .toolbar_order = 995,
@@ -80,6 +89,7 @@ const rt::MenuTable& menu_ayuda()
         {.name = "m_2012030101", .parent = "m_help", .text = "-"},
         // Its tools come with their own table.
         {.name = "m_soporte", .parent = "m_help", .text = "Opciones especiales para el departamento de soporte"},
+        {.name = "m_correccionesautomatizadas", .parent = "m_soporte", .text = "Correcciones automatizadas"},
         // 512 is Alt without a key: no key reaches the console.
         {.name = "m_sql", .parent = "m_help", .text = "Comandos SQL", .tag = "SMPREFIJO=Soporte;SMVISIBLE=N", .shortcut = 512,
          .rights = {"of_habilitar_sql"},
@@ -108,6 +118,6 @@ const rt::MenuTable& menu_ayuda()
         {.name = "m_1803010929", .parent = "m_help", .text = "-"},
         {.name = "m_aboutdorazoza", .parent = "m_help", .text = "&Acerca...", .tag = "SMPREFIJO=Ayuda;SMVISIBLE=N",
          .help = "Mostrar la ventana Acerca", .about = true, .clicked = abre("w_acerca_de")},
-    };
+    });
     return table;
 }

@@ -423,7 +423,7 @@ TEST_F(MenusDeVentanas, ItemsDoFromSheetsAndReportsWhatTheyDoFromTheFrame)
             EXPECT_TRUE(del_marco.contains(QStringLiteral("wr_matriz_saldos_aplicados C hoja")));
         }
         if (nombre == k_orden_de_periodos) {
-            EXPECT_EQ(del_marco.mid(2), (QStringList{"|", "Alerta: Opcion solo ejecutable bajo control del departamento de soporte"}));
+            EXPECT_EQ(del_marco.mid(1), (QStringList{"|", "Alerta: Opcion solo ejecutable bajo control del departamento de soporte"}));
         }
     }
 }

@@ -432,6 +432,28 @@ const char* const k_ayuda =
     "orden=995 sin_boton oculta inhabilitada\n"
     "m_2012030101 «-»\n"
     "m_soporte «Opciones especiales para el departamento de soporte»\n"
+    "  m_correccionesautomatizadas «Correcciones automatizadas»\n"
+    "    m_correccióndeproblemasdecuentas «Corrección de problemas de cuentas heredados de Quarzelo Contador 1» "
+    "tag=«SMPREFIJO=Soporte;SMVISIBLE=N»\n"
+    "    m_correccióndelivadepequeñoscontribuyentes «Corrección del IVA e ISR de pequeños contribuyentes (Puesta a cero)» "
+    "tag=«SMPREFIJO=Soporte;SMVISIBLE=N»\n"
+    "    m_1602100931 «-»\n"
+    "    m_correccióndevaloresnullenlacantidaddedetallescontables «Corrección de valores NULL en la cantidad de detalles "
+    "contables» tag=«Empresa=S;SMVISIBLE=N»\n"
+    "    m_correccióndelordendeperiodos «Corrección del orden de periodos solo de la empresa actual» "
+    "tag=«Empresa=S;SMVISIBLE=N»\n"
+    "    m_correccióndelordendeperiodosdetodaslasempresas «Corrección del orden de periodos de TODAS las empresas» "
+    "tag=«SMVISIBLE=N»\n"
+    "    m_1711291052 «-»\n"
+    "    m_correccióndevaloresdeaplicacionesnull «Corrección de valores de aplicaciones NULL»\n"
+    "    m_2107162056 «-»\n"
+    "    m_correcciónautomáticadetiposdedocumentosconsucursalesdeotraempresa «Corrección automática de Tipos de Documentos "
+    "con sucursales de otra empresa»\n"
+    "    m_correcciónautomáticadedocumentoscontablesconsucursalesdeotraempresa «Corrección automática de Documentos "
+    "Contables con sucursales de otra empresa»\n"
+    "    m_2110232028 «-»\n"
+    "    m_correcciónautomáticadeproblemadelnuevoaño «Corrección automática de problema del nuevo año»\n"
+    "    m_2 «Corrección automática de NITs con CR (Carriage Return)»\n"
     "m_sql «Comandos SQL» tag=«SMPREFIJO=Soporte;SMVISIBLE=N» atajo=512 derechos=of_habilitar_sql\n"
     "m_mejoraderendimiento «Mejora de rendimiento» tag=«SMPREFIJO=Archivo;SMVISIBLE=N»\n"
     "m_130419_1008 «-»\n"
@@ -500,10 +522,13 @@ TEST(TablasDelMenu, HelpIsTheLastMenuItemForItem)
     EXPECT_EQ(marco.items().last()->text(), QStringLiteral("Ay&uda"));
     comparar(contenido(marco, QStringLiteral("m_help")), k_ayuda);
 
-    // The company state reaches only the discontinued reports; the rights only the SQL console.
+    // The company state reaches only two corrections and the discontinued reports; the rights
+    // only the SQL console.
     rt::MenuItem* ayuda = marco.item(QStringLiteral("m_help"));
     EXPECT_EQ(marco.of_habilitar_por_empresa(&marco, false), 1);
-    EXPECT_EQ(inhabilitadas(*ayuda), (QStringList{"m_tengounpindesoporte", "m_reportesdescontinuados"}));
+    EXPECT_EQ(inhabilitadas(*ayuda),
+              (QStringList{"m_tengounpindesoporte", "m_correccióndevaloresnullenlacantidaddedetallescontables",
+                           "m_correccióndelordendeperiodos", "m_reportesdescontinuados"}));
     EXPECT_EQ(marco.of_habilitar_por_empresa(&marco, true), 1);
     EXPECT_EQ(inhabilitadas(*ayuda), QStringList{"m_tengounpindesoporte"});
     EXPECT_EQ(marco.of_habilitar_sql(false), 1);

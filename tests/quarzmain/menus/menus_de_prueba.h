@@ -198,6 +198,8 @@ inline const QStringList k_con_empresa = {"m_menúporselección",
                                           "m_estadísticaportipodedocumento",
                                           "m_exportaciondedatosaexcelsolodocumentos",
                                           "m_exportaciondedatosparahojaselectrónicas",
+                                          "m_correccióndevaloresnullenlacantidaddedetallescontables",
+                                          "m_correccióndelordendeperiodos",
                                           "m_reportesdescontinuados"};
 // The top-level menus from Operación to Ventana, in menu order.
 inline const QStringList k_menus_de_operacion = {"m_operación", "m_consultas", "m_cierres", "m_procesos",

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "app/w_zudevirare_frame.h"
+#include "core/Application.h"
 #include "core/Value.h"
+
+#include <memory>
 
 // The program's frame for the report tests: it closes without asking and skips its start-up
 // steps, so a test opens reports in it straight away.
@@ -11,5 +14,20 @@ public:
     {
         ib_salir_sin_confirmar = true;
         define_event(QStringLiteral("ue_postopen"), [](const rt::Args&) { return rt::Value(); });
+    }
+
+    // One open, wide enough for the whole menu bar to show; null when it did not open.
+    static rt::Window* abrir()
+    {
+        rt::Window* marco = rt::Window::open_instance(std::make_unique<w_marco_para_reportes>());
+        if (marco)
+            marco->resize(6000, 3600);
+        return marco;
+    }
+    static void cerrar(const rt::WeakRef<rt::Window>& marco)
+    {
+        if (rt::Window* m = marco.get())
+            m->close();
+        rt::Application::process_posted();
     }
 };
