@@ -2,8 +2,11 @@
 
 #include "app/globals.h"
 #include "companydata/CopiaDeEmpresa.h"
+#include "companydata/EmpresaEnExcel.h"
+#include "core/Clock.h"
 #include "core/Registration.h"
 #include "db/Transaction.h"
+#include "services/f_derechos_en_menu.h"
 #include "win/FileDialog.h"
 #include "win/HourGlass.h"
 #include "win/MessageBox.h"
@@ -12,20 +15,92 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
-std::int16_t f_exportar_empresa(const QString& empresa, bool /*encabezados*/, std::optional<int> tipo)
+namespace {
+
+const int k_tipo_csv = 2;
+const int k_tipo_xlsx = 24;
+
+// A key or a name as part of a file name: the characters no file name may hold become blanks.
+QString para_archivo(QString texto)
 {
-    const int tipo_csv = 2;
-    if (tipo != tipo_csv) {
+    static const QRegularExpression no_permitidos(QStringLiteral("[\\\\/:*?\"<>|]+"));
+    return texto.replace(no_permitidos, QStringLiteral(" ")).trimmed();
+}
+
+// The transaction, connected; or nothing, and the user has been told.
+rt::Transaction* conectada()
+{
+    rt::Transaction* tr = qz::transaccion();
+    if (!tr || !tr->is_connected()) {
+        rt::message_box(QStringLiteral("Error"), QStringLiteral("No conectado"), rt::Icon::StopSign);
+        return nullptr;
+    }
+    return tr;
+}
+
+void no_exportada(const QString& error)
+{
+    rt::message_box(QStringLiteral("Error"), QStringLiteral("No pude exportar los datos de la empresa:\n") + error,
+                    rt::Icon::StopSign);
+}
+
+// Every table of the company in a workbook, the workbooks in a ZIP archive. It reads any
+// company's data: only a user the rights leave unrestricted may run it.
+std::int16_t exportar_a_excel(const QString& empresa, bool encabezados)
+{
+    if (!qz_rutina_permitida(QStringLiteral("of_habilitar_sql"))) {
+        rt::message_box(QStringLiteral("Alerta"),
+                        QStringLiteral("Solo el administrador o un usuario con todos los derechos en la empresa abierta "
+                                       "puede exportar una empresa a Excel."),
+                        rt::Icon::Exclamation);
+        return -1;
+    }
+    rt::Transaction* tr = conectada();
+    if (!tr)
+        return -1;
+    const QString propuesto = QDir::home().filePath(para_archivo(empresa) + u'_' +
+                                                    rt::Clock::today().toString(QStringLiteral("yyMMdd")) + QStringLiteral(".zip"));
+    const rt::FileDialog::Result destino = rt::FileDialog::save(QStringLiteral("Exportar los datos de una empresa a Excel"),
+                                                                QStringLiteral("Archivos ZIP (*.zip)"), propuesto);
+    if (destino.code != 1)
+        return 0;
+    QString path = destino.path;
+    if (!path.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive))
+        path += QStringLiteral(".zip");
+    QString error;
+    std::optional<qz::EmpresaEnExcel::Exportada> hecha;
+    {
+        rt::HourGlass reloj;
+        hecha = qz::EmpresaEnExcel::exportar(*tr, empresa, encabezados, path, &error);
+    }
+    if (!hecha) {
+        no_exportada(error);
+        return -1;
+    }
+    rt::message_box(QStringLiteral("Mensaje"), QStringLiteral("Los datos de la empresa «%1» (%2 filas en %3 libros de Excel) "
+                                                              "quedaron en el archivo %4.")
+                                                   .arg(hecha->nombre)
+                                                   .arg(hecha->filas)
+                                                   .arg(hecha->tablas)
+                                                   .arg(QDir::toNativeSeparators(path)));
+    return 1;
+}
+
+} // namespace
+
+std::int16_t f_exportar_empresa(const QString& empresa, bool encabezados, std::optional<int> tipo)
+{
+    if (tipo == k_tipo_xlsx)
+        return exportar_a_excel(empresa, encabezados);
+    if (tipo != k_tipo_csv) {
         rt::message_box(QStringLiteral("Mensaje"),
                         QStringLiteral("Esta forma de exportar una empresa todavía no está disponible. Use Archivo > "
                                        "Exportar los datos de una empresa."));
         return -1;
     }
-    rt::Transaction* tr = qz::transaccion();
-    if (!tr || !tr->is_connected()) {
-        rt::message_box(QStringLiteral("Error"), QStringLiteral("No conectado"), rt::Icon::StopSign);
+    rt::Transaction* tr = conectada();
+    if (!tr)
         return -1;
-    }
     QString corto;
     const int rc = tr->select_into(QStringLiteral("SELECT COALESCE(nombre_corto, nombre) FROM empresas WHERE id_empresa = ?"),
                                    {empresa}, {corto});
@@ -35,8 +110,7 @@ std::int16_t f_exportar_empresa(const QString& empresa, bool /*encabezados*/, st
                         rt::Icon::StopSign);
         return -1;
     }
-    static const QRegularExpression no_permitidos(QStringLiteral("[\\\\/:*?\"<>|]+"));
-    const QString propuesto = QDir::home().filePath(corto.replace(no_permitidos, QStringLiteral(" ")).trimmed() + QStringLiteral(".qzp"));
+    const QString propuesto = QDir::home().filePath(para_archivo(corto) + QStringLiteral(".qzp"));
     const rt::FileDialog::Result destino = rt::FileDialog::save(
         QStringLiteral("Exportar los datos de una empresa"), QStringLiteral("Archivos Quarzelo Contador (*.qzp *.qz2)"), propuesto);
     if (destino.code != 1)
@@ -67,8 +141,7 @@ std::int16_t f_exportar_empresa(const QString& empresa, bool /*encabezados*/, st
         }
     }
     if (!hecha) {
-        rt::message_box(QStringLiteral("Error"), QStringLiteral("No pude exportar los datos de la empresa:\n") + error,
-                        rt::Icon::StopSign);
+        no_exportada(error);
         return -1;
     }
     rt::message_box(QStringLiteral("Mensaje"), QStringLiteral("Los datos de la empresa «%1» (%2 filas) quedaron en el archivo %3.")

@@ -74,6 +74,34 @@ bool hay_empresa(const QString& mensaje)
     return false;
 }
 
+rt::MenuAction exporta_empresa(bool encabezados, std::int16_t tipo)
+{
+    return [encabezados, tipo](rt::MenuItem&) {
+        const auto llamar = [](const QString& funcion, const rt::Args& args) {
+            return rt::FunctionRegistry::instance().call(funcion, args);
+        };
+        rt::Window::open_response(QStringLiteral("w_seleccion_de_empresa"), QStringLiteral("ESCAPE"));
+        const QString empresa = rt::Application::instance().message().string_parm;
+        // "(NULL!ID)" is the chooser's "no company": nothing to export either.
+        if (empresa.isEmpty() || empresa == u"(NULL!ID)")
+            return;
+        if (llamar(QStringLiteral("f_operaciones_con_cuenta_error"), {empresa, false}).int_or(0) >= 1) {
+            rt::message_box(QStringLiteral("Error"),
+                            QStringLiteral("No puedo exportar los datos de una empresa que tiene operaciones con cuenta error.  "
+                                           "Por favor corrija esto. Ayuda ->Departamento de soporte->Correcciones automatizadas "
+                                           "->Corrección de problemas de cuentas de otras empresas "));
+            return;
+        }
+        if (llamar(QStringLiteral("f_nits_en_blanco"), {}).int_or(0) >= 1) {
+            rt::message_box(QStringLiteral("Error"),
+                            QStringLiteral("No puedo exportar los datos de ninguna empresa si hay NITs de solo espacios en blanco"));
+            rt::message_box(QStringLiteral("Error"), QStringLiteral("Consulte reporte de errores de NITs"));
+            return;
+        }
+        llamar(QStringLiteral("f_exportar_empresa"), {empresa, encabezados, tipo});
+    };
+}
+
 rt::MenuAction abre_hoja_del_lado(const QString& lado, const QString& clase)
 {
     return [lado, clase](rt::MenuItem&) {

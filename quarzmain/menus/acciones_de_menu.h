@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 class w_zudevirare_frame;
 
 // What the items of the frame menu do, shared by the tables of every top-level menu. The
@@ -30,6 +32,13 @@ rt::MenuAction postea(const QString& evento);
 rt::MenuAction arregla(rt::ArrangeSheets modo);
 // True while a company is open; otherwise shows `mensaje` and answers false.
 bool hay_empresa(const QString& mensaje);
+
+// The save-as types of the company exports.
+inline constexpr std::int16_t k_tipo_csv = 2;
+inline constexpr std::int16_t k_tipo_xlsx = 24;
+// A company's export: the chooser, then the refusals for error-account operations and for
+// blank NITs, then f_exportar_empresa with the headings flag and the save-as type.
+rt::MenuAction exporta_empresa(bool encabezados, std::int16_t tipo);
 
 // The report classes that serve payables and receivables alike learn the side from the message
 // object's string parameter: "P" or "C", written just before the open and left there after it.

@@ -52,30 +52,6 @@ void barras_de_botones(rt::MenuItem&)
     rt::Window::open_with_parm(QStringLiteral("w_barras_de_botones"), rt::Value(static_cast<rt::Object*>(qz::gw_frame.get())));
 }
 
-void exportar_empresa(rt::MenuItem&)
-{
-    rt::Window::open_response(QStringLiteral("w_seleccion_de_empresa"), QStringLiteral("ESCAPE"));
-    const QString empresa = rt::Application::instance().message().string_parm;
-    // "(NULL!ID)" is the chooser's "no company": nothing to export either.
-    if (empresa.isEmpty() || empresa == u"(NULL!ID)")
-        return;
-    if (llamar(QStringLiteral("f_operaciones_con_cuenta_error"), {empresa, false}).int_or(0) >= 1) {
-        rt::message_box(QStringLiteral("Error"),
-                        QStringLiteral("No puedo exportar los datos de una empresa que tiene operaciones con cuenta error.  "
-                                       "Por favor corrija esto. Ayuda ->Departamento de soporte->Correcciones automatizadas "
-                                       "->Corrección de problemas de cuentas de otras empresas "));
-        return;
-    }
-    if (llamar(QStringLiteral("f_nits_en_blanco")).int_or(0) >= 1) {
-        rt::message_box(QStringLiteral("Error"),
-                        QStringLiteral("No puedo exportar los datos de ninguna empresa si hay NITs de solo espacios en blanco"));
-        rt::message_box(QStringLiteral("Error"), QStringLiteral("Consulte reporte de errores de NITs"));
-        return;
-    }
-    const std::int16_t tipo_csv = 2; // the CSV save-as type
-    llamar(QStringLiteral("f_exportar_empresa"), {empresa, false, tipo_csv});
-}
-
 // The filter's name as the program has always shown it, and the files it lists: its own
 // patterns ("*qz2" without the dot), and ours, written the way the dialog reads them.
 const QString k_filtro_de_importacion = QStringLiteral("Archivos Quarzelo Contador  (*.qzp;*.qz2) (*.qzp *qz2 *.qz2)");
@@ -144,7 +120,7 @@ const rt::MenuTable& menu_archivo()
         {.name = "m_exportarlosdatosdeunaempresa", .parent = "m_file", .text = "Exportar los datos de una empresa",
          .tag = "SMPREFIJO=Archivo", .help = "Exportar los datos de la empresa que se seleccione para tal fin",
          .picture = "tousb1_16x16.png", .toolbar_text = "Exportar", .toolbar_order = 900, .rights = {k_exportar_y_vaciar},
-         .clicked = exportar_empresa},
+         .clicked = qz::acciones::exporta_empresa(false, qz::acciones::k_tipo_csv)},
         {.name = "m_importarlosdatosdeunaempresa", .parent = "m_file", .text = "Importar los datos de una empresa",
          .tag = "SMPREFIJO=Archivo", .rights = {k_exportar_y_vaciar}, .clicked = importar_empresa},
         {.name = "m_eliminarunatotalmenteunaempresa", .parent = "m_file", .text = "Eliminar los datos de una empresa",

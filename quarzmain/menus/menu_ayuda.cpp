@@ -4,6 +4,7 @@
 #include "core/FunctionRegistry.h"
 #include "menus/acciones_de_menu.h"
 #include "menus/menu_correcciones.h"
+#include "menus/menu_soporte.h"
 #include "platform/Help.h"
 #include "win/MessageBox.h"
 #include "win/Window.h"
@@ -26,19 +27,9 @@ bool pregunta(const QString& titulo, const QString& texto)
     return rt::message_box(titulo, texto, rt::Icon::Question, rt::Buttons::YesNo, 2) == 1;
 }
 
-// The submenus with tables of their own follow the Help menu's rows, below their heads.
-rt::MenuTable con_submenus(rt::MenuTable t)
+rt::MenuTable filas_propias()
 {
-    const rt::MenuTable& correcciones = menu_correcciones();
-    t.insert(t.end(), correcciones.begin(), correcciones.end());
-    return t;
-}
-
-} // namespace
-
-const rt::MenuTable& menu_ayuda()
-{
-    static const rt::MenuTable table = con_submenus({
+    return {
         {.name = "m_help", .text = "Ay&uda"},
         {.name = "m_helpindex", .parent = "m_help", .text = "&Indice de la ayuda\tF1", .tag = "SMPREFIJO=Ayuda", .shortcut = 112,
          .help = "Mostrar el índice de la ayuda", .picture = "help16x16.png", .toolbar_text = "Ayuda", .toolbar_order = 995,
@@ -87,9 +78,10 @@ const rt::MenuTable& menu_ayuda()
          .picture = "help_pato.png", .toolbar_text = "Soporte", .toolbar_order = 995, .toolbar_visible = false,
          .visible = false, .enabled = false, .clicked = enlace(&qz::gs_url_pin_soporte)},
         {.name = "m_2012030101", .parent = "m_help", .text = "-"},
-        // Its tools come with their own table.
-        {.name = "m_soporte", .parent = "m_help", .text = "Opciones especiales para el departamento de soporte"},
-        {.name = "m_correccionesautomatizadas", .parent = "m_soporte", .text = "Correcciones automatizadas"},
+        // Its tools come with their own table. They read and export any company's data: the
+        // support submenu goes with the SQL console's right.
+        {.name = "m_soporte", .parent = "m_help", .text = "Opciones especiales para el departamento de soporte",
+         .rights = {"of_habilitar_sql"}},
         // 512 is Alt without a key: no key reaches the console.
         {.name = "m_sql", .parent = "m_help", .text = "Comandos SQL", .tag = "SMPREFIJO=Soporte;SMVISIBLE=N", .shortcut = 512,
          .rights = {"of_habilitar_sql"},
@@ -118,6 +110,19 @@ const rt::MenuTable& menu_ayuda()
         {.name = "m_1803010929", .parent = "m_help", .text = "-"},
         {.name = "m_aboutdorazoza", .parent = "m_help", .text = "&Acerca...", .tag = "SMPREFIJO=Ayuda;SMVISIBLE=N",
          .help = "Mostrar la ventana Acerca", .about = true, .clicked = abre("w_acerca_de")},
-    });
+    };
+}
+
+} // namespace
+
+const rt::MenuTable& menu_ayuda()
+{
+    // The support submenu's rows and its corrections' follow, under their heads.
+    static const rt::MenuTable table = [] {
+        rt::MenuTable t = filas_propias();
+        for (const rt::MenuTable* sub : {&menu_soporte(), &menu_correcciones()})
+            t.insert(t.end(), sub->begin(), sub->end());
+        return t;
+    }();
     return table;
 }

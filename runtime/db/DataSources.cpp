@@ -69,6 +69,26 @@ bool DataSources::write(const Entry& entry)
     return ok && QFile::setPermissions(file(), privado);
 }
 
+QStringList DataSources::names() { return IniFile(file()).sections(); }
+
+bool DataSources::set_password(const QString& name, const QString& password)
+{
+    const std::optional<Entry> entry = find(name);
+    if (!entry)
+        return false;
+    const QFileDevice::Permissions privado = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!QFile::setPermissions(file(), privado))
+        return false;
+    return IniFile(file()).set_profile_string(entry->name, QStringLiteral("Password"), password) &&
+           QFile::setPermissions(file(), privado);
+}
+
+bool DataSources::is_embedded(const Entry& entry)
+{
+    const QString base = entry.database.trimmed();
+    return base.isEmpty() || base.startsWith(u'/');
+}
+
 QString DataSources::dsn_of(const QString& dbparm)
 {
     static const QRegularExpression re(QStringLiteral("DSN\\s*=\\s*([^;'\"]+)"),

@@ -235,55 +235,65 @@ TEST_F(Comandos, PrinterSetupCalculatorToolbarsAndEmptying)
     EXPECT_EQ(aperturas()[0].objeto, marco()) << "handed the frame";
 }
 
+// The File menu's export and the support department's export to Excel go the same way; they
+// differ only in what they hand to f_exportar_empresa.
 TEST_F(Comandos, ExportChecksTheCompanyBeforeExporting)
 {
     const struct {
-        const char* caso;
-        QString elegida;
-        rt::Value cuenta_error;
-        rt::Value nits;
-        QStringList llamadas;
-        QStringList mensajes;
-    } casos[] = {
-        {"chooser left", QString(), {}, {}, {}, {}},
-        {"no company", QStringLiteral("(NULL!ID)"), {}, {}, {}, {}},
-        {"error account",
-         QStringLiteral("7"),
-         rt::Value(std::int16_t(1)),
-         rt::Value(std::int32_t(0)),
-         {"f_operaciones_con_cuenta_error(7, false)"},
-         {"No puedo exportar los datos de una empresa que tiene operaciones con cuenta error.  Por favor corrija esto. "
-          "Ayuda ->Departamento de soporte->Correcciones automatizadas ->Corrección de problemas de cuentas de otras empresas "}},
-        {"blank tax ids",
-         QStringLiteral("7"),
-         rt::Value(std::int16_t(0)),
-         rt::Value(std::int32_t(3)),
-         {"f_operaciones_con_cuenta_error(7, false)", "f_nits_en_blanco()"},
-         {"No puedo exportar los datos de ninguna empresa si hay NITs de solo espacios en blanco",
-          "Consulte reporte de errores de NITs"}},
-        {"exported",
-         QStringLiteral("7"),
-         rt::Value(std::int16_t(0)),
-         rt::Value(std::int32_t(0)),
-         {"f_operaciones_con_cuenta_error(7, false)", "f_nits_en_blanco()", "f_exportar_empresa(7, false, 2)"},
-         {}},
-    };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.caso);
-        llamadas().clear();
-        responder(QStringLiteral("f_operaciones_con_cuenta_error"), c.cuenta_error);
-        responder(QStringLiteral("f_nits_en_blanco"), c.nits);
-        rt::testing::Answers answers;
-        answers.respond(QStringLiteral("w_seleccion_de_empresa"), c.elegida);
-        for (const QString& m : c.mensajes)
-            answers.box(m, 1);
-        // The export works with or without an open company.
-        opcion(QStringLiteral("m_exportarlosdatosdeunaempresa"))->activate();
-        ASSERT_GE(answers.shown().size(), 1);
-        EXPECT_EQ(answers.shown()[0].parm.to_string(), QStringLiteral("ESCAPE"));
-        EXPECT_EQ(llamadas(), c.llamadas);
-        for (const auto& b : answers.boxes())
-            EXPECT_EQ(b.title, QStringLiteral("Error"));
+        const char* opcion;
+        const char* exportada;
+    } exportaciones[] = {{"m_exportarlosdatosdeunaempresa", "f_exportar_empresa(7, false, 2)"},
+                         {"m_exportarlosdatosdeunaempresaconencabezados", "f_exportar_empresa(7, true, 24)"}};
+    for (const auto& e : exportaciones) {
+        SCOPED_TRACE(e.opcion);
+        const struct {
+            const char* caso;
+            QString elegida;
+            rt::Value cuenta_error;
+            rt::Value nits;
+            QStringList llamadas;
+            QStringList mensajes;
+        } casos[] = {
+            {"chooser left", QString(), {}, {}, {}, {}},
+            {"no company", QStringLiteral("(NULL!ID)"), {}, {}, {}, {}},
+            {"error account",
+             QStringLiteral("7"),
+             rt::Value(std::int16_t(1)),
+             rt::Value(std::int32_t(0)),
+             {"f_operaciones_con_cuenta_error(7, false)"},
+             {"No puedo exportar los datos de una empresa que tiene operaciones con cuenta error.  Por favor corrija esto. "
+              "Ayuda ->Departamento de soporte->Correcciones automatizadas ->Corrección de problemas de cuentas de otras empresas "}},
+            {"blank tax ids",
+             QStringLiteral("7"),
+             rt::Value(std::int16_t(0)),
+             rt::Value(std::int32_t(3)),
+             {"f_operaciones_con_cuenta_error(7, false)", "f_nits_en_blanco()"},
+             {"No puedo exportar los datos de ninguna empresa si hay NITs de solo espacios en blanco",
+              "Consulte reporte de errores de NITs"}},
+            {"exported",
+             QStringLiteral("7"),
+             rt::Value(std::int16_t(0)),
+             rt::Value(std::int32_t(0)),
+             {"f_operaciones_con_cuenta_error(7, false)", "f_nits_en_blanco()", QString::fromUtf8(e.exportada)},
+             {}},
+        };
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.caso);
+            llamadas().clear();
+            responder(QStringLiteral("f_operaciones_con_cuenta_error"), c.cuenta_error);
+            responder(QStringLiteral("f_nits_en_blanco"), c.nits);
+            rt::testing::Answers answers;
+            answers.respond(QStringLiteral("w_seleccion_de_empresa"), c.elegida);
+            for (const QString& m : c.mensajes)
+                answers.box(m, 1);
+            // The export works with or without an open company.
+            ASSERT_TRUE(opcion(QString::fromUtf8(e.opcion))->activate());
+            ASSERT_GE(answers.shown().size(), 1);
+            EXPECT_EQ(answers.shown()[0].parm.to_string(), QStringLiteral("ESCAPE"));
+            EXPECT_EQ(llamadas(), c.llamadas);
+            for (const auto& b : answers.boxes())
+                EXPECT_EQ(b.title, QStringLiteral("Error"));
+        }
     }
 }
 

@@ -38,6 +38,7 @@ const QStringList k_restringidas = {"m_exportarlosdatosdeunaempresa",
                                     "m_asignacióndederechos",
                                     "m_cambiardetalles",
                                     "m_monitoreodeladministrador",
+                                    "m_soporte",
                                     "m_sql"};
 // What code "3" loses: the basic restriction with the export, the import and the emptying.
 const QStringList k_codigo_3 = {"m_exportarlosdatosdeunaempresa",
@@ -52,6 +53,7 @@ const QStringList k_codigo_3 = {"m_exportarlosdatosdeunaempresa",
                                 "m_asignacióndederechos",
                                 "m_cambiardetalles",
                                 "m_monitoreodeladministrador",
+                                "m_soporte",
                                 "m_sql"};
 // The basic restriction alone, what any code the rule does not name loses (import follows export).
 QStringList basica()

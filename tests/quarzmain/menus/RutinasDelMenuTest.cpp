@@ -53,7 +53,7 @@ TEST(RutinasDelMenu, EachRightsRoutineSwitchesItsItemsInEveryMenu)
         {"of_habilitar_empresas", &m_zudevirare_frame::of_habilitar_empresas, {"m_crearyredefinirempresas"}},
         {"of_habilitar_eliminar_empresa", &m_zudevirare_frame::of_habilitar_eliminar_empresa,
          {"m_eliminarunatotalmenteunaempresa"}},
-        {"of_habilitar_sql", [](m_zudevirare_frame& m, bool f) { EXPECT_EQ(m.of_habilitar_sql(f), 1); }, {"m_sql"}},
+        {"of_habilitar_sql", [](m_zudevirare_frame& m, bool f) { EXPECT_EQ(m.of_habilitar_sql(f), 1); }, {"m_soporte", "m_sql"}},
         {"of_habilitar_administracion",
          [](m_zudevirare_frame& m, bool f) { EXPECT_EQ(m.of_habilitar_administracion(f), 1); },
          {"m_backupexterno", "m_sacarbackupexterno", "m_restaurarbackupexternocreararchivodebasededatos", "m_nomenclatura",

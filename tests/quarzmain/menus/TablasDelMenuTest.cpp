@@ -404,7 +404,8 @@ const char* const k_reportes =
     "      m_listadodenitsqueconvienerevisar «Listado de NITs que conviene revisar» tag=«SMPREFIJO=Reportes»\n";
 
 // Help: six separators, the links' drop-down in two columns with two hidden links (one also
-// disabled), the support and discontinued-reports heads, and About marked as such.
+// disabled), the support submenu with its seven entries (the deletion created disabled), the
+// discontinued-reports head, and About marked as such.
 const char* const k_ayuda =
     "m_helpindex «&Indice de la ayuda\\tF1» tag=«SMPREFIJO=Ayuda» atajo=112 ayuda=«Mostrar el índice de la ayuda» "
     "imagen=help16x16.png barra=«Ayuda» orden=995\n"
@@ -431,7 +432,13 @@ const char* const k_ayuda =
     "ayuda=«Lleva al sitio de soporte para establecer una sesión de soporte remoto» imagen=help_pato.png barra=«Soporte» "
     "orden=995 sin_boton oculta inhabilitada\n"
     "m_2012030101 «-»\n"
-    "m_soporte «Opciones especiales para el departamento de soporte»\n"
+    "m_soporte «Opciones especiales para el departamento de soporte» derechos=of_habilitar_sql\n"
+    "  m_iddelaempresa «ID de la empresa» tag=«SMPREFIJO=Soporte;SMVISIBLE=N»\n"
+    "  m_generadordescriptdeorden «Generador de script de orden»\n"
+    "  m_generarcontraseñaparaperfildeconexiones «Generar contraseña para perfil de conexiones» "
+    "tag=«SMPREFIJO=Soporte;SMVISIBLE=N»\n"
+    "  m_exportarlosdatosdeunaempresaconencabezados «Exportar los datos de una empresa a Excel con encabezados en un "
+    "archivo .ZIP»\n"
     "  m_correccionesautomatizadas «Correcciones automatizadas»\n"
     "    m_correccióndeproblemasdecuentas «Corrección de problemas de cuentas heredados de Quarzelo Contador 1» "
     "tag=«SMPREFIJO=Soporte;SMVISIBLE=N»\n"
@@ -454,6 +461,10 @@ const char* const k_ayuda =
     "    m_2110232028 «-»\n"
     "    m_correcciónautomáticadeproblemadelnuevoaño «Corrección automática de problema del nuevo año»\n"
     "    m_2 «Corrección automática de NITs con CR (Carriage Return)»\n"
+    "  m_eliminacionesautomatizadas «Eliminaciones automatizadas» cascada\n"
+    "    m_eliminardocumentosdelaempresa «Eliminar algunos datos de una empresa» "
+    "ayuda=«Eliminar algunos datos de una empresa» inhabilitada\n"
+    "  m_restaurarunbackupq1boq2b «Restaurar de archivo Q1B o Q2B»\n"
     "m_sql «Comandos SQL» tag=«SMPREFIJO=Soporte;SMVISIBLE=N» atajo=512 derechos=of_habilitar_sql\n"
     "m_mejoraderendimiento «Mejora de rendimiento» tag=«SMPREFIJO=Archivo;SMVISIBLE=N»\n"
     "m_130419_1008 «-»\n"
@@ -523,18 +534,19 @@ TEST(TablasDelMenu, HelpIsTheLastMenuItemForItem)
     comparar(contenido(marco, QStringLiteral("m_help")), k_ayuda);
 
     // The company state reaches only two corrections and the discontinued reports; the rights
-    // only the SQL console.
+    // only the support submenu and the SQL console.
     rt::MenuItem* ayuda = marco.item(QStringLiteral("m_help"));
     EXPECT_EQ(marco.of_habilitar_por_empresa(&marco, false), 1);
     EXPECT_EQ(inhabilitadas(*ayuda),
               (QStringList{"m_tengounpindesoporte", "m_correccióndevaloresnullenlacantidaddedetallescontables",
-                           "m_correccióndelordendeperiodos", "m_reportesdescontinuados"}));
+                           "m_correccióndelordendeperiodos", "m_eliminardocumentosdelaempresa", "m_reportesdescontinuados"}));
     EXPECT_EQ(marco.of_habilitar_por_empresa(&marco, true), 1);
-    EXPECT_EQ(inhabilitadas(*ayuda), QStringList{"m_tengounpindesoporte"});
+    EXPECT_EQ(inhabilitadas(*ayuda), (QStringList{"m_tengounpindesoporte", "m_eliminardocumentosdelaempresa"}));
     EXPECT_EQ(marco.of_habilitar_sql(false), 1);
-    EXPECT_EQ(inhabilitadas(*ayuda), (QStringList{"m_tengounpindesoporte", "m_sql"}));
+    EXPECT_EQ(inhabilitadas(*ayuda),
+              (QStringList{"m_tengounpindesoporte", "m_soporte", "m_eliminardocumentosdelaempresa", "m_sql"}));
     EXPECT_EQ(marco.of_habilitar_sql(true), 1);
-    EXPECT_EQ(inhabilitadas(*ayuda), QStringList{"m_tengounpindesoporte"});
+    EXPECT_EQ(inhabilitadas(*ayuda), (QStringList{"m_tengounpindesoporte", "m_eliminardocumentosdelaempresa"}));
 }
 
 TEST(TablasDelMenu, TheTablesAreSoundAndOnlyTheseOrdersAreShared)
