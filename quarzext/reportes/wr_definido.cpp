@@ -214,6 +214,17 @@ QString wr_definido::revisar(const n_definicion_de_reporte& d, const QHash<QStri
         if (mayor(*a, *b))
             return r.mensaje;
     }
+    for (const QString& columna : d.cuentas) {
+        const rt::Value cuenta = valores.value(columna);
+        if (vacio(cuenta))
+            continue;
+        rt::Transaction* tr = qz::transaccion();
+        rt::Value n;
+        if (!tr || tr->select_into(QStringLiteral("SELECT COUNT(*) FROM cuentas_contables WHERE idf_empresa = ? AND "
+                                                  "cuenta = ?"),
+                                   {rt::Value(qz::gs_empresa), cuenta}, {n}) != 0 || n.int_or(0) == 0)
+            return QStringLiteral("La cuenta %1 no es de esta empresa").arg(cuenta.to_string().trimmed());
+    }
     return QString();
 }
 

@@ -84,7 +84,10 @@ protected:
         u.por_defecto = {{"periodo_inicio", periodo(1)},
                          {"periodo_final", periodo(12)},
                          {"nivel", QString::number(niveles_)},
-                         {"empresa", empresa_}};
+                         {"empresa", empresa_},
+                         {"cuenta_inicial", QStringLiteral("1")},
+                         {"fecha_inicio", QStringLiteral("%1-01-01").arg(ano_)},
+                         {"fecha_final", QStringLiteral("%1-12-31").arg(ano_)}};
     }
     wr_definido* abrir(const QString& clase)
     {
