@@ -4,6 +4,7 @@
 #include "dw/view/DataWindow.h"
 #include "dw/view/DwCanvas.h"
 #include "reportes/wr_definido.h"
+#include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones_reportes.h"
 #include "support/FunctionOverride.h"
 #include "support/quarzext/LibroDeTableros.h"
@@ -202,7 +203,8 @@ TEST_F(GraficasYExportacionesTest, BadParametersAreToldInTheFormAndNothingIsRetr
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         UsuarioDeParametros usuario;
-        usuario.aceptar(c.forma).box(1).cancelar();
+        usuario.aceptar(c.forma).cancelar();
+        usuario.box(1);
         wr_definido* r = abrir(QStringLiteral("wr_grafica_una_cuenta_periodo"));
         EXPECT_TRUE(usuario.formas_usadas()) << "the form comes back";
         ASSERT_EQ(usuario.boxes().size(), 1);

@@ -11,7 +11,7 @@ namespace {
 
 // A rectangle whose x and width are expressions of the row: a bar of the row's amount over the
 // largest amount, from an axis at x=1000, negatives to its left.
-const char* const k_barras = R"({
+const char* const k_barras = R"json({
   "name": "d_barras", "style": "tabular",
   "columns": [ { "name": "monto", "type": "decimal(2)" } ],
   "bands": { "header": { "height": 0 }, "detail": { "height": 60 } },
@@ -21,7 +21,7 @@ const char* const k_barras = R"({
       "width": "0\tabs(monto) / max(abs(monto) for all) * 800",
       "brush.color": "255\tif(monto < 0, 255, 16711680)" }
   ]
-})";
+})json";
 
 class DwExpressionGeometry : public ::testing::Test {
 protected:
@@ -41,11 +41,15 @@ protected:
     {
         dw.canvas()->viewport()->repaint();
         QMap<int, QRectF> out;
+        colores.clear();
         for (const rt::DwPrimitive& p : dw.canvas()->shown_primitives())
-            if (p.object == QLatin1String("barra") && p.row > 0)
+            if (p.object == QLatin1String("barra") && p.row > 0) {
                 out.insert(p.row, p.rect);
+                colores.insert(p.row, p.brush);
+            }
         return out;
     }
+    QMap<int, QColor> colores;
 
     rt::DataWindow dw;
 };
@@ -66,7 +70,7 @@ TEST_F(DwExpressionGeometry, XAndWidthFollowTheRowOnScreenAndInPreview)
         EXPECT_NEAR(b[4].left(), eje, 1.0);
         EXPECT_NEAR(b[2].right(), eje, 1.0) << "the negative ends at the axis";
         EXPECT_LT(b[2].left(), eje - 10);
-        EXPECT_NE(b[2].brush, b[1].brush) << "colour by expression too";
+        EXPECT_NE(colores[2], colores[1]) << "colour by expression too";
     }
     // A change of amount moves the bar.
     dw.set_item(2, u"monto", rt::Value(*rt::Decimal::parse(QStringLiteral("-500.00"))));
