@@ -7,6 +7,7 @@
 #include "db/Transaction.h"
 #include "dw/DataStore.h"
 #include "dw/view/DataWindow.h"
+#include "dw/view/DwCodeTable.h"
 #include "services/n_parametros_de_reportes.h"
 #include "win/MessageBox.h"
 
@@ -250,8 +251,11 @@ QString wr_definido::en_palabras(const n_definicion_de_reporte& d, const QHash<Q
     QStringList partes;
     for (const auto& p : d.parametros) {
         const rt::Value v = valores.value(p.columna);
-        if (!vacio(v))
-            partes << p.etiqueta + QStringLiteral(": ") + nombre_de_llave(p.columna, v);
+        if (vacio(v))
+            continue;
+        // A value chosen from a list is named as the list shows it.
+        const auto de_la_lista = rt::DwCodeTable(p.lista).display_of(v);
+        partes << p.etiqueta + QStringLiteral(": ") + (de_la_lista ? *de_la_lista : nombre_de_llave(p.columna, v));
     }
     return partes.join(QStringLiteral("; "));
 }

@@ -32,26 +32,25 @@ QRectF u_grafica_de_barras::area() const
     return QRectF(rect()).adjusted(k_margen, k_margen, -k_margen, -(k_margen + k_alto_de_etiquetas));
 }
 
-double u_grafica_de_barras::mayor() const
+std::pair<double, double> u_grafica_de_barras::extremos() const
 {
-    double m = 0;
-    for (const Barra& b : barras_)
-        m = std::max(m, std::abs(b.monto.to_double()));
-    return m;
+    double arriba = 0, abajo = 0;
+    for (const Barra& b : barras_) {
+        const double v = b.monto.to_double();
+        arriba = std::max(arriba, v);
+        abajo = std::max(abajo, -v);
+    }
+    return {arriba, abajo};
 }
 
 double u_grafica_de_barras::eje() const
 {
+    // The zero line parts the height in the proportion of the largest bar above and below it.
     const QRectF a = area();
-    bool negativos = false, positivos = false;
-    for (const Barra& b : barras_) {
-        negativos = negativos || b.monto.sign() < 0;
-        positivos = positivos || b.monto.sign() > 0;
-    }
-    // Only negatives: the line at the top; both signs: in the middle.
-    if (negativos && positivos)
-        return a.top() + a.height() / 2;
-    return negativos ? a.top() : a.bottom();
+    const auto [arriba, abajo] = extremos();
+    if (arriba + abajo <= 0)
+        return a.bottom();
+    return a.top() + a.height() * arriba / (arriba + abajo);
 }
 
 QList<QRectF> u_grafica_de_barras::rectangulos() const
@@ -60,13 +59,13 @@ QList<QRectF> u_grafica_de_barras::rectangulos() const
     if (barras_.isEmpty())
         return out;
     const QRectF a = area();
-    const double m = mayor();
+    const auto [arriba, abajo] = extremos();
+    const double escala = arriba + abajo > 0 ? a.height() / (arriba + abajo) : 0;
     const double y0 = eje();
-    const double alto_disponible = std::max(y0 - a.top(), a.bottom() - y0);
     const double paso = a.width() / double(barras_.size());
     for (int i = 0; i < barras_.size(); ++i) {
         const double v = barras_[i].monto.to_double();
-        const double alto = m > 0 ? std::abs(v) / m * alto_disponible : 0;
+        const double alto = std::abs(v) * escala;
         const double x = a.left() + i * paso + paso * 0.15;
         out << QRectF(x, v < 0 ? y0 : y0 - alto, paso * 0.7, alto);
     }

@@ -7,8 +7,10 @@
 #include <QString>
 #include <QWidget>
 
-// A column chart of a dashboard: one bar per label, its height in proportion to the largest
-// amount, rising from the zero line and falling below it when negative.
+#include <utility>
+
+// A column chart of a dashboard: one bar per label, all heights on one scale, rising from the
+// zero line and falling below it when negative.
 class u_grafica_de_barras : public QWidget {
 public:
     struct Barra {
@@ -30,7 +32,8 @@ protected:
 
 private:
     QRectF area() const;
-    double mayor() const;
+    // The largest amount above zero and the largest below it (as a positive figure).
+    std::pair<double, double> extremos() const;
 
     QList<Barra> barras_;
 };

@@ -97,16 +97,16 @@ TEST_F(GraficasYExportacionesTest, EachChartListsItsRowsAndTotalsAndDrawsBarsInP
     };
     const Caso casos[] = {
         {"wr_saldos_grafica_gastos",
-         {{"periodo_inicio", periodo(2030, 1)}, {"categoria", "6"}},
+         {{"periodo_inicio", periodo(2030, 1)}, {"cxx", "6"}},
          "cuenta",
          {{"6.1", "299.75"}, {"6.2", "200.25"}},
          "500.00"},
         {"wr_saldos_grafica_gastos",
-         {{"periodo_inicio", periodo(2030, 2)}, {"categoria", "6"}},
+         {{"periodo_inicio", periodo(2030, 2)}, {"cxx", "6"}},
          "cuenta",
          {{"6.1", "600.00"}, {"6.3", "-50.00"}},
          "550.00"},
-        {"wr_saldos_grafica_gastos", {{"periodo_inicio", periodo(2030, 2)}, {"categoria", "5"}}, "cuenta", {}, "0"},
+        {"wr_saldos_grafica_gastos", {{"periodo_inicio", periodo(2030, 2)}, {"cxx", "5"}}, "cuenta", {}, "0"},
         {"wr_saldos_grafica_costosygastos",
          {{"periodo_inicio", periodo(2030, 1)}},
          "cuenta",
@@ -130,6 +130,11 @@ TEST_F(GraficasYExportacionesTest, EachChartListsItsRowsAndTotalsAndDrawsBarsInP
         for (int i = 0; i < c.filas.size(); ++i) {
             EXPECT_EQ(dw.get_item_string(i + 1, QString::fromLatin1(c.columna_clave)), QString::fromUtf8(c.filas[i].clave));
             EXPECT_EQ(dw.get_item_decimal(i + 1, u"movimiento"), rt::Decimal::parse(QString::fromLatin1(c.filas[i].monto)));
+        }
+        if (c.forma.contains("cxx")) {
+            const QString clase = c.forma.value("cxx") == u"6" ? QStringLiteral("Gastos") : QStringLiteral("Costos");
+            EXPECT_TRUE(dw.describe("t_parametros.text").contains(QStringLiteral("Clase: ") + clase))
+                << "the class by its name: " << dw.describe("t_parametros.text").toStdString();
         }
         if (c.filas.isEmpty()) {
             EXPECT_EQ(dw.describe("t_sin_datos.visible"), "1");
