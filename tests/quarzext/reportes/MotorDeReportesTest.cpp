@@ -168,7 +168,7 @@ TEST_F(MotorDeReportesTest, EveryDefinitionLoadsUnderItsOwnNameAndItsSqlPrepares
         ASSERT_TRUE(st.is_prepared()) << conexion_.transaction()->sql_err_text().toStdString();
         QStringList esperadas;
         for (const auto& c : d->columnas)
-            if (c.expresion.isEmpty())
+            if (c.expresion.isEmpty() && c.barra.isEmpty())
                 esperadas << c.nombre.toUpper();
         EXPECT_EQ(st.column_names().join(u','), esperadas.join(u',')) << "the result's columns, in order";
         for (const auto& g : d->grupos)
