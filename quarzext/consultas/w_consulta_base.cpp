@@ -56,11 +56,13 @@ void w_consulta_base::create_controls()
 
 rt::Value w_consulta_base::open(const rt::Args&)
 {
-    if (!guardia_.tomar()) {
-        close();
-        return {};
+    if (!ib_sin_empresa) {
+        if (!guardia_.tomar()) {
+            close();
+            return {};
+        }
+        set_title(guardia_.titulo(titulo_));
     }
-    set_title(guardia_.titulo(titulo_));
     dw_1_->set_trans_object(qz::transaccion());
     al_abrir();
     of_buscar();

@@ -47,6 +47,8 @@ protected:
     QWidget* agregar_boton(QHBoxLayout* fila, const char* nombre, const QString& texto);
 
     GuardiaDeEmpresa guardia_;
+    // A window over every company opens without one and titles itself alone.
+    bool ib_sin_empresa = false;
 
 private:
     rt::Value open(const rt::Args&);

@@ -1,5 +1,6 @@
 #include "reportes/f_exportar_a_excel.h"
 
+#include "core/FunctionRegistry.h"
 #include "core/Registration.h"
 #include "dw/view/DataWindow.h"
 #include "dw/view/DwExport.h"
@@ -10,11 +11,32 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
+
+namespace {
+// The rows one worksheet holds below its heading row.
+constexpr std::int64_t k_filas_por_hoja = 1048575;
+}
 
 std::int16_t f_exportar_a_excel(rt::DataWindow* reporte, const QString& ruta, n_opciones_excel* opciones)
 {
     if (!reporte)
         return -1;
+    // Counted before anything is written, so that a refusal leaves no file.
+    const std::int64_t filas =
+        rt::FunctionRegistry::instance()
+            .call(QStringLiteral("f_filas_a_exportar"), {rt::Value(static_cast<rt::Object*>(reporte))})
+            .to_int64()
+            .value_or(reporte->row_count());
+    if (filas > k_filas_por_hoja) {
+        const QLocale numeros(QLocale::English, QLocale::UnitedStates);
+        rt::message_box(QStringLiteral("Exportar a Excel"),
+                        QStringLiteral("El resultado tiene %1 filas y una hoja de Excel admite %2. Reduzca el rango de "
+                                       "fechas.")
+                            .arg(numeros.toString(qlonglong(filas)), numeros.toString(qlonglong(k_filas_por_hoja))),
+                        rt::Icon::Exclamation);
+        return -1;
+    }
     const n_opciones_excel ninguna;
     const n_opciones_excel& o = opciones ? *opciones : ninguna;
     rt::DwExport::XlsxOptions como;
@@ -45,3 +67,6 @@ std::int16_t f_exportar_a_excel(rt::DataWindow* reporte, const QString& ruta, n_
 }
 
 RT_REGISTER_FUNCTION(f_exportar_a_excel);
+RT_REGISTER_FUNCTION_AS(f_filas_a_exportar, [](rt::DataWindow* reporte) -> std::int64_t {
+    return reporte ? reporte->row_count() : 0;
+});

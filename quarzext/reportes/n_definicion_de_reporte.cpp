@@ -118,6 +118,7 @@ std::optional<n_definicion_de_reporte> n_definicion_de_reporte::cargar(const QSt
     d.lado = texto(o, "lado", QStringLiteral("ninguno")) == u"requerido";
     d.administrador = texto(o, "derecho", QStringLiteral("ninguno")) == u"administrador";
     d.puede_estar_vacio = o.value(QLatin1String("puede_estar_vacio")).toBool();
+    d.cuentas = textos(o.value(QLatin1String("cuentas")));
     for (const QJsonValue& v : o.value(QLatin1String("parametros")).toArray()) {
         const QJsonObject p = v.toObject();
         Parametro par;
@@ -158,6 +159,7 @@ std::optional<n_definicion_de_reporte> n_definicion_de_reporte::cargar(const QSt
         col.expresion = texto(c, "expresion");
         col.total_de = texto(c, "total_de", col.nombre);
         col.total = c.value(QLatin1String("total")).toBool();
+        col.barra = texto(c, "barra");
         const bool numero = col.tipo.startsWith(QLatin1String("decimal")) || col.tipo == u"long";
         col.alineacion = texto(c, "alineacion", numero ? QStringLiteral("derecha") : QStringLiteral("izquierda"));
         if (col.formato.isEmpty() && col.tipo.startsWith(QLatin1String("decimal")))
@@ -168,6 +170,9 @@ std::optional<n_definicion_de_reporte> n_definicion_de_reporte::cargar(const QSt
     }
     if (d.columnas.isEmpty())
         return falla(QStringLiteral("no tiene columnas"));
+    for (const QString& c : d.cuentas)
+        if (!d.parametro(c))
+            return falla(QStringLiteral("«%1» no es uno de sus parámetros").arg(c));
     for (const QJsonValue& v : o.value(QLatin1String("grupos")).toArray()) {
         const QJsonObject g = v.toObject();
         d.grupos << Grupo{textos(g.value(QLatin1String("por"))), texto(g, "encabezado"), texto(g, "pie")};

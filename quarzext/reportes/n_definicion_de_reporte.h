@@ -37,6 +37,7 @@ public:
         QString alineacion; // "derecha" for numbers by default
         QString expresion;  // a computed field instead of a retrieved column
         QString total_de;   // the column its totals add (itself by default)
+        QString barra;      // draws a bar of this amount column over the report's largest
     };
     struct Grupo {
         QStringList por;
@@ -65,6 +66,7 @@ public:
     bool lado = false;
     bool administrador = false;
     bool puede_estar_vacio = false;
+    QStringList cuentas; // parameters that name an account code, which must be the open company's
     QList<Parametro> parametros;
     QList<Rango> rangos;
     QString sql;

@@ -92,6 +92,7 @@ struct Visible {
     bool total = false;
     QString total_de;
     QString expresion;
+    QString barra;
     int x = 0;
     int ancho = 0;
 };
@@ -102,6 +103,28 @@ void poner(QJsonObject& o, const Visible& v)
         o.insert(QStringLiteral("format"), v.formato);
     if (v.derecha)
         o.insert(QStringLiteral("alignment"), QStringLiteral("1"));
+}
+
+// A bar of the row's amount in proportion to the largest of the report. With a negative amount
+// anywhere the axis stands in the middle and negatives grow to its left.
+void barra(QJsonObject& o, const QString& monto)
+{
+    const int x = o.value(QStringLiteral("x")).toInt();
+    const int ancho = o.value(QStringLiteral("width")).toInt();
+    const QString mayor = QStringLiteral("max(abs(%1) for all)").arg(monto);
+    const QString hay_negativos = QStringLiteral("min(%1 for all) < 0").arg(monto);
+    const QString largo = QStringLiteral("if(%1 = 0 or isnull(%2), 0, abs(%2) / %1 * if(%3, %4, %5))")
+                              .arg(mayor, monto, hay_negativos)
+                              .arg(ancho / 2.0)
+                              .arg(ancho);
+    const QString eje = QStringLiteral("if(%1, %2, %3)").arg(hay_negativos).arg(x + ancho / 2.0).arg(x);
+    o.insert(QStringLiteral("x"), QStringLiteral("%1\t%2 - if(%3 < 0, %4, 0)").arg(x).arg(eje, monto, largo));
+    o.insert(QStringLiteral("width"), QStringLiteral("0\t") + largo);
+    // Blue, and red for what goes the other way.
+    const QString color = QStringLiteral("12874308\tif(%1 < 0, 5263615, 12874308)").arg(monto);
+    o.insert(QStringLiteral("brush.color"), color);
+    o.insert(QStringLiteral("pen.color"), color);
+    o.remove(QStringLiteral("font.height"));
 }
 
 QJsonObject columna(const QString& nombre, const QString& tipo)
@@ -141,7 +164,7 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar_origen(const n
 {
     QJsonArray columnas;
     for (const auto& c : d.columnas)
-        if (c.expresion.isEmpty())
+        if (c.expresion.isEmpty() && c.barra.isEmpty())
             columnas.append(columna(c.nombre, c.tipo));
     const QJsonObject o{{QStringLiteral("name"), d.clase},
                         {QStringLiteral("style"), QStringLiteral("tabular")},
@@ -189,11 +212,11 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
         }
     } else {
         for (const auto& c : d.columnas) {
-            if (c.expresion.isEmpty())
+            if (c.expresion.isEmpty() && c.barra.isEmpty())
                 columnas.append(columna(c.nombre, c.tipo));
             if (!c.titulo.isEmpty())
                 sumar_visible(Visible{c.nombre, c.titulo, c.formato, c.alineacion == u"derecha", c.total, c.total_de,
-                                      c.expresion},
+                                      c.expresion, c.barra},
                               c.ancho);
         }
     }
@@ -251,7 +274,9 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
 
     // The detail.
     for (const Visible& v : visibles) {
-        if (v.expresion.isEmpty()) {
+        if (!v.barra.isEmpty()) {
+            barra(hoja.agregar("rectangle", v.nombre, QStringLiteral("detail"), v.x, 8, v.ancho, h - 16), v.barra);
+        } else if (v.expresion.isEmpty()) {
             QJsonObject& o = hoja.agregar("column", v.nombre, QStringLiteral("detail"), v.x, 0, v.ancho);
             poner(o, v);
         } else {

@@ -7,6 +7,7 @@
 #include "db/Transaction.h"
 #include "dw/DataStore.h"
 #include "dw/view/DataWindow.h"
+#include "dw/view/DwCodeTable.h"
 #include "services/n_parametros_de_reportes.h"
 #include "win/MessageBox.h"
 
@@ -214,6 +215,17 @@ QString wr_definido::revisar(const n_definicion_de_reporte& d, const QHash<QStri
         if (mayor(*a, *b))
             return r.mensaje;
     }
+    for (const QString& columna : d.cuentas) {
+        const rt::Value cuenta = valores.value(columna);
+        if (vacio(cuenta))
+            continue;
+        rt::Transaction* tr = qz::transaccion();
+        rt::Value n;
+        if (!tr || tr->select_into(QStringLiteral("SELECT COUNT(*) FROM cuentas_contables WHERE idf_empresa = ? AND "
+                                                  "cuenta = ?"),
+                                   {rt::Value(qz::gs_empresa), cuenta}, {n}) != 0 || n.int_or(0) == 0)
+            return QStringLiteral("La cuenta %1 no es de esta empresa").arg(cuenta.to_string().trimmed());
+    }
     return QString();
 }
 
@@ -239,8 +251,11 @@ QString wr_definido::en_palabras(const n_definicion_de_reporte& d, const QHash<Q
     QStringList partes;
     for (const auto& p : d.parametros) {
         const rt::Value v = valores.value(p.columna);
-        if (!vacio(v))
-            partes << p.etiqueta + QStringLiteral(": ") + nombre_de_llave(p.columna, v);
+        if (vacio(v))
+            continue;
+        // A value chosen from a list is named as the list shows it.
+        const auto de_la_lista = rt::DwCodeTable(p.lista).display_of(v);
+        partes << p.etiqueta + QStringLiteral(": ") + (de_la_lista ? *de_la_lista : nombre_de_llave(p.columna, v));
     }
     return partes.join(QStringLiteral("; "));
 }

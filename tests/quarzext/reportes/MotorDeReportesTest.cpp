@@ -84,7 +84,10 @@ protected:
         u.por_defecto = {{"periodo_inicio", periodo(1)},
                          {"periodo_final", periodo(12)},
                          {"nivel", QString::number(niveles_)},
-                         {"empresa", empresa_}};
+                         {"empresa", empresa_},
+                         {"cuenta_inicial", QStringLiteral("1")},
+                         {"fecha_inicio", QStringLiteral("%1-01-01").arg(ano_)},
+                         {"fecha_final", QStringLiteral("%1-12-31").arg(ano_)}};
     }
     wr_definido* abrir(const QString& clase)
     {
@@ -165,7 +168,7 @@ TEST_F(MotorDeReportesTest, EveryDefinitionLoadsUnderItsOwnNameAndItsSqlPrepares
         ASSERT_TRUE(st.is_prepared()) << conexion_.transaction()->sql_err_text().toStdString();
         QStringList esperadas;
         for (const auto& c : d->columnas)
-            if (c.expresion.isEmpty())
+            if (c.expresion.isEmpty() && c.barra.isEmpty())
                 esperadas << c.nombre.toUpper();
         EXPECT_EQ(st.column_names().join(u','), esperadas.join(u',')) << "the result's columns, in order";
         for (const auto& g : d->grupos)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -70,10 +71,11 @@ public:
         if (f.cancelar)
             return true;
         for (auto it = f.tecleado.begin(); it != f.tecleado.end(); ++it) {
-            const bool numero = n_definicion_de_reporte::tipo_de_columna_del_formulario(it.key()) == u"number";
+            const QString tipo = n_definicion_de_reporte::tipo_de_columna_del_formulario(it.key());
             forma.set_item(1, it.key(),
                            it.value().isEmpty() ? rt::Value()
-                           : numero             ? rt::Value(std::int32_t(it.value().toInt()))
+                           : tipo == u"number"  ? rt::Value(std::int32_t(it.value().toInt()))
+                           : tipo == u"date"    ? rt::Value(QDate::fromString(it.value(), Qt::ISODate))
                                                 : rt::Value(it.value()));
         }
         conjunto->of_leer_valores(forma);
