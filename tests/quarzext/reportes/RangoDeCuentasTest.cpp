@@ -212,8 +212,9 @@ TEST_F(RangoDeCuentasTest, EveryLevelMatchesTheBooksSummedOverEachAccountsSubtre
             EXPECT_EQ(debe - haber, suma.neto) << "nivel " << nivel << " " << cuenta.toStdString();
             EXPECT_EQ(dw.get_item_decimal(f, u"saldo_Anterior").value_or(-1), suma.anterior)
                 << "nivel " << nivel << " " << cuenta.toStdString();
-            if (con_hijos)
+            if (con_hijos) {
                 EXPECT_TRUE(debe.is_zero() || haber.is_zero()) << "a parent nets on one side: " << cuenta.toStdString();
+            }
         }
         if (nivel == 1)
             al_uno = filas(dw);

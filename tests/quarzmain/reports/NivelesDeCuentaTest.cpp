@@ -146,8 +146,9 @@ protected:
             EXPECT_EQ(monto(f, u"debe") + u'/' + monto(f, u"haber") + u'/' + monto(f, u"saldo_Anterior"),
                       e.debe + u'/' + e.haber + u'/' + e.anterior)
                 << caso << " fila " << f << " " << e.cuenta.toStdString();
-            if (!e.nombre.isNull())
+            if (!e.nombre.isNull()) {
                 EXPECT_EQ(dw().get_item_string(f, u"nombre_de_la_cuenta"), e.nombre) << caso << " fila " << f;
+            }
         }
     }
 
@@ -350,8 +351,9 @@ TEST_F(NivelesDeCuentaTest, ADoubleClickDrillsDownOrListsTheFieldsByTheKeysHeld)
         for (int k : c.teclas)
             K::release(k);
         EXPECT_EQ(Bitacora::de_la_prueba().eventos, c.eventos) << c.nombre;
-        if (!c.eventos.isEmpty())
+        if (!c.eventos.isEmpty()) {
             EXPECT_EQ(reporte.get_row(), 2) << c.nombre;
+        }
         ASSERT_EQ(respuestas.boxes().size(), c.campos ? 1u : 0u) << c.nombre;
         if (c.campos) {
             EXPECT_EQ(respuestas.boxes()[0].title, QStringLiteral("Campos"));
@@ -399,7 +401,7 @@ TEST_F(NivelesDeCuentaTest, PeriodLookupsFindTheNeighboursOfAKeyInDw2)
     const auto periodos = [&](const QStringList& llaves) {
         rt::DataWindow& d2 = *r().dw_2();
         d2.create(rt::DwDefinition::from_json(
-            R"({"name": "d_periodos", "columns": [ { "name": "id_periodo_mensual", "type": "char(40)" } ]})"));
+            R"json({"name": "d_periodos", "columns": [ { "name": "id_periodo_mensual", "type": "char(40)" } ]})json"));
         for (const QString& llave : llaves)
             d2.set_item(d2.insert_row(0), u"id_periodo_mensual", llave);
     };
@@ -457,8 +459,9 @@ TEST_F(NivelesDeCuentaTest, WidthFittingHidesWhatStartsAtTheLimitOrBeyond)
         for (const QString& o : todos)
             if (d.describe(o + QStringLiteral(".visible")) == u"0") {
                 ocultos << o;
-                if (!o.startsWith(u'l'))
+                if (!o.startsWith(u'l')) {
                     EXPECT_EQ(d.describe(o + QStringLiteral(".x")), QStringLiteral("0")) << o.toStdString();
+                }
             }
         EXPECT_EQ(ocultos, c.ocultos) << (c.limite ? *c.limite : -1);
     }
