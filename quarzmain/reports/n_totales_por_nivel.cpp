@@ -89,7 +89,7 @@ int n_totales_por_nivel::nivel_totalizado(const rt::DataStore& ds, int niveles) 
 void n_totales_por_nivel::totalizar(rt::DataStore& ds, int nivel, int niveles, const FuncionPadre& padre)
 {
     // Passes already run on these rows are not run again: their children are in.
-    const int primero = std::min(niveles, nivel_totalizado(ds, niveles) - 1);
+    const int primero = std::min(niveles, nivel_totalizado(ds, niveles));
     if (primero <= nivel || !padre)
         return;
     rt::DwBuffer& b = ds.data();

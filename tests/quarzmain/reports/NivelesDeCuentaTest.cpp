@@ -233,7 +233,7 @@ TEST_F(NivelesDeCuentaTest, ALaterRollUpRunsOnlyThePassesNotYetRunAndNewRowsStar
         a_uno.push_back({dw().get_item_string(f, u"cuenta"), dw().get_item_string(f, u"nivel_de_la_cuenta").toInt(),
                          monto(f, u"debe"), monto(f, u"haber"), monto(f, u"saldo_Anterior")});
     ASSERT_EQ(a_uno.size(), 10u);
-    EXPECT_EQ(a_uno[0].debe + u'/' + a_uno[0].anterior, QStringLiteral("0/0")) << "level-1 rows are not rolled";
+    EXPECT_EQ(a_uno[0].debe + u'/' + a_uno[0].anterior, QStringLiteral("67/6")) << "level 1 takes in level 2";
     EXPECT_EQ(a_uno[4].cuenta + u' ' + a_uno[4].debe + u'/' + a_uno[4].anterior, QStringLiteral("1.1.01.01 60/3"));
 
     // To 3, then to 1, and to 1 once more: the same rows, no child counted twice.
@@ -340,6 +340,7 @@ TEST_F(NivelesDeCuentaTest, ADoubleClickDrillsDownOrListsTheFieldsByTheKeysHeld)
         {"Ctrl+Shift+Alt", {K::Control, K::Shift, K::Alt}, {}, true},
     };
     for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
         Bitacora::de_la_prueba().eventos.clear();
         escritorio_.set_clipboard_text(QStringLiteral("antes"));
         rt::testing::Answers respuestas;
@@ -348,8 +349,7 @@ TEST_F(NivelesDeCuentaTest, ADoubleClickDrillsDownOrListsTheFieldsByTheKeysHeld)
         for (int k : c.teclas)
             K::press(k);
         User::double_click(reporte, 2, QStringLiteral("cuenta"));
-        for (int k : c.teclas)
-            K::release(k);
+        K::release_all();
         EXPECT_EQ(Bitacora::de_la_prueba().eventos, c.eventos) << c.nombre;
         if (!c.eventos.isEmpty()) {
             EXPECT_EQ(reporte.get_row(), 2) << c.nombre;
