@@ -11,7 +11,6 @@
 #include "support/quarzext/w_marco_para_reportes.h"
 #include "support/quarzmain/ConexionDePrueba.h"
 #include "testing/FakeDesktop.h"
-#include "testing/User.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +20,6 @@
 #include <QMap>
 
 #include <algorithm>
-
-using rt::testing::User;
 
 namespace {
 
@@ -177,16 +174,15 @@ TEST_F(RangoDeCuentasTest, EveryLevelMatchesTheBooksSummedOverEachAccountsSubtre
         w_zudevirare_reporte* r = abrir(nivel);
         ASSERT_NE(r, nullptr);
         rt::DataWindow& dw = *r->dw_1();
-        // The rows: each active account down to the level, and every account above one.
+        // The rows: each active account, or its ancestor of the level when it lies deeper; at
+        // level 0 the grand total alone.
         QStringList esperadas;
         for (auto it = saldos_.begin(); it != saldos_.end(); ++it) {
             if (!it.value().activa)
                 continue;
             const QStringList partes = it.key().split(u'.');
-            for (int k = 1; k <= std::min<int>(nivel, int(partes.size())); ++k)
-                esperadas << partes.mid(0, k).join(u'.');
-            if (nivel == 0)
-                esperadas << QStringLiteral("0");
+            esperadas << (nivel == 0 ? QStringLiteral("0")
+                                     : partes.mid(0, std::min<int>(nivel, int(partes.size()))).join(u'.'));
         }
         std::sort(esperadas.begin(), esperadas.end());
         esperadas.removeDuplicates();
@@ -241,8 +237,7 @@ TEST_F(RangoDeCuentasTest, ADoubleClickOpensTheLinesBehindTheRowWithTheSameTotal
     UsuarioDeParametros sin_formas;
     for (int f = 1; f <= dw.row_count(); ++f) {
         const QString cuenta = dw.get_item_string(f, u"cuenta");
-        dw.scroll_to_row(f);
-        User::double_click(dw, f, QStringLiteral("cuenta"));
+        dw.user_double_clicked(QPoint(), f, QStringLiteral("cuenta"));
         rt::Application::process_posted();
         auto* lineas = dynamic_cast<w_zudevirare_reporte*>(marco->sheets().last());
         ASSERT_NE(lineas, nullptr);
