@@ -98,7 +98,6 @@ wr_definido::wr_definido(const QString& clase)
     definicion_ = n_definicion_de_reporte::cargar(clase, &error);
     define_event(QStringLiteral("ue_preopen"), &wr_definido::ue_preopen);
     define_event(QStringLiteral("ue_pedir_parametros"), &wr_definido::ue_pedir_parametros);
-    define_event(QStringLiteral("ue_drilldown"), &wr_definido::ue_drilldown);
     // Retrieving again asks for the parameters, starting from the last ones.
     define_event(QStringLiteral("ue_recuperar"), [this](const rt::Args&) {
         post_event(QStringLiteral("ue_pedir_parametros"));
@@ -142,6 +141,7 @@ rt::Value wr_definido::ue_preopen(const rt::Args&)
         post_event(QStringLiteral("ue_pedir_parametros"));
         return rt::Value();
     });
+    dw_1()->set_script(QStringLiteral("ue_drilldown"), [this](const rt::Args& a) { return ue_drilldown(a); });
     post_event(QStringLiteral("ue_pedir_parametros"));
     return {};
 }
@@ -294,7 +294,7 @@ bool wr_definido::ejecutar()
         if (paso.paso == u"cortar_nivel") {
             const auto n = valores_.value(paso.parametro).to_int64();
             if (n)
-                cortar_nivel(int(*n));
+                of_cortar_nivel(std::int32_t(*n));
         }
     dw.modify(QStringLiteral("t_sin_datos.visible='%1'").arg(dw.row_count() == 0 ? 1 : 0));
     abierto_ = true;
@@ -358,14 +358,10 @@ void wr_definido::mostrar(const std::shared_ptr<rt::DwDefinition>& def)
     dw.modify(QStringLiteral("datawindow.print.preview.rulers=yes"));
 }
 
-void wr_definido::cortar_nivel(int nivel)
+void wr_definido::of_pagina_actual()
 {
-    rt::DataWindow& dw = *dw_1();
-    for (int r = dw.row_count(); r >= 1; --r) {
-        const auto n = dw.get_item_decimal(r, u"nivel_de_la_cuenta");
-        if (n && *n > rt::Decimal(nivel))
-            dw.delete_row(r);
-    }
+    w_zudevirare_reporte::of_pagina_actual();
+    of_mostrar_pagina();
 }
 
 rt::Value wr_definido::ue_drilldown(const rt::Args&)

@@ -19,6 +19,7 @@ class wr_definido : public w_zudevirare_reporte {
 public:
     explicit wr_definido(const QString& clase);
     ~wr_definido() override;
+    void of_pagina_actual() override;
 
     const std::optional<n_definicion_de_reporte>& definicion() const { return definicion_; }
     // The side code read when the report opened: "P", "C" or "".
@@ -43,7 +44,6 @@ private:
     bool ejecutar();
     bool ejecutar_cruzado(const rt::Args& args, const n_generador_de_reporte::Encabezado& e);
     void mostrar(const std::shared_ptr<rt::DwDefinition>& def);
-    void cortar_nivel(int nivel);
     bool abierto_ = false; // rows have been shown once
     bool valores_dados_ = false; // opened by another report with its form filled
     std::optional<n_definicion_de_reporte> definicion_;

@@ -4,29 +4,11 @@
 #include "core/Application.h"
 #include "core/MessageObject.h"
 #include "core/Registration.h"
-#include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
+#include "reportes/f_rango_de_periodos.h"
+#include "reportes/str_movimiento_de_cuenta.h"
 #include "services/n_parametros_de_reportes.h"
 #include "win/MessageBox.h"
-
-#include <optional>
-
-namespace {
-
-// A monthly period's place in the books (year × 100 + position), or nothing.
-std::optional<std::int64_t> orden_del_periodo(const QString& periodo)
-{
-    rt::Transaction* tr = qz::transaccion();
-    std::int64_t orden = 0;
-    if (!tr || periodo.isEmpty()
-        || tr->select_into(QStringLiteral("SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = ? AND idf_empresa = ?"),
-                           {periodo, qz::gs_empresa}, {orden})
-               != 0)
-        return std::nullopt;
-    return orden;
-}
-
-} // namespace
 
 wr_movimiento_una_sola_cuenta::wr_movimiento_una_sola_cuenta()
 {
@@ -38,6 +20,17 @@ wr_movimiento_una_sola_cuenta::wr_movimiento_una_sola_cuenta()
         set_title(QStringLiteral("Movimiento de una cuenta"));
         dw_1()->set_dataobject(QStringLiteral("d_movimiento_una_sola_cuenta"));
         dw_1()->set_trans_object(qz::transaccion());
+        rt::MessageObject& mensaje = rt::Application::instance().message();
+        if (auto* dados = dynamic_cast<str_movimiento_de_cuenta*>(mensaje.power_object_parm.to_object())) {
+            periodo_inicio_ = dados->periodo_inicio;
+            periodo_final_ = dados->periodo_final;
+            cuenta_ = dados->cuenta.trimmed();
+            cuenta_desde_ = dados->cuenta_desde;
+            cuenta_hasta_ = dados->cuenta_hasta;
+            mensaje.power_object_parm = rt::Value();
+            recuperar();
+            return rt::Value();
+        }
         // Posted, so that the window shows first.
         post_event(QStringLiteral("ue_pedir_parametros"));
         return rt::Value();
@@ -69,29 +62,36 @@ rt::Value wr_movimiento_una_sola_cuenta::ue_pedir_parametros(const rt::Args&)
     periodo_inicio_ = respuesta->of_get_valor(1).to_string();
     periodo_final_ = respuesta->of_get_valor(2).to_string();
     cuenta_ = respuesta->of_get_valor(3).to_string().trimmed();
-    const auto desde = orden_del_periodo(periodo_inicio_);
-    const auto hasta = orden_del_periodo(periodo_final_);
-    QString problema;
-    if (!desde)
-        problema = QStringLiteral("Falta el periodo inicial");
-    else if (!hasta)
-        problema = QStringLiteral("Falta el periodo final");
-    else if (*desde > *hasta)
-        problema = QStringLiteral("El periodo inicial es posterior al final");
-    else if (cuenta_.isEmpty())
+    cuenta_desde_.clear();
+    cuenta_hasta_.clear();
+    recuperar();
+    return {};
+}
+
+void wr_movimiento_una_sola_cuenta::recuperar()
+{
+    const RangoDePeriodos periodos = f_rango_de_periodos(periodo_inicio_, periodo_final_);
+    QString problema = periodos.problema;
+    if (problema.isEmpty() && cuenta_.isEmpty())
         problema = QStringLiteral("Falta la cuenta");
     if (!problema.isEmpty()) {
         rt::message_box(QStringLiteral("Alerta"), problema, rt::Icon::Exclamation);
         post_event(QStringLiteral("ue_pedir_parametros"));
-        return {};
+        return;
     }
     recuperada_ = true;
-    ia_argumentos = {rt::Value(qz::gs_empresa), rt::Value(cuenta_), rt::Value(*desde), rt::Value(*hasta), rt::Value(),
-                     rt::Value()};
+    const auto o_nulo = [](const QString& s) { return s.isEmpty() ? rt::Value() : rt::Value(s); };
+    ia_argumentos = {rt::Value(qz::gs_empresa), rt::Value(cuenta_), rt::Value(periodos.desde), rt::Value(periodos.hasta),
+                     o_nulo(cuenta_desde_), o_nulo(cuenta_hasta_)};
     // The viewer's own retrieve, with progress, its first page early and its cancel.
     ib_ocupado = true;
     dw_1()->post_event(QStringLiteral("ue_recuperar"));
-    return {};
+}
+
+void wr_movimiento_una_sola_cuenta::of_pagina_actual()
+{
+    w_zudevirare_reporte::of_pagina_actual();
+    of_mostrar_pagina();
 }
 
 RT_REGISTER_CLASS(wr_movimiento_una_sola_cuenta);

@@ -18,6 +18,8 @@
 #include "win/MessageBox.h"
 #include "win/UserObject.h"
 
+#include <QStringTokenizer>
+
 #include <QCursor>
 #include <QFileInfo>
 #include <QFrame>
@@ -37,6 +39,9 @@ constexpr int k_ancho_zoom = 250;
 constexpr int k_alto_zoom = 88;
 constexpr int k_ancho_letrero = 500;
 constexpr int k_ancho_indicador = 60;
+constexpr int k_ancho_pagina = 700;
+// Characters of the field list the setting line keeps.
+constexpr int k_largo_de_campos = 2000;
 
 struct Boton {
     const char* imagen;
@@ -199,6 +204,14 @@ void w_zudevirare_reporte::create_controls()
     st_billboard_->resize(k_ancho_letrero, k_alto_zoom);
     sle_zoom_->move(0, k_borde);
 
+    auto* pagina = new QLabel();
+    pagina->setObjectName(QStringLiteral("st_pagina"));
+    pagina->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    st_pagina_ = std::make_unique<rt::UserObject>(pagina);
+    st_pagina_->place_on(this);
+    st_pagina_->resize(k_ancho_pagina, k_alto_zoom);
+    st_pagina_->set_visible(false);
+
     dw_1()->move(k_borde, k_borde + uo_botones_->height() + k_borde);
     preparar_reporte();
 }
@@ -341,6 +354,7 @@ rt::Value w_zudevirare_reporte::resize_event(const rt::Args&)
     st_billboard_->resize(st_billboard_->width(), sle_zoom_->height());
     st_billboard_->move(sle_zoom_->x() - 10 - st_billboard_->width(), st_billboard_->y());
     r_marcador_->move(st_billboard_->x() - r_marcador_->width() - 10, r_marcador_->y());
+    st_pagina_->move(r_marcador_->x() - st_pagina_->width() - 10, sle_zoom_->y());
     return {};
 }
 
@@ -549,20 +563,31 @@ rt::Value w_zudevirare_reporte::dw_doble_clic(const rt::Args& a)
     const bool shift = rt::Keyboard::is_down(rt::Keyboard::Shift);
     const bool alt = rt::Keyboard::is_down(rt::Keyboard::Alt);
     const int fila = a.value(2).int_or(0);
-    if (!ctrl && !shift && !alt) {
-        if (fila >= 1) {
-            dw_1()->set_row(fila);
-            trigger_event(QStringLiteral("ue_drilldown"));
-        }
+    if (!ctrl && !shift && !alt && fila >= 1 && fila <= dw_1()->row_count()) {
+        dw_1()->set_row(fila);
+        dw_1()->trigger_event(QStringLiteral("ue_drilldown"));
     } else if (ctrl && shift) {
-        QStringList campos;
-        for (const rt::DwColumn& c : dw_1()->definition().columns)
-            campos += c.name;
-        const QString lista = campos.join(u'\n');
-        of_copiar_texto(lista);
-        rt::message_box(QStringLiteral("Campos"), lista);
+        const QString linea = linea_de_campos();
+        of_copiar_texto(linea);
+        rt::message_box(QStringLiteral("Campos"), linea);
     }
     return {};
+}
+
+// The detail band's columns and computed fields but those named by default ("compute_n").
+QString w_zudevirare_reporte::linea_de_campos() const
+{
+    const rt::DataWindow& dw = *dw_1();
+    QString campos;
+    for (const QStringView nombre : QStringTokenizer(dw.describe(QStringLiteral("datawindow.objects")), u'\t')) {
+        if (nombre.isEmpty() || nombre.left(8).compare(u"compute_", Qt::CaseInsensitive) == 0)
+            continue;
+        const QString n = nombre.toString();
+        const QString tipo = dw.describe(n + QStringLiteral(".type"));
+        if ((tipo == u"column" || tipo == u"compute") && dw.describe(n + QStringLiteral(".band")) == u"detail")
+            campos += u',' + n;
+    }
+    return class_name() + u'\t' + QStringLiteral("DuzodoVudav.ocultar=") + campos.mid(1, k_largo_de_campos);
 }
 
 // --- functions
@@ -579,6 +604,98 @@ void w_zudevirare_reporte::of_pagina_actual()
 }
 
 std::int32_t w_zudevirare_reporte::of_post_recuperar() { return 1; }
+
+void w_zudevirare_reporte::of_mostrar_pagina()
+{
+    const bool hay = !is_pagina.isEmpty() && !is_paginas.isEmpty();
+    if (auto* l = static_cast<QLabel*>(st_pagina_->widget()))
+        l->setText(hay ? QStringLiteral("Página %1 de %2").arg(is_pagina, is_paginas) : QString());
+    st_pagina_->set_visible(hay);
+}
+
+// --- account levels
+
+std::int32_t w_zudevirare_reporte::of_totalizar_niveles(std::int32_t ai_nivel)
+{
+    const rt::FunctionRegistry::Function f_cuenta_padre =
+        rt::FunctionRegistry::instance().find(QStringLiteral("f_cuenta_padre"));
+    if (!f_cuenta_padre)
+        return 1;
+    const auto padre = [&](int nivel, const QString& cuenta) {
+        rt::Args args{rt::Value(qz::gs_mascara_cuenta), rt::Value(qz::gi_niveles_cuenta),
+                      rt::Value(std::int16_t(nivel)), rt::Value(cuenta)};
+        const QString codigo = f_cuenta_padre(args).string_or();
+        return n_totales_por_nivel::Padre{codigo, qz::gs_nombre_cuenta_padre};
+    };
+    in_totales_.totalizar(dw_1()->store(), ai_nivel, qz::gi_niveles_cuenta, padre);
+    dw_1()->changed();
+    return 1;
+}
+
+std::int32_t w_zudevirare_reporte::of_cortar_nivel(std::int32_t ai_nivel)
+{
+    n_totales_por_nivel::cortar(dw_1()->store(), ai_nivel, qz::gi_niveles_cuenta);
+    dw_1()->changed();
+    return 1;
+}
+
+std::int32_t w_zudevirare_reporte::of_podar_nivel(std::int32_t ai_nivel)
+{
+    n_totales_por_nivel::podar(dw_1()->store(), ai_nivel);
+    dw_1()->changed();
+    return 1;
+}
+
+// --- periods and width
+
+int w_zudevirare_reporte::fila_del_periodo(const QString& periodo)
+{
+    rt::DataWindow& dw = *dw_2();
+    if (dw.row_count() == 0)
+        dw.retrieve({rt::Value(qz::gs_empresa)});
+    // The keys are compared as they are: a quote in one is no part of an expression.
+    for (int r = 1; r <= dw.row_count(); ++r)
+        if (dw.get_item_string(r, u"id_periodo_mensual") == periodo)
+            return r;
+    return 0;
+}
+
+std::optional<QString> w_zudevirare_reporte::of_periodo_mensual_anterior(const QString& as_periodo)
+{
+    const int f = fila_del_periodo(as_periodo);
+    if (f <= 1)
+        return std::nullopt;
+    return dw_2()->get_item_string(f - 1, u"id_periodo_mensual");
+}
+
+std::optional<QString> w_zudevirare_reporte::of_periodo_mensual_siguiente(const QString& as_periodo)
+{
+    const int f = fila_del_periodo(as_periodo);
+    if (f < 1 || f + 1 > dw_2()->row_count())
+        return std::nullopt;
+    return dw_2()->get_item_string(f + 1, u"id_periodo_mensual");
+}
+
+std::int32_t w_zudevirare_reporte::of_ocultar_objetos(rt::DataWindow& adw_reporte, std::optional<std::int32_t> al_x_limite)
+{
+    if (!al_x_limite)
+        return 1;
+    const QString objetos = adw_reporte.describe(QStringLiteral("datawindow.objects"));
+    for (const QStringView nombre : QStringTokenizer(objetos, u'\t')) {
+        if (nombre.isEmpty())
+            continue;
+        const QString n = nombre.toString();
+        // Lines have no x: their start is x1. A position that is no number counts 0.
+        int x = adw_reporte.describe(n + QStringLiteral(".x")).toInt();
+        if (x == 0)
+            x = adw_reporte.describe(n + QStringLiteral(".x1")).toInt();
+        if (x >= *al_x_limite) {
+            adw_reporte.modify(n + QStringLiteral(".visible='0'"));
+            adw_reporte.modify(n + QStringLiteral(".x=0"));
+        }
+    }
+    return 1;
+}
 
 std::int32_t w_zudevirare_reporte::of_enlace() { return 1; }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "reports/n_totales_por_nivel.h"
 #include "sheets/w_zudevirare_basesheet.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -21,7 +23,7 @@ class UserObject;
 // retrieve, save, filter, sort, zoom, Excel, copy, help, print, PDF and paging.
 //
 // A report window sets its report up in "ue_preopen" (its data object, title, arguments),
-// answers "ue_drilldown" when a row is double-clicked, and may override of_post_recuperar
+// answers "ue_drilldown" on dw_1 when a row is double-clicked, and may override of_post_recuperar
 // (run after each retrieve when ib_post_recuperar is set), of_pagina_actual and of_enlace.
 // Flags a report window wants before the controls exist (ib_ayuda) go in its constructor.
 class w_zudevirare_reporte : public w_zudevirare_basesheet {
@@ -70,11 +72,28 @@ public:
     const QString& pagina() const { return is_pagina; }
     const QString& paginas() const { return is_paginas; }
 
+    // Account reports read down to a level: amounts rolled up into the parent accounts from the
+    // deepest level to ai_nivel + 1 (appending missing parents), rows deeper than ai_nivel cut,
+    // rows shallower than ai_nivel pruned. Always 1.
+    std::int32_t of_totalizar_niveles(std::int32_t ai_nivel);
+    std::int32_t of_cortar_nivel(std::int32_t ai_nivel);
+    std::int32_t of_podar_nivel(std::int32_t ai_nivel);
+    // The monthly period before or after as_periodo among dw_2's rows (the company's periods in
+    // order, retrieved by the first lookup that finds none); none at either end or when unknown.
+    std::optional<QString> of_periodo_mensual_anterior(const QString& as_periodo);
+    std::optional<QString> of_periodo_mensual_siguiente(const QString& as_periodo);
+    // Fits a report to a width: every object that starts at or beyond the limit is hidden and
+    // moved to x 0. Always 1.
+    static std::int32_t of_ocultar_objetos(rt::DataWindow& adw_reporte, std::optional<std::int32_t> al_x_limite);
+
     // The side window the viewer minimises on narrow screens: the messages panel.
     static rt::Window* ventana_lateral();
 
 protected:
     void create_controls() override;
+    // Shows "Página n de m" beside the zoom box, from the last of_pagina_actual (nothing when
+    // the page cannot be told): for report windows that show their page.
+    void of_mostrar_pagina();
 
 private:
     rt::Value open(const rt::Args&);
@@ -99,6 +118,10 @@ private:
     rt::Value dw_anexo_agregar(const rt::Args&);
     rt::Value dw_doble_clic(const rt::Args&);
     void mostrar_zoom(int zoom);
+    // dw_2's row of a period; 0 when it has none.
+    int fila_del_periodo(const QString& periodo);
+    // The setting line of the detail band's listed fields, for the Ctrl+Shift double-click.
+    QString linea_de_campos() const;
     // Sorts with the criteria in force and recomputes the groups, after a filter.
     void reordenar();
     // Presses the bar's button n (a missing or disabled one does nothing).
@@ -108,6 +131,8 @@ private:
     std::unique_ptr<rt::UserObject> r_marcador_;
     std::unique_ptr<vo_botones_reportes> uo_botones_;
     std::unique_ptr<rt::UserObject> st_billboard_;
+    std::unique_ptr<rt::UserObject> st_pagina_;
+    n_totales_por_nivel in_totales_;
     bool ib_error_de_base = false;
     QString is_pagina;
     QString is_paginas;

@@ -31,10 +31,10 @@ w_reporte_de_prueba::w_reporte_de_prueba()
         set_title(titulo);
         dw_1()->set_dataobject(QStringLiteral("d_prueba_reporte"));
         llenar(filas);
-        return rt::Value();
-    });
-    define_event(QStringLiteral("ue_drilldown"), [this](const rt::Args&) {
-        Bitacora::de_la_prueba().eventos << QStringLiteral("ue_drilldown %1").arg(dw_1()->get_row());
+        dw_1()->set_script(QStringLiteral("ue_drilldown"), [this](const rt::Args&) {
+            Bitacora::de_la_prueba().eventos << QStringLiteral("ue_drilldown %1").arg(dw_1()->get_row());
+            return rt::Value();
+        });
         return rt::Value();
     });
 }
