@@ -192,7 +192,7 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
         for (const auto& c : d.columnas)
             if (d.cruzado->filas.contains(c.nombre)) {
                 columnas.append(columna(c.nombre, c.tipo));
-                sumar_visible(Visible{c.nombre, c.titulo, c.formato, false, false, c.nombre, {}}, c.ancho);
+                sumar_visible(Visible{c.nombre, c.titulo, c.formato, false, false, c.nombre, {}, {}}, c.ancho);
             }
         const auto* valor = [&]() -> const n_definicion_de_reporte::Columna* {
             for (const auto& c : d.columnas)
@@ -207,7 +207,7 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
             const bool total = k == cruzadas.size();
             const QString nombre = total ? QStringLiteral("total") : QStringLiteral("c_%1").arg(k + 1);
             columnas.append(columna(nombre, tipo));
-            sumar_visible(Visible{nombre, total ? QStringLiteral("Total") : cruzadas[k], formato, true, true, nombre, {}},
+            sumar_visible(Visible{nombre, total ? QStringLiteral("Total") : cruzadas[k], formato, true, true, nombre, {}, {}},
                           ancho);
         }
     } else {
