@@ -287,7 +287,7 @@ TEST_F(AyudasDeLecturaTest, BookmarksFrameTheSelectedRowsAndTheButtonTwiceLeaves
     w_zudevirare_reporte* r = abrir();
     rt::DataWindow& dw = *r->dw_1();
     const int objetos = int(dw.definition().objects.size());
-    User::click(dw, 2, QStringLiteral("nombre"));
+    User::click_at(dw, User::object(dw, QStringLiteral("nombre"), 2));
     EXPECT_FALSE(dw.is_selected(2)) << "without bookmarks a click selects nothing";
 
     marcador(*r);
@@ -297,7 +297,7 @@ TEST_F(AyudasDeLecturaTest, BookmarksFrameTheSelectedRowsAndTheButtonTwiceLeaves
     EXPECT_EQ(dw.describe(QStringLiteral("rr_marcador.y")), QStringLiteral("4"));
     EXPECT_EQ(dw.describe(QStringLiteral("rr_marcador.height")), QStringLiteral("56"));
     for (int fila : {2, 5, 6, 6})
-        User::click(dw, fila, QStringLiteral("nombre"));
+        User::click_at(dw, User::object(dw, QStringLiteral("nombre"), fila));
     const QMap<int, QColor> marcadas = filas_con(dw, QStringLiteral("rr_marcador"));
     EXPECT_EQ(filas(marcadas), (QList<int>{2, 5})) << "a second click takes the mark off";
     for (const QColor& c : marcadas)
@@ -309,7 +309,7 @@ TEST_F(AyudasDeLecturaTest, BookmarksFrameTheSelectedRowsAndTheButtonTwiceLeaves
     EXPECT_EQ(int(dw.definition().objects.size()), objetos);
     EXPECT_TRUE(filas_con(dw, QStringLiteral("rr_marcador")).isEmpty());
     EXPECT_TRUE(dw.is_selected(2) && dw.is_selected(5)) << "the rows stay selected";
-    User::click(dw, 3, QStringLiteral("nombre"));
+    User::click_at(dw, User::object(dw, QStringLiteral("nombre"), 3));
     EXPECT_FALSE(dw.is_selected(3));
 
     // Ctrl+6 is the same button.
@@ -341,8 +341,10 @@ TEST_F(AyudasDeLecturaTest, AReportWithoutItsBottomLineOrRowHeightGetsModesButNo
         EXPECT_TRUE(r->ib_marcador);
         EXPECT_TRUE(r->r_marcador()->is_visible());
         EXPECT_EQ(dw.describe(QStringLiteral("rr_marcador.width")), QStringLiteral("!"));
-        User::click(dw, 1, QStringLiteral("cuenta"));
-        EXPECT_TRUE(dw.is_selected(1)) << "clicks select all the same";
+        if (!c.linea_posible) { // rows of no height take no click
+            User::click_at(dw, User::object(dw, QStringLiteral("cuenta"), 1));
+            EXPECT_TRUE(dw.is_selected(1)) << "clicks select all the same";
+        }
         // Pressed again it is still off in the report, so it stays on.
         marcador(*r);
         EXPECT_TRUE(r->ib_marcador);
@@ -445,7 +447,7 @@ TEST_F(AyudasDeLecturaTest, ARightClickHandsTheColumnPopupTheValueAsText)
         SCOPED_TRACE(c.objeto);
         Entregas::de_la_prueba() = Entregas();
         User::choose_in_popup(QString());
-        User::click(dw, c.fila, QString::fromLatin1(c.objeto), Qt::RightButton);
+        User::click_at(dw, User::object(dw, QString::fromLatin1(c.objeto), c.fila), Qt::RightButton);
         const Entregas& e = Entregas::de_la_prueba();
         ASSERT_EQ(e.llamadas, (QStringList{QStringLiteral("of_set_columna"), QStringLiteral("of_set_enlaces"),
                                            QStringLiteral("of_set_valor")}));
@@ -466,7 +468,7 @@ TEST_F(AyudasDeLecturaTest, NoColumnPopupWithAModifierWhileBusyOrOffTheRows)
     rt::DataWindow& dw = *r->dw_1();
     dw.set_row(1);
     QWidget* lienzo = dw.canvas()->viewport();
-    const QPoint celda = User::cell(dw, 4, QStringLiteral("nombre"));
+    const QPoint celda = User::object(dw, QStringLiteral("nombre"), 4);
     for (const Qt::KeyboardModifier m : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
         User::click(lienzo, celda, Qt::RightButton, m);
         EXPECT_TRUE(Entregas::de_la_prueba().llamadas.isEmpty());
@@ -479,7 +481,7 @@ TEST_F(AyudasDeLecturaTest, NoColumnPopupWithAModifierWhileBusyOrOffTheRows)
 
     // On a heading the current row stands in, and there is no value to offer.
     User::choose_in_popup(QString());
-    User::click(dw, 0, QStringLiteral("t_nombre"), Qt::RightButton);
+    User::click_at(dw, User::object(dw, QStringLiteral("t_nombre"), 0), Qt::RightButton);
     ASSERT_EQ(Entregas::de_la_prueba().argumentos.size(), 3);
     EXPECT_EQ(Entregas::de_la_prueba().argumentos[2].value(0).string_or(QStringLiteral("nulo")), QString());
     EXPECT_EQ(dw.get_row(), 1);
