@@ -9,6 +9,8 @@ QString f_expresion_de_filtro(const QString& criterio)
         return criterio;
     QString valor = criterio.mid(tab + 1);
     valor.replace(u'~', QStringLiteral("~~")).replace(u'\'', QStringLiteral("~'")).replace(u'"', QStringLiteral("~\""));
+    // No raw tab or line break in the text, so that it can be handed on as an expression.
+    valor.replace(u'\t', QStringLiteral("~t")).replace(u'\n', QStringLiteral("~n")).replace(u'\r', QStringLiteral("~r"));
     return QStringLiteral("string(%1) = '%2'").arg(criterio.left(tab).trimmed(), valor);
 }
 

@@ -7,11 +7,16 @@
 #include "core/FunctionRegistry.h"
 #include "core/MessageObject.h"
 #include "core/Registration.h"
+#include "dw/DwFormat.h"
+#include "dw/DwRowsContext.h"
+#include "dw/expr/Expression.h"
 #include "dw/view/DataWindow.h"
+#include "dw/view/DwLayout.h"
 #include "menu/Menu.h"
 #include "platform/Desktop.h"
 #include "platform/Help.h"
 #include "reports/acorde_de_reporte.h"
+#include "reports/n_lineas_de_lectura.h"
 #include "sheets/vo_botones_reportes.h"
 #include "win/FileDialog.h"
 #include "win/Keyboard.h"
@@ -119,6 +124,9 @@ w_zudevirare_reporte::w_zudevirare_reporte()
     define_event(QStringLiteral("ue_filtrar"), &w_zudevirare_reporte::ue_filtrar);
     define_event(QStringLiteral("ue_excel"), &w_zudevirare_reporte::ue_excel);
     define_event(QStringLiteral("ue_help"), &w_zudevirare_reporte::ue_help);
+    define_event(QStringLiteral("ue_marcador"), &w_zudevirare_reporte::ue_marcador);
+    define_event(QStringLiteral("ue_Lineas"), &w_zudevirare_reporte::ue_lineas);
+    define_event(QStringLiteral("ue_lineas_ejecutar"), &w_zudevirare_reporte::ue_lineas_ejecutar);
     define_event(QStringLiteral("ue_copy_data"), [this](const rt::Args&) {
         rt::Window::open_with_parm(QStringLiteral("w_salvar_datawindow_clipboard"),
                                    rt::Value(static_cast<rt::Object*>(dw_1())));
@@ -280,6 +288,7 @@ void w_zudevirare_reporte::preparar_reporte()
         return rt::Value();
     });
     dw.set_script(QStringLiteral("doubleclicked"), [this](const rt::Args& a) { return dw_doble_clic(a); });
+    dw.set_script(QStringLiteral("rbuttondown"), [this](const rt::Args& a) { return dw_boton_derecho(a); });
     dw.set_script(QStringLiteral("scrollvertical"), [this](const rt::Args&) {
         of_pagina_actual();
         return rt::Value();
@@ -706,6 +715,150 @@ void w_zudevirare_reporte::of_derechos_menu()
     rt::FunctionRegistry::instance().call(QStringLiteral("f_derechos_en_menu"),
                                           {rt::Value(static_cast<rt::Object*>(menu())), rt::Value(qz::gs_empresa),
                                            rt::Value(qz::gs_usuario)});
+}
+
+// --- reading aids and the column popup
+
+namespace {
+
+// A described number; anything else ("!" for a missing object) counts as 0.
+int numero(const rt::DataWindow& dw, const QString& pedido)
+{
+    bool ok = false;
+    const int n = dw.describe(pedido).trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+// Width of the report: its line l_inferior, 0 without it.
+int ancho_del_reporte(const rt::DataWindow& dw)
+{
+    return numero(dw, QStringLiteral("l_inferior.x2")) - numero(dw, QStringLiteral("l_inferior.x1"));
+}
+
+// A cell's value as the column popup shows and filters it: text trimmed, anything else as
+// the report's expressions write it (dates dd/mm/yyyy, whole numbers as digits); a missing
+// value stays missing.
+rt::Value valor_de_celda(rt::DataWindow& dw, const QString& objeto, int fila)
+{
+    const rt::DwDefinition& d = dw.definition();
+    rt::Value v;
+    if (d.column_index(objeto) >= 0) {
+        v = dw.get_item(fila, objeto);
+    } else {
+        const rt::DwLayout& diseno = dw.layout();
+        const std::unique_ptr<rt::DwRowsContext> filas = dw.rows_context(&diseno);
+        if (const auto e = d.computed(objeto, nullptr))
+            v = e->evaluate(*filas, fila);
+    }
+    if (v.is_null())
+        return v;
+    const QString texto_ = rt::DwFormat::plain(v);
+    return rt::Value(v.type() == rt::Value::Type::String ? texto_.trimmed() : texto_);
+}
+
+} // namespace
+
+rt::Value w_zudevirare_reporte::ue_marcador(const rt::Args&)
+{
+    rt::DataWindow& dw = *dw_1();
+    // The frame in the report tells whether bookmarks are on.
+    if (numero(dw, QStringLiteral("rr_marcador.width")) > 0) {
+        dw.modify(QStringLiteral("destroy rr_marcador"));
+        ib_marcador = false;
+        r_marcador_->set_visible(false);
+        return {};
+    }
+    ib_marcador = true;
+    const int alto = numero(dw, QStringLiteral("datawindow.detail.height"));
+    const int ancho = ancho_del_reporte(dw);
+    if (alto != 0 && ancho != 0)
+        of_crear_marcador(0, 0, alto, ancho + 15, 255);
+    r_marcador_->set_visible(true);
+    return {};
+}
+
+rt::Value w_zudevirare_reporte::ue_lineas(const rt::Args&)
+{
+    std::unique_ptr<rt::Menu> popup = rt::Menu::create(QStringLiteral("m_lineas_reporte"));
+    if (!popup)
+        return {};
+    popup->trigger_event(QStringLiteral("of_set_ventana"), {rt::Value(static_cast<rt::Object*>(this))});
+    popup->popup(this, QCursor::pos());
+    // The chosen lines are drawn by now; the popup goes with this event.
+    return {};
+}
+
+rt::Value w_zudevirare_reporte::ue_lineas_ejecutar(const rt::Args&)
+{
+    const std::int64_t opcion = rt::Application::instance().message().long_parm;
+    rt::DataWindow& dw = *dw_1();
+    // Never two lines: the old one goes whatever comes next (no line to destroy is no harm).
+    dw.modify(QStringLiteral("destroy l_linea_indicadora"));
+    if (opcion == 0)
+        return {};
+    const int ancho = ancho_del_reporte(dw);
+    const int y = numero(dw, QStringLiteral("datawindow.detail.height")) - 10;
+    if (ancho == 0)
+        return {};
+    const int cada = int(std::clamp<std::int64_t>(opcion, -32768, 32767));
+    if (opcion < 100)
+        of_crear_lineas(0, ancho, y, 8437888, cada);
+    else
+        of_crear_lineas_color(0, ancho, y, cada);
+    return {};
+}
+
+std::int32_t w_zudevirare_reporte::of_crear_marcador(int x, int y, int alto, int ancho, std::int32_t color)
+{
+    dw_1()->modify(n_lineas_de_lectura::marcador(x, y, alto, ancho, color));
+    return 1;
+}
+
+std::int32_t w_zudevirare_reporte::of_crear_lineas(int x1, int x2, int y, std::int32_t color, int cada)
+{
+    dw_1()->modify(n_lineas_de_lectura::linea(x1, x2, y, color, cada));
+    return 1;
+}
+
+std::int32_t w_zudevirare_reporte::of_crear_lineas_color(int x1, int x2, int y, int cada)
+{
+    dw_1()->modify(n_lineas_de_lectura::linea_color(x1, x2, y, cada));
+    return 1;
+}
+
+// A right-click on a value of the report offers to filter by it (the column popup). While
+// the rows are being read it rests.
+rt::Value w_zudevirare_reporte::dw_boton_derecho(const rt::Args& a)
+{
+    if (ib_ocupado)
+        return {};
+    rt::DataWindow& dw = *dw_1();
+    int fila = a.value(2).int_or(0);
+    if (fila == 0)
+        fila = dw.get_row();
+    const QString objeto = a.value(3).string_or();
+    const QString tipo = objeto.isEmpty() ? QString() : dw.describe(objeto + QStringLiteral(".type"));
+    rt::Value valor{QString()};
+    if (fila >= 1 && fila <= dw.row_count() &&
+        (tipo == QLatin1String("column") || tipo == QLatin1String("compute")))
+        valor = valor_de_celda(dw, objeto, fila);
+    if (rt::Keyboard::is_down(rt::Keyboard::Shift) || rt::Keyboard::is_down(rt::Keyboard::Control) ||
+        rt::Keyboard::is_down(rt::Keyboard::Alt))
+        return {};
+    if (fila < 1)
+        return {};
+    dw.set_row(fila);
+    if (dw.get_row() < 1)
+        return {};
+    std::unique_ptr<rt::Menu> popup = rt::Menu::create(QStringLiteral("m_duzodovudav_columna"));
+    if (!popup)
+        return {};
+    popup->trigger_event(QStringLiteral("of_set_columna"),
+                         {rt::Value(static_cast<rt::Object*>(&dw)), rt::Value(objeto)});
+    popup->trigger_event(QStringLiteral("of_set_enlaces"), {rt::Value(ib_enlaces)});
+    popup->trigger_event(QStringLiteral("of_set_valor"), {valor});
+    popup->popup(this, QCursor::pos());
+    return {};
 }
 
 RT_REGISTER_CLASS(w_zudevirare_reporte);

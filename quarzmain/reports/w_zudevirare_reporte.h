@@ -86,6 +86,13 @@ public:
     // moved to x 0. Always 1.
     static std::int32_t of_ocultar_objetos(rt::DataWindow& adw_reporte, std::optional<std::int32_t> al_x_limite);
 
+    // Reading aids, made in dw_1's detail band: the bookmark frame round the selected rows
+    // (rr_marcador) and the reading line under every n-th row (l_linea_indicadora). Each
+    // answers 1 whatever the report made of it.
+    std::int32_t of_crear_marcador(int x, int y, int alto, int ancho, std::int32_t color);
+    std::int32_t of_crear_lineas(int x1, int x2, int y, std::int32_t color, int cada);
+    std::int32_t of_crear_lineas_color(int x1, int x2, int y, int cada);
+
     // The side window the viewer minimises on narrow screens: the messages panel.
     static rt::Window* ventana_lateral();
 
@@ -105,6 +112,9 @@ private:
     rt::Value ue_filtrar(const rt::Args&);
     rt::Value ue_excel(const rt::Args&);
     rt::Value ue_help(const rt::Args&);
+    rt::Value ue_marcador(const rt::Args&);
+    rt::Value ue_lineas(const rt::Args&);
+    rt::Value ue_lineas_ejecutar(const rt::Args&);
 
     // dw_1's own events.
     void preparar_reporte();
@@ -117,6 +127,7 @@ private:
     rt::Value dw_filtro_parametro(const rt::Args&);
     rt::Value dw_anexo_agregar(const rt::Args&);
     rt::Value dw_doble_clic(const rt::Args&);
+    rt::Value dw_boton_derecho(const rt::Args&);
     void mostrar_zoom(int zoom);
     // dw_2's row of a period; 0 when it has none.
     int fila_del_periodo(const QString& periodo);

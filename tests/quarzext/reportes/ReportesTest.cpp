@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QFile>
 #include <QProcess>
 #include <QPlainTextEdit>
@@ -454,4 +456,72 @@ TEST_F(ReportesTest, TheQuickGuideListsEveryKeyAndButtonOfTheFrameMenuWithoutACo
     rt::Application::process_posted();
     EXPECT_EQ(filas(), vistas);
     guia->close();
+}
+
+TEST_F(ReportesTest, TheColumnPopupShowsOrHidesTheValueUnderThePointer)
+{
+    w_zudevirare_reporte* r = abrir(QStringLiteral("wr_nomenclatura"));
+    ASSERT_NE(r, nullptr);
+    rt::DataWindow& dw = *r->dw_1();
+    const int todas = dw.row_count();
+    ASSERT_GT(todas, 5);
+    // A name with quotes, a tilde and a tab is data like any other; names come indented.
+    const QString raro = QStringLiteral("O'Brien \"y\" ~ (otros\tmás");
+    dw.set_item(2, u"nombre", QStringLiteral("    ") + raro);
+    int de_nivel_1 = 0;
+    for (int f = 1; f <= todas; ++f)
+        de_nivel_1 += dw.get_item(f, u"nivel").int_or() == 1 ? 1 : 0;
+    const int fila_nivel_1 = dw.find(QStringLiteral("nivel = 1"), 1, todas);
+    ASSERT_GT(fila_nivel_1, 0);
+    const QString cuenta = dw.get_item_string(4, u"cuenta");
+    const QString nombre_4 = dw.get_item_string(4, u"nombre").trimmed();
+
+    // Rows are named by their account: taking a filter off may bring them back elsewhere.
+    const QString de_nivel = dw.get_item_string(fila_nivel_1, u"cuenta");
+    const QString con_comillas = dw.get_item_string(2, u"cuenta");
+    const auto fila_de = [&dw](const QString& c) {
+        for (int f = 1; f <= dw.row_count(); ++f)
+            if (dw.get_item_string(f, u"cuenta") == c)
+                return f;
+        return 0;
+    };
+    struct Caso {
+        QString cuenta;
+        const char* columna;
+        QString eleccion;
+        int filas;
+    };
+    const Caso casos[] = {
+        {de_nivel, "nivel", QStringLiteral("Mostrar solo «1»"), de_nivel_1},
+        {de_nivel, "nivel", QStringLiteral("Ocultar «1»"), todas - de_nivel_1},
+        {cuenta, "cuenta", QStringLiteral("Mostrar solo «%1»").arg(cuenta), 1},
+        {cuenta, "cuenta", QStringLiteral("Ocultar «%1»").arg(cuenta), todas - 1},
+        {cuenta, "nombre", QStringLiteral("Mostrar solo «%1»").arg(nombre_4), 1},
+        {con_comillas, "nombre", QStringLiteral("Mostrar solo «O'Brien \"y\" ~ (otros más»"), 1},
+        {con_comillas, "nombre", QStringLiteral("Ocultar «O'Brien \"y\" ~ (otros más»"), todas - 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.eleccion.toStdString());
+        User::choose_in_popup(QStringLiteral("Quitar filtro"));
+        User::click(dw, 1, QStringLiteral("cuenta"), Qt::RightButton);
+        ASSERT_EQ(dw.row_count(), todas);
+        User::choose_in_popup(c.eleccion);
+        User::click(dw, fila_de(c.cuenta), QString::fromLatin1(c.columna), Qt::RightButton);
+        EXPECT_EQ(dw.row_count(), c.filas);
+    }
+    // Off the columns only the filter can be taken off.
+    bool visto = false;
+    User::choose_in_popup(QStringLiteral("Quitar filtro"), [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QStringList textos;
+        for (QAction* a : menu->actions())
+            if (a->isVisible())
+                textos << a->text();
+        EXPECT_EQ(textos, QStringList{QStringLiteral("Quitar filtro")});
+        visto = true;
+    });
+    User::click(dw, 0, QStringLiteral("cuenta_t"), Qt::RightButton);
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(dw.row_count(), todas);
+    r->close();
 }
