@@ -73,7 +73,8 @@ int DataStore::retrieve(const Args& arguments)
     }
     DwSqlError failure;
     const int rows =
-        DwRetriever::retrieve(*buffer_, *tr, arguments, &failure, [this](int n) { return retrieve_progress(n); });
+        DwRetriever::retrieve(*buffer_, *tr, arguments, &failure, [this](int n) { return retrieve_progress(n); },
+                              retrieve_waiting());
     if (rows < 0) {
         current_row_ = 0;
         if (!failure.cancelled)

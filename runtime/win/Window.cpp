@@ -427,7 +427,7 @@ void Window::teardown()
         modal_->quit();
     // Delete after the current event: the close may have started inside this window's code.
     Window* self = this;
-    Application::post([self] {
+    Application::post_deletion([self] {
         auto& list = owned();
         for (auto it = list.begin(); it != list.end(); ++it) {
             if (it->get() == self) {

@@ -1,5 +1,6 @@
 #include "dw/view/DataWindow.h"
 
+#include "core/Application.h"
 #include "core/Log.h"
 #include "dw/DwDefinition.h"
 #include "dw/DwFormat.h"
@@ -70,6 +71,10 @@ public:
 
 protected:
     bool retrieve_progress(int rows) override { return dw_.retrieve_progress(rows); }
+    std::function<bool()> retrieve_waiting() override
+    {
+        return [this] { return dw_.retrieve_waiting(); };
+    }
 
 private:
     DataWindow& dw_;
@@ -126,6 +131,9 @@ int DataWindow::retrieve(const Args& given)
     if (!arguments.isEmpty())
         last_arguments_ = arguments;
     HourGlass busy;
+    // Events are handled while the rows arrive: a close of this control's window then deletes
+    // it only once the retrieve is over.
+    Application::KeepWindows keep;
     cancel_ = false;
     if (canvas_)
         canvas_->place_editor(); // drops the edit of the rows that go
@@ -268,6 +276,13 @@ bool DataWindow::retrieve_progress(int rows)
         trigger_event(QStringLiteral("retrieverow"), {number(rows)}).int_or(0) == 1)
         cancel_ = true;
     if (!cancel_ && progress_ && !progress_->step(rows))
+        cancel_ = true;
+    return !cancel_;
+}
+
+bool DataWindow::retrieve_waiting()
+{
+    if (progress_ && !progress_->wait())
         cancel_ = true;
     return !cancel_;
 }
