@@ -11,8 +11,6 @@
 #include <QLocale>
 #include <QObject>
 
-#include <utility>
-
 namespace rt {
 
 namespace {
@@ -105,28 +103,6 @@ void Application::post(std::function<void()> work)
     Application& app = instance();
     app.queue_.push_back(std::move(work));
     app.schedule_drain();
-}
-
-void Application::post_deletion(std::function<void()> deletion)
-{
-    post([deletion = std::move(deletion)]() mutable {
-        Application& app = instance();
-        if (app.windows_kept_ > 0)
-            app.kept_deletions_.push_back(std::move(deletion));
-        else
-            deletion();
-    });
-}
-
-Application::KeepWindows::KeepWindows() { ++instance().windows_kept_; }
-
-Application::KeepWindows::~KeepWindows()
-{
-    Application& app = instance();
-    if (--app.windows_kept_ > 0)
-        return;
-    for (auto& deletion : std::exchange(app.kept_deletions_, {}))
-        post(std::move(deletion));
 }
 
 void Application::schedule_drain()

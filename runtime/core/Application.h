@@ -11,7 +11,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <vector>
 
 namespace rt {
 
@@ -52,17 +51,6 @@ public:
     static void post(std::function<void()> work);
     // Runs every queued item now (and items they post). Answers how many ran.
     static int process_posted();
-    // The deletion of a closed window: posted, and put off while a KeepWindows lives.
-    static void post_deletion(std::function<void()> deletion);
-    // Work that handles events while it waits (a retrieve waiting for its rows) keeps the
-    // windows that close meanwhile until it is over: its own window may be among them.
-    class KeepWindows {
-    public:
-        KeepWindows();
-        ~KeepWindows();
-        KeepWindows(const KeepWindows&) = delete;
-        KeepWindows& operator=(const KeepWindows&) = delete;
-    };
 
     // Open windows, in opening order.
     void add_window(Window* w);
@@ -77,8 +65,6 @@ private:
     std::unique_ptr<ErrorObject> error_;
     std::deque<std::function<void()>> queue_;
     bool drain_scheduled_ = false;
-    int windows_kept_ = 0;
-    std::vector<std::function<void()>> kept_deletions_;
     bool running_ = false;
     QList<WeakRef<Window>> windows_;
     class Dispatcher;

@@ -73,8 +73,7 @@ int DataStore::retrieve(const Args& arguments)
     }
     DwSqlError failure;
     const int rows =
-        DwRetriever::retrieve(*buffer_, *tr, arguments, &failure, [this](int n) { return retrieve_progress(n); },
-                              retrieve_waiting());
+        DwRetriever::retrieve(*buffer_, *tr, arguments, &failure, [this](int n) { return retrieve_progress(n); });
     if (rows < 0) {
         current_row_ = 0;
         if (!failure.cancelled)

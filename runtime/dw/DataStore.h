@@ -5,7 +5,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -108,10 +107,6 @@ protected:
         Q_UNUSED(rows);
         return true;
     }
-    // While the database prepares the first rows of a retrieve on a thread of its own, called
-    // about every 20 ms; answering false cancels it as retrieve_progress does. Null (here):
-    // the first rows are waited for on this thread.
-    virtual std::function<bool()> retrieve_waiting() { return {}; }
     void report_db_error(int code, const QString& text, const QString& sql, DwBufferKind buffer, int row);
 
 private:

@@ -5,6 +5,8 @@
 #include "dw/DwBuffer.h"
 #include "dw/DwDefinition.h"
 
+#include <utility>
+
 namespace rt {
 
 namespace {
@@ -105,8 +107,19 @@ bool DwRetriever::bind_arguments(const DwDefinition& def, const Args& arguments,
     return true;
 }
 
+namespace {
+thread_local DwRetriever::Waiting* current_waiting = nullptr;
+} // namespace
+
+DwRetriever::Waiting::Waiting(std::function<bool()> waiting) : waiting_(std::move(waiting)), outer_(current_waiting)
+{
+    current_waiting = this;
+}
+
+DwRetriever::Waiting::~Waiting() { current_waiting = outer_; }
+
 int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments, DwSqlError* error,
-                          const std::function<bool(int rows)>& progress, const std::function<bool()>& waiting)
+                          const std::function<bool(int rows)>& progress)
 {
     data.reset();
     const DwDefinition& def = data.definition();
@@ -143,7 +156,7 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
             if (rc == 0)
                 rc = st.fetch(row);
         },
-        waiting);
+        current_waiting ? current_waiting->waiting_ : std::function<bool()>());
     if (!waited) {
         if (st.is_open())
             st.close();

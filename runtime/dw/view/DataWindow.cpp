@@ -1,10 +1,10 @@
 #include "dw/view/DataWindow.h"
 
-#include "core/Application.h"
 #include "core/Log.h"
 #include "dw/DwDefinition.h"
 #include "dw/DwFormat.h"
 #include "dw/DwProperties.h"
+#include "dw/DwRetriever.h"
 #include "dw/expr/Expression.h"
 #include "dw/view/DwCanvas.h"
 #include "dw/view/DwArgumentPrompt.h"
@@ -19,6 +19,7 @@
 #include "dw/view/DwSortDialog.h"
 #include "win/FileDialog.h"
 #include "win/HourGlass.h"
+#include "win/KeepWindows.h"
 #include "win/Keyboard.h"
 #include "win/MessageBox.h"
 #include "win/PrinterSetup.h"
@@ -71,10 +72,6 @@ public:
 
 protected:
     bool retrieve_progress(int rows) override { return dw_.retrieve_progress(rows); }
-    std::function<bool()> retrieve_waiting() override
-    {
-        return [this] { return dw_.retrieve_waiting(); };
-    }
 
 private:
     DataWindow& dw_;
@@ -133,7 +130,7 @@ int DataWindow::retrieve(const Args& given)
     HourGlass busy;
     // Events are handled while the rows arrive: a close of this control's window then deletes
     // it only once the retrieve is over.
-    Application::KeepWindows keep;
+    KeepWindows keep;
     cancel_ = false;
     if (canvas_)
         canvas_->place_editor(); // drops the edit of the rows that go
@@ -145,6 +142,13 @@ int DataWindow::retrieve(const Args& given)
     {
         DwProgress progress(canvas_, QStringLiteral("Recuperando filas…"));
         progress_ = &progress;
+        // The query is opened on a thread of its own (the database may sort the whole result
+        // before the first row), so the program keeps answering and the cancel reaches it.
+        const DwRetriever::Waiting waiting([this, &progress] {
+            if (!progress.wait())
+                cancel_ = true;
+            return !cancel_;
+        });
         rows = store_->retrieve(arguments);
         progress_ = nullptr;
     }
@@ -276,13 +280,6 @@ bool DataWindow::retrieve_progress(int rows)
         trigger_event(QStringLiteral("retrieverow"), {number(rows)}).int_or(0) == 1)
         cancel_ = true;
     if (!cancel_ && progress_ && !progress_->step(rows))
-        cancel_ = true;
-    return !cancel_;
-}
-
-bool DataWindow::retrieve_waiting()
-{
-    if (progress_ && !progress_->wait())
         cancel_ = true;
     return !cancel_;
 }

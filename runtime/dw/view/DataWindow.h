@@ -47,9 +47,7 @@ class Transaction;
 // text show the sort and filter dialogs over the control's columns.
 //
 // A retrieve or a save that takes more than a second shows its progress and can be cancelled;
-// a cancelled retrieve leaves the control without rows. The query is opened and its first row
-// read on a thread of its own, so the program keeps answering (and the cancel reaches the
-// database) while the database prepares the result. In print preview a retrieve paints
+// a cancelled retrieve leaves the control without rows. In print preview a retrieve paints
 // the first page as soon as its rows are in, the rest once all have arrived. Save-as writes into a temporary file
 // beside the target and renames it, so a failure leaves no half-written file.
 class DataWindow : public UserObject {
@@ -177,7 +175,6 @@ public:
     // Every change of data or definition goes through here so the picture follows.
     void changed(bool layout = true);
     bool retrieve_progress(int rows);
-    bool retrieve_waiting();
 
     const DwLayout& layout() const;
     // Pages for the paper of printing (pdf true: of the PDF export), laid out anew.
