@@ -624,7 +624,7 @@ TEST_F(VisorDeReportesTest, ACancelWhileTheDatabasePreparesTheRowsLeavesTheRepor
         });
         vigia.start(20);
         reloj.start();
-        User::click(boton(*reporte, 1));
+        User::click(boton(*reporte.get(), 1));
         rt::Application::process_posted();
         vigia.stop();
         EXPECT_TRUE(hecho);
@@ -640,7 +640,7 @@ TEST_F(VisorDeReportesTest, ACancelWhileTheDatabasePreparesTheRowsLeavesTheRepor
         EXPECT_FALSE(reporte->ib_ocupado);
 
         reporte->ia_argumentos[0] = std::int32_t(0);
-        User::click(boton(*reporte, 1));
+        User::click(boton(*reporte.get(), 1));
         rt::Application::process_posted();
         EXPECT_EQ(reporte->dw_1()->row_count(), 3);
         EXPECT_EQ(reporte->st_billboard()->text(), QStringLiteral("Zoom:"));
