@@ -1,14 +1,18 @@
 // The account-movement report of a level-1 account over a generated year of many lines
 // (1,000,000 by default): the time until its first page is painted while the rows still
-// arrive, the time of the whole retrieve, that the program keeps running its
-// timers while the rows arrive, that a cancel leaves the report empty, and that the pages
-// counted by the report's expressions are the pages laid out.
+// arrive, the time of the whole retrieve, the longest time the program went without running
+// its timer meanwhile (against the query's first row read on the program's own thread, as
+// a retrieve once did), that a cancel leaves the report empty soon after it is asked, and that
+// the pages counted by the report's expressions are the pages laid out.
 //
 //   bench_reporte_grande [--anos N] [--lineas N] [--base archivo.fdb]
 #include "OpcionesDeLibros.h"
 #include "core/Application.h"
 #include "db/FirebirdEnvironment.h"
+#include "db/Statement.h"
 #include "db/Transaction.h"
+#include "dw/DwDefinition.h"
+#include "dw/DwRetriever.h"
 #include "dw/view/DataWindow.h"
 #include "libros_de_banco.h"
 #include "quarzext.h"
@@ -20,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -44,6 +49,31 @@ protected:
 private:
     const rt::DataWindow& dw_;
     const QElapsedTimer& reloj_;
+};
+
+// A timer of the program every 20 ms: how often it ran and the longest time between two runs.
+class Latido {
+public:
+    Latido()
+    {
+        QObject::connect(&reloj_, &QTimer::timeout, [this] {
+            const qint64 ahora = desde_.elapsed();
+            hueco_mayor = std::max(hueco_mayor, ahora - ultimo_);
+            ultimo_ = ahora;
+            ++latidos;
+        });
+        desde_.start();
+        reloj_.start(20);
+    }
+    // The gap still open counts as well.
+    qint64 hueco() const { return std::max(hueco_mayor, desde_.elapsed() - ultimo_); }
+    int latidos = 0;
+    qint64 hueco_mayor = 0;
+
+private:
+    QTimer reloj_;
+    QElapsedTimer desde_;
+    qint64 ultimo_ = 0;
 };
 
 } // namespace
@@ -74,17 +104,47 @@ int main(int argc, char** argv)
     dw.canvas()->resize(1200, 900);
     dw.canvas()->show();
 
-    // A timer of the program, and the user's cancel a while after the progress shows.
-    int latidos = 0;
-    QTimer latido;
-    QObject::connect(&latido, &QTimer::timeout, [&] { ++latidos; });
-    latido.start(100);
-    QTimer::singleShot(1500, [&] { dw.db_cancel(); });
-    const int cancelada = dw.retrieve(argumentos);
-    std::printf("cancelada: respuesta %d, %d filas quedan, %d latidos del reloj mientras llegaban las filas\n", cancelada,
-                dw.row_count(), latidos);
+    // Before: the query opened and its first row read on the program's own thread.
+    {
+        QString sql, error;
+        rt::Args valores;
+        rt::DwRetriever::bind_arguments(dw.definition(), argumentos, &sql, &valores, &error);
+        rt::Statement consulta(tr, sql);
+        QList<rt::Value> fila;
+        Latido latido;
+        QElapsedTimer t;
+        t.start();
+        if (consulta.open(valores) == 0)
+            consulta.fetch(fila);
+        const double primera = t.elapsed() / 1000.0;
+        const qint64 hueco = latido.hueco();
+        if (consulta.is_open())
+            consulta.close();
+        std::printf("antes (la consulta abierta en el hilo del programa): primera fila a los %.2f s, %lld ms sin "
+                    "atender el reloj\n",
+                    primera, static_cast<long long>(hueco));
+    }
 
-    latidos = 0;
+    // The user's cancel a while after the progress shows.
+    {
+        Latido latido;
+        QElapsedTimer t;
+        qint64 pedida = -1;
+        QTimer::singleShot(1500, [&] {
+            pedida = t.elapsed();
+            dw.db_cancel();
+        });
+        t.start();
+        const int cancelada = dw.retrieve(argumentos);
+        std::printf("cancelada: respuesta %d, %d filas quedan, terminó %lld ms después de pedida; %d latidos, "
+                    "%lld ms el mayor hueco entre dos\n",
+                    cancelada, dw.row_count(), static_cast<long long>(t.elapsed() - pedida), latido.latidos,
+                    static_cast<long long>(latido.hueco()));
+        if (cancelada >= 0)
+            return 1;
+    }
+
+    Latido latido;
     QElapsedTimer t;
     PrimeraPagina pintada(dw, t);
     dw.canvas()->viewport()->installEventFilter(&pintada);
@@ -97,10 +157,10 @@ int main(int argc, char** argv)
         std::printf("primera página pintada a los %.2f s, con %d filas leídas\n", pintada.segundos, pintada.filas);
     else
         std::printf("primera página: NO se pintó mientras llegaban las filas\n");
-    std::printf("completa: %d filas en %.2f s, %d latidos; %s páginas por la expresión, %d páginas en la vista "
-                "previa%s\n",
-                filas, completa, latidos, qPrintable(paginas), dw.page_count(),
-                paginas.toInt() == dw.page_count() ? "" : " (NO COINCIDEN)");
+    std::printf("completa: %d filas en %.2f s, %d latidos, %lld ms el mayor hueco entre dos; %s páginas por la "
+                "expresión, %d páginas en la vista previa%s\n",
+                filas, completa, latido.latidos, static_cast<long long>(latido.hueco()), qPrintable(paginas),
+                dw.page_count(), paginas.toInt() == dw.page_count() ? "" : " (NO COINCIDEN)");
     dw.canvas()->hide();
-    return filas > 0 && paginas.toInt() == dw.page_count() && cancelada < 0 ? 0 : 1;
+    return filas > 0 && paginas.toInt() == dw.page_count() ? 0 : 1;
 }

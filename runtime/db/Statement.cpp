@@ -100,6 +100,8 @@ bool Into::assign(const Value& v) const
 Statement::Statement(Transaction& transaction, const QString& sql) : tr_(&transaction), sql_(sql)
 {
     tr_->statements_.insert(this);
+    if (tr_->refused())
+        return;
     if (!tr_->fb_transaction()) {
         tr_->set_result(-1, 0, QStringLiteral("No conectado"));
         return;
@@ -208,6 +210,8 @@ void Statement::release_all()
 
 bool Statement::check_ready(bool need_cursor_closed)
 {
+    if (tr_ && tr_->refused())
+        return false;
     if (!statement_ || !tr_ || !tr_->fb_transaction()) {
         if (tr_)
             tr_->set_result(-1, 0, statement_ ? QStringLiteral("No conectado") : QStringLiteral("La sentencia no está preparada"));
@@ -579,6 +583,8 @@ FbStatus& Statement::status()
 
 int Statement::fetch(QList<Value>& row)
 {
+    if (tr_ && tr_->refused())
+        return -1;
     if (!cursor_) {
         if (tr_)
             tr_->set_result(-1, -501, QStringLiteral("El cursor no está abierto"));
@@ -621,6 +627,8 @@ int Statement::fetch(IntoList into)
 
 int Statement::close()
 {
+    if (tr_ && tr_->refused())
+        return -1;
     if (!cursor_) {
         if (tr_)
             tr_->set_result(-1, -501, QStringLiteral("El cursor no está abierto"));

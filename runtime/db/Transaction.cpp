@@ -49,6 +49,15 @@ void Transaction::abandon_all()
 {
     for (Transaction* t : live())
         if (t->is_connected()) {
+            if (t->is_lent()) {
+                // The borrower's call ends with the cancel; only then may the connection go.
+                std::unique_lock<std::mutex> lock(t->lend_mutex_);
+                while (!t->lend_back_.wait_for(lock, std::chrono::milliseconds(20), [t] { return t->work_done_; })) {
+                    lock.unlock();
+                    t->cancel_operation();
+                    lock.lock();
+                }
+            }
             t->release(); // rolls back, then detaches
             t->connected_database_.clear();
         }
@@ -66,6 +75,13 @@ Transaction::~Transaction()
 
 void Transaction::set_result(int code, int db_code, const QString& text, std::int64_t rows)
 {
+    if (is_lent()) {
+        std::lock_guard<std::mutex> guard(lend_mutex_);
+        if (borrower_ == std::this_thread::get_id()) {
+            lent_outcome_ = {code, db_code, text, rows};
+            return;
+        }
+    }
     sql_code_ = code;
     sql_db_code_ = db_code;
     sql_err_text_ = text;
@@ -74,6 +90,8 @@ void Transaction::set_result(int code, int db_code, const QString& text, std::in
 
 int Transaction::connect()
 {
+    if (refused())
+        return -1;
     if (is_connected())
         disconnect();
     QString path = database;
@@ -162,6 +180,8 @@ void Transaction::release()
 
 int Transaction::disconnect()
 {
+    if (refused())
+        return -1;
     if (!is_connected()) {
         set_result(-1, 0, QStringLiteral("No conectado"));
         return -1;
@@ -189,6 +209,8 @@ int Transaction::rollback() { return finish(false); }
 
 int Transaction::finish(bool commit)
 {
+    if (refused())
+        return -1;
     if (!transaction_) {
         set_result(-1, 0, QStringLiteral("No conectado"));
         return -1;
@@ -213,6 +235,8 @@ int Transaction::finish(bool commit)
 
 int Transaction::execute_immediate(const QString& sql)
 {
+    if (refused())
+        return -1;
     if (!transaction_) {
         set_result(-1, 0, QStringLiteral("No conectado"));
         return -1;
@@ -237,6 +261,79 @@ void Transaction::close_cursors()
         s->release_cursor();
 }
 
+bool Transaction::refused()
+{
+    if (!is_lent())
+        return false;
+    {
+        std::lock_guard<std::mutex> guard(lend_mutex_);
+        if (borrower_ == std::this_thread::get_id())
+            return false;
+    }
+    set_result(-1, -904,
+               QStringLiteral("La conexión a la base de datos está ocupada leyendo un reporte: espere a que "
+                              "termine o cancélelo"));
+    return true;
+}
+
+void Transaction::cancel_operation()
+{
+    if (!attachment_)
+        return;
+    // "Nothing to cancel" when the call has just ended: nothing to do then.
+    Status st;
+    attachment_->cancelOperation(&st, fb_cancel_raise);
+}
+
+bool Transaction::run_apart(const std::function<void()>& work, const std::function<bool()>& waiting)
+{
+    if (!waiting || is_lent()) {
+        work(); // lent already: the work's calls are refused
+        return true;
+    }
+    {
+        std::lock_guard<std::mutex> guard(lend_mutex_);
+        work_done_ = false;
+        lent_outcome_ = Outcome();
+    }
+    lent_.store(true, std::memory_order_release);
+    std::thread worker([this, &work] {
+        {
+            std::lock_guard<std::mutex> guard(lend_mutex_);
+            borrower_ = std::this_thread::get_id();
+        }
+        work();
+        std::lock_guard<std::mutex> guard(lend_mutex_);
+        borrower_ = std::thread::id();
+        work_done_ = true;
+        lend_back_.notify_all();
+    });
+    bool cancelled = false;
+    Outcome outcome;
+    {
+        std::unique_lock<std::mutex> lock(lend_mutex_);
+        while (!lend_back_.wait_for(lock, std::chrono::milliseconds(20), [this] { return work_done_; })) {
+            lock.unlock();
+            if (!waiting())
+                cancelled = true;
+            // Again at each turn: a cancel that comes before the call is in the database is lost.
+            if (cancelled)
+                cancel_operation();
+            lock.lock();
+        }
+        outcome = lent_outcome_;
+    }
+    worker.join();
+    lent_.store(false, std::memory_order_release);
+    if (cancelled && attachment_) {
+        // A cancel that came as the call ended would stop the next call: a ping takes it.
+        Status st;
+        attachment_->ping(&st);
+    }
+    set_result(outcome.code, outcome.db_code, outcome.text, outcome.rows);
+    return !cancelled;
+}
+
 Statement* Transaction::cached(const QString& sql)
 {
     auto it = cache_.find(sql);
@@ -254,6 +351,8 @@ Statement* Transaction::cached(const QString& sql)
 
 int Transaction::execute(const QString& sql, const Args& in)
 {
+    if (refused())
+        return -1;
     if (!transaction_) {
         set_result(-1, 0, QStringLiteral("No conectado"));
         return -1;
@@ -264,6 +363,8 @@ int Transaction::execute(const QString& sql, const Args& in)
 
 int Transaction::select_into(const QString& sql, const Args& in, IntoList into)
 {
+    if (refused())
+        return -1;
     if (!transaction_) {
         set_result(-1, 0, QStringLiteral("No conectado"));
         return -1;

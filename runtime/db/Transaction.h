@@ -8,8 +8,13 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace Firebird {
@@ -58,6 +63,17 @@ public:
     int select_into(const QString& sql, const Args& in, IntoList into);
     // Cursors are Statement objects: Statement c(tr, sql); c.open(args); c.fetch(row); c.close().
 
+    // Lends the connection to a thread of its own for `work` (calls of this transaction and of
+    // its statements that may keep the database busy for long), while this thread calls
+    // `waiting` about every 20 ms (to keep the program answering). Calls made meanwhile from
+    // any other thread are refused: they answer -1 with "La conexión … está ocupada". When
+    // `waiting` answers false, the operation under way is cancelled through the connection
+    // (the work's call then fails) and the wait goes on until the work is back. Answers false
+    // when it was cancelled; the outcome of the work's last call is left on the transaction.
+    // Without `waiting` the work simply runs on this thread.
+    bool run_apart(const std::function<void()>& work, const std::function<bool()>& waiting);
+    bool is_lent() const { return lent_.load(std::memory_order_acquire); }
+
     bool is_connected() const { return attachment_ != nullptr; }
     int sql_code() const { return sql_code_; }
     int sql_db_code() const { return sql_db_code_; }
@@ -87,6 +103,16 @@ private:
     void release();
     Statement* cached(const QString& sql);
     void close_cursors();
+    // True (with the refusal as the outcome) when the connection is lent to another thread.
+    bool refused();
+    void cancel_operation();
+
+    struct Outcome {
+        int code = 0;
+        int db_code = 0;
+        QString text;
+        std::int64_t rows = 0;
+    };
 
     Firebird::IAttachment* attachment_ = nullptr;
     Firebird::ITransaction* transaction_ = nullptr;
@@ -97,6 +123,15 @@ private:
     QString connected_database_;
     QSet<Statement*> statements_;                         // every live statement on this connection
     std::unordered_map<QString, std::unique_ptr<Statement>> cache_;    // prepared embedded statements by text
+
+    // The connection lent by run_apart. The borrower's outcomes are kept apart from the
+    // owner's, so that a refused call of the owner never races the borrower's.
+    std::atomic<bool> lent_ = false;
+    std::mutex lend_mutex_;
+    std::condition_variable lend_back_;
+    std::thread::id borrower_; // guarded by lend_mutex_
+    bool work_done_ = false;   // guarded by lend_mutex_
+    Outcome lent_outcome_;     // guarded by lend_mutex_
 };
 
 } // namespace rt

@@ -5,6 +5,8 @@
 #include "dw/DwBuffer.h"
 #include "dw/DwDefinition.h"
 
+#include <utility>
+
 namespace rt {
 
 namespace {
@@ -105,6 +107,17 @@ bool DwRetriever::bind_arguments(const DwDefinition& def, const Args& arguments,
     return true;
 }
 
+namespace {
+thread_local DwRetriever::Waiting* current_waiting = nullptr;
+} // namespace
+
+DwRetriever::Waiting::Waiting(std::function<bool()> waiting) : waiting_(std::move(waiting)), outer_(current_waiting)
+{
+    current_waiting = this;
+}
+
+DwRetriever::Waiting::~Waiting() { current_waiting = outer_; }
+
 int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments, DwSqlError* error,
                           const std::function<bool(int rows)>& progress)
 {
@@ -116,6 +129,11 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
     auto fail = [&](int code, const QString& text) {
         data.reset();
         *error = DwSqlError{code, text, sql.isEmpty() ? def.select : sql, DwBufferKind::Primary, 0};
+        return -1;
+    };
+    auto cancelled = [&] {
+        fail(0, QStringLiteral("Recuperación cancelada"));
+        error->cancelled = true;
         return -1;
     };
     if (def.select.trimmed().isEmpty())
@@ -130,11 +148,21 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
         return fail(-1, QStringLiteral("La consulta devuelve %1 columnas y el objeto DataWindow tiene %2")
                             .arg(st.columns().size())
                             .arg(def.column_count()));
-    if (st.open(values) != 0)
-        return fail(tr.sql_db_code(), tr.sql_err_text());
     QList<Value> row;
-    int rc;
-    while ((rc = st.fetch(row)) == 0) {
+    int rc = -1;
+    const bool waited = tr.run_apart(
+        [&] {
+            rc = st.open(values);
+            if (rc == 0)
+                rc = st.fetch(row);
+        },
+        current_waiting ? current_waiting->waiting_ : std::function<bool()>());
+    if (!waited) {
+        if (st.is_open())
+            st.close();
+        return cancelled();
+    }
+    while (rc == 0) {
         for (int c = 0; c < row.size(); ++c) {
             // Items take their column's type; a value the column cannot take stays as it came.
             if (auto v = def.columns[c].coerce(row[c]))
@@ -144,15 +172,15 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
         row = QList<Value>();
         if (progress && !progress(data.row_count())) {
             st.close();
-            fail(0, QStringLiteral("Recuperación cancelada"));
-            error->cancelled = true;
-            return -1;
+            return cancelled();
         }
+        rc = st.fetch(row);
     }
     if (rc != 100) {
         const int code = tr.sql_db_code();
         const QString text = tr.sql_err_text();
-        st.close();
+        if (st.is_open())
+            st.close();
         return fail(code, text);
     }
     return data.row_count();

@@ -21,9 +21,26 @@ public:
     // Replaces the buffer's rows with the result; answers the number of rows, or -1 with
     // `error` (the buffer is then left empty: a failed retrieve shows no half of a result).
     // `progress`, when given, hears the number of rows fetched after each row; answering
-    // false cancels: the buffer is left empty and `error` says cancelled.
+    // false cancels: the buffer is left empty and `error` says cancelled. While a Waiting
+    // lives on this thread, the query is opened and its first row read on a thread of its own
+    // (the database may sort the whole result first) and its function is called about every
+    // 20 ms meanwhile; answering false cancels the query in the database, with the same outcome.
     static int retrieve(DwBuffer& data, Transaction& tr, const Args& arguments, DwSqlError* error,
                         const std::function<bool(int rows)>& progress = {});
+
+    // The wait of the retrieves of this thread while it lives (the innermost one counts).
+    class Waiting {
+    public:
+        explicit Waiting(std::function<bool()> waiting);
+        ~Waiting();
+        Waiting(const Waiting&) = delete;
+        Waiting& operator=(const Waiting&) = delete;
+
+    private:
+        friend class DwRetriever;
+        std::function<bool()> waiting_;
+        Waiting* outer_;
+    };
 
     // The SELECT with every ":name" of a declared argument turned into "?" and the values in
     // the order the markers appear. Names inside strings, quoted names and comments are left

@@ -6,6 +6,7 @@
 #include "menu/Menu.h"
 #include "menu/MenuBinder.h"
 #include "win/FrameWidget.h"
+#include "win/KeepWindows.h"
 #include "win/Keyboard.h"
 #include "win/Responder.h"
 #include "win/Units.h"
@@ -427,7 +428,7 @@ void Window::teardown()
         modal_->quit();
     // Delete after the current event: the close may have started inside this window's code.
     Window* self = this;
-    Application::post([self] {
+    KeepWindows::post_deletion([self] {
         auto& list = owned();
         for (auto it = list.begin(); it != list.end(); ++it) {
             if (it->get() == self) {

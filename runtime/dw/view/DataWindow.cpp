@@ -4,6 +4,7 @@
 #include "dw/DwDefinition.h"
 #include "dw/DwFormat.h"
 #include "dw/DwProperties.h"
+#include "dw/DwRetriever.h"
 #include "dw/expr/Expression.h"
 #include "dw/view/DwCanvas.h"
 #include "dw/view/DwArgumentPrompt.h"
@@ -18,6 +19,7 @@
 #include "dw/view/DwSortDialog.h"
 #include "win/FileDialog.h"
 #include "win/HourGlass.h"
+#include "win/KeepWindows.h"
 #include "win/Keyboard.h"
 #include "win/MessageBox.h"
 #include "win/PrinterSetup.h"
@@ -126,6 +128,9 @@ int DataWindow::retrieve(const Args& given)
     if (!arguments.isEmpty())
         last_arguments_ = arguments;
     HourGlass busy;
+    // Events are handled while the rows arrive: a close of this control's window then deletes
+    // it only once the retrieve is over.
+    KeepWindows keep;
     cancel_ = false;
     if (canvas_)
         canvas_->place_editor(); // drops the edit of the rows that go
@@ -137,6 +142,13 @@ int DataWindow::retrieve(const Args& given)
     {
         DwProgress progress(canvas_, QStringLiteral("Recuperando filas…"));
         progress_ = &progress;
+        // The query is opened on a thread of its own (the database may sort the whole result
+        // before the first row), so the program keeps answering and the cancel reaches it.
+        const DwRetriever::Waiting waiting([this, &progress] {
+            if (!progress.wait())
+                cancel_ = true;
+            return !cancel_;
+        });
         rows = store_->retrieve(arguments);
         progress_ = nullptr;
     }

@@ -20,6 +20,28 @@ bool DwProgress::step(int done)
     if (now < 1000 || now - last_update_ < 100)
         return true;
     last_update_ = now;
+    show(done);
+    QCoreApplication::processEvents();
+    cancelled_ = dialog_->wasCanceled();
+    return !cancelled_;
+}
+
+bool DwProgress::wait()
+{
+    const qint64 now = clock_.elapsed();
+    if (!cancelled_ && now >= 1000 && (!dialog_ || now - last_update_ >= 100)) {
+        last_update_ = now;
+        show(0);
+    }
+    // The box is modal: until it shows, the user's clicks and keys wait for the end.
+    QCoreApplication::processEvents(dialog_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    if (dialog_ && dialog_->wasCanceled())
+        cancelled_ = true;
+    return !cancelled_;
+}
+
+void DwProgress::show(int done)
+{
     if (!dialog_) {
         dialog_ = new QProgressDialog(text_, QStringLiteral("Cancelar"), 0, total_,
                                       parent_ ? parent_->window() : nullptr);
@@ -34,9 +56,6 @@ bool DwProgress::step(int done)
         dialog_->setValue(std::min(done, total_));
     else
         dialog_->setLabelText(QStringLiteral("%1 (%2)").arg(text_).arg(done));
-    QCoreApplication::processEvents();
-    cancelled_ = dialog_->wasCanceled();
-    return !cancelled_;
 }
 
 } // namespace rt

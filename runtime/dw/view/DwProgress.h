@@ -20,9 +20,13 @@ public:
     DwProgress& operator=(const DwProgress&) = delete;
 
     bool step(int done);
+    // While nothing is done yet: keeps the program answering (the user's input waits until
+    // the box shows) and shows the box after the first second as step does.
+    bool wait();
     bool shown() const { return dialog_ != nullptr; }
 
 private:
+    void show(int done);
     QPointer<QWidget> parent_;
     QString text_;
     int total_;

@@ -8,6 +8,8 @@
 #include "reportes_de_prueba.h"
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones_reportes.h"
+#include "support/consulta_lenta.h"
+#include "support/quarzmain/ConexionDePrueba.h"
 #include "testing/Answers.h"
 #include "testing/FakeDesktop.h"
 #include "testing/User.h"
@@ -16,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -24,6 +28,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <optional>
 
@@ -588,3 +593,58 @@ TEST_F(VisorDeReportesTest, OnlyTheExactMarkerOpensTheAnnexToAdd)
 }
 
 } // namespace
+
+// A report the database is slow to answer: "Cancelar" in the progress box, or closing the
+// report, stops the query at once; the report is left empty and says so, and retrieves again.
+TEST_F(VisorDeReportesTest, ACancelWhileTheDatabasePreparesTheRowsLeavesTheReportEmpty)
+{
+    ConexionDePrueba conexion(TestDatabase::Content::Empty);
+    struct Caso {
+        const char* nombre;
+        bool cerrar;
+    } casos[] = {{"Cancelar en la caja de progreso", false}, {"cerrar el reporte", true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        w_reporte_lento::espera = 30000;
+        rt::WeakRef<w_zudevirare_reporte> reporte(abrir(QStringLiteral("w_reporte_lento")));
+        ASSERT_NE(reporte.get(), nullptr);
+        QElapsedTimer reloj;
+        bool hecho = false;
+        QTimer vigia;
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            if (hecho)
+                return;
+            if (c.cerrar && reloj.elapsed() > 300) {
+                hecho = true;
+                reporte->close();
+            } else if (QAbstractButton* cancelar = c.cerrar ? nullptr : cancelar_de_la_caja_de_progreso()) {
+                hecho = true;
+                User::click(cancelar);
+            }
+        });
+        vigia.start(20);
+        reloj.start();
+        User::click(boton(*reporte.get(), 1));
+        rt::Application::process_posted();
+        vigia.stop();
+        EXPECT_TRUE(hecho);
+        EXPECT_LT(reloj.elapsed(), 6000) << "the cancel did not reach the database";
+        rt::Application::process_posted();
+        if (c.cerrar) {
+            EXPECT_EQ(reporte.get(), nullptr);
+            continue;
+        }
+        ASSERT_NE(reporte.get(), nullptr);
+        EXPECT_EQ(reporte->dw_1()->row_count(), 0);
+        EXPECT_EQ(reporte->st_billboard()->text(), QStringLiteral("Recuperación cancelada"));
+        EXPECT_FALSE(reporte->ib_ocupado);
+
+        reporte->ia_argumentos[0] = std::int32_t(0);
+        User::click(boton(*reporte.get(), 1));
+        rt::Application::process_posted();
+        EXPECT_EQ(reporte->dw_1()->row_count(), 3);
+        EXPECT_EQ(reporte->st_billboard()->text(), QStringLiteral("Zoom:"));
+        reporte->close();
+        rt::Application::process_posted();
+    }
+}

@@ -5,6 +5,7 @@
 #include "core/MessageObject.h"
 #include "core/Decimal.h"
 #include "dw/view/DataWindow.h"
+#include "support/consulta_lenta.h"
 
 w_marco_de_reportes::w_marco_de_reportes()
 {
@@ -51,6 +52,19 @@ void w_reporte_de_prueba::llenar(int n)
         dw.set_item(fila, u"saldo", rt::Decimal::parse(QStringLiteral("%1.25").arg(i * 100)).value());
     }
     dw.reset_update();
+}
+
+int w_reporte_lento::espera = 0;
+
+w_reporte_lento::w_reporte_lento()
+{
+    set_class_name(QStringLiteral("w_reporte_lento"));
+    define_event(QStringLiteral("ue_preopen"), [this](const rt::Args&) {
+        set_title(QStringLiteral("Reporte lento"));
+        dw_1()->create(definicion_lenta());
+        ia_argumentos = {std::int32_t(espera), std::int32_t(0)};
+        return rt::Value();
+    });
 }
 
 w_reporte_grabador::w_reporte_grabador()
@@ -131,6 +145,7 @@ void registrar_clases_de_prueba()
     auto& clases = rt::ClassRegistry::instance();
     clases.register_class<w_reporte_de_prueba>(QStringLiteral("w_reporte_de_prueba"));
     clases.register_class<w_reporte_grabador>(QStringLiteral("w_reporte_grabador"));
+    clases.register_class<w_reporte_lento>(QStringLiteral("w_reporte_lento"));
     for (const char* m : {"m_zudavodariv_reporte", "m_zoom_reporte"})
         clases.register_class<m_popup_de_prueba>(QString::fromLatin1(m));
     for (const char* w : {"w_imprimir_reporte", "w_reporte_acceso"}) {

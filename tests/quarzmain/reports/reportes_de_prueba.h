@@ -42,6 +42,14 @@ public:
     w_reporte_grabador();
 };
 
+// A report whose query keeps the database busy for `espera` milliseconds before its three rows
+// (the slow query of the test support), retrieved with the bar's button 1.
+class w_reporte_lento : public w_zudevirare_reporte {
+public:
+    w_reporte_lento();
+    static int espera;
+};
+
 // A popup that writes down its set-up and its showing.
 class m_popup_de_prueba : public rt::Menu {
 public:
