@@ -286,9 +286,14 @@ QPoint User::cell(DataWindow& dw, int row, const QString& column)
 {
     const int index = dw.definition().column_index(column);
     const QRect r = index < 0 ? QRect() : dw.canvas()->cell_rect(row, index + 1);
-    if (r.isEmpty())
-        ADD_FAILURE() << "no se ve la celda " << column.toStdString() << " de la fila " << row;
-    return r.center();
+    if (!r.isEmpty())
+        return r.center();
+    // In print preview the cells are the drawn pages' primitives.
+    for (const DwPrimitive& p : dw.canvas()->shown_primitives())
+        if (p.object.compare(column, Qt::CaseInsensitive) == 0 && p.row == row)
+            return p.rect.center().toPoint();
+    ADD_FAILURE() << "no se ve la celda " << column.toStdString() << " de la fila " << row;
+    return {};
 }
 
 QPoint User::object(DataWindow& dw, const QString& name, int row)

@@ -506,6 +506,8 @@ TEST_F(ReportesTest, TheColumnPopupShowsOrHidesTheValueUnderThePointer)
         User::click(dw, 1, QStringLiteral("cuenta"), Qt::RightButton);
         ASSERT_EQ(dw.row_count(), todas);
         User::choose_in_popup(c.eleccion);
+        dw.scroll_to_row(fila_de(c.cuenta));
+        QApplication::processEvents();
         User::click(dw, fila_de(c.cuenta), QString::fromLatin1(c.columna), Qt::RightButton);
         EXPECT_EQ(dw.row_count(), c.filas);
     }
