@@ -8,6 +8,7 @@
 #include "dw/DataStore.h"
 #include "dw/view/DataWindow.h"
 #include "dw/view/DwCodeTable.h"
+#include "reportes/f_pedir_parametros.h"
 #include "services/n_parametros_de_reportes.h"
 #include "win/MessageBox.h"
 
@@ -172,10 +173,7 @@ rt::Value wr_definido::ue_pedir_parametros(const rt::Args&)
         conjunto.of_agregar_parametro(p.columna, inicial, p.etiqueta,
                                       p.lista.isEmpty() ? n_parametros_de_reportes::Texto() : p.lista);
     }
-    rt::Window::open_response(QStringLiteral("wp_basica"), rt::Value(static_cast<rt::Object*>(&conjunto)), this);
-    auto* respuesta =
-        dynamic_cast<n_parametros_de_reportes*>(rt::Application::instance().message().power_object_parm.to_object());
-    rt::Application::instance().message().power_object_parm = rt::Value();
+    auto* respuesta = f_pedir_parametros(conjunto, this);
     if (!respuesta) {
         // Cancelled: a report never shown goes quietly; one shown keeps its rows.
         if (!abierto_)

@@ -5,6 +5,7 @@
 #include "core/MessageObject.h"
 #include "core/Registration.h"
 #include "dw/view/DataWindow.h"
+#include "reportes/f_pedir_parametros.h"
 #include "reportes/f_rango_de_periodos.h"
 #include "reportes/str_movimiento_de_cuenta.h"
 #include "services/n_parametros_de_reportes.h"
@@ -45,10 +46,7 @@ rt::Value wr_movimiento_rango_cuentas::ue_pedir_parametros(const rt::Args&)
     conjunto.of_agregar_parametro(QStringLiteral("cuenta_inicial"), cuenta_desde_, QStringLiteral("Cuenta inicial"));
     conjunto.of_agregar_parametro(QStringLiteral("cuenta_final"), cuenta_hasta_, QStringLiteral("Cuenta final"));
     conjunto.of_agregar_parametro(QStringLiteral("nivel"), QString::number(nivel_), QStringLiteral("Nivel"));
-    rt::MessageObject& mensaje = rt::Application::instance().message();
-    rt::Window::open_response(QStringLiteral("wp_basica"), rt::Value(static_cast<rt::Object*>(&conjunto)), this);
-    auto* respuesta = dynamic_cast<n_parametros_de_reportes*>(mensaje.power_object_parm.to_object());
-    mensaje.power_object_parm = rt::Value();
+    auto* respuesta = f_pedir_parametros(conjunto, this);
     if (!respuesta) {
         // Cancelled: a report never asked for goes quietly; one shown keeps its rows.
         if (!recuperada_)

@@ -5,6 +5,7 @@
 #include "core/MessageObject.h"
 #include "core/Registration.h"
 #include "dw/view/DataWindow.h"
+#include "reportes/f_pedir_parametros.h"
 #include "reportes/f_rango_de_periodos.h"
 #include "reportes/str_movimiento_de_cuenta.h"
 #include "services/n_parametros_de_reportes.h"
@@ -49,10 +50,7 @@ rt::Value wr_movimiento_una_sola_cuenta::ue_pedir_parametros(const rt::Args&)
     conjunto.of_agregar_parametro(QStringLiteral("periodo_inicio"), periodo_inicio_, QStringLiteral("Periodo inicial"));
     conjunto.of_agregar_parametro(QStringLiteral("periodo_final"), periodo_final_, QStringLiteral("Periodo final"));
     conjunto.of_agregar_parametro(QStringLiteral("cuenta_inicial"), cuenta_, QStringLiteral("Cuenta"));
-    rt::MessageObject& mensaje = rt::Application::instance().message();
-    rt::Window::open_response(QStringLiteral("wp_basica"), rt::Value(static_cast<rt::Object*>(&conjunto)), this);
-    auto* respuesta = dynamic_cast<n_parametros_de_reportes*>(mensaje.power_object_parm.to_object());
-    mensaje.power_object_parm = rt::Value();
+    auto* respuesta = f_pedir_parametros(conjunto, this);
     if (!respuesta) {
         // Cancelled: a report never asked for goes quietly; one shown keeps its rows.
         if (!recuperada_)
