@@ -11,9 +11,11 @@
 #include "support/quarzext/w_marco_para_reportes.h"
 #include "support/quarzmain/ConexionDePrueba.h"
 #include "testing/FakeDesktop.h"
+#include "testing/User.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -237,7 +239,9 @@ TEST_F(RangoDeCuentasTest, ADoubleClickOpensTheLinesBehindTheRowWithTheSameTotal
     UsuarioDeParametros sin_formas;
     for (int f = 1; f <= dw.row_count(); ++f) {
         const QString cuenta = dw.get_item_string(f, u"cuenta");
-        dw.user_double_clicked(QPoint(), f, QStringLiteral("cuenta"));
+        dw.scroll_to_row(f);
+        QApplication::processEvents();
+        rt::testing::User::double_click(dw, f, QStringLiteral("cuenta"));
         rt::Application::process_posted();
         auto* lineas = dynamic_cast<w_zudevirare_reporte*>(marco->sheets().last());
         ASSERT_NE(lineas, nullptr);
