@@ -118,6 +118,8 @@ int Application::process_posted()
 {
     Application& app = instance();
     app.drain_scheduled_ = false;
+    if (app.posted_holds_ > 0)
+        return 0; // the release schedules the queue again
     int ran = 0;
     while (!app.queue_.empty()) {
         auto work = std::move(app.queue_.front());
@@ -126,6 +128,15 @@ int Application::process_posted()
         ++ran;
     }
     return ran;
+}
+
+void Application::hold_posted() { ++instance().posted_holds_; }
+
+void Application::release_posted()
+{
+    Application& app = instance();
+    if (app.posted_holds_ > 0 && --app.posted_holds_ == 0 && !app.queue_.empty())
+        app.schedule_drain();
 }
 
 void Application::add_window(Window* w) { windows_.append(WeakRef<Window>(w)); }

@@ -51,6 +51,11 @@ public:
     static void post(std::function<void()> work);
     // Runs every queued item now (and items they post). Answers how many ran.
     static int process_posted();
+    // While held, posted work waits in its queue; the last release lets it run. A wait that
+    // only means to keep painting (a query still opening) holds it, so no one's work runs
+    // in the middle of another's.
+    static void hold_posted();
+    static void release_posted();
 
     // Open windows, in opening order.
     void add_window(Window* w);
@@ -65,6 +70,7 @@ private:
     std::unique_ptr<ErrorObject> error_;
     std::deque<std::function<void()>> queue_;
     bool drain_scheduled_ = false;
+    int posted_holds_ = 0;
     bool running_ = false;
     QList<WeakRef<Window>> windows_;
     class Dispatcher;

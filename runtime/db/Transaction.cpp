@@ -310,11 +310,11 @@ bool Transaction::run_apart(const std::function<void()>& work, const std::functi
     });
     bool cancelled = false;
     Outcome outcome;
-    {
+    const auto wait_for_worker = [&] {
         std::unique_lock<std::mutex> lock(lend_mutex_);
         while (!lend_back_.wait_for(lock, std::chrono::milliseconds(20), [this] { return work_done_; })) {
             lock.unlock();
-            if (!waiting())
+            if (!cancelled && !waiting())
                 cancelled = true;
             // Again at each turn: a cancel that comes before the call is in the database is lost.
             if (cancelled)
@@ -322,6 +322,16 @@ bool Transaction::run_apart(const std::function<void()>& work, const std::functi
             lock.lock();
         }
         outcome = lent_outcome_;
+    };
+    try {
+        wait_for_worker();
+    } catch (...) {
+        // What the wait ran threw: the query is cancelled and the thread joined before it goes on.
+        cancelled = true;
+        wait_for_worker();
+        worker.join();
+        lent_.store(false, std::memory_order_release);
+        throw;
     }
     worker.join();
     lent_.store(false, std::memory_order_release);

@@ -1,5 +1,7 @@
 #include "dw/view/DwProgress.h"
 
+#include "core/Application.h"
+
 #include <QCoreApplication>
 #include <QProgressDialog>
 
@@ -33,8 +35,16 @@ bool DwProgress::wait()
         last_update_ = now;
         show(0);
     }
-    // The box is modal: until it shows, the user's clicks and keys wait for the end.
-    QCoreApplication::processEvents(dialog_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    // The box is modal: until it shows, the user's clicks and keys wait for the end, and so
+    // does the program's posted work, which the wait would otherwise run in the middle of the
+    // retrieve's caller.
+    if (dialog_) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    } else {
+        Application::hold_posted();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        Application::release_posted();
+    }
     if (dialog_ && dialog_->wasCanceled())
         cancelled_ = true;
     return !cancelled_;
