@@ -4,8 +4,10 @@
 #include "testing/Answers.h"
 #include "testing/User.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -463,4 +465,30 @@ TEST_F(DwEditing, AnEditOfSeveralLinesKeepsEnterAndTheArrowsAndStoresCrLf)
     EXPECT_EQ(dw->row_count(), 0);
     EXPECT_EQ(dw->describe(QStringLiteral("datawindow.column.count")), QStringLiteral("0"));
     EXPECT_EQ(dw->editor(), nullptr);
+}
+
+TEST_F(DwEditing, AnItemChosenWithTheMouseFromTheOpenListIsTheOneTaken)
+{
+    dw->set_column(QStringLiteral("tipo"));
+    auto* box = qobject_cast<QComboBox*>(dw->editor());
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->currentText(), QStringLiteral("Activo"));
+
+    User::click(box);
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(User::wait_until([list] { return list->isVisible(); }, 2000)) << "the list did not open";
+    const int i = box->findText(QStringLiteral("Capital"));
+    ASSERT_GE(i, 0);
+    const QPoint at = list->visualRect(list->model()->index(i, 0)).center();
+    // A release too soon after the list opens is taken for the end of the click that opened it.
+    QDeadlineTimer later(QApplication::doubleClickInterval() + 100);
+    User::wait_until([&later] { return later.hasExpired(); });
+    User::click(list->viewport(), at);
+    ASSERT_TRUE(User::wait_until([list] { return !list->isVisible(); }, 2000)) << "the list did not close";
+
+    EXPECT_EQ(dw->editor(), box) << "the edit of the cell stays the same";
+    EXPECT_EQ(box->currentText(), QStringLiteral("Capital"));
+    EXPECT_EQ(dw->get_text(), QStringLiteral("Capital"));
+    EXPECT_EQ(dw->accept_text(), 1);
+    EXPECT_EQ(item(1, "tipo"), QStringLiteral("C"));
 }
