@@ -7,6 +7,7 @@
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones_reportes.h"
 #include "support/FunctionOverride.h"
+#include "support/leer_libro.h"
 #include "support/quarzext/LibroDeTableros.h"
 #include "support/quarzext/UsuarioDeParametros.h"
 #include "support/quarzext/w_marco_para_reportes.h"
@@ -18,7 +19,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -60,22 +60,6 @@ protected:
             if (p.object == QLatin1String("barra") && p.row > 0)
                 out.insert(p.row, p.rect);
         return out;
-    }
-    // The cells of the first sheet of a workbook, one line per row, cells between tabs.
-    static QStringList leer_libro(const QString& ruta)
-    {
-        QProcess lector;
-        lector.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral("-c"),
-                      QStringLiteral("import sys, openpyxl\n"
-                                     "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                                     "for r in ws.iter_rows(values_only=True):\n"
-                                     "    print('\\t'.join('' if v is None else type(v).__name__[0] + ':' + str(v) "
-                                     "for v in r))\n"),
-                      ruta});
-        EXPECT_TRUE(lector.waitForFinished(60000));
-        EXPECT_EQ(lector.exitCode(), 0) << lector.readAllStandardError().toStdString();
-        return QString::fromUtf8(lector.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     }
 
     rt::testing::FakeDesktop escritorio_;
@@ -263,7 +247,7 @@ TEST_F(GraficasYExportacionesTest, BothExportsReachExcelWithExactAmountsAndAnEmp
         User::click(r->uo_botones()->boton(8));
         rt::Application::process_posted();
         EXPECT_TRUE(respuestas.boxes().isEmpty());
-        EXPECT_EQ(leer_libro(ruta), c.esperado);
+        EXPECT_EQ(leer_libro(ruta, true), c.esperado);
         r->close();
     }
 }

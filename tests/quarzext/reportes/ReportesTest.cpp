@@ -12,6 +12,7 @@
 #include "reports/w_zudevirare_reporte.h"
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones_reportes.h"
+#include "support/leer_libro.h"
 #include "support/quarzext/UsuarioDeParametros.h"
 #include "support/quarzext/w_marco_para_reportes.h"
 #include "support/quarzmain/ConexionDePrueba.h"
@@ -25,7 +26,6 @@
 #include <QDir>
 #include <QMenu>
 #include <QFile>
-#include <QProcess>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -64,22 +64,6 @@ protected:
         rt::Value n;
         EXPECT_EQ(conexion_.transaction()->select_into(sql, {rt::Value(empresa_)}, {n}), 0);
         return n.to_int64().value_or(-1);
-    }
-    // The cells of the first sheet of a workbook, one line per row, cells between tabs.
-    static QStringList leer_libro(const QString& ruta)
-    {
-        QProcess lector;
-        lector.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral("-c"),
-                      QStringLiteral("import sys, openpyxl\n"
-                                     "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                                     "for r in ws.iter_rows(values_only=True):\n"
-                                     "    print('\\t'.join('' if v is None else str(v) for v in r))\n"
-                                     "print('ANCHO', ws.column_dimensions['B'].width)\n"),
-                      ruta});
-        EXPECT_TRUE(lector.waitForFinished(60000));
-        EXPECT_EQ(lector.exitCode(), 0) << lector.readAllStandardError().toStdString();
-        return QString::fromUtf8(lector.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     }
 
     ConexionDePrueba conexion_;
@@ -148,7 +132,7 @@ TEST_F(ReportesTest, ExcelHoldsTheShownRowsAndAFailureSaysWhyAndLeavesNoFile)
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("libro.xlsx")});
 
-    const QStringList libro = leer_libro(dir.filePath("libro.xlsx"));
+    const QStringList libro = leer_libro(dir.filePath("libro.xlsx"), false, QStringLiteral("B"));
     ASSERT_EQ(libro.size(), filas + 2) << "headings, the shown rows, the width";
     EXPECT_TRUE(libro[0].startsWith(QStringLiteral("Cuenta\tNombre\tNivel\tTipo")));
     for (int fila = 1; fila <= filas; ++fila) {
