@@ -1,7 +1,7 @@
 #include "catalogos/f_mejorar_rendimiento.h"
 
 #include "app/globals.h"
-#include "bitacora/f_registrar_evento.h"
+#include "eventlog/f_registrar_evento.h"
 #include "core/Registration.h"
 #include "db/Transaction.h"
 #include "schema/qz_estadisticas_de_indices.h"

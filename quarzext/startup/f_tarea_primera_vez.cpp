@@ -1,7 +1,7 @@
 #include "startup/f_tarea_primera_vez.h"
 
 #include "app/globals.h"
-#include "bitacora/f_registrar_evento.h"
+#include "eventlog/f_registrar_evento.h"
 #include "core/Registration.h"
 
 std::int16_t f_tarea_primera_vez()

@@ -1,7 +1,7 @@
 #include "LibrosDePrueba.h"
 
 #include "app/globals.h"
-#include "bitacora/f_registrar_evento.h"
+#include "eventlog/f_registrar_evento.h"
 #include "core/Clock.h"
 #include "core/FunctionRegistry.h"
 #include "platform/Registry.h"

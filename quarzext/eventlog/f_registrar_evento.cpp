@@ -1,4 +1,4 @@
-#include "bitacora/f_registrar_evento.h"
+#include "eventlog/f_registrar_evento.h"
 
 #include "app/globals.h"
 #include "core/Clock.h"
