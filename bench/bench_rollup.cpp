@@ -4,7 +4,7 @@
 // most 3) and the growth from the first size to the second (linear: about the ratio of sizes).
 
 #include "app/globals.h"
-#include "catalogos/f_cuenta_padre.h"
+#include "catalogs/f_cuenta_padre.h"
 #include "dw/DataStore.h"
 #include "dw/DwBuffer.h"
 #include "dw/DwDefinition.h"

@@ -1,6 +1,6 @@
 #include "contabilidad/EscritorDeDocumentos.h"
 
-#include "catalogos/f_nueva_llave.h"
+#include "catalogs/f_nueva_llave.h"
 #include "db/Transaction.h"
 
 #include <utility>

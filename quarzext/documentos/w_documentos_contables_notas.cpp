@@ -1,7 +1,7 @@
 #include "documentos/w_documentos_contables_notas.h"
 
 #include "app/globals.h"
-#include "catalogos/f_nueva_llave.h"
+#include "catalogs/f_nueva_llave.h"
 #include "core/Registration.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"

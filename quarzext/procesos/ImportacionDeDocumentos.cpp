@@ -1,7 +1,7 @@
 #include "procesos/ImportacionDeDocumentos.h"
 
 #include "app/globals.h"
-#include "catalogos/f_nueva_llave.h"
+#include "catalogs/f_nueva_llave.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "dw/view/DwProgress.h"

@@ -1,7 +1,7 @@
 #include "reportes/w_reporte_anexo.h"
 
 #include "app/globals.h"
-#include "catalogos/f_nueva_llave.h"
+#include "catalogs/f_nueva_llave.h"
 #include "core/Application.h"
 #include "core/MessageObject.h"
 #include "core/Registration.h"

@@ -1,7 +1,7 @@
 #include "windows/w_seleccion_de_periodo_conciliacion.h"
 
 #include "app/globals.h"
-#include "catalogos/f_nuevo_id.h"
+#include "catalogs/f_nuevo_id.h"
 #include "core/Clock.h"
 #include "core/Registration.h"
 #include "db/Transaction.h"

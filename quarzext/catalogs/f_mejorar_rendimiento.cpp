@@ -1,0 +1,35 @@
+#include "catalogs/f_mejorar_rendimiento.h"
+
+#include "app/globals.h"
+#include "eventlog/f_registrar_evento.h"
+#include "core/Registration.h"
+#include "db/Transaction.h"
+#include "schema/qz_estadisticas_de_indices.h"
+#include "win/HourGlass.h"
+#include "win/MessageBox.h"
+
+std::int32_t f_mejorar_rendimiento(const QString& version)
+{
+    rt::Transaction* tr = qz::transaccion();
+    if (!tr || !tr->is_connected())
+        return -1;
+    rt::HourGlass reloj;
+    QString error;
+    std::optional<std::int32_t> indices = qz_estadisticas_de_indices(*tr, &error);
+    if (indices && tr->commit() != 0) {
+        error = tr->sql_err_text();
+        indices.reset();
+    }
+    if (!indices) {
+        tr->rollback();
+        rt::message_box(QStringLiteral("Error"),
+                        QStringLiteral("No pude revisar los índices de la base de datos:\n") + error, rt::Icon::StopSign);
+        return -1;
+    }
+    f_registrar_evento(qz::gs_usuario, QStringLiteral("MEJORA DE RENDIMIENTO"), version);
+    rt::message_box(QStringLiteral("Mensaje"),
+                    QStringLiteral("Se revisaron %1 índices de la base de datos.").arg(*indices));
+    return *indices;
+}
+
+RT_REGISTER_FUNCTION(f_mejorar_rendimiento);

@@ -1,0 +1,86 @@
+#include "catalogs/w_cuentas_contables.h"
+
+#include "app/globals.h"
+#include "core/Registration.h"
+#include "db/Transaction.h"
+#include "dw/view/DataWindow.h"
+
+#include <QList>
+#include <QRegularExpression>
+
+namespace {
+
+// Digits of each level of a mask: "#.#.##" gives 1, 1, 2.
+QList<qsizetype> digitos_por_nivel(const QString& mascara)
+{
+    QList<qsizetype> niveles;
+    for (const QString& grupo : mascara.split(QRegularExpression(QStringLiteral("[^#]+")), Qt::SkipEmptyParts))
+        niveles.append(grupo.size());
+    return niveles;
+}
+
+} // namespace
+
+w_cuentas_contables::w_cuentas_contables()
+    : w_catalogo_de_tabla({
+          .clase = QStringLiteral("w_cuentas_contables"),
+          .titulo = QStringLiteral("Cuentas contables"),
+          .dataobject = QStringLiteral("d_cuentas_contables"),
+          .columna_llave = QStringLiteral("id_cuenta_contable"),
+          .columna_1 = QStringLiteral("cuenta"),
+          .columna_2 = QStringLiteral("nombre"),
+          .sustantivo = QStringLiteral("la cuenta"),
+          .columna_descripcion = QStringLiteral("nombre"),
+          .sin_empresa = QStringLiteral("Seleccione primero una empresa: las cuentas contables son de cada empresa."),
+      })
+{
+}
+
+void w_cuentas_contables::ue_dw_recuperar()
+{
+    w_catalogo_de_tabla::ue_dw_recuperar();
+    is_mascara.clear();
+    rt::Transaction* tr = qz::transaccion();
+    if (tr && !qz::gs_empresa.isEmpty())
+        tr->select_into(QStringLiteral("SELECT mascara_cuenta FROM empresas WHERE id_empresa = ?"), {qz::gs_empresa},
+                        {is_mascara});
+}
+
+std::int32_t w_cuentas_contables::dw_1_itemchanged(int fila, const QString& columna, const QString& dato)
+{
+    if (columna.compare(QLatin1String("cuenta"), Qt::CaseInsensitive) != 0)
+        return 0;
+    static const QRegularExpression separador(QStringLiteral("\\D"));
+    const QString cuenta = dato.trimmed();
+    // An emptied cell is the user's to fill again; the save asks for it.
+    if (cuenta.isEmpty())
+        return 0;
+    const QStringList partes = cuenta.split(separador);
+    const QList<qsizetype> niveles = digitos_por_nivel(is_mascara);
+    bool encaja = partes.size() <= niveles.size();
+    for (qsizetype i = 0; encaja && i < partes.size(); ++i)
+        encaja = partes[i].size() == niveles[i];
+    if (!encaja) {
+        is_error_item = QStringLiteral("La cuenta «%1» no sigue la máscara %2 de la empresa: escriba cada nivel con sus "
+                                       "dígitos, separados como en la máscara.")
+                            .arg(cuenta, is_mascara);
+        return 1;
+    }
+    rt::Value padre;
+    if (partes.size() > 1) {
+        const QString numero_padre = cuenta.left(cuenta.lastIndexOf(separador));
+        for (int r = 1; r <= dw_1()->row_count() && padre.is_null(); ++r)
+            if (r != fila && dw_1()->get_item_string(r, QStringLiteral("cuenta")) == numero_padre)
+                padre = dw_1()->get_item(r, QStringLiteral("id_cuenta_contable"));
+        if (padre.is_null()) {
+            is_error_item = QStringLiteral("No existe la cuenta %1, de la que depende la cuenta %2. Créela primero.")
+                                .arg(numero_padre, cuenta);
+            return 1;
+        }
+    }
+    dw_1()->set_item(fila, QStringLiteral("nivel"), std::int32_t(partes.size()));
+    dw_1()->set_item(fila, QStringLiteral("idf_cuenta_padre"), padre);
+    return 0;
+}
+
+RT_REGISTER_CLASS(w_cuentas_contables);
