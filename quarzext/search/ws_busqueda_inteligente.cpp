@@ -1,7 +1,7 @@
 #include "search/ws_busqueda_inteligente.h"
 
 #include "app/globals.h"
-#include "consultas/w_consulta_base.h"
+#include "queries/w_consulta_base.h"
 #include "core/Application.h"
 #include "core/Registration.h"
 #include "db/Statement.h"

@@ -1,4 +1,4 @@
-#include "consultas/w_consulta_tipos_de_documento.h"
+#include "queries/w_consulta_tipos_de_documento.h"
 
 #include "core/Registration.h"
 #include "dw/view/DataWindow.h"

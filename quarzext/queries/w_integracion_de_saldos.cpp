@@ -1,4 +1,4 @@
-#include "consultas/w_integracion_de_saldos.h"
+#include "queries/w_integracion_de_saldos.h"
 
 #include "app/globals.h"
 #include "contabilidad/EscritorDeDocumentos.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "consultas/w_consulta_base.h"
+#include "queries/w_consulta_base.h"
 
 class QDateEdit;
 class QLineEdit;

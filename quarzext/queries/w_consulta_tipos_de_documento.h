@@ -1,6 +1,6 @@
 #pragma once
 
-#include "consultas/w_consulta_base.h"
+#include "queries/w_consulta_base.h"
 
 // Every document type of the company with its number of documents and its first and last date.
 class w_consulta_tipos_de_documento : public w_consulta_base {

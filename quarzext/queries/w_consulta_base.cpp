@@ -1,4 +1,4 @@
-#include "consultas/w_consulta_base.h"
+#include "queries/w_consulta_base.h"
 
 #include "app/globals.h"
 #include "app/w_zudevirare_frame.h"

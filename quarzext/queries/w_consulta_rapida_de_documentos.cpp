@@ -1,4 +1,4 @@
-#include "consultas/w_consulta_rapida_de_documentos.h"
+#include "queries/w_consulta_rapida_de_documentos.h"
 
 #include "core/Registration.h"
 #include "dw/view/DataWindow.h"

@@ -1,4 +1,4 @@
-#include "consultas/w_consulta_detalles_libro_diario.h"
+#include "queries/w_consulta_detalles_libro_diario.h"
 
 #include "contabilidad/EscritorDeDocumentos.h"
 #include "core/Clock.h"

@@ -1,4 +1,4 @@
-#include "consultas/w_consulta_y_reversion_de_documentos.h"
+#include "queries/w_consulta_y_reversion_de_documentos.h"
 
 #include "app/globals.h"
 #include "contabilidad/EscritorDeDocumentos.h"

@@ -1,4 +1,4 @@
-#include "consultas/w_calculadora_facturas_especiales.h"
+#include "queries/w_calculadora_facturas_especiales.h"
 
 #include "app/globals.h"
 #include "contabilidad/EscritorDeDocumentos.h"
