@@ -1,7 +1,7 @@
 #include "documentos/w_documentos_contables.h"
 
 #include "app/globals.h"
-#include "contabilidad/EscritorDeDocumentos.h"
+#include "accounting/EscritorDeDocumentos.h"
 #include "core/Application.h"
 #include "core/Clock.h"
 #include "core/Registration.h"

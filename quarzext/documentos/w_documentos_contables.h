@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contabilidad/GuardiaDeEmpresa.h"
+#include "accounting/GuardiaDeEmpresa.h"
 #include "sheets/w_zudevirare_basesheet.h"
 
 #include <QDate>

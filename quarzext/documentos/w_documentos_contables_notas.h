@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contabilidad/GuardiaDeEmpresa.h"
+#include "accounting/GuardiaDeEmpresa.h"
 #include "sheets/w_catalogo_base.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contabilidad/EscritorDeDocumentos.h"
+#include "accounting/EscritorDeDocumentos.h"
 #include "core/Decimal.h"
 
 #include <QDate>

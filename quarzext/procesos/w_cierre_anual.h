@@ -1,7 +1,7 @@
 #pragma once
 
-#include "contabilidad/EscritorDeDocumentos.h"
-#include "contabilidad/GuardiaDeEmpresa.h"
+#include "accounting/EscritorDeDocumentos.h"
+#include "accounting/GuardiaDeEmpresa.h"
 #include "core/Decimal.h"
 #include "win/MessageBox.h"
 #include "win/Window.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contabilidad/GuardiaDeEmpresa.h"
+#include "accounting/GuardiaDeEmpresa.h"
 #include "procesos/ImportacionDeDocumentos.h"
 #include "win/MessageBox.h"
 #include "win/Window.h"

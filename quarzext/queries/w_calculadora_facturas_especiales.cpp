@@ -1,7 +1,7 @@
 #include "queries/w_calculadora_facturas_especiales.h"
 
 #include "app/globals.h"
-#include "contabilidad/EscritorDeDocumentos.h"
+#include "accounting/EscritorDeDocumentos.h"
 #include "core/Clock.h"
 #include "core/Registration.h"
 #include "db/Transaction.h"

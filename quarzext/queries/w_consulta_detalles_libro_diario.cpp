@@ -1,6 +1,6 @@
 #include "queries/w_consulta_detalles_libro_diario.h"
 
-#include "contabilidad/EscritorDeDocumentos.h"
+#include "accounting/EscritorDeDocumentos.h"
 #include "core/Clock.h"
 #include "core/Registration.h"
 #include "dw/view/DataWindow.h"

@@ -1,7 +1,7 @@
 #include "queries/w_consulta_y_reversion_de_documentos.h"
 
 #include "app/globals.h"
-#include "contabilidad/EscritorDeDocumentos.h"
+#include "accounting/EscritorDeDocumentos.h"
 #include "core/Clock.h"
 #include "core/Registration.h"
 #include "db/Statement.h"

@@ -1,7 +1,7 @@
 #include "queries/w_integracion_de_saldos.h"
 
 #include "app/globals.h"
-#include "contabilidad/EscritorDeDocumentos.h"
+#include "accounting/EscritorDeDocumentos.h"
 #include "core/Registration.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"

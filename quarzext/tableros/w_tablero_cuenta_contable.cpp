@@ -1,7 +1,7 @@
 #include "tableros/w_tablero_cuenta_contable.h"
 
 #include "app/globals.h"
-#include "contabilidad/EscritorDeDocumentos.h"
+#include "accounting/EscritorDeDocumentos.h"
 #include "core/Registration.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"

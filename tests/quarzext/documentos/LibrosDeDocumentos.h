@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contabilidad/EscritorDeDocumentos.h"
+#include "accounting/EscritorDeDocumentos.h"
 #include "support/quarzext/LibrosConOtraEmpresa.h"
 
 #include <gtest/gtest.h>

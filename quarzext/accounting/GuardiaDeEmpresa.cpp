@@ -1,4 +1,4 @@
-#include "contabilidad/GuardiaDeEmpresa.h"
+#include "accounting/GuardiaDeEmpresa.h"
 
 #include "app/globals.h"
 #include "win/MessageBox.h"

@@ -1,4 +1,4 @@
-#include "contabilidad/EscritorDeDocumentos.h"
+#include "accounting/EscritorDeDocumentos.h"
 
 #include "catalogs/f_nueva_llave.h"
 #include "db/Transaction.h"
