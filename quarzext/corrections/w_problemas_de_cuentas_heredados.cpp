@@ -1,4 +1,4 @@
-#include "correcciones/w_problemas_de_cuentas_heredados.h"
+#include "corrections/w_problemas_de_cuentas_heredados.h"
 
 #include "app/globals.h"
 #include "core/Registration.h"

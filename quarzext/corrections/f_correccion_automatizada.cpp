@@ -1,4 +1,4 @@
-#include "correcciones/f_correccion_automatizada.h"
+#include "corrections/f_correccion_automatizada.h"
 
 #include "app/globals.h"
 #include "core/Application.h"

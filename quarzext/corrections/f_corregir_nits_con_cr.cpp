@@ -1,4 +1,4 @@
-#include "correcciones/f_corregir_nits_con_cr.h"
+#include "corrections/f_corregir_nits_con_cr.h"
 
 #include "app/globals.h"
 #include "core/Registration.h"
