@@ -1,4 +1,4 @@
-#include "documentos/f_detalles_de_aplicaciones.h"
+#include "documents/f_detalles_de_aplicaciones.h"
 
 #include "app/globals.h"
 #include "core/Registration.h"

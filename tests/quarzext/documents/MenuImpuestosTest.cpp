@@ -1,5 +1,5 @@
 #include "core/Application.h"
-#include "documentos/m_menu_impuestos.h"
+#include "documents/m_menu_impuestos.h"
 #include "menu/Menu.h"
 
 #include <gtest/gtest.h>

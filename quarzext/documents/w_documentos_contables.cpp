@@ -1,4 +1,4 @@
-#include "documentos/w_documentos_contables.h"
+#include "documents/w_documentos_contables.h"
 
 #include "app/globals.h"
 #include "accounting/EscritorDeDocumentos.h"

@@ -11,7 +11,7 @@
 #include "core/Application.h"
 #include "core/Clock.h"
 #include "db/Transaction.h"
-#include "documentos/w_documentos_contables.h"
+#include "documents/w_documentos_contables.h"
 #include "dw/view/DataWindow.h"
 #include "procesos/w_cierre_anual.h"
 #include "search/ws_busqueda_inteligente.h"

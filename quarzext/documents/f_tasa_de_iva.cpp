@@ -1,4 +1,4 @@
-#include "documentos/f_tasa_de_iva.h"
+#include "documents/f_tasa_de_iva.h"
 
 #include "app/globals.h"
 #include "core/Registration.h"

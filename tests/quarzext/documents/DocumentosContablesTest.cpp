@@ -2,7 +2,7 @@
 
 #include "core/Application.h"
 #include "db/Transaction.h"
-#include "documentos/w_documentos_contables.h"
+#include "documents/w_documentos_contables.h"
 #include "dw/view/DataWindow.h"
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones_documentos_contables.h"

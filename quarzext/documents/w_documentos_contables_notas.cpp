@@ -1,4 +1,4 @@
-#include "documentos/w_documentos_contables_notas.h"
+#include "documents/w_documentos_contables_notas.h"
 
 #include "app/globals.h"
 #include "catalogs/f_nueva_llave.h"

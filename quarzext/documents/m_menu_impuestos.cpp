@@ -1,4 +1,4 @@
-#include "documentos/m_menu_impuestos.h"
+#include "documents/m_menu_impuestos.h"
 
 #include "core/Application.h"
 #include "core/Log.h"
