@@ -5,7 +5,7 @@
 #include "core/Clock.h"
 #include "core/Registration.h"
 #include "db/Transaction.h"
-#include "periodos/f_nombre_del_mes.h"
+#include "periods/f_nombre_del_mes.h"
 #include "win/MessageBox.h"
 
 #include <QDate>

@@ -1,4 +1,4 @@
-#include "periodos/f_columna_de_empresa.h"
+#include "periods/f_columna_de_empresa.h"
 
 #include "app/globals.h"
 #include "db/Transaction.h"

@@ -1,4 +1,4 @@
-#include "periodos/f_texto_de_llave.h"
+#include "periods/f_texto_de_llave.h"
 
 #include "core/Registration.h"
 

@@ -1,4 +1,4 @@
-#include "periodos/f_secuencia_de_periodo.h"
+#include "periods/f_secuencia_de_periodo.h"
 
 #include "app/globals.h"
 #include "core/Log.h"

@@ -1,4 +1,4 @@
-#include "periodos/f_nombre_del_mes.h"
+#include "periods/f_nombre_del_mes.h"
 
 #include "core/Registration.h"
 

@@ -1,7 +1,7 @@
-#include "periodos/f_periodos_del_ano_fiscal.h"
+#include "periods/f_periodos_del_ano_fiscal.h"
 
 #include "core/Registration.h"
-#include "periodos/f_columna_de_empresa.h"
+#include "periods/f_columna_de_empresa.h"
 
 std::optional<std::int16_t> f_periodos_del_ano_fiscal(const QString& empresa)
 {

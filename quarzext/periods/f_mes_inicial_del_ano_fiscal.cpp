@@ -1,7 +1,7 @@
-#include "periodos/f_mes_inicial_del_ano_fiscal.h"
+#include "periods/f_mes_inicial_del_ano_fiscal.h"
 
 #include "core/Registration.h"
-#include "periodos/f_columna_de_empresa.h"
+#include "periods/f_columna_de_empresa.h"
 
 std::optional<std::int16_t> f_mes_inicial_del_ano_fiscal(const QString& empresa)
 {

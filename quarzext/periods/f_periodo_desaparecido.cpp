@@ -1,4 +1,4 @@
-#include "periodos/f_periodo_desaparecido.h"
+#include "periods/f_periodo_desaparecido.h"
 
 #include "db/Transaction.h"
 

@@ -1,9 +1,9 @@
-#include "periodos/f_abrir_periodo_mensual.h"
+#include "periods/f_abrir_periodo_mensual.h"
 
 #include "app/globals.h"
 #include "core/Registration.h"
 #include "db/Transaction.h"
-#include "periodos/f_periodo_desaparecido.h"
+#include "periods/f_periodo_desaparecido.h"
 
 std::int32_t f_abrir_periodo_mensual(const QString& periodo)
 {

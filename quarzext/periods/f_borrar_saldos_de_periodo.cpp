@@ -1,4 +1,4 @@
-#include "periodos/f_borrar_saldos_de_periodo.h"
+#include "periods/f_borrar_saldos_de_periodo.h"
 
 #include "app/globals.h"
 #include "core/Registration.h"

@@ -1,4 +1,4 @@
-#include "periodos/f_conteo_periodo_a.h"
+#include "periods/f_conteo_periodo_a.h"
 
 #include "app/globals.h"
 #include "core/Registration.h"
