@@ -12,7 +12,7 @@
 #include "db/Transaction.h"
 #include "libros_de_banco.h"
 #include "ventanas_de_banco.h"
-#include "procesos/w_importar_documentos_csv.h"
+#include "processes/w_importar_documentos_csv.h"
 #include "quarzext.h"
 #include "win/Responder.h"
 #include "win/Window.h"

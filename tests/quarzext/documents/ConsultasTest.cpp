@@ -13,7 +13,7 @@
 #include "db/Transaction.h"
 #include "documents/w_documentos_contables.h"
 #include "dw/view/DataWindow.h"
-#include "procesos/w_cierre_anual.h"
+#include "processes/w_cierre_anual.h"
 #include "search/ws_busqueda_inteligente.h"
 #include "testing/Answers.h"
 #include "testing/User.h"

@@ -2,10 +2,10 @@
 
 #include "app/globals.h"
 #include "db/Transaction.h"
-#include "procesos/LectorCsv.h"
-#include "procesos/w_eliminar_importacion_csv.h"
-#include "procesos/w_importar_documentos_csv.h"
-#include "procesos/w_importar_documentos_otra_empresa.h"
+#include "processes/LectorCsv.h"
+#include "processes/w_eliminar_importacion_csv.h"
+#include "processes/w_importar_documentos_csv.h"
+#include "processes/w_importar_documentos_otra_empresa.h"
 #include "testing/Answers.h"
 #include "testing/User.h"
 

@@ -1,4 +1,4 @@
-#include "procesos/w_importar_documentos_otra_empresa.h"
+#include "processes/w_importar_documentos_otra_empresa.h"
 
 #include "app/globals.h"
 #include "core/Clock.h"

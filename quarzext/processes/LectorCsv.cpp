@@ -1,4 +1,4 @@
-#include "procesos/LectorCsv.h"
+#include "processes/LectorCsv.h"
 
 #include <QStringDecoder>
 

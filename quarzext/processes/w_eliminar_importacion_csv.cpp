@@ -1,4 +1,4 @@
-#include "procesos/w_eliminar_importacion_csv.h"
+#include "processes/w_eliminar_importacion_csv.h"
 
 #include "app/globals.h"
 #include "accounting/EscritorDeDocumentos.h"
@@ -6,7 +6,7 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "dw/view/DwProgress.h"
-#include "procesos/ImportacionDeDocumentos.h"
+#include "processes/ImportacionDeDocumentos.h"
 #include "win/Keyboard.h"
 #include "win/MessageBox.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "accounting/GuardiaDeEmpresa.h"
-#include "procesos/ImportacionDeDocumentos.h"
+#include "processes/ImportacionDeDocumentos.h"
 #include "win/MessageBox.h"
 #include "win/Window.h"
 

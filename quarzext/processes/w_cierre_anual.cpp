@@ -1,4 +1,4 @@
-#include "procesos/w_cierre_anual.h"
+#include "processes/w_cierre_anual.h"
 
 #include "app/globals.h"
 #include "core/Registration.h"

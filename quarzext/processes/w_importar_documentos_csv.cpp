@@ -1,10 +1,10 @@
-#include "procesos/w_importar_documentos_csv.h"
+#include "processes/w_importar_documentos_csv.h"
 
 #include "app/globals.h"
 #include "core/Registration.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
-#include "procesos/LectorCsv.h"
+#include "processes/LectorCsv.h"
 #include "win/FileDialog.h"
 #include "win/Keyboard.h"
 #include "win/MessageBox.h"

@@ -1,4 +1,4 @@
-#include "procesos/ImportacionDeDocumentos.h"
+#include "processes/ImportacionDeDocumentos.h"
 
 #include "app/globals.h"
 #include "catalogs/f_nueva_llave.h"
