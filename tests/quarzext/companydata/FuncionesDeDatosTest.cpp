@@ -3,7 +3,7 @@
 #include "core/FunctionRegistry.h"
 #include "db/Transaction.h"
 #include "platform/IniFile.h"
-#include "programas/f_calculadora_del_sistema.h"
+#include "programs/f_calculadora_del_sistema.h"
 #include "services/n_administrador_de_conexiones.h"
 #include "settings/n_configuracion_del_programa.h"
 #include "support/TestDatabase.h"

@@ -1,4 +1,4 @@
-#include "programas/f_calculadora_del_sistema.h"
+#include "programs/f_calculadora_del_sistema.h"
 
 #include "core/Registration.h"
 #include "platform/IniFile.h"
