@@ -13,9 +13,9 @@
 #include "dw/view/DwLayout.h"
 #include "libros_de_banco.h"
 #include "quarzext.h"
-#include "reportes/n_definicion_de_reporte.h"
-#include "reportes/n_generador_de_reporte.h"
-#include "reportes/wr_definido.h"
+#include "reports/n_definicion_de_reporte.h"
+#include "reports/n_generador_de_reporte.h"
+#include "reports/wr_definido.h"
 
 #include <QApplication>
 #include <QDir>

@@ -11,8 +11,8 @@
 #include "dw/view/DwLayout.h"
 #include "dw/view/DwPainter.h"
 #include "quarzext.h"
-#include "reportes/f_exportar_a_excel.h"
-#include "reportes/n_opciones_excel.h"
+#include "reports/f_exportar_a_excel.h"
+#include "reports/n_opciones_excel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 #include "core/MessageObject.h"
 #include "dw/DataStore.h"
 #include "dw/DwDefinition.h"
-#include "reportes/n_definicion_de_reporte.h"
+#include "reports/n_definicion_de_reporte.h"
 #include "services/n_parametros_de_reportes.h"
 #include "testing/Answers.h"
 

@@ -1,4 +1,4 @@
-#include "reportes/f_pedir_parametros.h"
+#include "reports/f_pedir_parametros.h"
 
 #include "core/Application.h"
 #include "core/MessageObject.h"

@@ -1,4 +1,4 @@
-#include "reportes/n_definicion_de_reporte.h"
+#include "reports/n_definicion_de_reporte.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString k_carpeta = QStringLiteral(":/reportes/definiciones/");
+const QString k_carpeta = QStringLiteral(":/reports/definitions/");
 
 QString texto(const QJsonObject& o, const char* clave, const QString& otro = QString())
 {

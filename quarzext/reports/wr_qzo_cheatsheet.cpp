@@ -1,4 +1,4 @@
-#include "reportes/wr_qzo_cheatsheet.h"
+#include "reports/wr_qzo_cheatsheet.h"
 
 #include "core/Registration.h"
 #include "dw/view/DataWindow.h"

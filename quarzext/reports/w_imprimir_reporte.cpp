@@ -1,4 +1,4 @@
-#include "reportes/w_imprimir_reporte.h"
+#include "reports/w_imprimir_reporte.h"
 
 #include "core/Application.h"
 #include "core/MessageObject.h"

@@ -8,7 +8,7 @@
 #include "menu/ShortcutCode.h"
 #include "menus/m_zudevirare_frame.h"
 #include "platform/Help.h"
-#include "reportes/wr_qzo_cheatsheet.h"
+#include "reports/wr_qzo_cheatsheet.h"
 #include "reports/w_zudevirare_reporte.h"
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones_reportes.h"

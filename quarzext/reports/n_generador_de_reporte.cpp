@@ -1,4 +1,4 @@
-#include "reportes/n_generador_de_reporte.h"
+#include "reports/n_generador_de_reporte.h"
 
 #include "dw/DataStore.h"
 #include "dw/DwDefinition.h"

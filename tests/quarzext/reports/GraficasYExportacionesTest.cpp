@@ -3,7 +3,7 @@
 #include "core/Application.h"
 #include "dw/view/DataWindow.h"
 #include "dw/view/DwCanvas.h"
-#include "reportes/wr_definido.h"
+#include "reports/wr_definido.h"
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones_reportes.h"
 #include "support/FunctionOverride.h"

@@ -1,4 +1,4 @@
-#include "reportes/w_reporte_anexo.h"
+#include "reports/w_reporte_anexo.h"
 
 #include "app/globals.h"
 #include "catalogs/f_nueva_llave.h"

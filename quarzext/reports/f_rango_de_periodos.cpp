@@ -1,4 +1,4 @@
-#include "reportes/f_rango_de_periodos.h"
+#include "reports/f_rango_de_periodos.h"
 
 #include "app/globals.h"
 #include "db/Transaction.h"

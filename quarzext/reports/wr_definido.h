@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reportes/n_definicion_de_reporte.h"
-#include "reportes/n_generador_de_reporte.h"
+#include "reports/n_definicion_de_reporte.h"
+#include "reports/n_generador_de_reporte.h"
 #include "reports/w_zudevirare_reporte.h"
 
 #include <QHash>

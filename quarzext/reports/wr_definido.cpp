@@ -1,4 +1,4 @@
-#include "reportes/wr_definido.h"
+#include "reports/wr_definido.h"
 
 #include "app/globals.h"
 #include "core/Application.h"
@@ -8,7 +8,7 @@
 #include "dw/DataStore.h"
 #include "dw/view/DataWindow.h"
 #include "dw/view/DwCodeTable.h"
-#include "reportes/f_pedir_parametros.h"
+#include "reports/f_pedir_parametros.h"
 #include "services/n_parametros_de_reportes.h"
 #include "win/MessageBox.h"
 

@@ -1,11 +1,11 @@
-#include "reportes/f_exportar_a_excel.h"
+#include "reports/f_exportar_a_excel.h"
 
 #include "core/FunctionRegistry.h"
 #include "core/Registration.h"
 #include "dw/view/DataWindow.h"
 #include "dw/view/DwExport.h"
 #include "platform/Desktop.h"
-#include "reportes/n_opciones_excel.h"
+#include "reports/n_opciones_excel.h"
 #include "win/HourGlass.h"
 #include "win/MessageBox.h"
 

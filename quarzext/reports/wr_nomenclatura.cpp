@@ -1,4 +1,4 @@
-#include "reportes/wr_nomenclatura.h"
+#include "reports/wr_nomenclatura.h"
 
 #include "app/globals.h"
 #include "core/Registration.h"

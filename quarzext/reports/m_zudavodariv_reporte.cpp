@@ -1,4 +1,4 @@
-#include "reportes/m_zudavodariv_reporte.h"
+#include "reports/m_zudavodariv_reporte.h"
 
 #include "core/Registration.h"
 #include "dw/view/DataWindow.h"

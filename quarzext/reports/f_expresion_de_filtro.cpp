@@ -1,4 +1,4 @@
-#include "reportes/f_expresion_de_filtro.h"
+#include "reports/f_expresion_de_filtro.h"
 
 #include "core/Registration.h"
 

@@ -1,4 +1,4 @@
-#include "reportes/n_opciones_excel.h"
+#include "reports/n_opciones_excel.h"
 
 #include "core/Registration.h"
 

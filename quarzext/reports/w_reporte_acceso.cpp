@@ -1,4 +1,4 @@
-#include "reportes/w_reporte_acceso.h"
+#include "reports/w_reporte_acceso.h"
 
 #include "access/f_derecho_del_usuario.h"
 #include "app/globals.h"

@@ -8,7 +8,7 @@
 #include <optional>
 
 // What one report class shows and asks for, read from its JSON (and SQL) under
-// :/reportes/definiciones/. A definition may name a "base" and give only what differs: its
+// :/reports/definitions/. A definition may name a "base" and give only what differs: its
 // keys replace the base's, and "pagina" is merged key by key.
 class n_definicion_de_reporte {
 public:

@@ -1,4 +1,4 @@
-#include "reportes/m_zoom_reporte.h"
+#include "reports/m_zoom_reporte.h"
 
 #include "core/Registration.h"
 #include "dw/view/DataWindow.h"

@@ -1,13 +1,13 @@
-#include "reportes/wr_movimiento_una_sola_cuenta.h"
+#include "reports/wr_movimiento_una_sola_cuenta.h"
 
 #include "app/globals.h"
 #include "core/Application.h"
 #include "core/MessageObject.h"
 #include "core/Registration.h"
 #include "dw/view/DataWindow.h"
-#include "reportes/f_pedir_parametros.h"
-#include "reportes/f_rango_de_periodos.h"
-#include "reportes/str_movimiento_de_cuenta.h"
+#include "reports/f_pedir_parametros.h"
+#include "reports/f_rango_de_periodos.h"
+#include "reports/str_movimiento_de_cuenta.h"
 #include "services/n_parametros_de_reportes.h"
 #include "win/MessageBox.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reportes/n_definicion_de_reporte.h"
+#include "reports/n_definicion_de_reporte.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "reportes/f_elegir_archivo_salvar.h"
+#include "reports/f_elegir_archivo_salvar.h"
 
 #include "core/Registration.h"
 #include "win/FileDialog.h"

@@ -1,10 +1,10 @@
-#include "reportes/m_duzodovudav_columna.h"
+#include "reports/m_duzodovudav_columna.h"
 
 #include "core/Application.h"
 #include "core/MessageObject.h"
 #include "core/Registration.h"
 #include "dw/view/DataWindow.h"
-#include "reportes/f_expresion_de_filtro.h"
+#include "reports/f_expresion_de_filtro.h"
 
 #include <utility>
 
