@@ -1,7 +1,7 @@
 #include "app/globals.h"
 #include "core/Application.h"
 #include "db/DataSources.h"
-#include "soporte/w_contrasena_de_perfil.h"
+#include "supportdesk/w_contrasena_de_perfil.h"
 #include "testing/Answers.h"
 #include "testing/User.h"
 

@@ -1,4 +1,4 @@
-#include "soporte/w_aviso_de_soporte.h"
+#include "supportdesk/w_aviso_de_soporte.h"
 
 #include <QLabel>
 #include <QPushButton>

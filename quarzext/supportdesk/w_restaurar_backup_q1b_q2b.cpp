@@ -1,4 +1,4 @@
-#include "soporte/w_restaurar_backup_q1b_q2b.h"
+#include "supportdesk/w_restaurar_backup_q1b_q2b.h"
 
 #include "core/Registration.h"
 

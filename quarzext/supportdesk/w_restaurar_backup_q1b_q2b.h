@@ -1,6 +1,6 @@
 #pragma once
 
-#include "soporte/w_aviso_de_soporte.h"
+#include "supportdesk/w_aviso_de_soporte.h"
 
 // The restore of the older Q1B and Q2B backup files: this version cannot read them and says
 // where its own backups are restored.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "soporte/w_aviso_de_soporte.h"
+#include "supportdesk/w_aviso_de_soporte.h"
 
 // The deletion of some of a company's data: not available in this version; it says where a
 // whole company is deleted.

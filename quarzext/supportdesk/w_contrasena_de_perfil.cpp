@@ -1,4 +1,4 @@
-#include "soporte/w_contrasena_de_perfil.h"
+#include "supportdesk/w_contrasena_de_perfil.h"
 
 #include "core/Application.h"
 #include "core/Registration.h"

@@ -1,4 +1,4 @@
-#include "soporte/w_eliminar_datos_de_empresa.h"
+#include "supportdesk/w_eliminar_datos_de_empresa.h"
 
 #include "core/Registration.h"
 
