@@ -1,4 +1,4 @@
-#include "tableros/w_tablero_cuenta_contable.h"
+#include "dashboards/w_tablero_cuenta_contable.h"
 
 #include "app/globals.h"
 #include "accounting/EscritorDeDocumentos.h"

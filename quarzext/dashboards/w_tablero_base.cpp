@@ -1,4 +1,4 @@
-#include "tableros/w_tablero_base.h"
+#include "dashboards/w_tablero_base.h"
 
 #include "dw/view/DataWindow.h"
 

@@ -1,4 +1,4 @@
-#include "tableros/w_tablero_notas_empresas.h"
+#include "dashboards/w_tablero_notas_empresas.h"
 
 #include "app/globals.h"
 #include "core/Registration.h"

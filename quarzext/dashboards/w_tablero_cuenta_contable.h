@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tableros/w_tablero_base.h"
+#include "dashboards/w_tablero_base.h"
 
 class QLineEdit;
 

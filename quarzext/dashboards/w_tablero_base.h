@@ -1,7 +1,7 @@
 #pragma once
 
 #include "queries/w_consulta_base.h"
-#include "tableros/u_grafica_de_barras.h"
+#include "dashboards/u_grafica_de_barras.h"
 
 class QSpinBox;
 

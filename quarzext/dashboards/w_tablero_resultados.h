@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tableros/w_tablero_base.h"
+#include "dashboards/w_tablero_base.h"
 
 // The year's results month by month: ingresos (credits less debits), costos, gastos and the
 // result, with the year's totals and a bar per month's result. Period 13 (the closing entry)

@@ -3,9 +3,9 @@
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "support/quarzext/LibroDeTableros.h"
-#include "tableros/w_tablero_cuenta_contable.h"
-#include "tableros/w_tablero_notas_empresas.h"
-#include "tableros/w_tablero_resultados.h"
+#include "dashboards/w_tablero_cuenta_contable.h"
+#include "dashboards/w_tablero_notas_empresas.h"
+#include "dashboards/w_tablero_resultados.h"
 #include "testing/Answers.h"
 #include "testing/User.h"
 

@@ -1,4 +1,4 @@
-#include "tableros/w_tablero_resultados.h"
+#include "dashboards/w_tablero_resultados.h"
 
 #include "core/Registration.h"
 #include "dw/view/DataWindow.h"

@@ -1,4 +1,4 @@
-#include "tableros/u_grafica_de_barras.h"
+#include "dashboards/u_grafica_de_barras.h"
 
 #include <QPainter>
 
