@@ -1,4 +1,4 @@
-#include "textos/f_recortar_texto.h"
+#include "text/f_recortar_texto.h"
 
 #include "core/Registration.h"
 

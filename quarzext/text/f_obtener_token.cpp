@@ -1,4 +1,4 @@
-#include "textos/f_obtener_token.h"
+#include "text/f_obtener_token.h"
 
 #include "core/Registration.h"
 

@@ -1,4 +1,4 @@
-#include "textos/f_primera_palabra.h"
+#include "text/f_primera_palabra.h"
 
 #include "core/Registration.h"
 
