@@ -20,7 +20,7 @@ class TestDatabase {
 public:
     enum class Content { Empty, Schema, Demo };
 
-    // The program that makes the templates (tests/programas/plantilla_de_prueba.cpp); without
+    // The program that makes the templates (tests/programs/plantilla_de_prueba.cpp); without
     // one only empty databases can be made.
     static void set_template_program(const QString& path);
 
