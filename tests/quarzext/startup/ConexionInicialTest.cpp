@@ -75,8 +75,8 @@ TEST_F(ConexionInicial, ConVariosPerfilesElUsuarioEligeYSeConectaSuFuenteDeDatos
     rt::testing::Answers usuario;
     usuario.drive(QStringLiteral("w_seleccion_de_perfil"), [](rt::Window& w) {
         auto& chooser = dynamic_cast<w_dialogo_de_acceso&>(w);
-        tecla(teclado(*chooser.dw_1()), Qt::Key_Down);
-        tecla(teclado(*chooser.dw_1()), Qt::Key_Return);
+        User::key(User::keyboard(*chooser.dw_1()), Qt::Key_Down);
+        User::key(User::keyboard(*chooser.dw_1()), Qt::Key_Return);
         rt::Application::process_posted();
     });
     EXPECT_EQ(f_conexion_inicial(), 1);

@@ -32,7 +32,7 @@ TEST(IngresoDeUsuario, AbreElLoginYContestaSuRespuesta)
     rt::testing::Answers usuario;
     usuario.drive(QStringLiteral("w_login"), [](rt::Window& w) {
         // The demo's admin has no password: Enter signs in.
-        tecla(teclado(*dynamic_cast<w_dialogo_de_acceso&>(w).dw_1()), Qt::Key_Return);
+        User::key(User::keyboard(*dynamic_cast<w_dialogo_de_acceso&>(w).dw_1()), Qt::Key_Return);
         rt::Application::process_posted();
     });
     usuario.respond(QStringLiteral("w_login"), QString());

@@ -83,8 +83,6 @@ QStringList arbol(const w_menu_por_seleccion& w, bool con_ocultos = false)
     return lineas;
 }
 
-void tecla(QWidget* destino, int qt_key) { rt::testing::User::key(destino, qt_key); }
-
 class MenuPorSeleccion : public ::testing::Test {
 protected:
     void SetUp() override
@@ -195,7 +193,7 @@ TEST_F(MenuPorSeleccion, BuscarYElegirConElTeclado)
     // Enter in the search field runs the first entry that can run.
     menu->find(QStringLiteral("m_sacarbackupexterno"))->set_enabled(false);
     w->sle_buscar()->setText(QStringLiteral("backup"));
-    tecla(w->sle_buscar(), Qt::Key_Return);
+    rt::testing::User::key(w->sle_buscar(), Qt::Key_Return);
     EXPECT_EQ(elegidos(), QStringList{"m_restaurarbackup"});
     EXPECT_EQ(ventana(), nullptr);
     rt::Application::process_posted();
@@ -203,7 +201,7 @@ TEST_F(MenuPorSeleccion, BuscarYElegirConElTeclado)
     w = mostrar();
     ASSERT_TRUE(w);
     w->tv_menu()->setCurrentItem(w->entrada(QStringLiteral("m_calendario")));
-    tecla(w->tv_menu(), Qt::Key_Return);
+    rt::testing::User::key(w->tv_menu(), Qt::Key_Return);
     EXPECT_EQ(elegidos(), (QStringList{"m_restaurarbackup", "m_calendario"}));
     EXPECT_EQ(ventana(), nullptr);
 }

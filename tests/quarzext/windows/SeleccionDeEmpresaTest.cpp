@@ -63,7 +63,6 @@ protected:
         const int f = w.dw_empresas()->currentRow();
         return f < 0 ? QString() : w.dw_empresas()->item(f, 0)->text();
     }
-    static void tecla(QWidget* destino, int qt_key) { rt::testing::User::key(destino, qt_key); }
     static QPushButton* boton(w_seleccion_de_empresa& w, const char* nombre)
     {
         return w.widget()->findChild<QPushButton*>(QString::fromLatin1(nombre));
@@ -116,7 +115,7 @@ TEST_F(SeleccionDeEmpresa, CadaFormaDeCerrarContestaLoSuyo)
         {"Aceptar", [](w_seleccion_de_empresa& w) { rt::testing::User::click(boton(w, "cb_aceptar")); }, otra},
         {"Enter en la lista", [](w_seleccion_de_empresa& w) {
              w.dw_empresas()->setCurrentCell(1, 0);
-             tecla(w.dw_empresas(), Qt::Key_Return);
+             rt::testing::User::key(w.dw_empresas(), Qt::Key_Return);
          }, demo},
         {"doble clic", [](w_seleccion_de_empresa& w) {
              QTableWidget* t = w.dw_empresas();
@@ -124,10 +123,10 @@ TEST_F(SeleccionDeEmpresa, CadaFormaDeCerrarContestaLoSuyo)
          }, demo},
         {"Sin empresa", [](w_seleccion_de_empresa& w) { rt::testing::User::click(boton(w, "cb_sin_empresa")); }, QStringLiteral("(NULL!ID)")},
         {"Cancelar", [](w_seleccion_de_empresa& w) { rt::testing::User::click(boton(w, "cb_cancelar")); }, QString()},
-        {"Escape", [](w_seleccion_de_empresa& w) { tecla(w.dw_empresas(), Qt::Key_Escape); }, QString()},
+        {"Escape", [](w_seleccion_de_empresa& w) { rt::testing::User::key(w.dw_empresas(), Qt::Key_Escape); }, QString()},
         {"Enter sobre Cancelar", [](w_seleccion_de_empresa& w) {
              boton(w, "cb_cancelar")->setFocus();
-             tecla(boton(w, "cb_cancelar"), Qt::Key_Return);
+             rt::testing::User::key(boton(w, "cb_cancelar"), Qt::Key_Return);
          }, QString()},
         {"la barra de título", [](w_seleccion_de_empresa& w) { w.widget()->close(); }, QString()},
     };
@@ -174,7 +173,7 @@ TEST_F(SeleccionDeEmpresa, SinEmpresasAceptarNoContestaNada)
     const QString respuesta = elegir([&](w_seleccion_de_empresa& w) {
         EXPECT_FALSE(boton(w, "cb_aceptar")->isEnabled());
         EXPECT_EQ(w.of_aceptar(), -1);
-        tecla(w.dw_empresas(), Qt::Key_Return);
+        rt::testing::User::key(w.dw_empresas(), Qt::Key_Return);
         EXPECT_TRUE(w.is_open());
         rt::testing::User::click(boton(w, "cb_sin_empresa"));
     });

@@ -413,7 +413,7 @@ TEST_F(Backup, WhileGbakRunsTheProgramKeepsGoingButTakesNoClicks)
     QTimer::singleShot(300, [&] {
         atendido = true;
         reloj = rt::HourGlass::depth();
-        acceso::clic(*w->dw_1(), acceso::objeto(*w->dw_1(), QStringLiteral("b_directorio")));
+        User::click_at(*w->dw_1(), User::object(*w->dw_1(), QStringLiteral("b_directorio")));
         rt::testing::User::click(w->boton_cancelar());
     });
     rt::testing::Answers usuario;

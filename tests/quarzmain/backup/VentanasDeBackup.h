@@ -124,7 +124,7 @@ protected:
     static void boton_del_formulario(rt::Window* w, const char* nombre)
     {
         rt::DataWindow& dw = *dynamic_cast<w_herramienta_gbak*>(w)->dw_1();
-        acceso::clic(dw, acceso::objeto(dw, QString::fromLatin1(nombre)));
+        User::click_at(dw, User::object(dw, QString::fromLatin1(nombre)));
     }
     // Ctrl+Shift+Q held down as the user holds them, around `accion`.
     static void con_acorde(rt::Window* w, const std::function<void()>& accion)

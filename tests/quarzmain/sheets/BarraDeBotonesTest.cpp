@@ -1,5 +1,5 @@
 #include "core/Application.h"
-#include "eventos_de_usuario.h"
+#include "testing/User.h"
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_barra_de_botones.h"
 #include "testing/Answers.h"
@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+using rt::testing::User;
 
 namespace {
 
@@ -70,12 +72,12 @@ TEST_F(BarraDeBotonesTest, EachButtonFiresItsOwnEventOnTheHolder)
     for (const QString& n : k_nombres) {
         u_boton_imagen* b = barra.boton(QStringLiteral("pb_") + n);
         ASSERT_NE(b, nullptr) << n.toStdString();
-        hacer_clic(b);
+        User::click(b);
     }
     EXPECT_EQ(recibidos(), eventos());
 
     recibidos().clear();
-    pulsar_tecla(barra.boton(QStringLiteral("pb_salvar")), Qt::Key_Space);
+    User::key(barra.boton(QStringLiteral("pb_salvar")), Qt::Key_Space);
     barra.of_presionar_boton(2);
     EXPECT_EQ(recibidos(), (QStringList{QStringLiteral("ue_boton_salvar"), QStringLiteral("ue_boton_recuperar")}));
 }

@@ -1,10 +1,12 @@
 #include "core/Application.h"
-#include "eventos_de_usuario.h"
+#include "testing/User.h"
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones.h"
 #include "ventanas_de_prueba.h"
 
 #include <gtest/gtest.h>
+
+using rt::testing::User;
 
 namespace {
 
@@ -69,7 +71,7 @@ TEST(BotonesDescendientes, EachClassAppliesThePicturesItTakesAndFillsTheRestAlik
         EXPECT_EQ(barra.entrada(2)->evento_ctrl, QStringLiteral("ue_c"));
         EXPECT_EQ(barra.entrada(2)->evento_shift, QStringLiteral("ue_s"));
         EXPECT_EQ(barra.entrada(2)->evento_ctrl_shift, QStringLiteral("ue_cs"));
-        hacer_clic(barra.boton(2));
+        User::click(barra.boton(2));
         EXPECT_EQ(w->recibidos, QStringList{QStringLiteral("ue_salvar")});
         w->close();
         rt::Application::process_posted();

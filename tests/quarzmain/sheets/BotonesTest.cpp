@@ -1,5 +1,5 @@
 #include "core/Application.h"
-#include "eventos_de_usuario.h"
+#include "testing/User.h"
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones.h"
 #include "ventanas_de_prueba.h"
@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+using rt::testing::User;
 
 namespace {
 
@@ -73,12 +75,12 @@ TEST_F(BotonesTest, OnlyTheFilledSlotsShowAndTheirButtonsFireOnTheHolder)
     // The mouse; each event runs inside the click. Names match without regard to case, and a
     // name the holder does not define fires nothing.
     for (int k : {1, 3, 6, 7})
-        hacer_clic(barra.boton(k));
+        User::click(barra.boton(k));
     EXPECT_EQ(recibidos(), (QStringList{QStringLiteral("ue_salvar"), QStringLiteral("ue_recuperar"), QStringLiteral("ue_ayuda")}));
 
     // The keyboard: the space bar presses the button with the focus.
     recibidos().clear();
-    pulsar_tecla(barra.boton(3), Qt::Key_Space);
+    User::key(barra.boton(3), Qt::Key_Space);
     EXPECT_EQ(recibidos(), QStringList{QStringLiteral("ue_recuperar")});
 }
 
@@ -108,9 +110,9 @@ TEST_F(BotonesTest, ButtonThreeChoosesItsEventByTheKeysHeld)
         for (int vk : c.sostenidas)
             rt::Keyboard::press(vk);
         recibidos().clear();
-        hacer_clic(barra.boton(3));
+        User::click(barra.boton(3));
         barra.of_presionar_boton(3); // pressing reads the keys held just as a click does
-        hacer_clic(barra.boton(5));
+        User::click(barra.boton(5));
         EXPECT_EQ(recibidos(), (QStringList{QString::fromLatin1(c.en_3), QString::fromLatin1(c.en_3), QStringLiteral("ue_salvar")}));
         rt::Keyboard::release_all();
     }
@@ -129,7 +131,7 @@ TEST_F(BotonesTest, ShiftClickOnAPlainSlotThreeFiresNothing)
         b.of_agregar_boton(3, QStringLiteral("Filter!"), {}, QStringLiteral("ue_filtrar"), {});
     });
     rt::Keyboard::press(rt::Keyboard::Shift);
-    hacer_clic(barra.boton(3));
+    User::click(barra.boton(3));
     EXPECT_TRUE(recibidos().isEmpty()) << "no fallback to the plain event";
 }
 
@@ -145,7 +147,7 @@ TEST_F(BotonesTest, PressingFiresOnlyAnEnabledShownButton)
     for (std::int16_t n : {1, 2, 3, 4})
         EXPECT_EQ(barra.of_presionar_boton(n), 1);
     EXPECT_EQ(recibidos(), QStringList{QStringLiteral("ue_ayuda")}) << "disabled, hidden and unfilled slots fire nothing";
-    hacer_clic(barra.boton(1));
+    User::click(barra.boton(1));
     EXPECT_EQ(recibidos().size(), 1) << "a disabled button ignores the mouse";
 
     // Filling shows a hidden button again but never enables a disabled one.
@@ -200,7 +202,7 @@ TEST_F(BotonesTest, TheHighlightedButtonAnswersEnterThatNoControlTook)
     EXPECT_EQ(barra.of_resaltar_boton(4), 1);
     EXPECT_TRUE(barra.boton(4)->por_omision());
     EXPECT_FALSE(barra.boton(2)->por_omision());
-    pulsar_tecla(ventana_->widget(), Qt::Key_Return);
+    User::key(ventana_->widget(), Qt::Key_Return);
     EXPECT_EQ(recibidos(), QStringList{QStringLiteral("ue_salvar")});
 }
 

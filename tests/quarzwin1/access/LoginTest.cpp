@@ -71,7 +71,7 @@ protected:
     }
 
     static QString celda(w_login& w, const char16_t* columna) { return w.dw_1()->get_item_string(1, columna); }
-    static void al_usuario(w_login& w) { clic(*w.dw_1(), objeto(*w.dw_1(), QStringLiteral("usuario"), 1)); }
+    static void al_usuario(w_login& w) { User::click_at(*w.dw_1(), User::object(*w.dw_1(), QStringLiteral("usuario"), 1)); }
 
     ConexionDePrueba conexion_;
     QList<Intento> intentos_;
@@ -111,10 +111,10 @@ TEST_F(Login, ProponeElUltimoUsuarioOAdminYSoloAvisaDeAdminSinPassword)
             EXPECT_EQ(w.dw_1()->get_column_name(), QStringLiteral("password")) << "se escribe en el password";
             // The hint is set once: changing the user afterwards leaves it as it is.
             al_usuario(w);
-            reescribir(*w.dw_1(), QStringLiteral("otro"));
-            tecla(teclado(*w.dw_1()), Qt::Key_Tab);
+            User::retype(*w.dw_1(), QStringLiteral("otro"));
+            User::key(User::keyboard(*w.dw_1()), Qt::Key_Tab);
             EXPECT_EQ(celda(w, u"advertencia"), c.aviso);
-            clic(w.pb_cancelar());
+            User::click(w.pb_cancelar());
         });
     }
 }
@@ -125,13 +125,13 @@ TEST_F(Login, AdministradorEnCualquierLetraEntraComoAdmin)
     EXPECT_EQ(ingresar([&](w_login& w) {
                   rt::WeakRef<rt::Window> ventana(&w);
                   al_usuario(w);
-                  reescribir(*w.dw_1(), QStringLiteral("AdMiNiStRaDoR"));
-                  tecla(teclado(*w.dw_1()), Qt::Key_Return);
+                  User::retype(*w.dw_1(), QStringLiteral("AdMiNiStRaDoR"));
+                  User::key(User::keyboard(*w.dw_1()), Qt::Key_Return);
                   EXPECT_EQ(w.dw_1()->get_column_name(), QStringLiteral("password")) << "Enter en el usuario pasa al password";
                   rt::Application::process_posted();
                   EXPECT_TRUE(intentos_.isEmpty()) << "Enter en el usuario no revisa nada";
                   // The demo's admin has a blank password: Enter alone signs in.
-                  tecla(teclado(*w.dw_1()), Qt::Key_Return);
+                  User::key(User::keyboard(*w.dw_1()), Qt::Key_Return);
                   EXPECT_TRUE(ventana) << "el aceptar espera dos pasos";
                   EXPECT_EQ(w.widget()->focusWidget(), w.pb_aceptar());
                   rt::Application::process_posted();
@@ -146,7 +146,7 @@ TEST_F(Login, AdministradorEnCualquierLetraEntraComoAdmin)
     // The next opening proposes it.
     ingresar([](w_login& w) {
         EXPECT_EQ(celda(w, u"usuario"), QStringLiteral("admin"));
-        clic(w.pb_cancelar());
+        User::click(w.pb_cancelar());
     });
 }
 
@@ -162,10 +162,10 @@ TEST_F(Login, ElUsuarioSoloCambiaDeLetraYElPasswordVaComoSeEscribio)
         SCOPED_TRACE(c.escrito.toStdString());
         intentos_.clear();
         EXPECT_EQ(ingresar([&](w_login& w) {
-                      escribir(teclado(*w.dw_1()), QStringLiteral("Mi Clave 9 "));
+                      User::type(User::keyboard(*w.dw_1()), QStringLiteral("Mi Clave 9 "));
                       al_usuario(w);
-                      reescribir(*w.dw_1(), c.escrito);
-                      clic(w.pb_aceptar());
+                      User::retype(*w.dw_1(), c.escrito);
+                      User::click(w.pb_aceptar());
                   }),
                   c.pasado);
         ASSERT_EQ(intentos_.size(), 1);
@@ -178,7 +178,7 @@ TEST_F(Login, ElUsuarioSoloCambiaDeLetraYElPasswordVaComoSeEscribio)
     intentos_.clear();
     ingresar([](w_login& w) {
         w.dw_1()->set_item(1, u"usuario", rt::Value());
-        clic(w.pb_aceptar());
+        User::click(w.pb_aceptar());
     });
     ASSERT_EQ(intentos_.size(), 1);
     EXPECT_EQ(intentos_[0].usuario.type(), rt::Value::Type::String);
@@ -191,14 +191,14 @@ TEST_F(Login, TresIntentosFallidosCierranSinTercerMensaje)
     EXPECT_EQ(ingresar(
                   [&](w_login& w) {
                       rt::WeakRef<rt::Window> ventana(&w);
-                      escribir(teclado(*w.dw_1()), QStringLiteral("malo"));
-                      clic(w.pb_aceptar());
+                      User::type(User::keyboard(*w.dw_1()), QStringLiteral("malo"));
+                      User::click(w.pb_aceptar());
                       EXPECT_EQ(w.ii_intentos, 1);
                       EXPECT_EQ(w.dw_1()->get_text(), QStringLiteral("malo")) << "lo escrito se queda";
-                      tecla(teclado(*w.dw_1()), Qt::Key_Return);
+                      User::key(User::keyboard(*w.dw_1()), Qt::Key_Return);
                       rt::Application::process_posted();
                       EXPECT_EQ(w.ii_intentos, 2);
-                      clic(w.pb_aceptar());
+                      User::click(w.pb_aceptar());
                       EXPECT_FALSE(ventana);
                   },
                   {QStringLiteral("Conteo de usuario/password incorrecto 1"),
@@ -219,8 +219,8 @@ TEST_F(Login, UnAciertoTrasUnFalloEntraEnSeguida)
     const auto revision = revisar([&](const QString&, const QString&) { return ++llamadas == 2; });
     EXPECT_EQ(ingresar(
                   [](w_login& w) {
-                      clic(w.pb_aceptar());
-                      clic(w.pb_aceptar());
+                      User::click(w.pb_aceptar());
+                      User::click(w.pb_aceptar());
                   },
                   {QStringLiteral("Conteo de usuario/password incorrecto 1")}),
               QStringLiteral("admin"));
@@ -235,7 +235,7 @@ TEST_F(Login, ElBotonDePasswordMuestraYOcultaLoEscrito)
               0);
     EXPECT_EQ(ingresar([&](w_login& w) {
                   rt::DataWindow& dw = *w.dw_1();
-                  escribir(teclado(dw), QStringLiteral("Secreto 1"));
+                  User::type(User::keyboard(dw), QStringLiteral("Secreto 1"));
                   auto* edicion = qobject_cast<QLineEdit*>(dw.editor());
                   ASSERT_TRUE(edicion);
                   struct Paso {
@@ -253,13 +253,13 @@ TEST_F(Login, ElBotonDePasswordMuestraYOcultaLoEscrito)
                       EXPECT_EQ(qobject_cast<QLineEdit*>(dw.editor()), edicion) << "la misma edición, con lo escrito";
                       EXPECT_EQ(edicion->echoMode(), p.eco);
                       EXPECT_EQ(dw.get_text(), QStringLiteral("Secreto 1"));
-                      clic(dw, objeto(dw, QStringLiteral("b_password")));
+                      User::click_at(dw, User::object(dw, QStringLiteral("b_password")));
                   }
                   // Back to readable; another DataWindow button would change nothing.
                   dw.trigger_event(QStringLiteral("buttonclicked"),
                                    {rt::Value(std::int32_t(1)), rt::Value(std::int32_t(0)), QStringLiteral("b_otro")});
                   EXPECT_EQ(dw.describe(QStringLiteral("password.edit.password")), QStringLiteral("no"));
-                  tecla(teclado(dw), Qt::Key_Return);
+                  User::key(User::keyboard(dw), Qt::Key_Return);
                   rt::Application::process_posted();
               }),
               QStringLiteral("admin"));
@@ -270,7 +270,7 @@ TEST_F(Login, ElBotonDePasswordMuestraYOcultaLoEscrito)
 TEST_F(Login, CancelarOLaBarraDeTituloNoRevisanNiGuardan)
 {
     const auto revision = revisar();
-    EXPECT_EQ(ingresar([](w_login& w) { clic(w.pb_cancelar()); }), QString()) << "admin sin password sería válido";
+    EXPECT_EQ(ingresar([](w_login& w) { User::click(w.pb_cancelar()); }), QString()) << "admin sin password sería válido";
     EXPECT_EQ(ingresar([](w_login& w) {
                   rt::WeakRef<rt::Window> ventana(&w);
                   w.widget()->close(); // the title bar's close box
@@ -289,11 +289,11 @@ TEST_F(Login, UnValorRechazadoPorElFormularioNoCuentaComoIntento)
         rt::WeakRef<rt::Window> ventana(&w);
         w.dw_1()->set_script(QStringLiteral("itemchanged"), [](const rt::Args&) { return rt::Value(std::int32_t(1)); });
         w.dw_1()->set_script(QStringLiteral("itemerror"), [](const rt::Args&) { return rt::Value(std::int32_t(1)); });
-        escribir(teclado(*w.dw_1()), QStringLiteral("x"));
-        clic(w.pb_aceptar());
+        User::type(User::keyboard(*w.dw_1()), QStringLiteral("x"));
+        User::click(w.pb_aceptar());
         EXPECT_TRUE(ventana);
         EXPECT_EQ(w.ii_intentos, 0);
-        clic(w.pb_cancelar());
+        User::click(w.pb_cancelar());
     });
     EXPECT_TRUE(intentos_.isEmpty());
 }
@@ -302,10 +302,10 @@ TEST_F(Login, EscapeCancelaElIngresoDesdeCualquierControl)
 {
     const auto revision = revisar();
     // In the password's edit, and on the accept button.
-    EXPECT_EQ(ingresar([&](w_login& w) { tecla(teclado(*w.dw_1()), Qt::Key_Escape); }), QString());
+    EXPECT_EQ(ingresar([&](w_login& w) { User::key(User::keyboard(*w.dw_1()), Qt::Key_Escape); }), QString());
     EXPECT_EQ(ingresar([&](w_login& w) {
                   w.pb_aceptar()->setFocus();
-                  tecla(w.pb_aceptar(), Qt::Key_Escape);
+                  User::key(w.pb_aceptar(), Qt::Key_Escape);
               }),
               QString());
     EXPECT_TRUE(intentos_.isEmpty()) << "nothing was checked";
@@ -321,6 +321,6 @@ TEST_F(Login, ElBotonDelPasswordTieneNombreParaLosLectoresDePantalla)
             if (QAccessibleInterface* hijo = dw->child(i); hijo && hijo->role() == QAccessible::PushButton)
                 nombre = hijo->text(QAccessible::Name);
         EXPECT_EQ(nombre, QStringLiteral("Mostrar u ocultar la contraseña"));
-        clic(w.pb_cancelar());
+        User::click(w.pb_cancelar());
     });
 }

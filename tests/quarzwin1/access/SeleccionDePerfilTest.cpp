@@ -99,20 +99,20 @@ TEST_F(SeleccionDePerfil, ElListadoSeParteEnCadaPuntoYComa)
         listado(c.valor);
         EXPECT_EQ(elegir([&](w_seleccion_de_perfil& w) {
                       EXPECT_EQ(filas(w), c.esperadas);
-                      clic(w.pb_cancelar());
+                      User::click(w.pb_cancelar());
                   }),
                   QString());
     }
     escribir_archivo(archivo_, k_secciones);
     elegir([](w_seleccion_de_perfil& w) {
         EXPECT_EQ(w.dw_1()->row_count(), 0) << "sin [Perfiles]";
-        clic(w.pb_cancelar());
+        User::click(w.pb_cancelar());
     });
     QFile::remove(archivo_);
     elegir([](w_seleccion_de_perfil& w) {
         EXPECT_EQ(w.dw_1()->row_count(), 0) << "sin archivo";
         EXPECT_FALSE(w.st_1()->text().isEmpty());
-        clic(w.pb_cancelar());
+        User::click(w.pb_cancelar());
     });
     EXPECT_EQ(qz::gs_perfil_nombre, QStringLiteral("Anterior"));
 }
@@ -123,16 +123,16 @@ TEST_F(SeleccionDePerfil, AceptarContestaLaFilaActualYDejaSuNombre)
     EXPECT_EQ(elegir([](w_seleccion_de_perfil& w) {
                   EXPECT_EQ(w.dw_1()->get_row(), 1) << "la primera fila queda como actual al llenar";
                   EXPECT_EQ(resaltadas(w), QList<int>{1});
-                  tecla(teclado(*w.dw_1()), Qt::Key_Down);
+                  User::key(User::keyboard(*w.dw_1()), Qt::Key_Down);
                   EXPECT_EQ(resaltadas(w), QList<int>{2}) << "solo la fila actual se resalta";
-                  clic(w.pb_aceptar());
+                  User::click(w.pb_aceptar());
               }),
               QStringLiteral("b"));
     EXPECT_EQ(qz::gs_perfil_nombre, QStringLiteral("Beta"));
 
     // A profile without "Nombre" empties the name.
     listado("d;a");
-    EXPECT_EQ(elegir([](w_seleccion_de_perfil& w) { clic(w.pb_aceptar()); }), QStringLiteral("d"));
+    EXPECT_EQ(elegir([](w_seleccion_de_perfil& w) { User::click(w.pb_aceptar()); }), QStringLiteral("d"));
     EXPECT_EQ(qz::gs_perfil_nombre, QString());
 }
 
@@ -141,11 +141,11 @@ TEST_F(SeleccionDePerfil, EnterAceptaDosPasosDespuesLaFilaEnQueEstaba)
     listado("a;b;c");
     EXPECT_EQ(elegir([](w_seleccion_de_perfil& w) {
                   rt::WeakRef<rt::Window> ventana(&w);
-                  QWidget* grilla = teclado(*w.dw_1());
-                  tecla(grilla, Qt::Key_Down);
-                  tecla(grilla, Qt::Key_A);
+                  QWidget* grilla = User::keyboard(*w.dw_1());
+                  User::key(grilla, Qt::Key_Down);
+                  User::key(grilla, Qt::Key_A);
                   EXPECT_TRUE(ventana) << "otra tecla no hace nada";
-                  tecla(grilla, Qt::Key_Return);
+                  User::key(grilla, Qt::Key_Return);
                   EXPECT_TRUE(ventana) << "el aceptar espera dos pasos";
                   EXPECT_EQ(w.widget()->focusWidget(), w.pb_aceptar());
                   EXPECT_EQ(w.dw_1()->get_row(), 2) << "la grilla no baja con Enter";
@@ -159,16 +159,16 @@ TEST_F(SeleccionDePerfil, EnterAceptaDosPasosDespuesLaFilaEnQueEstaba)
 TEST_F(SeleccionDePerfil, DobleClicAceptaLaFilaActual)
 {
     listado("a;b;c");
-    EXPECT_EQ(elegir([](w_seleccion_de_perfil& w) { clic(*w.dw_1(), objeto(*w.dw_1(), QStringLiteral("nombre"), 3), true); }),
+    EXPECT_EQ(elegir([](w_seleccion_de_perfil& w) { User::double_click_at(*w.dw_1(), User::object(*w.dw_1(), QStringLiteral("nombre"), 3)); }),
               QStringLiteral("c"));
     EXPECT_EQ(qz::gs_perfil_nombre, QStringLiteral("Gama"));
 
     // Below the rows: the row that was current.
     listado("a;b");
     EXPECT_EQ(elegir([](w_seleccion_de_perfil& w) {
-                  tecla(teclado(*w.dw_1()), Qt::Key_Down);
+                  User::key(User::keyboard(*w.dw_1()), Qt::Key_Down);
                   const QWidget* vp = w.dw_1()->canvas()->viewport();
-                  clic(*w.dw_1(), QPoint(vp->width() / 2, vp->height() - 4), true);
+                  User::double_click_at(*w.dw_1(), QPoint(vp->width() / 2, vp->height() - 4));
               }),
               QStringLiteral("b"));
 }
@@ -177,14 +177,14 @@ TEST_F(SeleccionDePerfil, CancelarOLaBarraDeTituloContestanVacioSinTocarElNombre
 {
     listado("a;b;c");
     EXPECT_EQ(elegir([](w_seleccion_de_perfil& w) {
-                  tecla(teclado(*w.dw_1()), Qt::Key_Down);
-                  clic(w.pb_cancelar());
+                  User::key(User::keyboard(*w.dw_1()), Qt::Key_Down);
+                  User::click(w.pb_cancelar());
               }),
               QString());
     EXPECT_EQ(qz::gs_perfil_nombre, QStringLiteral("Anterior"));
     EXPECT_EQ(elegir([](w_seleccion_de_perfil& w) {
                   rt::WeakRef<rt::Window> ventana(&w);
-                  tecla(teclado(*w.dw_1()), Qt::Key_Down);
+                  User::key(User::keyboard(*w.dw_1()), Qt::Key_Down);
                   w.widget()->close(); // the title bar's close box
                   rt::Application::process_posted();
                   EXPECT_FALSE(ventana);
@@ -198,11 +198,11 @@ TEST_F(SeleccionDePerfil, SinPerfilesSoloCancelarCierra)
     listado("  ");
     EXPECT_EQ(elegir([](w_seleccion_de_perfil& w) {
                   rt::WeakRef<rt::Window> ventana(&w);
-                  clic(w.pb_aceptar());
-                  tecla(teclado(*w.dw_1()), Qt::Key_Return);
+                  User::click(w.pb_aceptar());
+                  User::key(User::keyboard(*w.dw_1()), Qt::Key_Return);
                   rt::Application::process_posted();
                   EXPECT_TRUE(ventana) << "sin fila actual no se acepta nada";
-                  clic(w.pb_cancelar());
+                  User::click(w.pb_cancelar());
               }),
               QString());
     EXPECT_EQ(qz::gs_perfil_nombre, QStringLiteral("Anterior"));

@@ -20,10 +20,6 @@
 
 namespace {
 
-// Keys into the grid, where a user's keys go.
-void escribir(rt::DataWindow& dw, const QString& texto) { acceso::escribir(acceso::teclado(dw), texto); }
-void pulsar(rt::DataWindow& dw, int tecla) { acceso::tecla(acceso::teclado(dw), tecla); }
-
 const QString k_refusal = QStringLiteral(
     "No puede definir un usuario 'administrador' porque Quarzelo Contador considera admin y administrador como equivalentes");
 
@@ -89,14 +85,14 @@ protected:
     {
         boton("pb_insertar");
         ASSERT_EQ(usuarios().get_column_name(), QStringLiteral("id_usuario"));
-        escribir(usuarios(), tecleado);
-        pulsar(usuarios(), Qt::Key_Tab);
+        User::type(usuarios(), tecleado);
+        User::key(usuarios(), Qt::Key_Tab);
     }
     void escribir_en(const QString& columna, const QString& valor)
     {
         usuarios().set_column(columna);
-        escribir(usuarios(), valor);
-        pulsar(usuarios(), Qt::Key_Tab);
+        User::type(usuarios(), valor);
+        User::key(usuarios(), Qt::Key_Tab);
     }
 
     ConexionDePrueba conexion_;
@@ -141,11 +137,11 @@ TEST_F(Usuarios, APasswordTypedBeforeTheNameIsHashedWithTheFinalName)
     boton("pb_insertar");
     escribir_en(QStringLiteral("dummy_pwd"), QStringLiteral("s3creto"));
     usuarios().set_column(QStringLiteral("id_usuario"));
-    escribir(usuarios(), QStringLiteral("Ana"));
-    pulsar(usuarios(), Qt::Key_Tab);
+    User::type(usuarios(), QStringLiteral("Ana"));
+    User::key(usuarios(), Qt::Key_Tab);
     usuarios().set_column(QStringLiteral("id_usuario"));
-    acceso::reescribir(usuarios(), QStringLiteral("AnaLuisa"));
-    pulsar(usuarios(), Qt::Key_Tab);
+    User::retype(usuarios(), QStringLiteral("AnaLuisa"));
+    User::key(usuarios(), Qt::Key_Tab);
     boton("pb_salvar");
     EXPECT_EQ(texto("SELECT password FROM usuarios WHERE id_usuario = 'analuisa'"), QStringLiteral("H(s3creto|analuisa)"));
     EXPECT_EQ(texto("SELECT password FROM usuarios WHERE id_usuario = 'ana'"), std::nullopt);
@@ -159,10 +155,10 @@ TEST_F(Usuarios, AdministradorIsRefusedInAnyCaseAndTheCellKeepsItsValueAndFocus)
         nuevo_usuario(QStringLiteral("nuevo"));
         const int fila = usuarios().get_row();
         usuarios().set_column(QStringLiteral("id_usuario"));
-        acceso::reescribir(usuarios(), QString::fromLatin1(tecleado));
+        User::retype(usuarios(), QString::fromLatin1(tecleado));
         rt::testing::Answers answers;
         answers.box(k_refusal, 1);
-        pulsar(usuarios(), Qt::Key_Tab);
+        User::key(usuarios(), Qt::Key_Tab);
         EXPECT_EQ(usuarios().get_item_string(fila, u"id_usuario"), QStringLiteral("nuevo"));
         EXPECT_EQ(usuarios().get_column_name(), QStringLiteral("id_usuario"));
         usuarios().delete_row(fila);
@@ -185,17 +181,17 @@ TEST_F(Usuarios, StoredNamesCannotBeRetypedAndTheAdministratorStaysActive)
     for (const auto& [usuario, queda] : {std::pair{"admin", "S"}, std::pair{"pedro", "N"}}) {
         ir_a(QString::fromLatin1(usuario));
         usuarios().set_column(QStringLiteral("activo"));
-        pulsar(usuarios(), Qt::Key_Space);
+        User::key(usuarios(), Qt::Key_Space);
         EXPECT_EQ(usuarios().get_item_string(fila_de(QString::fromLatin1(usuario)), u"activo"), QString::fromLatin1(queda))
             << usuario;
     }
     // Also when the keys bring the current column to the administrator's row.
     ir_a(QStringLiteral("pedro"));
     usuarios().set_column(QStringLiteral("activo"));
-    pulsar(usuarios(), fila_de(QStringLiteral("admin")) < fila_de(QStringLiteral("pedro")) ? Qt::Key_Up : Qt::Key_Down);
+    User::key(usuarios(), fila_de(QStringLiteral("admin")) < fila_de(QStringLiteral("pedro")) ? Qt::Key_Up : Qt::Key_Down);
     rt::Application::process_posted();
     ASSERT_EQ(usuarios().get_row(), fila_de(QStringLiteral("admin")));
-    pulsar(usuarios(), Qt::Key_Space);
+    User::key(usuarios(), Qt::Key_Space);
     EXPECT_EQ(usuarios().get_item_string(fila_de(QStringLiteral("admin")), u"activo"), QStringLiteral("S"));
 }
 
@@ -369,8 +365,8 @@ TEST_F(Usuarios, TheLoginAcceptsAPasswordSetHereAndOnlyThatOne)
     boton("pb_insertar");
     escribir_en(QStringLiteral("dummy_pwd"), QStringLiteral("Mi Clave"));
     usuarios().set_column(QStringLiteral("id_usuario"));
-    escribir(usuarios(), QStringLiteral("Carla"));
-    pulsar(usuarios(), Qt::Key_Tab);
+    User::type(usuarios(), QStringLiteral("Carla"));
+    User::key(usuarios(), Qt::Key_Tab);
     boton("pb_salvar");
     const auto valido = [](const char* usuario, const char* password) {
         return rt::FunctionRegistry::instance()
@@ -390,8 +386,8 @@ TEST_F(Usuarios, TabReachesTheNewPasswordAndWhatIsTypedThereIsKept)
     QApplication::setActiveWindow(ventana()->widget()->window());
     usuarios().set_focus();
     // Keys go where the window's keyboard focus is, as a user's do.
-    const auto teclear = [&](const QString& texto) { acceso::escribir(dialogos::foco(*ventana()), texto); };
-    const auto tab = [&] { dialogos::tecla(*ventana(), Qt::Key_Tab); };
+    const auto teclear = [&](const QString& texto) { User::type(User::focus(*ventana()), texto); };
+    const auto tab = [&] { User::key(*ventana(), Qt::Key_Tab); };
     const struct {
         const char* usuario;  // null: a new row, its name typed first
         QStringList columnas; // where each Tab leads from the name
@@ -412,7 +408,7 @@ TEST_F(Usuarios, TabReachesTheNewPasswordAndWhatIsTypedThereIsKept)
             tab();
         }
         ASSERT_EQ(usuarios().get_column_name(), QStringLiteral("nombre"));
-        dialogos::tecla(*ventana(), Qt::Key_A, Qt::ControlModifier); // over what the cell holds
+        User::key(*ventana(), Qt::Key_A, Qt::ControlModifier); // over what the cell holds
         teclear(QStringLiteral("Nombre de ") + usuario);
         for (const QString& columna : c.columnas) {
             tab();

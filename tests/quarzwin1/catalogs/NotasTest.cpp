@@ -43,7 +43,7 @@ protected:
     static void pulsar(rt::DataWindow& dw, int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         QWidget* destino = dw.editor() ? dw.editor() : dw.canvas();
-        dialogos::tecla(destino, tecla, mods);
+        User::key(destino, tecla, mods);
     }
     static void pagina(w_notas& w, int n) { w.tab_1()->setCurrentIndex(n - 1); }
 };

@@ -92,7 +92,7 @@ TEST_P(CajaDeMensajeTest, CadaConjuntoDeBotonesConSuBotonPorOmision)
     int alto_esperado_min = 0;
     abrir(clase, parametros(3, 5, 1), [&](w_mb_padre& w) {
         alto_esperado_min = w.cb_cancelar()->geometry().bottom();
-        clic(w.cb_si());
+        User::click(w.cb_si());
     });
     for (const Conjunto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -109,10 +109,10 @@ TEST_P(CajaDeMensajeTest, CadaConjuntoDeBotonesConSuBotonPorOmision)
                 EXPECT_EQ(w.widget()->height(), alto_esperado(w, w.margen()));
             else
                 alto_de_diseno = w.widget()->height();
-            tecla(w, Qt::Key_Return);
+            User::key(w, Qt::Key_Return);
             if (c.enter.isNull()) {
                 EXPECT_TRUE(w.is_open()) << "sin botón por omisión, Enter no cierra";
-                clic(w.cb_si()->isHidden() ? w.cb_ok() : w.cb_si());
+                User::click(w.cb_si()->isHidden() ? w.cb_ok() : w.cb_si());
             }
         });
         EXPECT_EQ(dada, c.enter.isNull() ? QStringLiteral("1") : c.enter);
@@ -135,7 +135,7 @@ TEST_P(CajaDeMensajeTest, CadaBotonContestaSuNumeroConElRaton)
         SCOPED_TRACE(std::to_string(c.botones) + " " + c.boton);
         const QString dada = abrir(clase, parametros(0, c.botones, 1), [&](w_mb_padre& w) {
             EXPECT_FALSE(w.ib_cerrar);
-            clic(w.widget()->findChild<QPushButton*>(QString::fromLatin1(c.boton)));
+            User::click(w.widget()->findChild<QPushButton*>(QString::fromLatin1(c.boton)));
         });
         EXPECT_EQ(dada, QString::fromLatin1(c.respuesta));
     }
@@ -146,11 +146,11 @@ TEST_P(CajaDeMensajeTest, OkYCancelarOcupanLosLugaresDeSiYNo)
     abrir(GetParam(), parametros(0, 1, 1), [](w_mb_padre& w) {
         EXPECT_EQ(w.cb_ok()->pos(), w.cb_si()->pos());
         EXPECT_EQ(w.cb_cancelar()->pos(), w.cb_no()->pos());
-        clic(w.cb_ok());
+        User::click(w.cb_ok());
     });
     abrir(GetParam(), parametros(0, 0, 1), [](w_mb_padre& w) {
         EXPECT_EQ(w.cb_ok()->pos(), w.cb_no()->pos());
-        clic(w.cb_ok());
+        User::click(w.cb_ok());
     });
     abrir(GetParam(), parametros(0, 5, 1), [](w_mb_padre& w) {
         // The Yes / No / Cancel row, left to right, whole inside the design height.
@@ -158,7 +158,7 @@ TEST_P(CajaDeMensajeTest, OkYCancelarOcupanLosLugaresDeSiYNo)
         EXPECT_LT(w.cb_no()->x(), w.cb_cancelar()->x());
         EXPECT_LE(w.cb_cancelar()->geometry().bottom(), w.widget()->height());
         EXPECT_LE(w.cb_cancelar()->geometry().right(), w.widget()->width());
-        clic(w.cb_no());
+        User::click(w.cb_no());
     });
 }
 
@@ -186,7 +186,7 @@ TEST_P(CajaDeMensajeTest, ElIconoEligeLaImagenYElColorDelTexto)
             if (*c.imagen) {
                 EXPECT_EQ(texto, rt::UserObject::to_qcolor(QString::fromLatin1(c.color).toInt()));
             }
-            clic(w.cb_ok());
+            User::click(w.cb_ok());
         });
     }
 }
@@ -199,10 +199,10 @@ TEST_P(CajaDeMensajeTest, MuestraTituloYMensajeYSoloSeCierraConUnBoton)
         EXPECT_EQ(w.dw_1()->row_count(), 1);
         // The close box and Escape are refused until a button has been pressed.
         EXPECT_FALSE(w.widget()->close());
-        tecla(w, Qt::Key_Escape);
+        User::key(w, Qt::Key_Escape);
         EXPECT_TRUE(w.is_open());
         EXPECT_FALSE(w.ib_cerrar);
-        clic(w.cb_no());
+        User::click(w.cb_no());
     });
     EXPECT_EQ(dada, QStringLiteral("2"));
 }
@@ -215,7 +215,7 @@ TEST_P(CajaDeMensajeTest, SinParametroEsUnaCajaVaciaConAceptar)
         EXPECT_TRUE(w.dw_2()->texto().isEmpty());
         EXPECT_TRUE(w.dw_1()->get_item(1, QStringLiteral("mensaje")).is_null());
         EXPECT_TRUE(w.p_information()->isHidden());
-        clic(w.cb_ok());
+        User::click(w.cb_ok());
     });
     EXPECT_EQ(dada, QStringLiteral("1"));
 }
@@ -228,7 +228,7 @@ TEST_P(CajaDeMensajeTest, UnTextoNuloSeEscribeNuloYSeVeVacio)
     abrir(GetParam(), p, [](w_mb_padre& w) {
         EXPECT_TRUE(w.dw_2()->get_item(1, QStringLiteral("titulo")).is_null());
         EXPECT_TRUE(w.dw_1()->texto().isEmpty());
-        clic(w.cb_ok());
+        User::click(w.cb_ok());
     });
 }
 
@@ -248,7 +248,7 @@ TEST(CajaAmpliadaTest, SoloCambiaElMargenYElEspacioDelTexto)
             *texto = w.dw_1()->height();
             EXPECT_FALSE(w.p_question()->isHidden());
             EXPECT_EQ(w.dw_1()->describe(QStringLiteral("mensaje.color")), QStringLiteral("255"));
-            tecla(w, Qt::Key_Return);
+            User::key(w, Qt::Key_Return);
         });
         EXPECT_EQ(dada, QStringLiteral("2"));
     }

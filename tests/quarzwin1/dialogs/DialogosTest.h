@@ -13,32 +13,10 @@
 #include <ctime>
 #include <functional>
 
-// What the user does to the dialogs in the tests, in the words the tests use.
-namespace dialogos {
-
+// The user's hand is rt::testing::User; these are what the dialogs' tests share beside it.
 using rt::testing::User;
 
-inline QWidget* foco(rt::Window& w) { return User::focus(w); }
-
-inline void tecla(QWidget* destino, int qt_key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-                  const QString& texto = {})
-{
-    User::key(destino, qt_key, modifiers, texto);
-}
-
-inline void tecla(rt::Window& w, int qt_key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& texto = {})
-{
-    User::key(w, qt_key, modifiers, texto);
-}
-
-inline void clic(QWidget* destino, const QPoint& donde) { User::click(destino, donde); }
-inline void clic(QWidget* destino) { User::click(destino); }
-
-// Runs the event loop until the condition holds or the time is up.
-inline bool esperar(const std::function<bool()>& condicion, int milisegundos = 10000)
-{
-    return User::wait_until(condicion, milisegundos);
-}
+namespace dialogos {
 
 inline QString respuesta() { return rt::Application::instance().message().string_parm; }
 

@@ -40,8 +40,8 @@ const Textos k_dos{QStringLiteral("Deudor"), QStringLiteral("Acreedor"), {}, {}}
 const Textos k_cuatro{QStringLiteral("Uno"), QStringLiteral("Dos"), QStringLiteral("Tres"), QStringLiteral("Cuatro")};
 
 // Keys as the user presses them: the grey keys come from the numeric pad.
-void gris(w_mas_o_menos& w, int qt_key) { tecla(w, qt_key, Qt::KeypadModifier); }
-void espacio(w_mas_o_menos& w) { tecla(w, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")); }
+void gris(w_mas_o_menos& w, int qt_key) { User::key(w, qt_key, Qt::KeypadModifier); }
+void espacio(w_mas_o_menos& w) { User::key(w, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")); }
 
 TEST(MasOMenosTest, CuentaLasOpcionesEscribeLaAyudaYEmpiezaEnLaPedida)
 {
@@ -75,7 +75,7 @@ TEST(MasOMenosTest, CuentaLasOpcionesEscribeLaAyudaYEmpiezaEnLaPedida)
             EXPECT_EQ(w.dw_1()->get_item_string(1, QStringLiteral("ayuda")), c.ayuda);
             EXPECT_EQ(w.opcion_actual(), c.inicial);
             EXPECT_EQ(w.dw_1()->titulo()->text(), QStringLiteral("¿Qué saldo desea ver?"));
-            tecla(w, Qt::Key_Return);
+            User::key(w, Qt::Key_Return);
         });
         EXPECT_EQ(dada, c.inicial);
     }
@@ -95,7 +95,7 @@ TEST(MasOMenosTest, ConElTeclado)
         {"espacio_dos_veces", k_dos, 2, [](w_mas_o_menos& w) { espacio(w); espacio(w); }, "2"},
         {"menos_gris", k_dos, 2, [](w_mas_o_menos& w) { gris(w, Qt::Key_Minus); }, "1"},
         {"mas_gris", k_dos, 1, [](w_mas_o_menos& w) { gris(w, Qt::Key_Plus); }, "2"},
-        {"digito_2", k_dos, 1, [](w_mas_o_menos& w) { tecla(w, Qt::Key_2, Qt::NoModifier, QStringLiteral("2")); }, "2"},
+        {"digito_2", k_dos, 1, [](w_mas_o_menos& w) { User::key(w, Qt::Key_2, Qt::NoModifier, QStringLiteral("2")); }, "2"},
         {"teclado_numerico_2", k_dos, 1, [](w_mas_o_menos& w) { gris(w, Qt::Key_2); }, "2"},
         {"estrella_sin_tercera", k_dos, 2, [](w_mas_o_menos& w) { gris(w, Qt::Key_Asterisk); }, "2"},
         {"barra_sin_cuarta", {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), {}}, 3,
@@ -108,7 +108,7 @@ TEST(MasOMenosTest, ConElTeclado)
         {"una_opcion_espacio_la_mantiene", {QStringLiteral("Solo"), {}, {}, {}}, 1, [](w_mas_o_menos& w) { espacio(w); }, "1"},
         {"una_opcion_mas_gris_elige_la_segunda", {QStringLiteral("Solo"), {}, {}, {}}, 1, [](w_mas_o_menos& w) { gris(w, Qt::Key_Plus); }, "2"},
         {"una_opcion_digito_2", {QStringLiteral("Solo"), {}, {}, {}}, 1,
-         [](w_mas_o_menos& w) { tecla(w, Qt::Key_2, Qt::NoModifier, QStringLiteral("2")); }, "2"},
+         [](w_mas_o_menos& w) { User::key(w, Qt::Key_2, Qt::NoModifier, QStringLiteral("2")); }, "2"},
         {"ninguna_espacio_da_la_primera", {}, 3, [](w_mas_o_menos& w) { espacio(w); }, "1"},
         {"cuarta_con_dos_espacio_vuelve_a_la_primera", k_dos, 4, [](w_mas_o_menos& w) { espacio(w); }, "1"},
         // The space bar held down steps once per key event it finds it down.
@@ -119,7 +119,7 @@ TEST(MasOMenosTest, ConElTeclado)
              rt::Keyboard::release(rt::Keyboard::Space);
          },
          "1"},
-        {"otra_tecla_nada", k_cuatro, 2, [](w_mas_o_menos& w) { tecla(w, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")); }, "2"},
+        {"otra_tecla_nada", k_cuatro, 2, [](w_mas_o_menos& w) { User::key(w, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")); }, "2"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -127,7 +127,7 @@ TEST(MasOMenosTest, ConElTeclado)
             c.teclas(w);
             EXPECT_EQ(w.opcion_actual(), c.respuesta);
             EXPECT_TRUE(w.is_open());
-            tecla(w, Qt::Key_Return);
+            User::key(w, Qt::Key_Return);
             EXPECT_FALSE(w.is_open());
         });
         EXPECT_EQ(dada, c.respuesta);
@@ -156,12 +156,12 @@ TEST(MasOMenosTest, LasTeclasSiguenElNumeroDeTextosNoSuLugar)
         EXPECT_EQ(w.opcion_actual(), QStringLiteral("1"));
         espacio(w);
         EXPECT_EQ(w.opcion_actual(), QStringLiteral("2"));
-        clic(w.dw_1()->texto(3));
+        User::click(w.dw_1()->texto(3));
         EXPECT_EQ(w.opcion_actual(), QStringLiteral("3"));
         espacio(w);
         EXPECT_EQ(w.opcion_actual(), QStringLiteral("1")) << "above the count the space bar wraps to 1";
-        clic(w.dw_1()->boton(3));
-        tecla(w, Qt::Key_Enter, Qt::KeypadModifier);
+        User::click(w.dw_1()->boton(3));
+        User::key(w, Qt::Key_Enter, Qt::KeypadModifier);
     });
     EXPECT_EQ(dada, QStringLiteral("3"));
 }
@@ -169,21 +169,21 @@ TEST(MasOMenosTest, LasTeclasSiguenElNumeroDeTextosNoSuLugar)
 TEST(MasOMenosTest, ConElRaton)
 {
     EXPECT_EQ(elegir(k_cuatro, 1, [](w_mas_o_menos& w) {
-                  clic(w.dw_1()->boton(3));
+                  User::click(w.dw_1()->boton(3));
                   EXPECT_EQ(w.opcion_actual(), QStringLiteral("3"));
-                  clic(w.dw_1()->texto(2));
+                  User::click(w.dw_1()->texto(2));
                   EXPECT_EQ(w.opcion_actual(), QStringLiteral("2"));
                   EXPECT_TRUE(w.is_open()) << "un clic elige y no cierra";
-                  tecla(w, Qt::Key_Return);
+                  User::key(w, Qt::Key_Return);
               }),
               QStringLiteral("2"));
     // Two texts and a start on the fourth: its row shows, and a click on it keeps it.
     EXPECT_EQ(elegir(k_dos, 4, [](w_mas_o_menos& w) {
                   ASSERT_FALSE(w.dw_1()->boton(4)->isHidden());
-                  clic(w.dw_1()->boton(1));
+                  User::click(w.dw_1()->boton(1));
                   EXPECT_TRUE(w.dw_1()->boton(4)->isHidden());
-                  clic(w.dw_1()->texto(2));
-                  tecla(w, Qt::Key_Return);
+                  User::click(w.dw_1()->texto(2));
+                  User::key(w, Qt::Key_Return);
               }),
               QStringLiteral("2"));
 }

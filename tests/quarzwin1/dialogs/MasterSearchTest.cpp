@@ -48,9 +48,9 @@ protected:
     void escribir(const QString& texto)
     {
         for (QChar c : texto)
-            tecla(caja->dw_1()->campo(), 0, Qt::NoModifier, QString(c));
+            User::key(caja->dw_1()->campo(), 0, Qt::NoModifier, QString(c));
     }
-    void enter() { tecla(caja->dw_1()->campo(), Qt::Key_Return); }
+    void enter() { User::key(caja->dw_1()->campo(), Qt::Key_Return); }
     static void esperar_eventos() { rt::Application::process_posted(); }
 
     w_marco_de_prueba* marco = nullptr;

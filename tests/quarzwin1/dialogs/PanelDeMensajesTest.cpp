@@ -48,7 +48,7 @@ protected:
     void TearDown() override
     {
         if (rt::Window* p = panel_ref.get()) {
-            esperar([&] { return panel->ib_terminado; });
+            User::wait_until([&] { return panel->ib_terminado; });
             p->close();
         }
         if (marco)
@@ -75,7 +75,7 @@ protected:
         panel_ref = panel;
     }
 
-    void esperar_pagina() { ASSERT_TRUE(esperar([&] { return panel->ib_terminado; })); }
+    void esperar_pagina() { ASSERT_TRUE(User::wait_until([&] { return panel->ib_terminado; })); }
     QString texto() const { return panel->wb_1()->toPlainText(); }
 
     QStringList enlaces() const
@@ -259,7 +259,7 @@ TEST_F(PanelDeMensajesTest, UnServidorQueCallaTerminaPorTiempoYElPanelSePuedeCer
     abrir();
     // Shorter limits than the program's, before the posted request starts.
     panel->inv_master()->of_set_tiempos(0, 300, 300, 300);
-    ASSERT_TRUE(esperar([&] { return !servidor.pedidas().isEmpty(); }));
+    ASSERT_TRUE(User::wait_until([&] { return !servidor.pedidas().isEmpty(); }));
     EXPECT_FALSE(panel->ib_terminado);
     EXPECT_FALSE(panel->close());
     esperar_pagina();
@@ -305,7 +305,7 @@ TEST_F(PanelDeMensajesTest, LosEnlacesDeLaPaginaSeAbrenEnElNavegador)
     ASSERT_FALSE(cursor.isNull());
     cursor.setPosition(cursor.selectionStart() + 2);
     const QPoint donde = wb->cursorRect(cursor).center();
-    clic(wb->viewport(), donde);
+    User::click(wb->viewport(), donde);
     EXPECT_EQ(navegador.abiertos, QStringList{QStringLiteral("https://foro.example/t/cierre-fiscal/101")});
     EXPECT_TRUE(texto().contains(titulo)) << "el panel sigue mostrando la página";
 }
@@ -340,10 +340,10 @@ TEST_F(PanelDeMensajesTest, ElBotonDelForoYLaListaOculta)
 {
     abrir();
     esperar_pagina();
-    clic(panel->pb_foro());
+    User::click(panel->pb_foro());
     EXPECT_TRUE(g_abiertas_por_f_abrir_url.isEmpty()) << "sin dirección configurada no abre nada";
     w_mensajes::set_url_soporte(QStringLiteral("https://foro.example/soporte"));
-    clic(panel->pb_foro());
+    User::click(panel->pb_foro());
     EXPECT_EQ(g_abiertas_por_f_abrir_url, QStringList{QStringLiteral("https://foro.example/soporte")});
 
     // The list: a click on a row's title or a double-click on a row opens its link; a row

@@ -41,7 +41,7 @@ TEST(SeleccionDeListadoTest, MuestraTituloYUnaFilaPorOpcion)
             EXPECT_EQ(w.dw_opciones()->get_item_string(f, QStringLiteral("opcion")), siete[f - 1]);
             EXPECT_EQ(w.dw_opciones()->texto(f)->text(), siete[f - 1]);
         }
-        tecla(w, Qt::Key_Escape);
+        User::key(w, Qt::Key_Escape);
     });
 }
 
@@ -55,27 +55,27 @@ TEST(SeleccionDeListadoTest, LaOpcionInicialEsLaFilaActualSiEstaEntreLasOfrecida
         SCOPED_TRACE(c.inicial);
         elegir(k_tres, c.inicial, [&](w_seleccion_de_listado& w) {
             EXPECT_EQ(w.dw_opciones()->get_row(), c.fila);
-            tecla(w, Qt::Key_Escape);
+            User::key(w, Qt::Key_Escape);
         });
     }
     elegir({}, 1, [](w_seleccion_de_listado& w) {
         EXPECT_EQ(w.dw_opciones()->row_count(), 0);
         EXPECT_EQ(w.dw_opciones()->get_row(), 0);
-        tecla(w, Qt::Key_Return);
+        User::key(w, Qt::Key_Return);
         EXPECT_TRUE(w.is_open()) << "sin opciones, Enter no elige nada";
-        tecla(w, Qt::Key_Escape);
+        User::key(w, Qt::Key_Escape);
     });
 }
 
 TEST(SeleccionDeListadoTest, ConElRatonContestaLaOpcionYSeCierra)
 {
-    EXPECT_EQ(elegir(k_tres, 1, [](w_seleccion_de_listado& w) { clic(w.dw_opciones()->boton(3)); }), QStringLiteral("3"));
-    EXPECT_EQ(elegir(k_tres, 1, [](w_seleccion_de_listado& w) { clic(w.dw_opciones()->texto(2)); }), QStringLiteral("2"));
+    EXPECT_EQ(elegir(k_tres, 1, [](w_seleccion_de_listado& w) { User::click(w.dw_opciones()->boton(3)); }), QStringLiteral("3"));
+    EXPECT_EQ(elegir(k_tres, 1, [](w_seleccion_de_listado& w) { User::click(w.dw_opciones()->texto(2)); }), QStringLiteral("2"));
     // Every option can be chosen, also past the fourth.
     const QStringList seis = {"1", "2", "3", "4", "5", "6"};
-    EXPECT_EQ(elegir(seis, 1, [](w_seleccion_de_listado& w) { clic(w.dw_opciones()->texto(6)); }), QStringLiteral("6"));
+    EXPECT_EQ(elegir(seis, 1, [](w_seleccion_de_listado& w) { User::click(w.dw_opciones()->texto(6)); }), QStringLiteral("6"));
     EXPECT_EQ(elegir(seis, 1, [](w_seleccion_de_listado& w) {
-                  clic(w.widget()->findChild<QPushButton*>(QStringLiteral("b_5")));
+                  User::click(w.widget()->findChild<QPushButton*>(QStringLiteral("b_5")));
               }),
               QStringLiteral("5"));
 }
@@ -102,7 +102,7 @@ TEST(SeleccionDeListadoTest, ConElTecladoSeMueveYEnterContesta)
         const QString dada = elegir(k_tres, c.inicial, [&](w_seleccion_de_listado& w) {
             for (int k : c.teclas)
                 if (w.is_open())
-                    tecla(w, k);
+                    User::key(w, k);
             EXPECT_FALSE(w.is_open());
         });
         EXPECT_EQ(dada, c.respuesta);
@@ -119,7 +119,7 @@ TEST(SeleccionDeListadoTest, UnTituloNuloQuedaNulo)
 {
     elegir(k_tres, 1, [](w_seleccion_de_listado& w) {
         EXPECT_TRUE(w.dw_titulo()->get_item(1, QStringLiteral("Titulo")).is_null());
-        tecla(w, Qt::Key_Escape);
+        User::key(w, Qt::Key_Escape);
     }, QString());
 }
 

@@ -21,8 +21,8 @@ TEST(SplashTest, SeCierraEnElSextoTic)
         EXPECT_TRUE(splash->is_open()) << "tic " << tic;
     }
     // Keys and clicks do not close it.
-    tecla(*splash, Qt::Key_Escape);
-    clic(splash->p_1());
+    User::key(*splash, Qt::Key_Escape);
+    User::click(splash->p_1());
     EXPECT_TRUE(splash->is_open());
     splash->trigger_event(QStringLiteral("timer"));
     EXPECT_FALSE(ventana.get() && ventana->is_open());
@@ -36,7 +36,7 @@ TEST(SplashTest, SuRelojEsDeUnSegundoYVuelveACeroAlAbrirse)
     ASSERT_TRUE(splash);
     rt::WeakRef<rt::Window> ventana(splash);
     const auto inicio = std::chrono::steady_clock::now();
-    ASSERT_TRUE(esperar([&] { return splash->ii_ticks >= 1; }, 3000));
+    ASSERT_TRUE(User::wait_until([&] { return splash->ii_ticks >= 1; }, 3000));
     EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(900));
     splash->close();
     rt::Application::process_posted();

@@ -36,7 +36,7 @@ w_sql_commander* ConsolaSql::abrir()
     // The user works in it: it is the active window, where clicks move the focus.
     if (w) {
         w->widget()->activateWindow();
-        dialogos::esperar([w] { return w->widget()->isActiveWindow(); }, 2000);
+        User::wait_until([w] { return w->widget()->isActiveWindow(); }, 2000);
     }
     rt::Application::process_posted();
     return w;
@@ -55,7 +55,7 @@ void ConsolaSql::escribir(w_sql_commander& w, const QString& texto)
 void ConsolaSql::correr(w_sql_commander& w, const QString& texto)
 {
     escribir(w, texto);
-    dialogos::clic(w.pb_execute());
+    User::click(w.pb_execute());
     rt::Application::process_posted();
 }
 

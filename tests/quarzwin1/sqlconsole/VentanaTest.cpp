@@ -49,7 +49,7 @@ QStringList filas(rt::DataWindow& dw, const QStringList& cols)
 void tecla_en_entrada(w_sql_commander& w, int tecla)
 {
     QWidget* destino = w.dw_2()->editor() ? w.dw_2()->editor() : w.dw_2()->canvas();
-    dialogos::tecla(destino, tecla);
+    User::key(destino, tecla);
 }
 
 } // namespace
@@ -94,7 +94,7 @@ TEST_F(ConsolaSql, F9CorreLaEntradaYF8VaciaSoloSuValor)
 
     // F9 in the result grid does nothing.
     w->dw_1()->set_focus();
-    dialogos::tecla(w->dw_1()->canvas(), Qt::Key_F9);
+    User::key(w->dw_1()->canvas(), Qt::Key_F9);
     rt::Application::process_posted();
     EXPECT_EQ(w->is_historial.size(), 1);
 
@@ -111,7 +111,7 @@ TEST_F(ConsolaSql, F9CorreLaEntradaYF8VaciaSoloSuValor)
     EXPECT_EQ(editor_de_entrada(*w), QStringLiteral("CLEAR"));
 
     // The clear button empties both.
-    dialogos::clic(w->pb_limpiar());
+    User::click(w->pb_limpiar());
     EXPECT_EQ(valor_de_entrada(*w), QString());
     EXPECT_EQ(editor_de_entrada(*w), QString());
 }
@@ -125,8 +125,8 @@ TEST_F(ConsolaSql, ElHistorialSeRecorreSinEjecutarYCadaCorridaSeAgrega)
     EXPECT_EQ(w->is_historial, QStringList{QString()});
     EXPECT_FALSE(w->pb_previo()->isHidden());
     EXPECT_FALSE(w->pb_siguiente()->isHidden());
-    dialogos::clic(w->pb_previo());
-    dialogos::clic(w->pb_siguiente());
+    User::click(w->pb_previo());
+    User::click(w->pb_siguiente());
     EXPECT_EQ(w->ii_posicion_historial, 1);
 
     correr(*w, QStringLiteral("CLEAR"));
@@ -138,18 +138,18 @@ TEST_F(ConsolaSql, ElHistorialSeRecorreSinEjecutarYCadaCorridaSeAgrega)
     QStringList vistos;
     for (QPushButton* b : {w->pb_previo(), w->pb_siguiente()})
         for (int i = 0; i < 4; ++i) {
-            dialogos::clic(b);
+            User::click(b);
             vistos << valor_de_entrada(*w);
         }
     EXPECT_EQ(vistos, esperados);
     EXPECT_EQ(w->is_historial.size(), 4) << "recorrer no ejecuta";
 
     // Running an entry taken from the history adds it again as the newest.
-    dialogos::clic(w->pb_previo());
-    dialogos::clic(w->pb_execute());
+    User::click(w->pb_previo());
+    User::click(w->pb_execute());
     ASSERT_EQ(w->is_historial.size(), 5);
     EXPECT_EQ(w->is_historial.last(), QStringLiteral("// dos"));
-    dialogos::clic(w->pb_previo());
+    User::click(w->pb_previo());
     EXPECT_EQ(valor_de_entrada(*w), QStringLiteral("// tres"));
 }
 
@@ -158,7 +158,7 @@ TEST_F(ConsolaSql, LasListasDeTablasYCamposNoMuestranLasDelSistema)
     w_sql_commander* w = abrir();
     ASSERT_NE(w, nullptr);
     escribir(*w, QStringLiteral("texto anterior"));
-    dialogos::clic(w->pb_tablas());
+    User::click(w->pb_tablas());
     rt::Application::process_posted();
     rt::DataWindow& grilla = *w->dw_1();
     EXPECT_TRUE(valor_de_entrada(*w).startsWith(QStringLiteral("SELECT DISTINCT\r\n    table_name  AS Tabla\r\nFROM")));
@@ -176,7 +176,7 @@ TEST_F(ConsolaSql, LasListasDeTablasYCamposNoMuestranLasDelSistema)
     EXPECT_EQ(tablas, ordenadas);
     EXPECT_FALSE(w->pb_save_as()->isHidden());
 
-    dialogos::clic(w->pb_1());
+    User::click(w->pb_1());
     rt::Application::process_posted();
     ASSERT_EQ(columnas(grilla), (QStringList{"tabla", "campo", "tipo"}));
     EXPECT_EQ(grilla.describe(QStringLiteral("campo_t.text tipo_t.text")), QStringLiteral("Campo\nTipo"));
@@ -234,7 +234,7 @@ TEST_F(ConsolaSql, LaGrillaEsDeSoloLecturaConElColorDeFondoYSeGuardaComoCsvSinEn
     // The save button with an empty grid does nothing.
     correr(*w, QStringLiteral("SELECT id_empresa FROM empresas WHERE 1 = 0"));
     EXPECT_FALSE(w->pb_save_as()->isHidden());
-    dialogos::clic(w->pb_save_as());
+    User::click(w->pb_save_as());
     EXPECT_TRUE(respuestas.all_used());
 }
 

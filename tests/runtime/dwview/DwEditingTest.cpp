@@ -58,55 +58,55 @@ TEST_F(DwEditing, TypingTabAndEnterFillTheBufferThroughEveryEditStyle)
     retype(QStringLiteral("caja chica"));
     EXPECT_EQ(dw->get_text(), QStringLiteral("CAJA CHICA")) << "edit.case upper";
     EXPECT_EQ(item(1, "nombre"), QStringLiteral("CAJA")) << "nothing reaches the buffer before the text is accepted";
-    press(Qt::Key_Tab);
+    User::key(*dw, Qt::Key_Tab);
     EXPECT_EQ(item(1, "nombre"), QStringLiteral("CAJA CHICA"));
     EXPECT_EQ(dw->get_column_name(), QStringLiteral("tipo"));
 
     // Drop-down list of the code table: shows "Pasivo", stores "P".
     EXPECT_EQ(dw->get_text(), QStringLiteral("Activo"));
     choose(QStringLiteral("Pasivo"));
-    press(Qt::Key_Tab);
+    User::key(*dw, Qt::Key_Tab);
     EXPECT_EQ(item(1, "tipo"), QStringLiteral("P"));
 
     // Amounts keep their exact decimals; Enter goes down the same column.
     EXPECT_EQ(dw->get_column_name(), QStringLiteral("monto"));
     retype(QStringLiteral("1,234.5"));
-    press(Qt::Key_Return);
+    User::key(*dw, Qt::Key_Return);
     EXPECT_EQ(dw->get_item(1, u"monto").type(), Value::Type::Decimal);
     EXPECT_EQ(item(1, "monto"), QStringLiteral("1234.50"));
     EXPECT_EQ(dw->get_row(), 2);
     EXPECT_EQ(dw->get_column_name(), QStringLiteral("monto"));
 
     retype(QStringLiteral("7"));
-    press(Qt::Key_Tab);
+    User::key(*dw, Qt::Key_Tab);
     EXPECT_EQ(item(2, "monto"), QStringLiteral("7.00"));
 
     // Edit mask dd/mm/yyyy: the digits fall into place.
     ASSERT_EQ(dw->get_column_name(), QStringLiteral("fecha"));
     retype(QStringLiteral("15032024"));
     EXPECT_EQ(dw->get_text(), QStringLiteral("15/03/2024"));
-    press(Qt::Key_Tab);
+    User::key(*dw, Qt::Key_Tab);
     EXPECT_EQ(dw->get_item_date(2, u"fecha"), QDate(2024, 3, 15));
 
     // A check box has no edit: the space bar switches it.
     ASSERT_EQ(dw->get_column_name(), QStringLiteral("activo"));
     EXPECT_EQ(dw->editor(), nullptr);
-    press(Qt::Key_Space);
+    User::key(*dw, Qt::Key_Space);
     EXPECT_EQ(item(2, "activo"), QStringLiteral("S"));
-    press(Qt::Key_Tab);
+    User::key(*dw, Qt::Key_Tab);
 
     // Drop-down DataWindow: shows the department's name, stores its id.
     ASSERT_EQ(dw->get_column_name(), QStringLiteral("depto"));
     EXPECT_EQ(dw->get_text(), QStringLiteral("Compras"));
     choose(QStringLiteral("Ventas"));
-    press(Qt::Key_Tab);
+    User::key(*dw, Qt::Key_Tab);
     EXPECT_EQ(dw->get_item(2, u"depto").int_or(0), 3);
 
     // "clave" is out of the tab order and "codigo" is protected on stored rows: Tab goes on
     // to the next row's first column that can be edited.
     EXPECT_EQ(dw->get_row(), 3);
     EXPECT_EQ(dw->get_column_name(), QStringLiteral("nombre"));
-    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    User::key(*dw, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(dw->get_row(), 2);
     EXPECT_EQ(dw->get_column_name(), QStringLiteral("depto"));
 
@@ -124,11 +124,11 @@ TEST_F(DwEditing, BadValuesAreRefusedWithTheColumnsMessage)
             .box(QStringLiteral("El monto no puede ser negativo"), 1)
             .box(QStringLiteral("El monto no puede ser negativo"), 1);
         retype(QStringLiteral("abc"));
-        press(Qt::Key_Tab);
+        User::key(*dw, Qt::Key_Tab);
         EXPECT_EQ(dw->get_column_name(), QStringLiteral("monto")) << "the focus stays on a refused value";
         EXPECT_EQ(dw->get_text(), QStringLiteral("abc"));
         retype(QStringLiteral("-5"));
-        press(Qt::Key_Return);
+        User::key(*dw, Qt::Key_Return);
         EXPECT_EQ(dw->get_row(), 1);
         EXPECT_EQ(dw->accept_text(), -1) << "asked again, refused again";
     }
@@ -191,7 +191,7 @@ TEST_F(DwEditing, ItemChangedAndItemErrorAnswersDecideWhatHappens)
         });
         dw->set_column(QStringLiteral("monto"));
         retype(QString::fromLatin1(c.typed));
-        press(Qt::Key_Tab);
+        User::key(*dw, Qt::Key_Tab);
         EXPECT_EQ(item(1, "monto"), QString::fromLatin1(c.stored));
         EXPECT_EQ(dw->get_column_name() != QStringLiteral("monto"), c.moved);
         if (!c.moved) {
@@ -211,7 +211,7 @@ TEST_F(DwEditing, ProtectAndTabOrderKeepTheFocusOffLockedCells)
 {
     EXPECT_EQ(dw->set_column(QStringLiteral("codigo")), -1) << "protected on a stored row";
     EXPECT_EQ(dw->set_column(QStringLiteral("clave")), -1) << "tab order 0";
-    click_at(cell(2, "codigo"));
+    click_at(User::cell(*dw, 2, QStringLiteral("codigo")));
     EXPECT_EQ(dw->get_row(), 2);
     EXPECT_EQ(dw->get_column_name(), QStringLiteral("nombre")) << "a click on a locked cell moves the row only";
 
@@ -219,7 +219,7 @@ TEST_F(DwEditing, ProtectAndTabOrderKeepTheFocusOffLockedCells)
     ASSERT_EQ(dw->set_row(row), 1);
     EXPECT_EQ(dw->set_column(QStringLiteral("codigo")), 1) << "a new row's key can be typed";
     type(QStringLiteral("X9"));
-    press(Qt::Key_Tab);
+    User::key(*dw, Qt::Key_Tab);
     EXPECT_EQ(item(row, "codigo"), QStringLiteral("X9"));
     EXPECT_EQ(item(row, "activo"), QStringLiteral("S")) << "initial value";
     EXPECT_EQ(dw->get_item_status(row, {}), rt::DwRowStatus::NewModified);
@@ -243,13 +243,13 @@ TEST_F(DwEditing, ADisplayOnlyColumnTakesTheFocusAndNothingTypedReachesIt)
         ASSERT_EQ(dw->set_column(QStringLiteral("fecha")), 1);
         ASSERT_EQ(dw->modify(nombre + QStringLiteral(".edit.displayonly='yes'")), QString());
         const QString antes = item(1, columna);
-        click_at(cell(1, columna));
+        click_at(User::cell(*dw, 1, QString::fromLatin1(columna)));
         EXPECT_EQ(dw->get_column_name(), nombre);
         auto* edit = qobject_cast<QLineEdit*>(dw->editor());
         ASSERT_TRUE(edit);
         EXPECT_TRUE(edit->isReadOnly());
         type(QStringLiteral("zz"));
-        press(Qt::Key_Tab);
+        User::key(*dw, Qt::Key_Tab);
         EXPECT_EQ(item(1, columna), antes);
         EXPECT_EQ(dw->get_item_status(1, nombre), rt::DwRowStatus::NotModified);
     }
@@ -264,7 +264,7 @@ TEST_F(DwEditing, ADoubleClickOnTheEditOfTheCurrentCellIsOneOnTheCell)
         dobles.append(a);
         return Value();
     });
-    click_at(cell(2, "nombre"));
+    click_at(User::cell(*dw, 2, QStringLiteral("nombre")));
     QWidget* edit = dw->editor();
     ASSERT_NE(edit, nullptr);
     rt::testing::User::double_click(edit);
@@ -333,7 +333,7 @@ TEST_F(DwEditing, ClicksButtonsAndKeysFireTheControlsEvents)
         return Value();
     });
 
-    click_at(cell(2, "monto"));
+    click_at(User::cell(*dw, 2, QStringLiteral("monto")));
     EXPECT_EQ(heard, (QStringList{"clicked 2 monto", "rowfocuschanging 1 2", "rowfocuschanged 2",
                                   "itemfocuschanged 2 monto"}));
     ASSERT_EQ(clicks.size(), 1);
@@ -341,26 +341,26 @@ TEST_F(DwEditing, ClicksButtonsAndKeysFireTheControlsEvents)
     EXPECT_GT(clicks[0].value(1).int_or(0), 0) << "y in units";
 
     heard.clear();
-    click_at(object_at(3, "b_detalle"));
+    click_at(User::object(*dw, QStringLiteral("b_detalle"), 3));
     EXPECT_EQ(heard, (QStringList{"clicked 3 b_detalle", "buttonclicking 3 b_detalle", "buttonclicked 3 0 b_detalle"}));
     EXPECT_EQ(dw->get_row(), 2) << "a button does not move the focus";
 
     heard.clear();
-    click_at(object_at(0, "monto_t"));
-    click_at(cell(1, "nombre"), Qt::LeftButton, true);
+    click_at(User::object(*dw, QStringLiteral("monto_t"), 0));
+    click_at(User::cell(*dw, 1, QStringLiteral("nombre")), Qt::LeftButton, true);
     EXPECT_EQ(heard.first(), QStringLiteral("clicked 0 monto_t"));
     EXPECT_EQ(heard.last(), QStringLiteral("doubleclicked %1 %2 1 nombre")
                                 .arg(clicks.last().value(0).to_string(), clicks.last().value(1).to_string()));
 
     // The check box switches with a click, through item-changed.
     heard.clear();
-    click_at(cell(2, "activo"));
+    click_at(User::cell(*dw, 2, QStringLiteral("activo")));
     EXPECT_TRUE(heard.contains(QStringLiteral("itemchanged 2 activo S"))) << heard.join(u'|').toStdString();
     EXPECT_EQ(dw->get_item_string(2, u"activo"), QStringLiteral("S"));
 
     // Refusals: a click answered 1 and a row change answered 1 keep the focus.
     dw->set_script(QStringLiteral("rowfocuschanging"), [](const rt::Args&) { return Value(std::int32_t(1)); });
-    click_at(cell(3, "nombre"));
+    click_at(User::cell(*dw, 3, QStringLiteral("nombre")));
     EXPECT_EQ(dw->get_row(), 2);
     EXPECT_EQ(dw->set_row(3), -1);
 
@@ -372,15 +372,15 @@ TEST_F(DwEditing, ClicksButtonsAndKeysFireTheControlsEvents)
         return Value(std::int32_t(a.value(0).int_or(0) == 13 ? 1 : 0));
     });
     dw->set_column(QStringLiteral("nombre"));
-    press(Qt::Key_F5);
-    press(Qt::Key_2, Qt::ControlModifier);
-    press(Qt::Key_Return);
+    User::key(*dw, Qt::Key_F5);
+    User::key(*dw, Qt::Key_2, Qt::ControlModifier);
+    User::key(*dw, Qt::Key_Return);
     ASSERT_EQ(keys.size(), 3);
     EXPECT_EQ(keys[0].value(0).int_or(0), 116);
     EXPECT_EQ(keys[1].value(0).int_or(0), 50);
     EXPECT_EQ(keys[1].value(1).int_or(0), 2) << "control flag";
     EXPECT_EQ(dw->get_row(), 2);
-    press(Qt::Key_Down);
+    User::key(*dw, Qt::Key_Down);
     EXPECT_EQ(dw->get_row(), 3);
 }
 
@@ -451,9 +451,9 @@ TEST_F(DwEditing, AnEditOfSeveralLinesKeepsEnterAndTheArrowsAndStoresCrLf)
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->toPlainText(), QStringLiteral("uno\ndos"));
     edit->moveCursor(QTextCursor::End);
-    press(Qt::Key_Return);
+    User::key(*dw, Qt::Key_Return);
     type(QStringLiteral("tres"));
-    press(Qt::Key_Up);
+    User::key(*dw, Qt::Key_Up);
     EXPECT_EQ(dw->get_text(), QStringLiteral("uno\r\ndos\r\ntres"));
     EXPECT_EQ(item(1, "texto"), QStringLiteral("uno\r\ndos")) << "Enter and the arrows stay in the edit";
     EXPECT_EQ(dw->accept_text(), 1);

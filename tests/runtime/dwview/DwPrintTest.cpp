@@ -99,7 +99,7 @@ TEST_F(DwReport, PreviewPagesZoomAndRulers)
     });
     dw->modify(QStringLiteral("DataWindow.Print.preview.zoom=100"));
     dw->scroll_to_row(1);
-    click_at(object_at(3, "nombre"));
+    click_at(User::object(*dw, QStringLiteral("nombre"), 3));
     EXPECT_EQ(clicked_row, 3);
 
     // Preview off: the screen shows rows again, the printed pages stay three.

@@ -48,11 +48,7 @@ protected:
         dw->set_column(QStringLiteral("nombre"));
     }
 
-    // The user's hands, on this control.
-    static void key(QWidget* target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
-    {
-        User::key(target, key, mods, text);
-    }
+    // The user's hands, on this control (rt::testing::User does the rest).
     // Types into the edit of the current cell, key by key.
     void type(const QString& text)
     {
@@ -65,9 +61,6 @@ protected:
         ASSERT_TRUE(dw->editor());
         User::retype(*dw, text);
     }
-    // Where the keys go now: the edit, or the control itself.
-    QWidget* focus_target() const { return User::keyboard(*dw); }
-    void press(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) { User::key(*dw, k, mods); }
     void click_at(QPoint pos, Qt::MouseButton button = Qt::LeftButton, bool twice = false)
     {
         if (twice)
@@ -75,9 +68,6 @@ protected:
         else
             User::click_at(*dw, pos, button);
     }
-    QPoint cell(int row, const char* column) const { return User::cell(*dw, row, QString::fromLatin1(column)); }
-    // The centre of a drawn object of a row, from what the control shows.
-    QPoint object_at(int row, const char* name) const { return User::object(*dw, QString::fromLatin1(name), row); }
 
     std::unique_ptr<rt::DataWindow> dw;
 };

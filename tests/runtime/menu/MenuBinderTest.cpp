@@ -40,12 +40,6 @@ public:
     }
 };
 
-// A key as the user presses it; whether the menu claimed it.
-bool press(QWidget* target, int key, Qt::KeyboardModifiers modifiers)
-{
-    return rt::testing::User::key(target, key, modifiers);
-}
-
 QStringList toolbar_names(QToolBar* bar)
 {
     QStringList out;
@@ -223,27 +217,27 @@ TEST_F(MenuBinderTest, ToolbarAlignmentAndText)
 TEST_F(MenuBinderTest, ShortcutsOfHiddenItemsAndAltC)
 {
     // Ctrl+D: a visible item; Ctrl+P: hidden and disabled in the frame.
-    EXPECT_TRUE(press(target(), Qt::Key_D, Qt::ControlModifier));
-    EXPECT_FALSE(press(target(), Qt::Key_P, Qt::ControlModifier));
-    EXPECT_FALSE(press(target(), Qt::Key_Alt, Qt::AltModifier)); // "Comandos SQL" holds Alt alone
+    EXPECT_TRUE(rt::testing::User::key(target(), Qt::Key_D, Qt::ControlModifier));
+    EXPECT_FALSE(rt::testing::User::key(target(), Qt::Key_P, Qt::ControlModifier));
+    EXPECT_FALSE(rt::testing::User::key(target(), Qt::Key_Alt, Qt::AltModifier)); // "Comandos SQL" holds Alt alone
     EXPECT_EQ(muestra::chosen(), QStringList{"m_ingresodedocumentos"});
 
     // Hidden but enabled answers its key.
     frame->menu()->find("m_print_query")->set_enabled(true);
-    EXPECT_TRUE(press(target(), Qt::Key_P, Qt::ControlModifier));
+    EXPECT_TRUE(rt::testing::User::key(target(), Qt::Key_P, Qt::ControlModifier));
     // An item deep inside a submenu answers while every container above it is enabled.
-    EXPECT_TRUE(press(target(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier));
+    EXPECT_TRUE(rt::testing::User::key(target(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier));
     rt::MenuState::apply_rights(*frame->menu(), "of_habilitar_administracion", false);
-    EXPECT_FALSE(press(target(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier));
+    EXPECT_FALSE(rt::testing::User::key(target(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier));
     EXPECT_EQ(muestra::chosen(), (QStringList{"m_ingresodedocumentos", "m_print_query", "m_estadísticadedocumentos"}));
 
     // Alt+C is the shortcut of "IVA compras" and the mnemonic of "&Cierres": the shortcut
     // claims the key while it answers, and leaves it to the menu title otherwise.
     muestra::chosen().clear();
-    EXPECT_TRUE(press(target(), Qt::Key_C, Qt::AltModifier));
+    EXPECT_TRUE(rt::testing::User::key(target(), Qt::Key_C, Qt::AltModifier));
     EXPECT_EQ(muestra::chosen(), QStringList{"m_ivacomprasversionampliada"});
     rt::MenuState::apply_company_state(*frame->menu(), false);
-    EXPECT_FALSE(press(target(), Qt::Key_C, Qt::AltModifier));
+    EXPECT_FALSE(rt::testing::User::key(target(), Qt::Key_C, Qt::AltModifier));
     EXPECT_EQ(muestra::chosen().size(), 1);
 }
 
@@ -251,7 +245,7 @@ TEST_F(MenuBinderTest, KeysOfOtherWindowsAreNotTheMenus)
 {
     Window* other = Window::open_instance(std::make_unique<Sheet>("w_otra", ""));
     ASSERT_TRUE(other);
-    EXPECT_FALSE(press(other->widget(), Qt::Key_D, Qt::ControlModifier));
+    EXPECT_FALSE(rt::testing::User::key(other->widget(), Qt::Key_D, Qt::ControlModifier));
     other->close();
     EXPECT_TRUE(muestra::chosen().isEmpty());
 }
@@ -268,13 +262,13 @@ TEST_F(MenuBinderTest, FrameShowsTheActiveSheetsMenu)
     EXPECT_EQ(sheet->menu()->parent_window(), sheet);
     EXPECT_EQ(first_title(), "&Archivo");
     // The sheet's menu brings its keys: Ctrl+P is enabled there though hidden.
-    EXPECT_TRUE(press(sheet->widget(), Qt::Key_P, Qt::ControlModifier));
+    EXPECT_TRUE(rt::testing::User::key(sheet->widget(), Qt::Key_P, Qt::ControlModifier));
 
     Window* report = Window::open_sheet("w_muestra_reporte", frame);
     ASSERT_TRUE(report);
     report->bring_to_top();
     EXPECT_EQ(binder->shown_menu(), report->menu());
-    EXPECT_FALSE(press(report->widget(), Qt::Key_P, Qt::ControlModifier));
+    EXPECT_FALSE(rt::testing::User::key(report->widget(), Qt::Key_P, Qt::ControlModifier));
 
     sheet->bring_to_top();
     EXPECT_EQ(binder->shown_menu(), sheet->menu());
@@ -311,7 +305,7 @@ TEST_F(MenuBinderTest, ItemsThatChangeTheMenusFromTheirOwnClick)
     ASSERT_TRUE(sheet);
     sheet->bring_to_top();
     sheet->menu()->find("m_close")->set_clicked([sheet](MenuItem&) { sheet->close(); });
-    EXPECT_TRUE(press(target(), Qt::Key_F4, Qt::ControlModifier)); // the hidden item answers its key
+    EXPECT_TRUE(rt::testing::User::key(target(), Qt::Key_F4, Qt::ControlModifier)); // the hidden item answers its key
     EXPECT_EQ(binder->shown_menu(), frame->menu());
 
     // A button that changes its own button, and a palette button that adds an item.
@@ -337,7 +331,7 @@ TEST_F(MenuBinderTest, ReplacingTheFramesMenuShowsTheNewOne)
     EXPECT_EQ(binder->shown_menu(), nullptr);
     EXPECT_TRUE(frame->main_window()->menuBar()->actions().isEmpty());
     EXPECT_TRUE(binder->toolbar()->isHidden());
-    EXPECT_FALSE(press(target(), Qt::Key_D, Qt::ControlModifier));
+    EXPECT_FALSE(rt::testing::User::key(target(), Qt::Key_D, Qt::ControlModifier));
 }
 
 TEST_F(MenuBinderTest, ClosingTheActiveSheetActivatesTheOneActiveBeforeIt)
