@@ -59,12 +59,22 @@ public:
 QString run_dialog(FileDialogRequest::Kind kind, const QString& title, const QString& initial, const QString& filter)
 {
     TiposEnEspanol types; // outlives the dialog that asks it
-    QFileDialog dialog(QApplication::activeWindow(), title, initial, filter);
+    QFileDialog dialog(QApplication::activeWindow(), title);
     const bool save = kind == FileDialogRequest::Kind::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // Both before the folder is read: the kinds are named as the files are listed.
     dialog.setIconProvider(&types);
     dialog.setProxyModel(new FechasEnEspanol(&dialog));
+    if (!filter.isEmpty())
+        dialog.setNameFilters(filter.split(QStringLiteral(";;")));
+    const QFileInfo start(initial);
+    if (start.isDir()) {
+        dialog.setDirectory(initial);
+    } else {
+        dialog.setDirectory(start.absolutePath());
+        dialog.selectFile(start.fileName());
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
