@@ -44,14 +44,14 @@ void no_exportada(const QString& error)
                     rt::Icon::StopSign);
 }
 
-// Every table of the company in a workbook, the workbooks in a ZIP archive. It reads any
-// company's data: only a user the rights leave unrestricted may run it.
+// Every table of the company in a workbook, the workbooks in a ZIP archive. It reads all of the
+// company's data: only a user the rights leave unrestricted on that company may run it.
 std::int16_t exportar_a_excel(const QString& empresa, bool encabezados)
 {
-    if (!qz_rutina_permitida(QStringLiteral("of_habilitar_sql"))) {
+    if (!qz_rutina_permitida(QStringLiteral("of_habilitar_sql"), empresa)) {
         rt::message_box(QStringLiteral("Alerta"),
-                        QStringLiteral("Solo el administrador o un usuario con todos los derechos en la empresa abierta "
-                                       "puede exportar una empresa a Excel."),
+                        QStringLiteral("Solo el administrador o un usuario con todos los derechos en la empresa "
+                                       "puede exportarla a Excel."),
                         rt::Icon::Exclamation);
         return -1;
     }

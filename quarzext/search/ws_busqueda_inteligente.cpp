@@ -112,8 +112,14 @@ int ws_busqueda_inteligente::buscar()
                 row.value(0).to_string());
         ++n_documentos;
     }
-    st_nota_->setText(cortado ? QStringLiteral("%1 cuentas y los %2 documentos más recientes; hay más documentos.").arg(n_cuentas).arg(n_documentos)
-                              : QStringLiteral("%1 cuentas y %2 documentos.").arg(n_cuentas).arg(n_documentos));
+    const auto contados = [](int n, const char* uno, const char* varios) {
+        return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? uno : varios));
+    };
+    st_nota_->setText(cortado ? QStringLiteral("%1 y los %2 documentos más recientes; hay más documentos.")
+                                    .arg(contados(n_cuentas, "cuenta", "cuentas"))
+                                    .arg(n_documentos)
+                              : QStringLiteral("%1 y %2.").arg(contados(n_cuentas, "cuenta", "cuentas"),
+                                                               contados(n_documentos, "documento", "documentos")));
     return dw_resultados_->rowCount();
 }
 

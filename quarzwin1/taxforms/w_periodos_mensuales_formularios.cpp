@@ -97,6 +97,8 @@ w_periodos_mensuales_formularios::~w_periodos_mensuales_formularios() = default;
 void w_periodos_mensuales_formularios::create_controls()
 {
     w_zudevirare_basesheet::create_controls();
+    // Titled from the start: the period chooser opens over it before the period names it.
+    set_title(QStringLiteral("Formularios"));
 
     uo_botones_ = std::make_unique<vo_botones>();
     uo_botones_->place_on(this);

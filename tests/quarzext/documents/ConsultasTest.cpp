@@ -373,7 +373,7 @@ TEST_F(Consultas, TheSmartSearchListsAccountsAndDocuments)
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->dw_resultados()->rowCount(), 1);
     EXPECT_EQ(w->dw_resultados()->item(0, 0)->text(), QStringLiteral("PARTIDA 100"));
-    EXPECT_EQ(w->st_nota()->text(), QStringLiteral("0 cuentas y 1 documentos."));
+    EXPECT_EQ(w->st_nota()->text(), QStringLiteral("0 cuentas y 1 documento."));
     const struct {
         const char* texto;
         int cuentas;
