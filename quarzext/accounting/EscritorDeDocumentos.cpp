@@ -36,6 +36,12 @@ QString EscritorDeDocumentos::monto(const rt::Decimal& d)
     return texto;
 }
 
+QString EscritorDeDocumentos::numero_de_reversion(const QString& numero)
+{
+    const QString original = numero.trimmed();
+    return original.isEmpty() ? QString() : (QStringLiteral("R-") + original).left(30);
+}
+
 EscritorDeDocumentos::Resultado EscritorDeDocumentos::respuesta_de_la_base(rt::Transaction& tr)
 {
     return QStringLiteral("La base de datos respondió:\n") + tr.sql_err_text();
@@ -197,6 +203,14 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::escribir(Documento& d)
             return error_de_base();
         if (leido == 100)
             return QStringLiteral("No se encontró el documento.");
+        // Void is final: reports leave a voided document out while closings add up its lines.
+        QString estado;
+        if (tr_.select_into(QStringLiteral("SELECT estado_del_documento FROM documentos_contables WHERE id_documento_contable = ?"),
+                            {d.id_documento_contable}, {estado})
+            != 0)
+            return error_de_base();
+        if (estado == u"N")
+            return QStringLiteral("El documento está anulado: no se puede cambiar ni volver a tener líneas.");
         if (Resultado r = tomar_periodo(d.idf_empresa, periodo_guardado, false, nullptr); !r.isEmpty())
             return r;
         secuencia = secuencia_guardada;

@@ -21,6 +21,7 @@ namespace qz {
 // counter, in the same statement that proves the period is the company's and open and locks
 // it, so a closing run on another station either waits for the save or makes it fail; no
 // document lands in a closed period. Editing and deleting lock the stored period the same way.
+// A voided document is final: it is never written again, so it keeps no lines.
 class EscritorDeDocumentos {
 public:
     // The origins the program writes documents under; each is created for the company the
@@ -67,6 +68,11 @@ public:
 
     // "1,234.50": how the writer's messages and the windows show an amount.
     static QString monto(const rt::Decimal& d);
+
+    // The number of the document that reverses one numbered `numero`: marked "R-" so that type
+    // and number still tell the two apart in the month; within the column's 30 characters. A
+    // document without a number gives a reversal without one.
+    static QString numero_de_reversion(const QString& numero);
 
 private:
     Resultado revisar_lineas(const Documento& d);

@@ -6,6 +6,7 @@
 #include "core/Registration.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "services/f_avisar_cambio_en_libros.h"
 #include "dw/view/DataWindow.h"
 #include "win/MessageBox.h"
 
@@ -213,7 +214,7 @@ QString w_consulta_y_reversion_de_documentos::of_revertir()
         .idf_periodo_mensual = periodo,
         .idf_tipo_de_documento = tipo,
         .fecha = fecha,
-        .numero = numero,
+        .numero = qz::EscritorDeDocumentos::numero_de_reversion(numero),
         .descripcion = QStringLiteral("Reversión de %1").arg(nombre),
         .origen = qz::EscritorDeDocumentos::k_reversion,
         .usuario = qz::gs_usuario,
@@ -245,6 +246,7 @@ QString w_consulta_y_reversion_de_documentos::of_revertir()
         tr->rollback();
         return aviso(QStringLiteral("No se grabó la reversión.\n") + error, rt::Icon::StopSign);
     }
+    f_avisar_cambio_en_libros(guardia_.empresa());
     rt::message_box(k_titulo, QStringLiteral("Se grabó la reversión: documento No. %1 del período «%2».")
                                   .arg(espejo.secuencia_mes_fiscal)
                                   .arg(nombre_periodo));

@@ -8,6 +8,7 @@
 #include "dw/DataStore.h"
 #include "dw/view/DataWindow.h"
 #include "platform/Help.h"
+#include "services/f_avisar_cambio_en_libros.h"
 #include "sheets/vo_botones.h"
 #include "win/HourGlass.h"
 #include "win/Keyboard.h"
@@ -187,6 +188,7 @@ std::int32_t w_proceso_abrir_cerrar_periodos::of_abrir_periodos()
         return -1;
     }
     dw_1_->reset_update();
+    f_avisar_cambio_en_libros(qz::gs_empresa);
     return 1;
 }
 
@@ -227,6 +229,7 @@ std::int32_t w_proceso_abrir_cerrar_periodos::of_cerrar_periodos()
             }
             dw_1_->reset_update();
             dw_2_->reset_update();
+            f_avisar_cambio_en_libros(qz::gs_empresa);
         }
     }
     mostrar_mensaje(QStringLiteral("Proceso de cierre terminado"));

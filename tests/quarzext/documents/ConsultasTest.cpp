@@ -327,6 +327,8 @@ TEST_F(Consultas, AReversalWritesOneBalancedMirrorAndIsRefusedTheSecondTime)
                                    "WHERE d.id_documento_contable = ?"),
                     {espejo}),
               QStringLiteral("Reversión de PARTIDA 100|REVERSION|%1|%2-01-31").arg(a_100).arg(ano_otra));
+    EXPECT_EQ(texto(QStringLiteral("SELECT numero FROM documentos_contables WHERE id_documento_contable = ?"), {espejo}),
+              QStringLiteral("R-100")) << "type and number stay unique in the month";
     // Debe and haber swapped, line for line.
     EXPECT_EQ(texto(QStringLiteral("SELECT LIST(c.cuenta || ':' || l.debe || '/' || l.haber, ' ') FROM "
                                    "(SELECT * FROM detalles_de_documentos WHERE idf_documento_contable = ? ORDER BY linea) l "
@@ -336,7 +338,7 @@ TEST_F(Consultas, AReversalWritesOneBalancedMirrorAndIsRefusedTheSecondTime)
 
     // The original again: refused, naming the first reversal, nothing written.
     w->sle_numero()->setText(QStringLiteral("100"));
-    ASSERT_EQ(w->of_buscar(), 2) << "the mirror keeps the number";
+    ASSERT_EQ(w->of_buscar(), 1) << "the mirror has a number of its own";
     ASSERT_GT(w->dw_1()->set_row(w->dw_1()->find(QStringLiteral("id_documento_contable = '%1'").arg(a_100), 1, 2)), 0);
     rt::testing::Answers usuario;
     usuario.box(QStringLiteral("El documento PARTIDA 100 ya fue revertido por el documento No. %1 del período «Enero de %2», del 31/01/%2.")
