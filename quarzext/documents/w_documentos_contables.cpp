@@ -5,6 +5,7 @@
 #include "core/Application.h"
 #include "core/Clock.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "sheets/structdef_parametros_iva.h"
@@ -254,7 +255,7 @@ bool w_documentos_contables::cargar_catalogos()
         cuentas_.insert(numero, c);
     }
     if (rc == -1) {
-        rt::message_box(QStringLiteral("Error de base de datos"), tr->sql_err_text(), rt::Icon::StopSign);
+        rt::message_box(QStringLiteral("Error de base de datos"), rt::DbErrorText::for_user(*tr), rt::Icon::StopSign);
         return false;
     }
     ib_cargando = true;

@@ -86,7 +86,7 @@ QString shown_values(const QList<std::pair<QString, QString>>& values)
 {
     QStringList shown;
     for (const auto& [column, value] : values)
-        if (key(column) != QStringLiteral("IDF_EMPRESA"))
+        if (key(column) != QStringLiteral("IDF_EMPRESA") && key(column) != QStringLiteral("ID_EMPRESA"))
             shown.append(value);
     return shown.join(QStringLiteral(", "));
 }
@@ -154,8 +154,13 @@ QString DbErrorText::for_user(const QList<Transaction::ErrorPart>& parts, const 
         const auto rule = rules().constFind(key(text_of(p, 0)));
         if (rule != rules().constEnd())
             return QStringLiteral("No se puede guardar %1: %2.").arg(table_one(text_of(p, 1)), *rule);
+        // A rule declared with its column has a name the engine made up: no use to the user.
+        const QString name = text_of(p, 0).toLower();
+        if (name.startsWith(QStringLiteral("integ_")))
+            return QStringLiteral("No se puede guardar %1: un dato no cumple una regla de la base de datos.")
+                .arg(table_one(text_of(p, 1)));
         return QStringLiteral("No se puede guardar %1: un dato no cumple la regla «%2» de la base de datos.")
-            .arg(table_one(text_of(p, 1)), text_of(p, 0).toLower());
+            .arg(table_one(text_of(p, 1)), name);
     }
 
     if (const auto* p = find(parts, isc_not_valid)) {
