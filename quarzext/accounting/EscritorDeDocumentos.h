@@ -63,6 +63,12 @@ public:
     // Deletes a stored document of the company with its lines.
     Resultado borrar(const QString& empresa, const QString& id_documento);
 
+    // The checks a write makes, for other paths that store lines: a line (number `n`) has one
+    // side, a non-zero amount of two decimals and a detail account of the company; a date
+    // lies in the period's month (period 13: its single date).
+    Resultado revisar_linea(const QString& empresa, const Linea& linea, int n);
+    Resultado revisar_fecha(const QString& empresa, const QString& periodo, const QDate& fecha);
+
     // The database's answer to the last statement on `tr`, as the user is told of it.
     static Resultado respuesta_de_la_base(rt::Transaction& tr);
 

@@ -110,7 +110,7 @@ std::int16_t w_eliminar_empresa::of_eliminar()
     const auto filas = qz_en_una_transaccion(*tr, error, [&](QString* e) { return qz::CopiaDeEmpresa::eliminar(*tr, empresa, e); });
     if (!filas) {
         rt::message_box(k_titulo,
-                        QStringLiteral("No se eliminó nada de la empresa «%1». La base de datos respondió:\n%2").arg(nombre, error),
+                        QStringLiteral("No se eliminó nada de la empresa «%1».\n%2").arg(nombre, error),
                         rt::Icon::StopSign);
         return -1;
     }

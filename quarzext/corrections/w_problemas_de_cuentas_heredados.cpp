@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "services/f_derechos_en_menu.h"
@@ -84,7 +85,7 @@ rt::Value w_problemas_de_cuentas_heredados::open(const rt::Args&)
     }
     consulta.close();
     if (codigo == -1)
-        rt::message_box(QStringLiteral("Error"), tr->sql_err_text());
+        rt::message_box(QStringLiteral("Error"), rt::DbErrorText::for_user(*tr));
     dw_lineas_->resizeColumnsToContents();
     st_aviso_->setText((dw_lineas_->rowCount() == 0 ? QStringLiteral("Ninguna línea de diario de esta empresa tiene una cuenta "
                                                                      "que falte o que sea de otra empresa. ")

@@ -4,6 +4,7 @@
 #include "queries/w_consulta_base.h"
 #include "core/Application.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "win/MessageBox.h"
@@ -79,7 +80,7 @@ int ws_busqueda_inteligente::buscar()
     pattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
     pattern = u'%' + pattern + u'%';
     const auto fallo = [&] {
-        rt::message_box(QStringLiteral("SQL Error"), tr->sql_err_text());
+        rt::message_box(QStringLiteral("Error de base de datos"), rt::DbErrorText::for_user(*tr));
         return -1;
     };
     rt::Statement cuentas(*tr, QStringLiteral("SELECT cuenta, nombre, nivel FROM cuentas_contables WHERE idf_empresa = ? AND "

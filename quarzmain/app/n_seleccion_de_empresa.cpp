@@ -4,6 +4,7 @@
 #include "app/n_empresa_actual.h"
 #include "core/Application.h"
 #include "core/FunctionRegistry.h"
+#include "db/DbErrorText.h"
 #include "db/Transaction.h"
 #include "menu/Menu.h"
 #include "menu/MenuState.h"
@@ -21,7 +22,7 @@ std::int16_t n_seleccion_de_empresa::of_contar_empresas() const
     bool is_null = false;
     tr->select_into(QStringLiteral("SELECT COUNT(*) FROM empresas"), {}, {rt::Into(count, &is_null)});
     if (tr->sql_code() != 0) {
-        rt::message_box(QStringLiteral("SQL Error"), tr->sql_err_text());
+        rt::message_box(QStringLiteral("Error de base de datos"), rt::DbErrorText::for_user(*tr));
         return 0;
     }
     return is_null ? std::int16_t(0) : std::int16_t(count);

@@ -4,6 +4,7 @@
 #include "core/Decimal.h"
 #include "core/FunctionRegistry.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Transaction.h"
 #include "dw/DataStore.h"
 #include "dw/view/DataWindow.h"
@@ -39,7 +40,7 @@ int sentencia(const char* nombre, const QString& periodo)
 QString texto_del_error()
 {
     rt::Transaction* tr = qz::transaccion();
-    return tr ? tr->sql_err_text() : QStringLiteral("No conectado");
+    return tr ? rt::DbErrorText::for_user(*tr) : QStringLiteral("No hay conexión con la base de datos.");
 }
 
 } // namespace

@@ -175,7 +175,7 @@ TEST_F(EscritorDeDocumentos, AClosingOnAnotherStationAndASaveNeverMeetInAClosedP
     ASSERT_EQ(otra_estacion->execute(cerrar, {enero}), 0);
     Escritor::Documento segundo = documento();
     const QString error = Escritor(tr()).escribir(segundo);
-    EXPECT_TRUE(error.startsWith(QStringLiteral("La base de datos respondió:"))) << error.toStdString();
+    EXPECT_EQ(error, QStringLiteral("Otro usuario está modificando estos mismos datos; intente de nuevo en un momento."));
     tr().rollback();
     ASSERT_EQ(otra_estacion->commit(), 0);
     EXPECT_EQ(documentos(enero), antes + 1);
