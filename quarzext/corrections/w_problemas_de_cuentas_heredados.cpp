@@ -11,6 +11,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -39,6 +40,8 @@ void w_problemas_de_cuentas_heredados::create_controls()
     dw_lineas_->verticalHeader()->hide();
     capa->addWidget(dw_lineas_);
     capa->addLayout(BotonesDeDialogo::fila(widget(), {{"cb_cerrar", QStringLiteral("&Cerrar"), [this] { close(); }}}));
+    if (auto* cb_cerrar = widget()->findChild<QPushButton*>(QStringLiteral("cb_cerrar")))
+        cb_cerrar->setDefault(true);
 }
 
 rt::Value w_problemas_de_cuentas_heredados::open(const rt::Args&)

@@ -1,6 +1,7 @@
 #include "VentanasDeBackup.h"
 
 #include "backup/n_orden_de_gbak.h"
+#include "core/Application.h"
 #include "core/Clock.h"
 #include "testing/Answers.h"
 #include "testing/User.h"
@@ -194,4 +195,17 @@ TEST_F(Restore, ARequiredFieldLeftEmptyIsNamed)
         EXPECT_FALSE(corrio());
         w->close();
     }
+}
+
+TEST_F(Restore, ItTakesTheKeyboardAndEscapeCancelsIt)
+{
+    w_restore_firebird* w = abrir_restore();
+    ASSERT_NE(w, nullptr);
+    rt::WeakRef<rt::Window> ref(w);
+    ASSERT_TRUE(rt::testing::User::wait_until([&] {
+        return QApplication::activeWindow() == w->widget() && w->widget()->isAncestorOf(QApplication::focusWidget());
+    }));
+    rt::testing::User::key(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(ref.get() && ref->is_open());
+    rt::Application::process_posted();
 }
