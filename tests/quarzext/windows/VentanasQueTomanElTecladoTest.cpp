@@ -3,6 +3,7 @@
 #include "core/ClassRegistry.h"
 #include "menu/Menu.h"
 #include "menus/w_menu_por_seleccion.h"
+#include "support/quarzmain/ConexionDePrueba.h"
 #include "testing/User.h"
 #include "win/Window.h"
 
@@ -30,6 +31,8 @@ protected:
     void SetUp() override
     {
         qz::gs_usuario = QStringLiteral("admin");
+        // The support windows work on the open company's books.
+        ASSERT_EQ(conexion.transaction()->select_into(QStringLiteral("SELECT id_empresa FROM empresas"), {}, {qz::gs_empresa}), 0);
         marco = rt::Window::open_instance(std::make_unique<w_marco_con_menu>());
         ASSERT_NE(marco, nullptr);
         ASSERT_NE(marco->menu(), nullptr);
@@ -42,6 +45,7 @@ protected:
             w->close();
         rt::Application::process_posted();
         qz::gs_usuario.clear();
+        qz::gs_empresa.clear();
     }
 
     // The window has the keyboard: it is the active one and the focus is on one of its controls.
@@ -61,6 +65,7 @@ protected:
         return rt::Window::find_open(clase);
     }
 
+    ConexionDePrueba conexion;
     rt::Window* marco = nullptr;
 };
 
