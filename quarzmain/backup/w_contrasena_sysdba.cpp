@@ -19,7 +19,7 @@ void w_contrasena_sysdba::create_controls()
 {
     set_title(QStringLiteral("Backup externo"));
     auto* columnas = new QVBoxLayout(widget());
-    columnas->addWidget(new QLabel(QStringLiteral("Password de SYSDBA en el servidor, solo para este backup:"), widget()));
+    columnas->addWidget(new QLabel(QStringLiteral("Contraseña de SYSDBA en el servidor, solo para este backup:"), widget()));
     sle_password_ = new QLineEdit(widget());
     sle_password_->setObjectName(QStringLiteral("sle_password"));
     sle_password_->setEchoMode(QLineEdit::Password);
