@@ -6,6 +6,7 @@
 #include "core/Registration.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
+#include "text/f_cantidad_de.h"
 #include "win/MessageBox.h"
 #include "windows/BotonesDeDialogo.h"
 
@@ -114,8 +115,8 @@ std::int16_t w_eliminar_empresa::of_eliminar()
                         rt::Icon::StopSign);
         return -1;
     }
-    rt::message_box(k_titulo, QStringLiteral("Se eliminaron los datos de la empresa «%1» (%2 filas).")
-                                  .arg(nombre, QLocale().toString(*filas)));
+    rt::message_box(k_titulo, QStringLiteral("Se eliminaron los datos de la empresa «%1» (%2).")
+                                  .arg(nombre, f_cantidad_de(*filas, QStringLiteral("fila"), QStringLiteral("filas"), QLocale())));
     of_recuperar();
     return 1;
 }

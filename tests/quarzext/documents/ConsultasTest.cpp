@@ -215,6 +215,7 @@ TEST_F(Consultas, JournalLinesFollowDatesAccountPrefixAndTextWithTheirTotals)
     } casos[] = {
         {QDate(ano_otra, 2, 28), "1.1", "", 3, 180, 0},
         {QDate(ano_otra, 2, 28), "", "León", 2, 100, 100},
+        {QDate(ano_otra, 2, 28), "1.1", "León", 1, 100, 0},
         {QDate(ano_otra, 2, 28), "4", "50", 2, 0, 80},
         {QDate(ano_otra, 2, 28), "9", "", 0, 0, 0},
         {QDate(ano_otra, 2, 28), "", "50%", 2, 50, 50},
@@ -227,6 +228,9 @@ TEST_F(Consultas, JournalLinesFollowDatesAccountPrefixAndTextWithTheirTotals)
         EXPECT_EQ(w->dw_1()->row_count(), c.lineas) << c.prefijo << " " << c.texto;
         EXPECT_EQ(w->total_debe(), rt::Decimal(c.debe)) << c.prefijo << " " << c.texto;
         EXPECT_EQ(w->total_haber(), rt::Decimal(c.haber)) << c.prefijo << " " << c.texto;
+        EXPECT_TRUE(w->st_nota()->text().startsWith(
+            QStringLiteral("%1 %2.   ").arg(c.lineas).arg(c.lineas == 1 ? QStringLiteral("línea") : QStringLiteral("líneas"))))
+            << w->st_nota()->text().toStdString();
     }
 
     w->em_desde()->setDate(QDate(ano_otra, 3, 1));
