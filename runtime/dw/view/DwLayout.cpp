@@ -265,6 +265,9 @@ const DwTextWrap& DwLayout::wrapper(const QFont& font, double width) const
     for (const auto& w : wraps_)
         if (w->width() == width && w->font() == font)
             return *w;
+    // A width given by an expression could ask for a new one on every row.
+    if (wraps_.size() >= 32)
+        wraps_.clear();
     wraps_.push_back(std::make_unique<DwTextWrap>(font, width));
     return *wraps_.back();
 }

@@ -102,7 +102,7 @@ void DwTextWrap::wrap_latin1(QStringView p, QStringList& out) const
                 out << right_trimmed(p.sliced(start, space - start));
                 next = space + 1;
             } else {
-                out << p.sliced(start, i - start).toString();
+                out << right_trimmed(p.sliced(start, i - start));
             }
             while (next < i && is_space(p[next]))
                 ++next;
