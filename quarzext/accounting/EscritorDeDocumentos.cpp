@@ -1,6 +1,8 @@
 #include "accounting/EscritorDeDocumentos.h"
 
+#include "accounting/ReintentoPorConflicto.h"
 #include "catalogs/f_nueva_llave.h"
+#include "core/Log.h"
 #include "db/Transaction.h"
 
 #include <utility>
@@ -8,6 +10,9 @@
 namespace qz {
 
 namespace {
+
+// Firebird's SQLCODE for a repeated unique key.
+constexpr int k_llave_repetida = -803;
 
 // The names the system origins get when they are created.
 QString nombre_de_origen(const QString& corto)
@@ -38,6 +43,11 @@ QString EscritorDeDocumentos::monto(const rt::Decimal& d)
 
 EscritorDeDocumentos::Resultado EscritorDeDocumentos::respuesta_de_la_base(rt::Transaction& tr)
 {
+    // The engine's words on a lock say nothing to the user; they go to the log.
+    if (ReintentoPorConflicto::es_conflicto(tr)) {
+        rt::log_info(QStringLiteral("Conflicto de bloqueo: %1").arg(tr.sql_err_text()));
+        return ReintentoPorConflicto::mensaje();
+    }
     return QStringLiteral("La base de datos respondió:\n") + tr.sql_err_text();
 }
 
@@ -84,14 +94,16 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::tomar_periodo(const QStrin
                                                                     bool numerar, int* secuencia)
 {
     std::int32_t siguiente = 0;
-    const int rc = numerar
-        ? tr_.select_into(QStringLiteral("UPDATE periodos_mensuales SET sq_doctos_en_periodo = sq_doctos_en_periodo + 1 "
-                                         "WHERE id_periodo_mensual = ? AND idf_empresa = ? AND periodo_abierto = 'S' "
-                                         "RETURNING sq_doctos_en_periodo"),
-                          {periodo, empresa}, {siguiente})
-        : tr_.execute(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = periodo_abierto "
-                                     "WHERE id_periodo_mensual = ? AND idf_empresa = ? AND periodo_abierto = 'S'"),
-                      {periodo, empresa});
+    // Another station saving into the period holds its row: this one waits its turn.
+    const int rc = ReintentoPorConflicto::ejecutar(tr_, [&] {
+        return numerar ? tr_.select_into(QStringLiteral("UPDATE periodos_mensuales SET sq_doctos_en_periodo = sq_doctos_en_periodo + 1 "
+                                                        "WHERE id_periodo_mensual = ? AND idf_empresa = ? AND periodo_abierto = 'S' "
+                                                        "RETURNING sq_doctos_en_periodo"),
+                                         {periodo, empresa}, {siguiente})
+                       : tr_.execute(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = periodo_abierto "
+                                                    "WHERE id_periodo_mensual = ? AND idf_empresa = ? AND periodo_abierto = 'S'"),
+                                     {periodo, empresa});
+    });
     if (rc == -1)
         return error_de_base();
     if (rc == 0 && tr_.sql_n_rows() == 1 && (!numerar || siguiente > 0)) {
@@ -120,14 +132,24 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::origen(const QString& empr
         return {};
     if (rc == -1)
         return error_de_base();
-    *id = nueva_llave(tr_);
-    if (id->isEmpty()
-        || tr_.execute(QStringLiteral("INSERT INTO origenes_de_documentos (id_origen_de_documento, idf_empresa, nombre_corto, "
-                                      "nombre, sistema) VALUES (?, ?, ?, ?, 'S')"),
-                       {*id, empresa, nombre_corto, nombre})
-               != 0)
+    const QString nuevo = nueva_llave(tr_);
+    if (nuevo.isEmpty())
         return error_de_base();
-    return {};
+    if (tr_.execute(QStringLiteral("INSERT INTO origenes_de_documentos (id_origen_de_documento, idf_empresa, nombre_corto, "
+                                   "nombre, sistema) VALUES (?, ?, ?, ?, 'S')"),
+                    {nuevo, empresa, nombre_corto, nombre})
+        == 0) {
+        *id = nuevo;
+        return {};
+    }
+    // Another station created it first (its insert is committed now): use that one.
+    if (tr_.sql_db_code() == k_llave_repetida
+        && tr_.select_into(QStringLiteral("SELECT id_origen_de_documento FROM origenes_de_documentos WHERE idf_empresa = ? "
+                                          "AND nombre_corto = ?"),
+                           {empresa, nombre_corto}, {*id})
+               == 0)
+        return {};
+    return error_de_base();
 }
 
 EscritorDeDocumentos::Resultado EscritorDeDocumentos::escribir(Documento& d)

@@ -21,10 +21,12 @@ namespace qz {
 // counter, in the same statement that proves the period is the company's and open and locks
 // it, so a closing run on another station either waits for the save or makes it fail; no
 // document lands in a closed period. Editing and deleting lock the stored period the same way.
+// Saves of several stations into one period queue on that lock (ReintentoPorConflicto); the
+// number is given inside the save's transaction, so a save rolled back leaves no gap.
 class EscritorDeDocumentos {
 public:
     // The origins the program writes documents under; each is created for the company the
-    // first time it is used.
+    // first time it is used, by whichever station comes first (the others read it back).
     static inline const QString k_manual = QStringLiteral("MANUAL");
     static inline const QString k_reversion = QStringLiteral("REVERSION");
     static inline const QString k_csv = QStringLiteral("CSV");
@@ -62,7 +64,8 @@ public:
     // Deletes a stored document of the company with its lines.
     Resultado borrar(const QString& empresa, const QString& id_documento);
 
-    // The database's answer to the last statement on `tr`, as the user is told of it.
+    // The database's answer to the last statement on `tr`, as the user is told of it; a lock
+    // that did not come free in time is said in Spanish.
     static Resultado respuesta_de_la_base(rt::Transaction& tr);
 
     // "1,234.50": how the writer's messages and the windows show an amount.
