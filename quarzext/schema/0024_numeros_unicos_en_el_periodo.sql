@@ -32,8 +32,6 @@ BEGIN
 END^
 SET TERM ; ^
 
--- The rule's index serves every search the plain index of the same columns served.
-DROP INDEX ix_documentos_periodo;
 ALTER TABLE documentos_contables ADD CONSTRAINT uq_documentos_numero_en_periodo
     UNIQUE (idf_periodo_mensual, secuencia_mes_fiscal);
 
