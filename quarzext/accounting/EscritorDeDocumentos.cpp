@@ -194,17 +194,19 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::escribir(Documento& d)
     const bool nuevo = d.id_documento_contable.isEmpty();
     int secuencia = 0;
     if (nuevo) {
-        if (Resultado r = tomar_periodo(d.idf_empresa, d.idf_periodo_mensual, true, &secuencia); !r.isEmpty())
-            return r;
         d.id_documento_contable = nueva_llave(tr_);
         if (d.id_documento_contable.isEmpty())
             return error_de_base();
+        // The header and its lines go in under a provisional number, far below any real one;
+        // the period's number is taken last, so that the period is held only from then to
+        // the COMMIT and the saves of other stations into it wait as little as can be.
         if (tr_.execute(QStringLiteral("INSERT INTO documentos_contables (id_documento_contable, idf_empresa, idf_periodo_mensual, "
                                        "secuencia_mes_fiscal, idf_tipo_de_documento, idf_origen_de_documento, fecha, numero, "
                                        "descripcion, idf_moneda, usuario) "
-                                       "SELECT ?, id_empresa, ?, ?, ?, ?, ?, ?, ?, idf_moneda, ? FROM empresas WHERE id_empresa = ?"),
-                        {d.id_documento_contable, d.idf_periodo_mensual, secuencia, d.idf_tipo_de_documento, id_origen, d.fecha,
-                         d.numero, d.descripcion, d.usuario, d.idf_empresa})
+                                       "SELECT ?, id_empresa, ?, -1000000000 - MOD(GEN_ID(sq_numeros_provisionales, 1), 1000000000), "
+                                       "?, ?, ?, ?, ?, idf_moneda, ? FROM empresas WHERE id_empresa = ?"),
+                        {d.id_documento_contable, d.idf_periodo_mensual, d.idf_tipo_de_documento, id_origen, d.fecha, d.numero,
+                         d.descripcion, d.usuario, d.idf_empresa})
             != 0) {
             d.id_documento_contable.clear();
             return error_de_base();
@@ -238,8 +240,22 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::escribir(Documento& d)
                    != 0)
             return error_de_base();
     }
+    Resultado r = escribir_lineas(d);
+    if (r.isEmpty() && nuevo)
+        r = numerar(d, &secuencia);
+    if (!r.isEmpty()) {
+        if (nuevo)
+            d.id_documento_contable.clear();
+        return r;
+    }
+    d.secuencia_mes_fiscal = secuencia;
+    return {};
+}
+
+EscritorDeDocumentos::Resultado EscritorDeDocumentos::escribir_lineas(const Documento& d)
+{
     int linea = 0;
-    for (const Linea& l : std::as_const(d.lineas)) {
+    for (const Linea& l : d.lineas) {
         if (tr_.execute(QStringLiteral("INSERT INTO detalles_de_documentos (id_detalle_de_documento, idf_documento_contable, "
                                        "idf_empresa, linea, idf_cuenta_contable, descripcion, debe, haber) "
                                        "VALUES (GEN_ID(sq_llaves, 1), ?, ?, ?, ?, ?, ?, ?)"),
@@ -248,7 +264,17 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::escribir(Documento& d)
             != 0)
             return error_de_base();
     }
-    d.secuencia_mes_fiscal = secuencia;
+    return {};
+}
+
+EscritorDeDocumentos::Resultado EscritorDeDocumentos::numerar(const Documento& d, int* secuencia)
+{
+    if (Resultado r = tomar_periodo(d.idf_empresa, d.idf_periodo_mensual, true, secuencia); !r.isEmpty())
+        return r;
+    if (tr_.execute(QStringLiteral("UPDATE documentos_contables SET secuencia_mes_fiscal = ? WHERE id_documento_contable = ?"),
+                    {*secuencia, d.id_documento_contable})
+        != 0)
+        return error_de_base();
     return {};
 }
 

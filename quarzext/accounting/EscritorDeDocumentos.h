@@ -18,8 +18,8 @@ namespace qz {
 // when its whole change succeeded).
 //
 // A new document takes its number in the period (secuencia_mes_fiscal) from the period's
-// counter, in the same statement that proves the period is the company's and open and locks
-// it, so a closing run on another station either waits for the save or makes it fail; no
+// counter as the last step of its write, in the same statement that proves the period is the
+// company's and open and locks it, so a closing run on another station either waits for the save or makes it fail; no
 // document lands in a closed period. Editing and deleting lock the stored period the same way.
 // Saves of several stations into one period queue on that lock (ReintentoPorConflicto); the
 // number is given inside the save's transaction, so a save rolled back leaves no gap.
@@ -73,6 +73,9 @@ public:
 
 private:
     Resultado revisar_lineas(const Documento& d);
+    Resultado escribir_lineas(const Documento& d);
+    // Gives a new document, already written, the period's next number.
+    Resultado numerar(const Documento& d, int* secuencia);
     // Proves the period is the company's and open and locks it; with `numerar` it also hands
     // out the period's next document number.
     Resultado tomar_periodo(const QString& empresa, const QString& periodo, bool numerar, int* secuencia);

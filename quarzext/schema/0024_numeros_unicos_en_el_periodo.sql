@@ -35,6 +35,10 @@ SET TERM ; ^
 ALTER TABLE documentos_contables ADD CONSTRAINT uq_documentos_numero_en_periodo
     UNIQUE (idf_periodo_mensual, secuencia_mes_fiscal);
 
+-- A new document is written under a provisional number (below -1,000,000,000, unique while
+-- it lasts) and takes its real number just before its COMMIT.
+CREATE SEQUENCE sq_numeros_provisionales;
+
 -- The counter never goes below a number in use, whoever writes it (the months grid, the SQL
 -- console): the next document would take a number that is already given.
 CREATE EXCEPTION ex_correlativo_de_periodo 'El correlativo de documentos no puede ser menor que el número más alto en uso.';
