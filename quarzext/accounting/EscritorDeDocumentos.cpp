@@ -271,10 +271,22 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::numerar(const Documento& d
 {
     if (Resultado r = tomar_periodo(d.idf_empresa, d.idf_periodo_mensual, true, secuencia); !r.isEmpty())
         return r;
-    if (tr_.execute(QStringLiteral("UPDATE documentos_contables SET secuencia_mes_fiscal = ? WHERE id_documento_contable = ?"),
-                    {*secuencia, d.id_documento_contable})
-        != 0)
+    const QString poner = QStringLiteral("UPDATE documentos_contables SET secuencia_mes_fiscal = ? WHERE id_documento_contable = ?");
+    if (tr_.execute(poner, {*secuencia, d.id_documento_contable}) == 0)
+        return {};
+    if (tr_.sql_db_code() != k_llave_repetida)
         return error_de_base();
+    // The counter was behind a number in use (one written by hand or brought in by a company
+    // import): it moves past the highest, under the period's lock this save holds.
+    std::int32_t siguiente = 0;
+    if (tr_.select_into(QStringLiteral("UPDATE periodos_mensuales SET sq_doctos_en_periodo = (SELECT MAX(secuencia_mes_fiscal) "
+                                       "FROM documentos_contables WHERE idf_periodo_mensual = ?) + 1 WHERE id_periodo_mensual = ? "
+                                       "RETURNING sq_doctos_en_periodo"),
+                        {d.idf_periodo_mensual, d.idf_periodo_mensual}, {siguiente})
+            != 0
+        || tr_.execute(poner, {siguiente, d.id_documento_contable}) != 0)
+        return error_de_base();
+    *secuencia = siguiente;
     return {};
 }
 

@@ -220,3 +220,29 @@ TEST_F(EscritorDeDocumentos, ALockHeldTooLongIsToldInSpanish)
     tr().lock_timeout = 10;
     tr().rollback();
 }
+
+// A counter left behind a number in use (written by hand, or brought in by a company import)
+// does not stop the next save: it takes the number after the highest.
+TEST_F(EscritorDeDocumentos, ACounterBehindANumberInUseMovesPastIt)
+{
+    const std::int64_t antes = contador(enero);
+    Escritor::Documento a_mano = documento();
+    ASSERT_EQ(Escritor(tr()).escribir(a_mano), QString());
+    ASSERT_EQ(tr().execute(QStringLiteral("UPDATE documentos_contables SET secuencia_mes_fiscal = ? WHERE id_documento_contable = ?"),
+                           {std::int32_t(antes + 3), a_mano.id_documento_contable}),
+              0);
+    ASSERT_EQ(tr().execute(QStringLiteral("UPDATE periodos_mensuales SET sq_doctos_en_periodo = ? WHERE id_periodo_mensual = ?"),
+                           {std::int32_t(antes + 3), enero}),
+              0);
+    ASSERT_EQ(tr().commit(), 0);
+    // As an import leaves it: the period's counter behind the number in use.
+    ASSERT_EQ(tr().execute(QStringLiteral("UPDATE documentos_contables SET secuencia_mes_fiscal = ? WHERE id_documento_contable = ?"),
+                           {std::int32_t(antes + 4), a_mano.id_documento_contable}),
+              0);
+    ASSERT_EQ(tr().commit(), 0);
+    Escritor::Documento siguiente = documento();
+    EXPECT_EQ(Escritor(tr()).escribir(siguiente), QString());
+    EXPECT_EQ(siguiente.secuencia_mes_fiscal, antes + 5);
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(contador(enero), antes + 5);
+}
