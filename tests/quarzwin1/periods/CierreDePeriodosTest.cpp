@@ -247,7 +247,9 @@ TEST_F(Cierres, APeriodAnotherStationHoldsOrDeletedIsLeftAsItWas)
     usuario.box(k_cerrar, 1).box(1);
     cambiar(*w, periodo(2023, 1));
     ASSERT_TRUE(usuario.all_used());
-    EXPECT_TRUE(usuario.boxes().last().text.startsWith(QStringLiteral("No pude cerrar el periodo Enero de 2023\n")));
+    EXPECT_EQ(usuario.boxes().last().text,
+              QStringLiteral("No pude cerrar el periodo Enero de 2023\nOtro usuario todavía está guardando documentos en «Enero de 2023»; "
+                             "el período sigue abierto. Intente de nuevo en un momento."));
     EXPECT_EQ(estado(periodo(2023, 1)), QStringLiteral("S"));
     EXPECT_TRUE(saldos(periodo(2023, 1)).isEmpty());
     ASSERT_EQ(otra->rollback(), 0);
@@ -411,4 +413,32 @@ TEST_F(Cierres, AKilledRunLeavesEachPeriodWholeOrAsItWas)
         }
         EXPECT_GE(cerrados, std::min(m.periodo, int(periodos.size())) - 1);
     }
+}
+
+// A save going on in a later month of the year neither blocks the close nor is blocked by it:
+// the close leaves that month's row alone.
+TEST_F(Cierres, ASaveInALaterMonthDoesNotStopTheClose)
+{
+    auto otra = conexion.database().connect();
+    ASSERT_TRUE(otra);
+    ASSERT_EQ(otra->execute(QStringLiteral("UPDATE periodos_mensuales SET sq_doctos_en_periodo = sq_doctos_en_periodo + 1 "
+                                           "WHERE id_periodo_mensual = ?"),
+                            {periodo(2023, 3)}),
+              0);
+    const int espera = tr().lock_timeout;
+    tr().lock_timeout = 1;
+    ASSERT_EQ(tr().commit(), 0);
+    w_proceso_abrir_cerrar_periodos* w = abrir();
+    ASSERT_NE(w, nullptr);
+    Answers usuario;
+    usuario.box(k_cerrar, 1);
+    cambiar(*w, periodo(2023, 1));
+    EXPECT_TRUE(usuario.all_used());
+    EXPECT_EQ(w->st_mensaje()->text(), QStringLiteral("Proceso de cierre terminado"));
+    EXPECT_EQ(estado(periodo(2023, 1)), QStringLiteral("N"));
+    EXPECT_EQ(otra->commit(), 0) << "the other station's save goes through";
+    EXPECT_EQ(estado(periodo(2023, 3)), QStringLiteral("S"));
+    tr().lock_timeout = espera;
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_TRUE(w->close());
 }
