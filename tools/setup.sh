@@ -28,6 +28,8 @@ if ! locale -a 2>/dev/null | grep -qi '^es_GT.utf8$'; then
     echo "Falta la configuración regional es_GT.UTF-8: sudo locale-gen es_GT.UTF-8" >&2
   fi
 fi
+# The caller may set qz_cmake_args (more -D options) and qz_targets (what to build; all when
+# empty): ./run builds only the program.
 build_dir=${QZ_BUILD_DIR:-$top/build}
-cmake -S "$top" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build_dir" -j "$(nproc)"
+cmake -S "$top" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${qz_cmake_args[@]+"${qz_cmake_args[@]}"} >/dev/null
+cmake --build "$build_dir" -j "$(nproc)" ${qz_targets[@]+--target "${qz_targets[@]}"}

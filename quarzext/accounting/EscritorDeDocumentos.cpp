@@ -2,7 +2,7 @@
 
 #include "accounting/ReintentoPorConflicto.h"
 #include "catalogs/f_nueva_llave.h"
-#include "core/Log.h"
+#include "db/DbErrorText.h"
 #include "db/Transaction.h"
 
 #include <utility>
@@ -41,17 +41,46 @@ QString EscritorDeDocumentos::monto(const rt::Decimal& d)
     return texto;
 }
 
+QString EscritorDeDocumentos::numero_de_reversion(const QString& numero)
+{
+    const QString original = numero.trimmed();
+    return original.isEmpty() ? QString() : (QStringLiteral("R-") + original).left(30);
+}
+
 EscritorDeDocumentos::Resultado EscritorDeDocumentos::respuesta_de_la_base(rt::Transaction& tr)
 {
-    // The engine's words on a lock say nothing to the user; they go to the log.
-    if (ReintentoPorConflicto::es_conflicto(tr)) {
-        rt::log_info(QStringLiteral("Conflicto de bloqueo: %1").arg(tr.sql_err_text()));
-        return ReintentoPorConflicto::mensaje();
-    }
-    return QStringLiteral("La base de datos respondió:\n") + tr.sql_err_text();
+    // A lock the writer waited for in vain: what happened and what to do. The sentence for
+    // the user also logs the engine's text.
+    const QString texto = rt::DbErrorText::for_user(tr);
+    return ReintentoPorConflicto::es_conflicto(tr) ? ReintentoPorConflicto::mensaje() : texto;
 }
 
 EscritorDeDocumentos::Resultado EscritorDeDocumentos::error_de_base() { return respuesta_de_la_base(tr_); }
+
+EscritorDeDocumentos::Resultado EscritorDeDocumentos::revisar_linea(const QString& empresa, const Linea& l, int n)
+{
+    if (!l.debe.is_valid() || !l.haber.is_valid() || l.debe.sign() < 0 || l.haber.sign() < 0)
+        return QStringLiteral("La línea %1 tiene un monto negativo o que no es un número.").arg(n);
+    if (l.debe.rescaled(2) != l.debe || l.haber.rescaled(2) != l.haber)
+        return QStringLiteral("La línea %1 tiene un monto con más de dos decimales.").arg(n);
+    if (!l.debe.is_zero() && !l.haber.is_zero())
+        return QStringLiteral("La línea %1 tiene monto en el debe y en el haber: cada línea va a un solo lado.").arg(n);
+    if (l.debe.is_zero() && l.haber.is_zero())
+        return QStringLiteral("La línea %1 no tiene monto ni en el debe ni en el haber.").arg(n);
+    QString cuenta;
+    std::int32_t subcuentas = 0;
+    const int rc = tr_.select_into(
+        QStringLiteral("SELECT c.cuenta, (SELECT COUNT(*) FROM cuentas_contables h WHERE h.idf_cuenta_padre = c.id_cuenta_contable) "
+                       "FROM cuentas_contables c WHERE c.id_cuenta_contable = ? AND c.idf_empresa = ?"),
+        {l.idf_cuenta_contable, empresa}, {cuenta, subcuentas});
+    if (rc == -1)
+        return error_de_base();
+    if (rc == 100)
+        return QStringLiteral("La cuenta de la línea %1 no es de la empresa.").arg(n);
+    if (subcuentas > 0)
+        return QStringLiteral("La cuenta %1 de la línea %2 tiene subcuentas: los montos van en sus subcuentas.").arg(cuenta).arg(n);
+    return {};
+}
 
 EscritorDeDocumentos::Resultado EscritorDeDocumentos::revisar_lineas(const Documento& d)
 {
@@ -59,27 +88,8 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::revisar_lineas(const Docum
     rt::Decimal haber = 0;
     int n = 0;
     for (const Linea& l : d.lineas) {
-        ++n;
-        if (!l.debe.is_valid() || !l.haber.is_valid() || l.debe.sign() < 0 || l.haber.sign() < 0)
-            return QStringLiteral("La línea %1 tiene un monto negativo o que no es un número.").arg(n);
-        if (l.debe.rescaled(2) != l.debe || l.haber.rescaled(2) != l.haber)
-            return QStringLiteral("La línea %1 tiene un monto con más de dos decimales.").arg(n);
-        if (!l.debe.is_zero() && !l.haber.is_zero())
-            return QStringLiteral("La línea %1 tiene monto en el debe y en el haber: cada línea va a un solo lado.").arg(n);
-        if (l.debe.is_zero() && l.haber.is_zero())
-            return QStringLiteral("La línea %1 no tiene monto ni en el debe ni en el haber.").arg(n);
-        QString cuenta;
-        std::int32_t subcuentas = 0;
-        const int rc = tr_.select_into(
-            QStringLiteral("SELECT c.cuenta, (SELECT COUNT(*) FROM cuentas_contables h WHERE h.idf_cuenta_padre = c.id_cuenta_contable) "
-                           "FROM cuentas_contables c WHERE c.id_cuenta_contable = ? AND c.idf_empresa = ?"),
-            {l.idf_cuenta_contable, d.idf_empresa}, {cuenta, subcuentas});
-        if (rc == -1)
-            return error_de_base();
-        if (rc == 100)
-            return QStringLiteral("La cuenta de la línea %1 no es de la empresa.").arg(n);
-        if (subcuentas > 0)
-            return QStringLiteral("La cuenta %1 de la línea %2 tiene subcuentas: los montos van en sus subcuentas.").arg(cuenta).arg(n);
+        if (Resultado r = revisar_linea(d.idf_empresa, l, ++n); !r.isEmpty())
+            return r;
         debe += l.debe;
         haber += l.haber;
     }
@@ -87,6 +97,27 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::revisar_lineas(const Docum
         return QStringLiteral("El documento no cuadra: debe %1, haber %2.").arg(monto(debe), monto(haber));
     if (debe.is_zero())
         return QStringLiteral("El documento no tiene montos: el debe y el haber suman 0.00.");
+    return {};
+}
+
+EscritorDeDocumentos::Resultado EscritorDeDocumentos::revisar_fecha(const QString& empresa, const QString& periodo,
+                                                                    const QDate& fecha)
+{
+    // The date lies in the period's month; the closing period 13 has its own single date.
+    QString nombre_periodo;
+    QDate mes;
+    std::int16_t correlativo = 0;
+    const int rc = tr_.select_into(QStringLiteral("SELECT nombre, mes, correlativo FROM periodos_mensuales "
+                                                  "WHERE id_periodo_mensual = ? AND idf_empresa = ?"),
+                                   {periodo, empresa}, {nombre_periodo, mes, correlativo});
+    if (rc == -1)
+        return error_de_base();
+    if (rc == 100)
+        return QStringLiteral("El período del documento no es de la empresa.");
+    const bool en_periodo = correlativo == 13 ? fecha == mes
+                                               : fecha.year() == mes.year() && fecha.month() == mes.month();
+    if (!en_periodo)
+        return QStringLiteral("La fecha %1 no es del período «%2».").arg(fecha.toString(QStringLiteral("dd/MM/yyyy")), nombre_periodo);
     return {};
 }
 
@@ -171,21 +202,8 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::escribir(Documento& d)
     if (tipos == 0)
         return QStringLiteral("El tipo de documento no es de la empresa.");
 
-    // The date lies in the period's month; the closing period 13 has its own single date.
-    QString nombre_periodo;
-    QDate mes;
-    std::int16_t correlativo = 0;
-    const int rc = tr_.select_into(QStringLiteral("SELECT nombre, mes, correlativo FROM periodos_mensuales "
-                                                  "WHERE id_periodo_mensual = ? AND idf_empresa = ?"),
-                                   {d.idf_periodo_mensual, d.idf_empresa}, {nombre_periodo, mes, correlativo});
-    if (rc == -1)
-        return error_de_base();
-    if (rc == 100)
-        return QStringLiteral("El período del documento no es de la empresa.");
-    const bool en_periodo = correlativo == 13 ? d.fecha == mes
-                                               : d.fecha.year() == mes.year() && d.fecha.month() == mes.month();
-    if (!en_periodo)
-        return QStringLiteral("La fecha %1 no es del período «%2».").arg(d.fecha.toString(QStringLiteral("dd/MM/yyyy")), nombre_periodo);
+    if (Resultado r = revisar_fecha(d.idf_empresa, d.idf_periodo_mensual, d.fecha); !r.isEmpty())
+        return r;
 
     QString id_origen;
     if (Resultado r = origen(d.idf_empresa, d.origen, &id_origen); !r.isEmpty())
@@ -221,6 +239,14 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::escribir(Documento& d)
             return error_de_base();
         if (leido == 100)
             return QStringLiteral("No se encontró el documento.");
+        // Void is final: reports leave a voided document out while closings add up its lines.
+        QString estado;
+        if (tr_.select_into(QStringLiteral("SELECT estado_del_documento FROM documentos_contables WHERE id_documento_contable = ?"),
+                            {d.id_documento_contable}, {estado})
+            != 0)
+            return error_de_base();
+        if (estado == u"N")
+            return QStringLiteral("El documento está anulado: no se puede cambiar ni volver a tener líneas.");
         if (Resultado r = tomar_periodo(d.idf_empresa, periodo_guardado, false, nullptr); !r.isEmpty())
             return r;
         secuencia = secuencia_guardada;

@@ -19,10 +19,11 @@ namespace qz {
 //
 // A new document takes its number in the period (secuencia_mes_fiscal) from the period's
 // counter as the last step of its write, in the same statement that proves the period is the
-// company's and open and locks it, so a closing run on another station either waits for the save or makes it fail; no
-// document lands in a closed period. Editing and deleting lock the stored period the same way.
+// company's and open and locks it, so a closing run on another station either waits for the
+// save or makes it fail; no document lands in a closed period. Editing and deleting lock the stored period the same way.
 // Saves of several stations into one period queue on that lock (ReintentoPorConflicto); the
 // number is given inside the save's transaction, so a save rolled back leaves no gap.
+// A voided document is final: it is never written again, so it keeps no lines.
 class EscritorDeDocumentos {
 public:
     // The origins the program writes documents under; each is created for the company the
@@ -64,12 +65,23 @@ public:
     // Deletes a stored document of the company with its lines.
     Resultado borrar(const QString& empresa, const QString& id_documento);
 
+    // The checks a write makes, for other paths that store lines: a line (number `n`) has one
+    // side, a non-zero amount of two decimals and a detail account of the company; a date
+    // lies in the period's month (period 13: its single date).
+    Resultado revisar_linea(const QString& empresa, const Linea& linea, int n);
+    Resultado revisar_fecha(const QString& empresa, const QString& periodo, const QDate& fecha);
+
     // The database's answer to the last statement on `tr`, as the user is told of it; a lock
-    // that did not come free in time is said in Spanish.
+    // that did not come free in time is said as what happened and what to do.
     static Resultado respuesta_de_la_base(rt::Transaction& tr);
 
     // "1,234.50": how the writer's messages and the windows show an amount.
     static QString monto(const rt::Decimal& d);
+
+    // The number of the document that reverses one numbered `numero`: marked "R-" so that type
+    // and number still tell the two apart in the month; within the column's 30 characters. A
+    // document without a number gives a reversal without one.
+    static QString numero_de_reversion(const QString& numero);
 
 private:
     Resultado revisar_lineas(const Documento& d);

@@ -2,6 +2,7 @@
 
 #include "companydata/TablasDeEmpresa.h"
 #include "core/Clock.h"
+#include "db/DbErrorText.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
@@ -119,8 +120,8 @@ std::optional<qint64> borrar(rt::Transaction& tr, const std::optional<QString>& 
     const auto condicion = [&](const Tabla& t) {
         return empresa ? QStringLiteral("%1 = ?").arg(t.columna_empresa) : QStringLiteral("%1 IS NOT NULL").arg(t.columna_empresa);
     };
-    const auto fallo = [&](const Tabla& t) {
-        falla(error, QStringLiteral("Tabla «%1»: %2").arg(t.nombre, tr.sql_err_text()));
+    const auto fallo = [&](const Tabla&) {
+        falla(error, rt::DbErrorText::for_user(tr));
         return std::nullopt;
     };
     const QList<Tabla>& tablas = catalogo.tablas();

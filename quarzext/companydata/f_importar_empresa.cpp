@@ -7,6 +7,7 @@
 #include "core/Registration.h"
 #include "db/Transaction.h"
 #include "services/f_derechos_en_menu.h"
+#include "text/f_cantidad_de.h"
 #include "win/MessageBox.h"
 
 #include <QDir>
@@ -44,7 +45,8 @@ std::int16_t f_importar_empresa(const QString& path)
                         rt::Icon::StopSign);
         return -1;
     }
-    QString texto = QStringLiteral("Se importaron los datos de la empresa «%1» (%2 filas).").arg(nombre).arg(hecho->filas);
+    QString texto = QStringLiteral("Se importaron los datos de la empresa «%1» (%2).")
+                        .arg(nombre, f_cantidad_de(hecho->filas, QStringLiteral("fila"), QStringLiteral("filas")));
     if (hecho->empresa != hecho->en_el_archivo)
         texto += QStringLiteral(" Su llave ya estaba en uso en esta base de datos: la empresa quedó con la llave «%1».").arg(hecho->empresa);
     rt::message_box(QStringLiteral("Mensaje"), texto);

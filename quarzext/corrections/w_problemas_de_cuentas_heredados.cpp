@@ -2,13 +2,16 @@
 
 #include "app/globals.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "services/f_derechos_en_menu.h"
 #include "win/MessageBox.h"
 #include "windows/BotonesDeDialogo.h"
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -37,12 +40,28 @@ void w_problemas_de_cuentas_heredados::create_controls()
     dw_lineas_->verticalHeader()->hide();
     capa->addWidget(dw_lineas_);
     capa->addLayout(BotonesDeDialogo::fila(widget(), {{"cb_cerrar", QStringLiteral("&Cerrar"), [this] { close(); }}}));
+    if (auto* cb_cerrar = widget()->findChild<QPushButton*>(QStringLiteral("cb_cerrar")))
+        cb_cerrar->setDefault(true);
 }
 
 rt::Value w_problemas_de_cuentas_heredados::open(const rt::Args&)
 {
     const QString no_aplica = QStringLiteral("La corrección automática de Quarzelo Contador 1 no se aplica a esta versión: "
                                              "corrija la cuenta de cada línea en su documento.");
+    // The menu item is open to everyone: the window holds to the support right itself.
+    if (!qz_rutina_permitida(QStringLiteral("of_habilitar_sql"))) {
+        rt::message_box(QStringLiteral("Alerta"),
+                        QStringLiteral("Solo el administrador o un usuario con todos los derechos en la empresa abierta "
+                                       "puede revisar los problemas de cuentas heredados."),
+                        rt::Icon::Exclamation);
+        close();
+        return {};
+    }
+    if (qz::gs_empresa.isEmpty()) {
+        rt::message_box(QStringLiteral("Alerta"), QStringLiteral("Seleccione primero una empresa."), rt::Icon::Exclamation);
+        close();
+        return {};
+    }
     rt::Transaction* tr = qz::transaccion();
     if (!tr || !tr->is_connected()) {
         st_aviso_->setText(no_aplica);
@@ -57,10 +76,10 @@ rt::Value w_problemas_de_cuentas_heredados::open(const rt::Args&)
         "JOIN periodos_mensuales m ON m.id_periodo_mensual = d.idf_periodo_mensual "
         "LEFT JOIN cuentas_contables c ON c.id_cuenta_contable = l.idf_cuenta_contable "
         "LEFT JOIN empresas ec ON ec.id_empresa = c.idf_empresa "
-        "WHERE c.id_cuenta_contable IS NULL OR c.idf_empresa <> d.idf_empresa "
-        "ORDER BY e.nombre, m.mes, d.secuencia_mes_fiscal, l.linea"));
+        "WHERE d.idf_empresa = ? AND (c.id_cuenta_contable IS NULL OR c.idf_empresa <> d.idf_empresa) "
+        "ORDER BY m.mes, d.secuencia_mes_fiscal, d.id_documento_contable, l.linea"));
     QList<rt::Value> fila;
-    int codigo = consulta.open({});
+    int codigo = consulta.open({qz::gs_empresa});
     while (codigo == 0 && (codigo = consulta.fetch(fila)) == 0) {
         const int n = dw_lineas_->rowCount();
         dw_lineas_->insertRow(n);
@@ -69,12 +88,12 @@ rt::Value w_problemas_de_cuentas_heredados::open(const rt::Args&)
     }
     consulta.close();
     if (codigo == -1)
-        rt::message_box(QStringLiteral("Error"), tr->sql_err_text());
+        rt::message_box(QStringLiteral("Error"), rt::DbErrorText::for_user(*tr));
     dw_lineas_->resizeColumnsToContents();
-    st_aviso_->setText((dw_lineas_->rowCount() == 0 ? QStringLiteral("Ninguna línea de diario tiene una cuenta que falte o "
-                                                                     "que sea de otra empresa. ")
-                                                    : QStringLiteral("Estas líneas de diario tienen una cuenta que falta o "
-                                                                     "que es de otra empresa. ")) +
+    st_aviso_->setText((dw_lineas_->rowCount() == 0 ? QStringLiteral("Ninguna línea de diario de esta empresa tiene una cuenta "
+                                                                     "que falte o que sea de otra empresa. ")
+                                                    : QStringLiteral("Estas líneas de diario de esta empresa tienen una cuenta "
+                                                                     "que falta o que es de otra empresa. ")) +
                        no_aplica);
     return {};
 }

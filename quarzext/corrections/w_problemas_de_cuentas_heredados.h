@@ -5,7 +5,8 @@
 class QLabel;
 class QTableWidget;
 
-// The journal lines whose account is missing or belongs to another company, read-only, with
+// The open company's journal lines whose account is missing or belongs to another company,
+// for the support department (the administrator or right code 9), read-only, with
 // what the support department needs to find each one. The first generation's automatic repair
 // of such lines does not apply to these books: each line is set right in its own document.
 class w_problemas_de_cuentas_heredados : public rt::Window {

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "accounting/EscritorDeDocumentos.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "win/MessageBox.h"
@@ -51,7 +52,7 @@ int w_tablero_cuenta_contable::of_buscar()
     if (rc != 0) {
         vaciar({});
         rt::message_box(QStringLiteral("Tablero por cuenta contable"),
-                        rc == 100 ? QStringLiteral("La cuenta «%1» no existe en la empresa.").arg(numero) : tr->sql_err_text(),
+                        rc == 100 ? QStringLiteral("La cuenta «%1» no existe en la empresa.").arg(numero) : rt::DbErrorText::for_user(*tr),
                         rt::Icon::Exclamation);
         return -1;
     }

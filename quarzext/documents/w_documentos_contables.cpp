@@ -5,11 +5,14 @@
 #include "core/Application.h"
 #include "core/Clock.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
+#include "db/Statement.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "sheets/structdef_parametros_iva.h"
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones_documentos_contables.h"
+#include "services/f_avisar_cambio_en_libros.h"
 #include "win/Keyboard.h"
 #include "win/MessageBox.h"
 #include "win/Units.h"
@@ -17,6 +20,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -57,6 +61,17 @@ std::optional<rt::Decimal> monto_escrito(const QString& texto)
     return rt::Decimal::parse(limpio);
 }
 
+bool es_monto(const QString& columna)
+{
+    return columna.compare(QLatin1String("debe"), Qt::CaseInsensitive) == 0
+        || columna.compare(QLatin1String("haber"), Qt::CaseInsensitive) == 0;
+}
+
+QString texto_del_periodo(const QString& nombre, bool abierto)
+{
+    return nombre + (abierto ? QString() : QStringLiteral(" (cerrado)"));
+}
+
 } // namespace
 
 w_documentos_contables::w_documentos_contables()
@@ -70,7 +85,17 @@ w_documentos_contables::w_documentos_contables()
     define_event(QStringLiteral("ue_salvar"), [this](const rt::Args&) { return rt::Value(of_salvar()); });
     define_event(QStringLiteral("ue_borrar"), [this](const rt::Args&) { return rt::Value(of_borrar()); });
     define_event(QStringLiteral("ue_recuperar"), [this](const rt::Args&) { return rt::Value(of_recuperar()); });
-    define_event(QStringLiteral("ue_totales"), [this](const rt::Args&) { actualizar_totales(); return rt::Value(); });
+    define_event(QStringLiteral("ue_totales"), [this](const rt::Args&) {
+        if (editable())
+            seguir_valor_bancario(true);
+        actualizar_totales();
+        return rt::Value();
+    });
+    define_event(k_evento_libros_cambiados, [this](const rt::Args& a) {
+        if (a.value(0).string_or() == guardia_.empresa())
+            of_refrescar();
+        return rt::Value();
+    });
 }
 
 w_documentos_contables::~w_documentos_contables() = default;
@@ -124,7 +149,18 @@ void w_documentos_contables::create_controls()
     dw_2()->widget()->setFixedHeight(rt::Units::to_px_y(270));
     columnas->addWidget(dw_3()->widget(), 3);
 
+    // The lines' own bar, beside their totals.
     auto* fila_totales = new QHBoxLayout();
+    cb_agregar_linea_ = new QPushButton(QStringLiteral("Agregar línea (F4)"), widget());
+    cb_agregar_linea_->setObjectName(QStringLiteral("cb_agregar_linea"));
+    cb_agregar_linea_->setToolTip(QStringLiteral("Agrega una línea al final del documento; también Tab o Enter en la última celda"));
+    QObject::connect(cb_agregar_linea_, &QPushButton::clicked, cb_agregar_linea_, [this] { of_agregar_linea(); });
+    cb_quitar_linea_ = new QPushButton(QStringLiteral("Quitar línea (Ctrl+Supr)"), widget());
+    cb_quitar_linea_->setObjectName(QStringLiteral("cb_quitar_linea"));
+    cb_quitar_linea_->setToolTip(QStringLiteral("Quita la línea actual del documento"));
+    QObject::connect(cb_quitar_linea_, &QPushButton::clicked, cb_quitar_linea_, [this] { of_quitar_linea(); });
+    fila_totales->addWidget(cb_agregar_linea_);
+    fila_totales->addWidget(cb_quitar_linea_);
     fila_totales->addStretch();
     for (QLabel** l : {&st_total_debe_, &st_total_haber_, &st_diferencia_}) {
         *l = new QLabel(widget());
@@ -167,14 +203,30 @@ void w_documentos_contables::create_controls()
     dw_3()->set_script(QStringLiteral("itemchanged"), [this](const rt::Args& a) {
         return rt::Value(lineas_itemchanged(a.value(0).int_or(0), a.value(1).string_or(), a.value(2).string_or()));
     });
+    // Another type may pay from a bank account: the value follows the lines again.
+    dw_2()->set_script(QStringLiteral("itemchanged"), [this](const rt::Args& a) {
+        if (a.value(1).string_or().compare(QLatin1String("idf_tipo_de_documento"), Qt::CaseInsensitive) == 0)
+            post_event(QStringLiteral("ue_totales"));
+        return rt::Value(std::int32_t(0));
+    });
     for (rt::DataWindow* dw : {dw_2(), dw_3()}) {
-        dw->set_script(QStringLiteral("itemerror"), [this](const rt::Args&) {
+        dw->set_script(QStringLiteral("itemerror"), [this](const rt::Args& a) {
+            // "-" alone is no number: still the same refusal as any negative amount.
+            if (is_error_item.isEmpty() && es_monto(a.value(1).string_or()) && a.value(2).string_or().trimmed().startsWith(u'-'))
+                is_error_item = k_negativo;
             if (is_error_item.isEmpty())
                 return rt::Value(std::int32_t(0));
             const QString texto = std::exchange(is_error_item, QString());
             rt::message_box(QStringLiteral("Dato no válido"), texto, rt::Icon::Exclamation);
             return rt::Value(std::int32_t(1));
         });
+        // Entering the header or the lines to edit them: the period may have closed meanwhile.
+        for (const char* evento : {"clicked", "itemfocuschanged"})
+            dw->set_script(QString::fromLatin1(evento), [this](const rt::Args&) {
+                if (!ib_cargando)
+                    revisar_periodo();
+                return rt::Value();
+            });
     }
 }
 
@@ -213,13 +265,27 @@ rt::Value w_documentos_contables::open(const rt::Args& a)
         }
         rt::message_box(k_titulo, QStringLiteral("No se encontró el documento."), rt::Icon::Exclamation);
     }
-    // The latest open period, else the latest.
-    int indice = int(periodos_.size()) - 1;
-    for (int i = 0; i < periodos_.size(); ++i)
-        if (periodos_[i].abierto)
-            indice = i;
-    mostrar_periodo(indice);
+    mostrar_periodo(periodo_inicial());
     return {};
+}
+
+int w_documentos_contables::periodo_inicial() const
+{
+    const QDate hoy = rt::Clock::today();
+    int ultimo_abierto = -1;
+    int ultimo_mes = -1;
+    for (int i = 0; i < periodos_.size(); ++i) {
+        const Periodo& p = periodos_[i];
+        if (p.correlativo == 13)
+            continue;
+        ultimo_mes = i;
+        if (!p.abierto)
+            continue;
+        if (p.mes.year() == hoy.year() && p.mes.month() == hoy.month())
+            return i;
+        ultimo_abierto = i;
+    }
+    return ultimo_abierto >= 0 ? ultimo_abierto : ultimo_mes >= 0 ? ultimo_mes : int(periodos_.size()) - 1;
 }
 
 bool w_documentos_contables::cargar_catalogos()
@@ -253,14 +319,24 @@ bool w_documentos_contables::cargar_catalogos()
         c.con_subcuentas = hijas > 0;
         cuentas_.insert(numero, c);
     }
+    cuentas_de_banco_.clear();
+    rt::Statement bancos(*tr, QStringLiteral("SELECT t.id_tipo_de_documento, b.idf_cuenta_contable FROM tipos_de_documento t "
+                                             "JOIN cuentas_bancarias b ON b.id_cuentabancaria = t.idf_cuentabancaria "
+                                             "WHERE t.idf_empresa = ?"));
+    if (rc == 100)
+        rc = bancos.open({guardia_.empresa()});
+    QString tipo;
+    QString cuenta_del_banco;
+    while (rc == 0 && (rc = bancos.fetch({tipo, cuenta_del_banco})) == 0)
+        cuentas_de_banco_.insert(tipo, cuenta_del_banco);
     if (rc == -1) {
-        rt::message_box(QStringLiteral("Error de base de datos"), tr->sql_err_text(), rt::Icon::StopSign);
+        rt::message_box(QStringLiteral("Error de base de datos"), rt::DbErrorText::for_user(*tr), rt::Icon::StopSign);
         return false;
     }
     ib_cargando = true;
     ddlb_periodo_->clear();
     for (const Periodo& periodo : std::as_const(periodos_))
-        ddlb_periodo_->addItem(periodo.nombre + (periodo.abierto ? QString() : QStringLiteral(" (cerrado)")));
+        ddlb_periodo_->addItem(texto_del_periodo(periodo.nombre, periodo.abierto));
     ii_periodo = -1;
     ddlb_periodo_->setCurrentIndex(-1);
     ib_cargando = false;
@@ -271,6 +347,8 @@ QString w_documentos_contables::periodo() const { return ii_periodo >= 0 ? perio
 
 bool w_documentos_contables::periodo_abierto() const { return ii_periodo >= 0 && periodos_[ii_periodo].abierto; }
 
+bool w_documentos_contables::editable() const { return periodo_abierto() && (ib_nuevo || !is_documento.isEmpty()) && !ib_anulado; }
+
 void w_documentos_contables::mostrar_periodo(int indice, const QString& documento)
 {
     ib_cargando = true;
@@ -280,14 +358,6 @@ void w_documentos_contables::mostrar_periodo(int indice, const QString& document
     if (indice >= 0)
         dw_1()->retrieve({periodos_[indice].id, guardia_.empresa()});
     ib_cargando = false;
-    const bool abierto = periodo_abierto();
-    st_estado_->setText(indice < 0 ? QStringLiteral("La empresa no tiene períodos.")
-                        : abierto  ? QString()
-                                   : QStringLiteral("Período cerrado: sus documentos solo se pueden consultar."));
-    for (int boton : {k_nuevo, k_salvar, k_borrar})
-        if (u_boton_imagen* b = uo_botones_->boton(boton))
-            b->set_habilitado(abierto);
-    cb_iva_->setEnabled(abierto);
     const int fila = documento.isEmpty() ? (dw_1()->row_count() > 0 ? 1 : 0) : fila_de_documento(documento);
     if (fila > 0)
         mostrar_documento(dw_1()->get_item_string(fila, u"id_documento_contable"));
@@ -307,8 +377,13 @@ void w_documentos_contables::mostrar_documento(const QString& llave)
 {
     is_documento = llave;
     ib_nuevo = false;
+    const bool cargando = std::exchange(ib_cargando, true);
     dw_2()->retrieve({llave, guardia_.empresa()});
     dw_3()->retrieve({llave});
+    ib_cargando = cargando;
+    ib_anulado = dw_2()->get_item_string(1, u"estado_del_documento") == u"N";
+    if (!ib_anulado)
+        seguir_valor_bancario(false);
     const int fila = fila_de_documento(llave);
     dw_1()->select_row(0, false);
     if (fila > 0) {
@@ -320,7 +395,7 @@ void w_documentos_contables::mostrar_documento(const QString& llave)
             ib_cargando = false;
         }
     }
-    proteger(!periodo_abierto());
+    aplicar_estado();
     actualizar_totales();
 }
 
@@ -328,10 +403,101 @@ void w_documentos_contables::vaciar_documento()
 {
     is_documento.clear();
     ib_nuevo = false;
+    ib_anulado = false;
     dw_2()->reset();
     dw_3()->reset();
-    proteger(true);
+    aplicar_estado();
     actualizar_totales();
+}
+
+void w_documentos_contables::aplicar_estado()
+{
+    const bool abierto = periodo_abierto();
+    const bool con_documento = ib_nuevo || !is_documento.isEmpty();
+    st_estado_->setText(ii_periodo < 0 ? QStringLiteral("La empresa no tiene períodos.")
+                        : !abierto     ? QStringLiteral("Período cerrado: sus documentos solo se pueden consultar.")
+                        : ib_anulado   ? QStringLiteral("Documento anulado: solo se puede consultar.")
+                                       : QString());
+    const auto habilitar = [this](int boton, bool si) {
+        if (u_boton_imagen* b = uo_botones_->boton(boton))
+            b->set_habilitado(si);
+    };
+    habilitar(k_nuevo, abierto);
+    habilitar(k_salvar, editable());
+    habilitar(k_borrar, abierto && con_documento);
+    for (QPushButton* b : {cb_iva_, cb_agregar_linea_, cb_quitar_linea_})
+        b->setEnabled(editable());
+    proteger(!editable());
+}
+
+bool w_documentos_contables::revisar_periodo()
+{
+    rt::Transaction* tr = qz::transaccion();
+    if (ii_periodo < 0 || !tr)
+        return false;
+    QString abierto;
+    if (tr->select_into(QStringLiteral("SELECT periodo_abierto FROM periodos_mensuales WHERE id_periodo_mensual = ?"),
+                        {periodos_[ii_periodo].id}, {abierto})
+            == 0
+        && (abierto == u"S") != periodos_[ii_periodo].abierto)
+        of_refrescar();
+    return periodo_abierto();
+}
+
+void w_documentos_contables::of_refrescar()
+{
+    rt::Transaction* tr = qz::transaccion();
+    if (!tr || ii_periodo < 0)
+        return;
+    rt::Statement estados(*tr, QStringLiteral("SELECT id_periodo_mensual, periodo_abierto FROM periodos_mensuales WHERE idf_empresa = ?"));
+    QHash<QString, bool> abiertos;
+    int rc = estados.open({guardia_.empresa()});
+    QString id;
+    QString abierto;
+    while (rc == 0 && (rc = estados.fetch({id, abierto})) == 0)
+        abiertos.insert(id, abierto == u"S");
+    if (rc == -1)
+        return;
+    ib_cargando = true;
+    for (int i = 0; i < periodos_.size(); ++i) {
+        Periodo& p = periodos_[i];
+        p.abierto = abiertos.value(p.id, p.abierto);
+        ddlb_periodo_->setItemText(i, texto_del_periodo(p.nombre, p.abierto));
+    }
+    dw_1()->retrieve({periodo(), guardia_.empresa()});
+    dw_1()->select_row(0, false);
+    if (const int fila = is_documento.isEmpty() ? 0 : fila_de_documento(is_documento); fila > 0) {
+        dw_1()->select_row(fila, true);
+        dw_1()->set_row(fila);
+    }
+    ib_cargando = false;
+    // What the user typed stays on screen; a document without pending edits is read again.
+    const bool pendiente = dw_2()->modified_count() + dw_3()->modified_count() + dw_3()->deleted_count() > 0;
+    if (!ib_nuevo && !pendiente) {
+        if (is_documento.isEmpty() || fila_de_documento(is_documento) == 0)
+            mostrar_periodo(ii_periodo);
+        else
+            mostrar_documento(is_documento);
+        return;
+    }
+    aplicar_estado();
+}
+
+void w_documentos_contables::seguir_valor_bancario(bool como_cambio)
+{
+    const QString cuenta = cuentas_de_banco_.value(dw_2()->get_item_string(1, u"idf_tipo_de_documento"));
+    if (cuenta.isEmpty() || dw_2()->row_count() < 1)
+        return;
+    rt::Decimal neto = 0;
+    for (int fila = 1; fila <= dw_3()->row_count(); ++fila)
+        if (dw_3()->get_item_string(fila, u"idf_cuenta_contable") == cuenta)
+            neto += dw_3()->get_item_decimal(fila, u"debe").value_or(0) - dw_3()->get_item_decimal(fila, u"haber").value_or(0);
+    const rt::Decimal valor = neto.sign() < 0 ? -neto : neto;
+    if (valor.is_zero() || dw_2()->get_item_decimal(1, u"valor") == valor)
+        return;
+    dw_2()->set_item(1, u"valor", valor);
+    if (!como_cambio)
+        dw_2()->reset_update();
 }
 
 void w_documentos_contables::proteger(bool solo_lectura)
@@ -357,7 +523,7 @@ void w_documentos_contables::actualizar_totales()
 
 bool w_documentos_contables::of_hay_cambios()
 {
-    if (!periodo_abierto() || (!ib_nuevo && is_documento.isEmpty()))
+    if (!editable())
         return false;
     dw_2()->accept_text();
     dw_3()->accept_text();
@@ -377,14 +543,15 @@ bool w_documentos_contables::resolver_cambios()
 
 std::int32_t w_documentos_contables::of_nuevo()
 {
-    if (!periodo_abierto() || !resolver_cambios())
+    if (!revisar_periodo() || !resolver_cambios())
         return -1;
     const Periodo& p = periodos_[ii_periodo];
     is_documento.clear();
     ib_nuevo = true;
+    ib_anulado = false;
     dw_2()->reset();
     dw_3()->reset();
-    proteger(false);
+    aplicar_estado();
     dw_2()->insert_row(0);
     // The period's own date for period 13, else today when it falls in the period's month.
     const QDate hoy = rt::Clock::today();
@@ -407,12 +574,46 @@ void w_documentos_contables::agregar_linea()
     dw_3()->set_column(QStringLiteral("cuenta"));
 }
 
+std::int32_t w_documentos_contables::of_agregar_linea()
+{
+    if (!revisar_periodo() || !editable())
+        return -1;
+    if (dw_3()->accept_text() < 0)
+        return -1;
+    // A last line still blank is where the new one would go.
+    const int ultima = dw_3()->row_count();
+    const bool en_blanco = ultima > 0 && dw_3()->get_item_string(ultima, u"idf_cuenta_contable").isEmpty()
+        && dw_3()->get_item_string(ultima, u"descripcion").isEmpty()
+        && dw_3()->get_item_decimal(ultima, u"debe").value_or(0).is_zero()
+        && dw_3()->get_item_decimal(ultima, u"haber").value_or(0).is_zero();
+    if (en_blanco) {
+        dw_3()->set_row(ultima);
+        dw_3()->set_column(QStringLiteral("cuenta"));
+    } else {
+        agregar_linea();
+    }
+    dw_3()->set_focus();
+    return 1;
+}
+
+std::int32_t w_documentos_contables::of_quitar_linea()
+{
+    const int fila = dw_3()->get_row();
+    if (!revisar_periodo() || !editable() || fila < 1)
+        return -1;
+    dw_3()->delete_row(fila);
+    post_event(QStringLiteral("ue_totales"));
+    dw_3()->set_focus();
+    return 1;
+}
+
 std::int32_t w_documentos_contables::of_salvar()
 {
-    if (!periodo_abierto() || (!ib_nuevo && is_documento.isEmpty()))
+    if (!editable())
         return 0;
     if (dw_2()->accept_text() == -1 || dw_3()->accept_text() == -1)
         return -1;
+    seguir_valor_bancario(true);
     const auto rechazar = [](const QString& texto) {
         rt::message_box(QStringLiteral("No se guardó el documento"), texto, rt::Icon::Exclamation);
         return -1;
@@ -472,19 +673,23 @@ std::int32_t w_documentos_contables::of_salvar()
         error = qz::EscritorDeDocumentos::respuesta_de_la_base(*tr);
     if (!error.isEmpty()) {
         tr->rollback();
-        return rechazar(error);
+        rechazar(error);
+        // Refused because the period closed meanwhile: it turns read-only now.
+        revisar_periodo();
+        return -1;
     }
     const QString llave = d.id_documento_contable;
     ib_cargando = true;
     dw_1()->retrieve({periodo(), guardia_.empresa()});
     ib_cargando = false;
     mostrar_documento(llave);
+    f_avisar_cambio_en_libros(guardia_.empresa());
     return 1;
 }
 
 std::int32_t w_documentos_contables::of_borrar()
 {
-    if (!periodo_abierto())
+    if (!revisar_periodo())
         return -1;
     if (is_documento.isEmpty()) {
         // A new document not saved yet goes without asking: nothing of it is stored.
@@ -510,6 +715,7 @@ std::int32_t w_documentos_contables::of_borrar()
         return -1;
     }
     mostrar_periodo(ii_periodo);
+    f_avisar_cambio_en_libros(guardia_.empresa());
     return 1;
 }
 
@@ -535,15 +741,28 @@ std::int32_t w_documentos_contables::teclas_de_grilla(int tecla, int banderas, b
         post_event(QStringLiteral("ue_salvar"));
         return 1;
     }
-    if (!de_lineas || !periodo_abierto() || (!ib_nuevo && is_documento.isEmpty()))
+    if (!de_lineas || !editable())
         return 0;
     if (tecla == rt::Keyboard::F1 + 3) { // F4
-        agregar_linea();
+        of_agregar_linea();
         return 1;
     }
-    if (tecla == rt::Keyboard::Delete && (banderas & rt::Keyboard::FlagControl) && dw_3()->get_row() > 0) {
-        dw_3()->delete_row(dw_3()->get_row());
-        post_event(QStringLiteral("ue_totales"));
+    if (tecla == rt::Keyboard::Delete && (banderas & rt::Keyboard::FlagControl)) {
+        of_quitar_linea();
+        return 1;
+    }
+    const QString columna = dw_3()->get_column_name();
+    if (tecla == rt::Keyboard::Subtract && es_monto(columna)) {
+        rt::message_box(QStringLiteral("Dato no válido"), k_negativo, rt::Icon::Exclamation);
+        // The box took the selection away: the next key replaces the amount again.
+        if (auto* edit = qobject_cast<QLineEdit*>(dw_3()->editor()))
+            edit->selectAll();
+        return 1;
+    }
+    // Past the last cell of the last line: a new line, as F4.
+    const bool adelante = (tecla == rt::Keyboard::Tab && !(banderas & rt::Keyboard::FlagShift)) || tecla == rt::Keyboard::Enter;
+    if (adelante && dw_3()->get_row() == dw_3()->row_count() && columna.compare(QLatin1String("haber"), Qt::CaseInsensitive) == 0) {
+        of_agregar_linea();
         return 1;
     }
     return 0;
@@ -571,12 +790,12 @@ std::int32_t w_documentos_contables::lineas_itemchanged(int fila, const QString&
         dw_3()->set_item(fila, u"nombre", c->nombre);
         return 0;
     }
-    if (columna.compare(QLatin1String("debe"), Qt::CaseInsensitive) == 0
-        || columna.compare(QLatin1String("haber"), Qt::CaseInsensitive) == 0) {
+    if (es_monto(columna)) {
         // Text that is no number at all is the grid's own item error.
         const std::optional<rt::Decimal> monto = monto_escrito(dato);
-        if (monto && monto->is_valid() && monto->sign() < 0)
-            is_error_item = QStringLiteral("El monto no puede ser negativo.");
+        // "-0.00" is refused too: a sign typed is a mistake, not a zero.
+        if (dato.trimmed().startsWith(u'-') || (monto && monto->is_valid() && monto->sign() < 0))
+            is_error_item = k_negativo;
         else if (monto && monto->is_valid() && monto->rescaled(2) != *monto)
             is_error_item = QStringLiteral("El monto %1 tiene más de dos decimales.").arg(dato.trimmed());
         if (!is_error_item.isEmpty())
@@ -588,7 +807,7 @@ std::int32_t w_documentos_contables::lineas_itemchanged(int fila, const QString&
 
 QString w_documentos_contables::of_iva()
 {
-    if (!periodo_abierto() || (!ib_nuevo && is_documento.isEmpty()) || dw_2()->row_count() < 1)
+    if (!revisar_periodo() || !editable() || dw_2()->row_count() < 1)
         return {};
     if (dw_2()->accept_text() == -1)
         return {};

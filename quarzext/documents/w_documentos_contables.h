@@ -20,15 +20,23 @@ class vo_botones_documentos_contables;
 // the period's documents in dw_1; below, the chosen document's header in dw_2 and its lines in
 // dw_3, with their running totals and the difference. Documents are written only through the
 // document writer, one COMMIT per save; a refused or failed save rolls back and leaves the
-// edits on screen. A closed period is shown read-only.
+// edits on screen. A closed period and a voided document are shown read-only.
 //
-// A document key in the message object's string parameter at open shows that document. Edits
-// not saved are guarded: changing the document or the period, recovering and closing ask
-// whether to save them first (Sí/No/Cancelar).
+// It opens on the month of today when that period is open, else on the latest open month
+// (never on the closing period 13); a document key in the message object's string parameter
+// shows that document, in whatever period. Edits not saved are guarded: changing the document
+// or the period, recovering and closing ask whether to save them first (Sí/No/Cancelar).
 //
-// Lines: F4 adds a line, Ctrl+Supr removes the current one; F11 saves anywhere in the window.
-// "IVA" opens the VAT split of the document shown (w_iva_de_documento) on the header's row; the
-// save writes the split with the header.
+// Lines: "Agregar línea" and F4 add a line, as Tab or Enter past the last cell of the last line
+// do; "Quitar línea" and Ctrl+Supr remove the current one; F11 saves anywhere in the window.
+// Entering an amount selects it, and a minus sign is refused as it is typed. "IVA" opens the
+// VAT split of the document shown (w_iva_de_documento) on the header's row; the save writes the
+// split with the header. The "Valor" of a document whose type pays from or into a bank account
+// (a cheque, a deposit, a transfer) is the amount its lines move on that account.
+//
+// The books change under it: other windows tell of their changes ("ue_libros_cambiados"), and
+// the period is read again before every command and whenever the user enters the header or
+// the lines, so a period another station closed turns read-only at once.
 class w_documentos_contables : public w_zudevirare_basesheet {
 public:
     w_documentos_contables();
@@ -41,6 +49,11 @@ public:
     std::int32_t of_salvar();
     std::int32_t of_borrar();
     std::int32_t of_recuperar();
+    std::int32_t of_agregar_linea();
+    std::int32_t of_quitar_linea();
+    // Reads again the periods' state and the period's documents; the document shown stays,
+    // read again when it has no pending edits.
+    void of_refrescar();
     // Opens the VAT split of the document shown; its answer ("1" accepted, "" cancelled).
     QString of_iva();
 
@@ -52,11 +65,19 @@ public:
     // The period shown and whether it is open.
     QString periodo() const;
     bool periodo_abierto() const;
+    bool anulado() const { return ib_anulado; }
+    // Whether the document shown can be changed: an open period, a document, not voided.
+    bool editable() const;
+
+    static inline const QString k_negativo =
+        QStringLiteral("El monto no puede ser negativo: escríbalo sin signo en la otra columna (Debe o Haber).");
 
     const GuardiaDeEmpresa& guardia() const { return guardia_; }
     QComboBox* ddlb_periodo() const { return ddlb_periodo_; }
     QLabel* st_estado() const { return st_estado_; }
     QPushButton* cb_iva() const { return cb_iva_; }
+    QPushButton* cb_agregar_linea() const { return cb_agregar_linea_; }
+    QPushButton* cb_quitar_linea() const { return cb_quitar_linea_; }
     QLabel* st_total_debe() const { return st_total_debe_; }
     QLabel* st_total_haber() const { return st_total_haber_; }
     QLabel* st_diferencia() const { return st_diferencia_; }
@@ -84,6 +105,14 @@ private:
     rt::Value key(const rt::Args&);
 
     bool cargar_catalogos();
+    // The period the window opens on when no document was asked for.
+    int periodo_inicial() const;
+    // Reads the shown period's state again; on a change, refreshes. True while it is open.
+    bool revisar_periodo();
+    // The status line, the buttons and the read-only state, after the period and the document.
+    void aplicar_estado();
+    // A bank document's "Valor" follows its lines; `como_cambio` false leaves it unmodified.
+    void seguir_valor_bancario(bool como_cambio);
     // Shows the period at this index of the chooser and its first document, or `documento`.
     void mostrar_periodo(int indice, const QString& documento = {});
     void mostrar_documento(const QString& llave);
@@ -102,15 +131,19 @@ private:
     QComboBox* ddlb_periodo_ = nullptr;
     QLabel* st_estado_ = nullptr;
     QPushButton* cb_iva_ = nullptr;
+    QPushButton* cb_agregar_linea_ = nullptr;
+    QPushButton* cb_quitar_linea_ = nullptr;
     QLabel* st_total_debe_ = nullptr;
     QLabel* st_total_haber_ = nullptr;
     QLabel* st_diferencia_ = nullptr;
 
     QList<Periodo> periodos_;
     QHash<QString, Cuenta> cuentas_; // by number
+    QHash<QString, QString> cuentas_de_banco_; // document type → its bank account's ledger account
     int ii_periodo = -1;
     QString is_documento;
     bool ib_nuevo = false;
+    bool ib_anulado = false;
     bool ib_cargando = false;
     QString is_error_item;
 };

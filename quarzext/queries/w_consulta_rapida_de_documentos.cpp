@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 
 w_consulta_rapida_de_documentos::w_consulta_rapida_de_documentos()
     : w_consulta_base(QStringLiteral("w_consulta_rapida_de_documentos"), QStringLiteral("Consulta rápida de documentos"),
@@ -36,12 +35,11 @@ int w_consulta_rapida_de_documentos::of_buscar()
         nota(QStringLiteral("Escriba un número de documento o un texto de su descripción para buscar."));
         return 0;
     }
-    // A number is looked up as a document number; any other text inside the descriptions. Both
-    // travel as values, so quotes and wildcards are plain characters.
-    static const QRegularExpression digitos(QStringLiteral("^[0-9]+$"));
-    const bool es_numero = digitos.match(texto).hasMatch();
-    const int filas = recuperar({guardia_.empresa(), es_numero ? rt::Value(texto) : rt::Value(),
-                                 es_numero ? rt::Value() : rt::Value(texto)});
+    // The text is looked for inside the documents' numbers and descriptions, as a value, so
+    // quotes and wildcards are plain characters. A text longer than a column cannot be inside
+    // it: that column is not searched (the engine would refuse the comparison).
+    const auto dentro_de = [&texto](int ancho) { return texto.size() <= ancho ? rt::Value(texto) : rt::Value(); };
+    const int filas = recuperar({guardia_.empresa(), dentro_de(k_ancho_numero), dentro_de(k_ancho_descripcion)});
     if (filas < 0)
         return filas;
     if (filas > k_maximo) {
@@ -51,7 +49,8 @@ int w_consulta_rapida_de_documentos::of_buscar()
         return k_maximo;
     }
     nota(filas == 0 ? QStringLiteral("Ningún documento coincide con «%1».").arg(texto)
-                    : QStringLiteral("%1 documentos encontrados.").arg(filas));
+                    : filas == 1 ? QStringLiteral("1 documento encontrado.")
+                                 : QStringLiteral("%1 documentos encontrados.").arg(filas));
     return filas;
 }
 

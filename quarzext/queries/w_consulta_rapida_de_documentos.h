@@ -4,11 +4,14 @@
 
 class QLineEdit;
 
-// Finds documents by number (a text of digits) or by a text of their description, newest
+// Finds documents whose number or description holds a text, newest
 // first; at most k_maximo rows, with a note when there were more.
 class w_consulta_rapida_de_documentos : public w_consulta_base {
 public:
     static constexpr int k_maximo = 500;
+    // The widths of documentos_contables.numero and .descripcion.
+    static constexpr int k_ancho_numero = 30;
+    static constexpr int k_ancho_descripcion = 500;
 
     w_consulta_rapida_de_documentos();
     int of_buscar() override;

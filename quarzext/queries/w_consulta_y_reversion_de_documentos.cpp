@@ -4,8 +4,10 @@
 #include "accounting/EscritorDeDocumentos.h"
 #include "core/Clock.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "services/f_avisar_cambio_en_libros.h"
 #include "dw/view/DataWindow.h"
 #include "win/MessageBox.h"
 
@@ -166,7 +168,7 @@ QString w_consulta_y_reversion_de_documentos::of_revertir()
                                                       "WHERE d.id_documento_contable = ? AND d.idf_empresa = ?"),
                                        {original, guardia_.empresa()}, {tipo, tipo_corto, numero});
         rc != 0)
-        return aviso(rc == 100 ? QStringLiteral("No se encontró el documento.") : tr->sql_err_text(), rt::Icon::StopSign);
+        return aviso(rc == 100 ? QStringLiteral("No se encontró el documento.") : rt::DbErrorText::for_user(*tr), rt::Icon::StopSign);
     const QString nombre = (tipo_corto + u' ' + numero).trimmed();
 
     std::int32_t secuencia_previa = 0;
@@ -177,7 +179,7 @@ QString w_consulta_y_reversion_de_documentos::of_revertir()
                                                       "WHERE r.idf_documento_revertido = ?"),
                                        {original}, {secuencia_previa, periodo_previo, fecha_previa});
     if (previa == -1)
-        return aviso(tr->sql_err_text(), rt::Icon::StopSign);
+        return aviso(rt::DbErrorText::for_user(*tr), rt::Icon::StopSign);
     if (previa == 0)
         return aviso(QStringLiteral("El documento %1 ya fue revertido por el documento No. %2 del período «%3», del %4.")
                          .arg(nombre)
@@ -194,7 +196,7 @@ QString w_consulta_y_reversion_de_documentos::of_revertir()
                                            {guardia_.empresa(), std::int16_t(fecha.year()), std::int16_t(fecha.month())},
                                            {periodo, nombre_periodo, abierto});
     if (rc_periodo == -1)
-        return aviso(tr->sql_err_text(), rt::Icon::StopSign);
+        return aviso(rt::DbErrorText::for_user(*tr), rt::Icon::StopSign);
     if (rc_periodo == 100)
         return aviso(QStringLiteral("La fecha %1 no está en ningún período de la empresa: elija otra fecha.").arg(dia(fecha)));
     if (abierto != u"S")
@@ -213,7 +215,7 @@ QString w_consulta_y_reversion_de_documentos::of_revertir()
         .idf_periodo_mensual = periodo,
         .idf_tipo_de_documento = tipo,
         .fecha = fecha,
-        .numero = numero,
+        .numero = qz::EscritorDeDocumentos::numero_de_reversion(numero),
         .descripcion = QStringLiteral("Reversión de %1").arg(nombre),
         .origen = qz::EscritorDeDocumentos::k_reversion,
         .usuario = qz::gs_usuario,
@@ -222,7 +224,7 @@ QString w_consulta_y_reversion_de_documentos::of_revertir()
                                              "WHERE idf_documento_contable = ? AND idf_empresa = ? ORDER BY linea"));
     QString error;
     if (lineas.open({original, guardia_.empresa()}) != 0) {
-        error = tr->sql_err_text();
+        error = rt::DbErrorText::for_user(*tr);
     } else {
         QList<rt::Value> l;
         while (lineas.fetch(l) == 0)
@@ -245,6 +247,7 @@ QString w_consulta_y_reversion_de_documentos::of_revertir()
         tr->rollback();
         return aviso(QStringLiteral("No se grabó la reversión.\n") + error, rt::Icon::StopSign);
     }
+    f_avisar_cambio_en_libros(guardia_.empresa());
     rt::message_box(k_titulo, QStringLiteral("Se grabó la reversión: documento No. %1 del período «%2».")
                                   .arg(espejo.secuencia_mes_fiscal)
                                   .arg(nombre_periodo));

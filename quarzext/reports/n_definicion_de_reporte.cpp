@@ -154,6 +154,7 @@ std::optional<n_definicion_de_reporte> n_definicion_de_reporte::cargar(const QSt
         col.nombre = texto(c, "nombre");
         col.tipo = texto(c, "tipo", QStringLiteral("char(100)"));
         col.titulo = texto(c, "titulo");
+        col.titulo_oculto = texto(c, "titulo_oculto");
         col.ancho = c.value(QLatin1String("ancho")).toInt(10);
         col.formato = texto(c, "formato");
         col.expresion = texto(c, "expresion");

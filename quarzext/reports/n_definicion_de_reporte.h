@@ -31,6 +31,7 @@ public:
         QString nombre;
         QString tipo;    // char(n), decimal(n), long, date
         QString titulo;  // "" keeps the column out of sight
+        QString titulo_oculto; // the heading exports give a column kept out of sight
         int ancho = 0;   // share of the page's width
         QString formato;
         bool total = false;

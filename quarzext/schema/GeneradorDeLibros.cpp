@@ -487,6 +487,7 @@ Generador::Documento Generador::cobro()
     d.numero = QString::number(entre(1000000, 9999999));
     d.descripcion = QStringLiteral("Depósito por cobro a clientes, boleta %1").arg(d.numero);
     d.con_cuenta_bancaria = true;
+    d.valor = total;
     d.lineas = {{"1.1.01.02.001", total, 0}, {"1.1.02.01.001", 0, total}};
     return d;
 }
@@ -501,6 +502,7 @@ Generador::Documento Generador::pago()
     d.numero = QString::number(entre(1000, 99999));
     d.descripcion = QStringLiteral("Pago a proveedor con cheque número %1").arg(d.numero);
     d.con_cuenta_bancaria = true;
+    d.valor = total + comision;
     d.lineas = {{"2.1.01.01.001", total, 0}};
     if (!comision.is_zero())
         d.lineas.push_back({"6.2.01.01.002", comision, 0});
@@ -520,6 +522,7 @@ Generador::Documento Generador::planilla()
     d.numero = QString::number(entre(1000, 99999));
     d.descripcion = QStringLiteral("Planilla de sueldos, %1 empleados").arg(empleados);
     d.con_cuenta_bancaria = true;
+    d.valor = sueldos + bonificacion - laboral;
     d.lineas = {{"6.1.01.01.001", sueldos, 0},
                 {"6.1.01.01.002", bonificacion, 0},
                 {"6.1.01.01.003", patronal, 0},

@@ -4,6 +4,7 @@
 #include "queries/w_consulta_base.h"
 #include "core/Application.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "win/MessageBox.h"
@@ -79,7 +80,7 @@ int ws_busqueda_inteligente::buscar()
     pattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
     pattern = u'%' + pattern + u'%';
     const auto fallo = [&] {
-        rt::message_box(QStringLiteral("SQL Error"), tr->sql_err_text());
+        rt::message_box(QStringLiteral("Error de base de datos"), rt::DbErrorText::for_user(*tr));
         return -1;
     };
     rt::Statement cuentas(*tr, QStringLiteral("SELECT cuenta, nombre, nivel FROM cuentas_contables WHERE idf_empresa = ? AND "
@@ -112,8 +113,14 @@ int ws_busqueda_inteligente::buscar()
                 row.value(0).to_string());
         ++n_documentos;
     }
-    st_nota_->setText(cortado ? QStringLiteral("%1 cuentas y los %2 documentos más recientes; hay más documentos.").arg(n_cuentas).arg(n_documentos)
-                              : QStringLiteral("%1 cuentas y %2 documentos.").arg(n_cuentas).arg(n_documentos));
+    const auto contados = [](int n, const char* uno, const char* varios) {
+        return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? uno : varios));
+    };
+    st_nota_->setText(cortado ? QStringLiteral("%1 y los %2 documentos más recientes; hay más documentos.")
+                                    .arg(contados(n_cuentas, "cuenta", "cuentas"))
+                                    .arg(n_documentos)
+                              : QStringLiteral("%1 y %2.").arg(contados(n_cuentas, "cuenta", "cuentas"),
+                                                               contados(n_documentos, "documento", "documentos")));
     return dw_resultados_->rowCount();
 }
 

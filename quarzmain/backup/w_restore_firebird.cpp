@@ -9,6 +9,7 @@
 #include "win/MessageBox.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 w_restore_firebird::w_restore_firebird()
     : w_herramienta_gbak({.clase = "w_restore_firebird",
@@ -45,6 +46,16 @@ void w_restore_firebird::of_llenar()
     rt::DataWindow& dw = *dw_1();
     dw.set_item(1, u"programa", n_ajustes_de_estacion::of_programa());
     dw.set_item(1, u"directorio", n_ajustes_de_estacion::of_directorio(n_ajustes_de_estacion::of_carpeta_de_restaurados()));
+    // A backup typed in gets the new file's name as one chosen with "..." does; a name of the
+    // user's own stays.
+    dw.set_script(QStringLiteral("itemchanged"), [this](const rt::Args& a) {
+        static const QRegularExpression propuesto(QStringLiteral("^quarzmain_\\{\\d{10}\\}\\.FDB$"));
+        const QString archivo = dw_1()->get_item_string(1, u"archivo").trimmed();
+        if (a.value(1).string_or().compare(QLatin1String("backup"), Qt::CaseInsensitive) == 0 &&
+            !a.value(2).string_or().trimmed().isEmpty() && (archivo.isEmpty() || propuesto.match(archivo).hasMatch()))
+            dw_1()->set_item(1, u"archivo", of_nombre_base());
+        return rt::Value(std::int32_t(0));
+    });
 }
 
 void w_restore_firebird::of_boton(const QString& nombre)

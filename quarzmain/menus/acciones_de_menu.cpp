@@ -3,7 +3,9 @@
 #include "app/globals.h"
 #include "app/w_zudevirare_frame.h"
 #include "core/Application.h"
+#include "core/ClassRegistry.h"
 #include "core/FunctionRegistry.h"
+#include "core/Log.h"
 #include "win/MessageBox.h"
 #include "win/Window.h"
 
@@ -26,25 +28,42 @@ void postear_en_marco(const QString& evento)
         frame->post_event(evento);
 }
 
+bool disponible(const QString& clase)
+{
+    if (rt::ClassRegistry::instance().contains(clase))
+        return true;
+    rt::log_error(QStringLiteral("No existe la clase \"%1\"").arg(clase));
+    // Report classes are named wr_ and wrc_; the rest are windows.
+    rt::message_box(QStringLiteral("Mensaje"), clase.startsWith(QLatin1String("wr"), Qt::CaseInsensitive)
+                                                   ? QStringLiteral("Este reporte todavía no está disponible.")
+                                                   : QStringLiteral("Esta ventana todavía no está disponible."));
+    return false;
+}
+
 rt::MenuAction abre(const QString& clase)
 {
-    return [clase](rt::MenuItem&) { rt::Window::open(clase); };
+    return [clase](rt::MenuItem&) {
+        if (disponible(clase))
+            rt::Window::open(clase);
+    };
+}
+
+void abrir_hoja(const QString& clase)
+{
+    if (w_zudevirare_frame* frame = marco(); frame && disponible(clase))
+        frame->of_abrir_ventana(clase);
 }
 
 rt::MenuAction abre_hoja(const QString& clase)
 {
-    return [clase](rt::MenuItem&) {
-        if (w_zudevirare_frame* frame = marco())
-            frame->of_abrir_ventana(clase);
-    };
+    return [clase](rt::MenuItem&) { abrir_hoja(clase); };
 }
 
 rt::MenuAction abre_hoja_sin_parametro(const QString& clase)
 {
     return [clase](rt::MenuItem&) {
         rt::Application::instance().message().string_parm = QString();
-        if (w_zudevirare_frame* frame = marco())
-            frame->of_abrir_ventana(clase);
+        abrir_hoja(clase);
     };
 }
 
@@ -106,8 +125,7 @@ rt::MenuAction abre_hoja_del_lado(const QString& lado, const QString& clase)
 {
     return [lado, clase](rt::MenuItem&) {
         rt::Application::instance().message().string_parm = lado;
-        if (w_zudevirare_frame* frame = marco())
-            frame->of_abrir_ventana(clase);
+        abrir_hoja(clase);
     };
 }
 
@@ -122,8 +140,7 @@ rt::MenuAction por_sucursales(PorSucursales pasos)
         if (!paso.titulo.isEmpty())
             rt::message_box(paso.titulo, paso.texto);
         if (!paso.clase.isEmpty())
-            if (w_zudevirare_frame* frame = marco())
-                frame->of_abrir_ventana(paso.clase);
+            abrir_hoja(paso.clase);
     };
 }
 

@@ -19,8 +19,13 @@ w_zudevirare_frame* marco();
 // Fires an event by name on the frame: at once, or after the current event.
 rt::Value disparar_en_marco(const QString& evento);
 void postear_en_marco(const QString& evento);
+// True when the class exists; otherwise the user is told that the report (or window) is not
+// available yet, and the log names the class.
+bool disponible(const QString& clase);
 // The runtime's plain open of a window class, without a parameter and not as a sheet.
 rt::MenuAction abre(const QString& clase);
+// The class as a sheet of the frame, through its of_abrir_ventana, once it exists.
+void abrir_hoja(const QString& clase);
 // The class as a sheet of the frame, through its of_abrir_ventana.
 rt::MenuAction abre_hoja(const QString& clase);
 // The same for the document windows, which must not read a side code left by a report item.

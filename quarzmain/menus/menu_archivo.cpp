@@ -5,6 +5,7 @@
 #include "core/Application.h"
 #include "core/FunctionRegistry.h"
 #include "menus/acciones_de_menu.h"
+#include "platform/Desktop.h"
 #include "win/FileDialog.h"
 #include "win/MessageBox.h"
 #include "win/PrinterSetup.h"
@@ -108,7 +109,14 @@ const rt::MenuTable& menu_archivo()
          .help = "Imprimir el documento actual", .picture = "print!", .toolbar_text = "Print", .toolbar_space = 1,
          .toolbar_visible = false, .visible = false, .enabled = false, .clicked = imprimir_pantalla},
         {.name = "m_printersetup", .parent = "m_file", .text = "Configuración de impresión", .tag = "SMPREFIJO=Archivo",
-         .help = "Configuración de impresión", .clicked = [](rt::MenuItem&) { rt::PrinterSetup::show(); }},
+         .help = "Configuración de impresión", .clicked = [](rt::MenuItem&) {
+             // Without a printer the dialog would offer only a file, which is not what the item says.
+             if (rt::Desktop::printers().isEmpty())
+                 rt::message_box(QStringLiteral("Configuración de impresión"), QStringLiteral("No hay impresoras instaladas."),
+                                 rt::Icon::Exclamation);
+             else
+                 rt::PrinterSetup::show();
+         }},
         {.name = "m_200503020000", .parent = "m_file", .text = "-"},
         {.name = "m_calculadoradelsistema", .parent = "m_file", .text = "Calculadora del sistema", .tag = "SMPREFIJO=Archivo",
          .picture = "calcfinanciera.png", .toolbar_text = "Calculadora", .toolbar_order = 80,

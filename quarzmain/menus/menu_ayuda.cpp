@@ -101,9 +101,15 @@ rt::MenuTable filas_propias()
                  con_la_version(QStringLiteral("f_mejorar_rendimiento"));
          }},
         {.name = "m_130419_1008", .parent = "m_help", .text = "-"},
-        // Its older reports come with their own table.
+        // Its older reports come with their own table; until they do, choosing it says so. A
+        // head with items drops them down and is never clicked itself.
         {.name = "m_reportesdescontinuados", .parent = "m_help", .text = "Reportes descontinuados",
-         .tag = "Empresa=S;SMPREFIJO=Reportes"},
+         .tag = "Empresa=S;SMPREFIJO=Reportes",
+         .clicked = [](rt::MenuItem& item) {
+             if (item.item_count() == 0)
+                 rt::message_box(QStringLiteral("Mensaje"),
+                                 QStringLiteral("Los reportes descontinuados todavía no están disponibles."));
+         }},
         {.name = "m_121227_1110", .parent = "m_help", .text = "-"},
         {.name = "m_verificarsihaynuevasversiones", .parent = "m_help", .text = "Verificar si hay nuevas versiones",
          .tag = "SMPREFIJO=Ayuda", .clicked = [](rt::MenuItem&) { con_la_version(QStringLiteral("f_verificar_nuevas_versiones")); }},

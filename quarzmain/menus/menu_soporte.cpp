@@ -32,7 +32,13 @@ void script_de_orden(rt::MenuItem&)
     filas.retrieve();
     const QString script = qz_script_de_orden(filas);
     rt::Desktop::set_clipboard_text(script);
-    rt::message_box(QStringLiteral("Texto"), script);
+    // A line per column of every table: the script itself would make a box taller than the screen.
+    const qsizetype lineas = script.count(u'\n');
+    rt::message_box(QStringLiteral("Texto"),
+                    lineas == 0 ? QStringLiteral("No se leyó ninguna columna: el script de orden está vacío.")
+                                : QStringLiteral("El script de orden (%1 %2) fue copiado al portapapeles.")
+                                      .arg(lineas)
+                                      .arg(lineas == 1 ? QStringLiteral("línea") : QStringLiteral("líneas")));
 }
 
 } // namespace

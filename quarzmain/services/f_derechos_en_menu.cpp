@@ -27,11 +27,13 @@ QStringList qz_rutinas_restringidas(const std::optional<QString>& codigo, const 
     return routines;
 }
 
-bool qz_rutina_permitida(const QString& rutina)
+bool qz_rutina_permitida(const QString& rutina) { return qz_rutina_permitida(rutina, qz::gs_empresa); }
+
+bool qz_rutina_permitida(const QString& rutina, const QString& empresa)
 {
     const std::optional<QString> usuario = qz::gs_usuario.isEmpty() ? std::nullopt : std::optional<QString>(qz::gs_usuario);
     const rt::Value codigo = rt::FunctionRegistry::instance().call(
-        QStringLiteral("f_derecho_del_usuario"), {qz::gs_empresa, usuario ? rt::Value(*usuario) : rt::Value()});
+        QStringLiteral("f_derecho_del_usuario"), {empresa, usuario ? rt::Value(*usuario) : rt::Value()});
     return !qz_rutinas_restringidas(codigo.is_null() ? std::nullopt : std::optional<QString>(codigo.to_string()), usuario)
                 .contains(rutina, Qt::CaseInsensitive);
 }

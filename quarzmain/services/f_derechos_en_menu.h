@@ -26,6 +26,9 @@ QStringList qz_rutinas_restringidas(const std::optional<QString>& codigo, const 
 // Whether the signed-in user (gs_usuario) keeps the items of a rights routine on the open
 // company, so a window reached some other way than its menu item holds to the same rule.
 bool qz_rutina_permitida(const QString& rutina);
+// The same on another company: work that reaches a company's data holds to the user's rights
+// on that company, whichever is open.
+bool qz_rutina_permitida(const QString& rutina, const QString& empresa);
 
 // Brings a window's menu to the open company as the frame's own menu stands: the items tagged
 // "Empresa=S", the company's name in Reportes > Monitoreo del administrador, and the user's

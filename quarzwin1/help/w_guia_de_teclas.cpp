@@ -21,6 +21,18 @@ QString opcion(const QString& caption)
     return texto.trimmed();
 }
 
+// Keys that work inside a window, not through a menu item: the menus cannot list them.
+struct TeclaDeVentana {
+    const char* opcion;
+    const char* tecla;
+};
+constexpr TeclaDeVentana k_teclas_de_ventanas[] = {
+    {"Ingreso de documentos > Agregar línea", "F4"},
+    {"Ingreso de documentos > Agregar línea al final", "Tab o Enter en la última celda"},
+    {"Ingreso de documentos > Quitar línea", "Ctrl+Supr"},
+    {"Ingreso de documentos > Salvar", "F11"},
+};
+
 } // namespace
 
 w_guia_de_teclas::w_guia_de_teclas() : rt::Window(rt::WindowType::Popup)
@@ -51,9 +63,16 @@ void w_guia_de_teclas::create_controls()
         dw_teclas_->setItem(fila, 0, new QTableWidgetItem(opcion(item.text())));
         dw_teclas_->setItem(fila, 1, new QTableWidgetItem(rt::ShortcutCode::to_text(item.shortcut())));
     });
+    for (const TeclaDeVentana& t : k_teclas_de_ventanas) {
+        const int fila = dw_teclas_->rowCount();
+        dw_teclas_->insertRow(fila);
+        dw_teclas_->setItem(fila, 0, new QTableWidgetItem(QString::fromUtf8(t.opcion)));
+        dw_teclas_->setItem(fila, 1, new QTableWidgetItem(QString::fromUtf8(t.tecla)));
+    }
     capa->addWidget(dw_teclas_);
     auto* cb_cerrar = new QPushButton(QStringLiteral("Cerrar"), widget());
     cb_cerrar->setObjectName(QStringLiteral("cb_cerrar"));
+    cb_cerrar->setDefault(true);
     QObject::connect(cb_cerrar, &QPushButton::clicked, cb_cerrar, [this] { close(); });
     capa->addWidget(cb_cerrar, 0, Qt::AlignRight);
 }

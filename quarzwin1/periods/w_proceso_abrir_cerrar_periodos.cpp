@@ -4,10 +4,12 @@
 #include "core/Decimal.h"
 #include "core/FunctionRegistry.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Transaction.h"
 #include "dw/DataStore.h"
 #include "dw/view/DataWindow.h"
 #include "platform/Help.h"
+#include "services/f_avisar_cambio_en_libros.h"
 #include "sheets/vo_botones.h"
 #include "win/HourGlass.h"
 #include "win/Keyboard.h"
@@ -40,7 +42,7 @@ int sentencia(const char* nombre, const QString& periodo)
 QString texto_del_error()
 {
     rt::Transaction* tr = qz::transaccion();
-    return tr ? tr->sql_err_text() : QStringLiteral("No conectado");
+    return tr ? rt::DbErrorText::for_user(*tr) : QStringLiteral("No hay conexión con la base de datos.");
 }
 
 } // namespace
@@ -189,6 +191,7 @@ std::int32_t w_proceso_abrir_cerrar_periodos::of_abrir_periodos()
         return -1;
     }
     dw_1_->reset_update();
+    f_avisar_cambio_en_libros(qz::gs_empresa);
     return 1;
 }
 
@@ -234,6 +237,7 @@ std::int32_t w_proceso_abrir_cerrar_periodos::of_cerrar_periodos()
             }
             dw_1_->reset_update();
             dw_2_->reset_update();
+            f_avisar_cambio_en_libros(qz::gs_empresa);
         }
     }
     mostrar_mensaje(QStringLiteral("Proceso de cierre terminado"));

@@ -187,12 +187,15 @@ void w_sql_commander::create_controls()
     entrada.set_row(1);
     entrada.set_column(QStringLiteral("texto"));
     entrada.set_script(QStringLiteral("key"), [this](const rt::Args& a) { return dw_2_key(a); });
-    // The one cell fills the control, whatever size the window gives it.
-    rt::ResizeWatcher::watch(entrada.widget(), [this] {
+    // The one cell fills the control, whatever size the window gives it: measured on the area
+    // the rows are drawn in, which takes its size after the control's.
+    rt::ResizeWatcher::watch(entrada.canvas() ? entrada.canvas()->viewport() : entrada.widget(), [this] {
         rt::DataWindow& dw = *dw_2();
         const QWidget* area = dw.canvas() ? dw.canvas()->viewport() : dw.widget();
-        const int ancho = std::max(200, rt::Units::from_px_x(area->width()) - 8);
-        const int alto = std::max(80, rt::Units::from_px_y(area->height()) - 8);
+        // A few pixels short of the area: a cell that does not fit whole in it gets no edit, and
+        // one a pixel too big would bring the scroll bars that make it not fit.
+        const int ancho = std::max(200, rt::Units::from_px_x(area->width() - 4));
+        const int alto = std::max(80, rt::Units::from_px_y(area->height() - 4));
         dw.modify(QStringLiteral("datawindow.detail.height=%1 texto.width=%2 texto.height=%3").arg(alto).arg(ancho).arg(alto));
     });
     dw_1()->widget()->setObjectName(QStringLiteral("dw_1"));

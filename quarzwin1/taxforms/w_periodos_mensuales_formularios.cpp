@@ -5,6 +5,7 @@
 #include "core/Application.h"
 #include "core/FunctionRegistry.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "menu/Menu.h"
@@ -97,6 +98,8 @@ w_periodos_mensuales_formularios::~w_periodos_mensuales_formularios() = default;
 void w_periodos_mensuales_formularios::create_controls()
 {
     w_zudevirare_basesheet::create_controls();
+    // Titled from the start: the period chooser opens over it before the period names it.
+    set_title(QStringLiteral("Formularios"));
 
     uo_botones_ = std::make_unique<vo_botones>();
     uo_botones_->place_on(this);
@@ -215,7 +218,7 @@ bool w_periodos_mensuales_formularios::of_titulo(const QString& periodo)
         return false;
     }
     if (rc != 0) {
-        rt::message_box(QStringLiteral("Error de base de datos"), tr->sql_err_text(), rt::Icon::StopSign);
+        rt::message_box(QStringLiteral("Error de base de datos"), rt::DbErrorText::for_user(*tr), rt::Icon::StopSign);
         return false;
     }
     is_nombre_periodo = nombre;
@@ -282,6 +285,15 @@ QString w_periodos_mensuales_formularios::revisar_cambios()
     const QString documento = encabezado_vivo ? dw_1()->get_item_string(1, u"id_documento_contable") : QString();
     if (encabezado_vivo && documento.isEmpty() && (dw_1()->modified_count() > 0 || lineas.row_count() > 0))
         return QStringLiteral("El período no tiene documento de formularios; no se pueden grabar los cambios.");
+    // The document's date lies in the period's month, as the document writer requires.
+    if (!documento.isEmpty()) {
+        const QString motivo = rt::FunctionRegistry::instance()
+                                   .call(QStringLiteral("f_revisar_fecha_de_documento"),
+                                         {qz::gs_empresa, is_periodo_mensual, dw_1()->get_item(1, u"fecha")})
+                                   .string_or();
+        if (!motivo.isEmpty())
+            return motivo;
+    }
     if (lineas.modified_count() + lineas.deleted_count() == 0)
         return {};
     rt::Transaction* tr = qz::transaccion();
@@ -301,6 +313,14 @@ QString w_periodos_mensuales_formularios::revisar_cambios()
         for (const char16_t* lado : {u"debe", u"haber"})
             if (lineas.get_item(fila, lado).is_null())
                 lineas.set_item(fila, lado, rt::Decimal(0));
+        // The document writer's own checks: no amount lands on an account with subaccounts.
+        const QString motivo = rt::FunctionRegistry::instance()
+                                   .call(QStringLiteral("f_revisar_linea_de_documento"),
+                                         {qz::gs_empresa, id, lineas.get_item(fila, u"debe"), lineas.get_item(fila, u"haber"),
+                                          numero(fila)})
+                                   .string_or();
+        if (!motivo.isEmpty())
+            return motivo;
     }
     const rt::Decimal diferencia = por_aplicar(lineas);
     if (!diferencia.is_zero())
@@ -332,18 +352,18 @@ std::int32_t w_periodos_mensuales_formularios::of_salvar()
                                                   "WHERE id_periodo_mensual = ? AND idf_empresa = ? WITH LOCK"),
                                    {is_periodo_mensual, qz::gs_empresa}, {abierto});
     if (rc != 0 || abierto != u"S") {
-        const QString texto = rc == -1 ? tr->sql_err_text() : k_cerrado;
+        const QString texto = rc == -1 ? rt::DbErrorText::for_user(*tr) : k_cerrado;
         tr->rollback();
         return rechazar(titulo, texto);
     }
     const bool encabezado_borrado = dw_1()->deleted_count() > 0;
     QString error;
     if (dw_2()->update(false, false) == -1)
-        error = dw_2()->store().db_error_text();
+        error = dw_2()->store().db_error_for_user();
     else if (dw_1()->update(false, false) == -1)
-        error = dw_1()->store().db_error_text();
+        error = dw_1()->store().db_error_for_user();
     else if (tr->commit() != 0)
-        error = tr->sql_err_text();
+        error = rt::DbErrorText::for_user(*tr);
     if (!error.isEmpty()) {
         tr->rollback();
         rt::message_box(QStringLiteral("Error de base de datos"), error, rt::Icon::StopSign);
@@ -585,7 +605,8 @@ std::int32_t w_periodos_mensuales_formularios::teclas_de_lineas(int tecla, int b
         return enter_en_lineas(dw_2()->get_row(), columna);
 
     if (tecla == k_f2 && es(columna, "cuenta") && abierto) {
-        rt::Window::open_response(QStringLiteral("w_seleccion_de_cuenta"), {}, this);
+        // "A": the open company's accounts.
+        rt::Window::open_response(QStringLiteral("w_seleccion_de_cuenta"), QStringLiteral("A"), this);
         const QString cuenta = rt::Application::instance().message().string_parm;
         const int fila = dw_2()->get_row();
         if (!cuenta.isEmpty() && fila > 0) {

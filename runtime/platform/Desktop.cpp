@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QUrl>
 
@@ -70,6 +71,13 @@ void Desktop::set_clipboard_text(const QString& text)
     }
     if (QClipboard* c = QGuiApplication::clipboard())
         c->setText(text);
+}
+
+QStringList Desktop::printers()
+{
+    if (g_backend)
+        return g_backend->printers();
+    return QPrinterInfo::availablePrinterNames();
 }
 
 } // namespace rt

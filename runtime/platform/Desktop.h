@@ -3,13 +3,15 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 class QUrl;
 
 namespace rt {
 
 // What the program asks of the desktop: open a file or an address with the program the
-// desktop has for it, the size of the screen, and plain text on the clipboard. Everything goes
+// desktop has for it, the size of the screen, plain text on the clipboard, and the printers
+// installed. Everything goes
 // through here so a test can stand in for the desktop (rt::testing::FakeDesktop).
 class Desktop {
 public:
@@ -23,6 +25,7 @@ public:
     static QRect available_area();
     static QString clipboard_text();
     static void set_clipboard_text(const QString& text);
+    static QStringList printers();
 
     // What stands behind the calls above. The installed one answers them; none means the
     // real desktop.
@@ -34,6 +37,7 @@ public:
         virtual QRect available_area() = 0;
         virtual QString clipboard_text() = 0;
         virtual void set_clipboard_text(const QString& text) = 0;
+        virtual QStringList printers() = 0;
     };
     // Installs `backend` (null for the real desktop) and answers the one it replaces.
     static Backend* install(Backend* backend);

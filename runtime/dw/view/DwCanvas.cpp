@@ -547,6 +547,7 @@ void DwCanvas::place_editor()
         editor_column_ = column;
         filling_editor_ = true;
         DwEditor::set_text(e, DwEditor::initial_text(*dw_, column - 1, dw_->get_item(row, def.columns[column - 1].name)));
+        DwEditor::auto_select(e, def.columns[column - 1]);
         filling_editor_ = false;
         editor_modified_ = false;
         e->installEventFilter(this);
@@ -575,6 +576,7 @@ void DwCanvas::place_editor()
         if (!editor_modified_) {
             filling_editor_ = true;
             DwEditor::set_text(editor_, DwEditor::initial_text(*dw_, column - 1, dw_->get_item(row, def.columns[column - 1].name)));
+            DwEditor::auto_select(editor_, def.columns[column - 1]);
             filling_editor_ = false;
         }
     }

@@ -170,6 +170,16 @@ void DwEditor::set_text(QWidget* editor, const QString& text)
     }
 }
 
+void DwEditor::auto_select(QWidget* editor, const DwColumn& column)
+{
+    if (!is_yes(column.edit.value(QStringLiteral("edit.autoselect"))))
+        return;
+    if (auto* edit = qobject_cast<QLineEdit*>(editor))
+        edit->selectAll();
+    else if (auto* box = qobject_cast<QComboBox*>(editor); box && box->lineEdit())
+        box->lineEdit()->selectAll();
+}
+
 QString DwEditor::initial_text(DataWindow& dw, int column, const Value& v)
 {
     const DwColumn& c = dw.definition().columns[column];

@@ -23,6 +23,9 @@ public:
     // The edit text as the user sees it; for lists, the shown text of the choice.
     static QString text(const QWidget* editor);
     static void set_text(QWidget* editor, const QString& text);
+    // With the column's edit.autoselect, the text the edit starts with is selected, so what
+    // the user types replaces it ("0.00" in an amount) instead of landing before it.
+    static void auto_select(QWidget* editor, const DwColumn& column);
     // Masks the typed text or shows it, as the column's edit.password now says (Modify may
     // change it while the edit holds text).
     static void apply_password(QWidget* editor, const DwColumn& column);

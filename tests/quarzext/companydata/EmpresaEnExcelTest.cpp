@@ -221,3 +221,42 @@ TEST_F(EmpresaEnExcel, RefusalsAndFailuresLeaveNoArchive)
     }
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
+
+TEST_F(EmpresaEnExcel, TheRightIsTheOneOnTheCompanyExportedNotOnTheOpenOne)
+{
+    const QString otra = QStringLiteral("SEGUNDA");
+    for (const char* sql : {"INSERT INTO empresas (id_empresa, nombre, nit) VALUES ('SEGUNDA', 'Segunda, S.A.', '123')",
+                            "INSERT INTO usuarios (id_usuario, password) VALUES ('ana', 'x')"})
+        ASSERT_EQ(tr().execute_immediate(QString::fromUtf8(sql)), 0) << tr().sql_err_text().toStdString();
+    ASSERT_EQ(tr().execute(QStringLiteral("INSERT INTO derechos (idf_empresa, idf_usuario, derecho) VALUES (?, 'ana', '9')"),
+                           {otra}),
+              0);
+    ASSERT_EQ(tr().execute(QStringLiteral("INSERT INTO derechos (idf_empresa, idf_usuario, derecho) VALUES (?, 'ana', '3')"),
+                           {empresa_}),
+              0);
+    ASSERT_EQ(tr().commit(), 0);
+    qz::gs_usuario = QStringLiteral("ana");
+    const struct {
+        const char* caso;
+        QString abierta;
+        QString exportada;
+        bool permitida;
+    } casos[] = {
+        {"all rights on the exported company, few on the open one", empresa_, otra, true},
+        {"few rights on the exported company, all on the open one", otra, empresa_, false},
+        {"no company open", QString(), otra, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        qz::gs_empresa = c.abierta;
+        rt::testing::Answers usuario;
+        if (c.permitida)
+            usuario.cancel_file();
+        else
+            usuario.box(1);
+        EXPECT_EQ(exportar({c.exportada, true, std::int16_t(24)}), c.permitida ? 0 : -1);
+        ASSERT_EQ(usuario.shown().size(), 1);
+        EXPECT_EQ(usuario.shown()[0].kind == rt::testing::Answers::Shown::Kind::FileDialog, c.permitida);
+    }
+    qz::gs_empresa.clear();
+}

@@ -447,11 +447,29 @@ TEST_F(Correcciones, EntriesOfTheOpenCompanyNeedOneAndTheLegacyWindowOnlyLists)
                        "(SELECT MIN(id_detalle_de_documento) FROM detalles_de_documentos WHERE idf_empresa = ?)",
                        {otra, demo}),
               0);
+    // The other company's own problem is not the open company's to see.
+    ASSERT_EQ(ejecutar("UPDATE detalles_de_documentos SET idf_cuenta_contable = (SELECT FIRST 1 id_cuenta_contable "
+                       "FROM cuentas_contables WHERE idf_empresa = ? AND totalizadora = 'N') WHERE id_detalle_de_documento = "
+                       "(SELECT MIN(id_detalle_de_documento) FROM detalles_de_documentos WHERE idf_empresa = ?)",
+                       {demo, otra}),
+              0);
     ASSERT_EQ(tr().commit(), 0);
     const Problemas antes = problemas();
+    const QString heredados = QStringLiteral("Corrección de problemas de cuentas heredados de Quarzelo Contador 1");
+    {
+        // Without the support right on the open company the window says so and does not stay.
+        qz::gs_usuario = QStringLiteral("contador");
+        Answers usuario;
+        usuario.box(1);
+        elegir(heredados);
+        ASSERT_EQ(usuario.boxes().size(), 1);
+        EXPECT_EQ(usuario.boxes()[0].title, QStringLiteral("Alerta"));
+        EXPECT_EQ(rt::Window::find_open(QStringLiteral("w_problemas_de_cuentas_heredados")), nullptr);
+        qz::gs_usuario = QStringLiteral("admin");
+    }
     {
         Answers usuario;
-        elegir(QStringLiteral("Corrección de problemas de cuentas heredados de Quarzelo Contador 1"));
+        elegir(heredados);
         EXPECT_TRUE(usuario.boxes().isEmpty());
     }
     rt::Window* ventana = rt::Window::find_open(QStringLiteral("w_problemas_de_cuentas_heredados"));

@@ -120,6 +120,7 @@ protected:
 
 TEST_F(Consultas, TheQuickQueryFindsNumbersAndLiteralTextsNewestFirst)
 {
+    escribir(QDate(ano_otra, 2, 10), QStringLiteral("QA-001"), QStringLiteral("Ajuste de existencias"), 10);
     auto* w = abrir<w_consulta_rapida_de_documentos>(QStringLiteral("w_consulta_rapida_de_documentos"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->title(), QStringLiteral("Consulta rápida de documentos - Agrícola Otra, S.A."));
@@ -132,10 +133,12 @@ TEST_F(Consultas, TheQuickQueryFindsNumbersAndLiteralTextsNewestFirst)
         {"D'León", {QStringLiteral("100")}},
         {"d'leon", {}}, // CONTAINING ignores case, not accents
         {"50%", {QStringLiteral("200")}},
-        {"50", {}},     // a number is a document number, not a text
+        {"50", {QStringLiteral("300"), QStringLiteral("200")}}, // inside numbers and descriptions alike
         {"_", {}},
         {"Venta", {QStringLiteral("300"), QStringLiteral("100")}},
         {"100", {QStringLiteral("100")}},
+        {"QA-001", {QStringLiteral("QA-001")}},
+        {"qa-0", {QStringLiteral("QA-001")}},
         {"  ", {}},
     };
     for (const auto& c : casos) {
@@ -143,6 +146,16 @@ TEST_F(Consultas, TheQuickQueryFindsNumbersAndLiteralTextsNewestFirst)
         rt::testing::User::type(w->sle_texto(), QString::fromUtf8(c.texto));
         rt::testing::User::key(w->sle_texto(), Qt::Key_Return);
         EXPECT_EQ(columna(*w->dw_1(), u"numero"), c.numeros) << c.texto;
+    }
+    // The note counts in Spanish; a text longer than any column finds nothing, without an error box.
+    w->sle_texto()->setText(QStringLiteral("QA-001"));
+    EXPECT_EQ(w->of_buscar(), 1);
+    EXPECT_EQ(w->st_nota()->text(), QStringLiteral("1 documento encontrado."));
+    for (const int largo : {31, 501}) {
+        SCOPED_TRACE(largo);
+        w->sle_texto()->setText(QString(largo, u'5'));
+        EXPECT_EQ(w->of_buscar(), 0);
+        EXPECT_TRUE(w->st_nota()->text().startsWith(QStringLiteral("Ningún documento coincide"))) << w->st_nota()->text().toStdString();
     }
 }
 
@@ -202,6 +215,7 @@ TEST_F(Consultas, JournalLinesFollowDatesAccountPrefixAndTextWithTheirTotals)
     } casos[] = {
         {QDate(ano_otra, 2, 28), "1.1", "", 3, 180, 0},
         {QDate(ano_otra, 2, 28), "", "León", 2, 100, 100},
+        {QDate(ano_otra, 2, 28), "1.1", "León", 1, 100, 0},
         {QDate(ano_otra, 2, 28), "4", "50", 2, 0, 80},
         {QDate(ano_otra, 2, 28), "9", "", 0, 0, 0},
         {QDate(ano_otra, 2, 28), "", "50%", 2, 50, 50},
@@ -214,6 +228,9 @@ TEST_F(Consultas, JournalLinesFollowDatesAccountPrefixAndTextWithTheirTotals)
         EXPECT_EQ(w->dw_1()->row_count(), c.lineas) << c.prefijo << " " << c.texto;
         EXPECT_EQ(w->total_debe(), rt::Decimal(c.debe)) << c.prefijo << " " << c.texto;
         EXPECT_EQ(w->total_haber(), rt::Decimal(c.haber)) << c.prefijo << " " << c.texto;
+        EXPECT_TRUE(w->st_nota()->text().startsWith(
+            QStringLiteral("%1 %2.   ").arg(c.lineas).arg(c.lineas == 1 ? QStringLiteral("línea") : QStringLiteral("líneas"))))
+            << w->st_nota()->text().toStdString();
     }
 
     w->em_desde()->setDate(QDate(ano_otra, 3, 1));
@@ -327,6 +344,8 @@ TEST_F(Consultas, AReversalWritesOneBalancedMirrorAndIsRefusedTheSecondTime)
                                    "WHERE d.id_documento_contable = ?"),
                     {espejo}),
               QStringLiteral("Reversión de PARTIDA 100|REVERSION|%1|%2-01-31").arg(a_100).arg(ano_otra));
+    EXPECT_EQ(texto(QStringLiteral("SELECT numero FROM documentos_contables WHERE id_documento_contable = ?"), {espejo}),
+              QStringLiteral("R-100")) << "type and number stay unique in the month";
     // Debe and haber swapped, line for line.
     EXPECT_EQ(texto(QStringLiteral("SELECT LIST(c.cuenta || ':' || l.debe || '/' || l.haber, ' ') FROM "
                                    "(SELECT * FROM detalles_de_documentos WHERE idf_documento_contable = ? ORDER BY linea) l "
@@ -336,7 +355,7 @@ TEST_F(Consultas, AReversalWritesOneBalancedMirrorAndIsRefusedTheSecondTime)
 
     // The original again: refused, naming the first reversal, nothing written.
     w->sle_numero()->setText(QStringLiteral("100"));
-    ASSERT_EQ(w->of_buscar(), 2) << "the mirror keeps the number";
+    ASSERT_EQ(w->of_buscar(), 1) << "the mirror has a number of its own";
     ASSERT_GT(w->dw_1()->set_row(w->dw_1()->find(QStringLiteral("id_documento_contable = '%1'").arg(a_100), 1, 2)), 0);
     rt::testing::Answers usuario;
     usuario.box(QStringLiteral("El documento PARTIDA 100 ya fue revertido por el documento No. %1 del período «Enero de %2», del 31/01/%2.")
@@ -373,7 +392,7 @@ TEST_F(Consultas, TheSmartSearchListsAccountsAndDocuments)
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->dw_resultados()->rowCount(), 1);
     EXPECT_EQ(w->dw_resultados()->item(0, 0)->text(), QStringLiteral("PARTIDA 100"));
-    EXPECT_EQ(w->st_nota()->text(), QStringLiteral("0 cuentas y 1 documentos."));
+    EXPECT_EQ(w->st_nota()->text(), QStringLiteral("0 cuentas y 1 documento."));
     const struct {
         const char* texto;
         int cuentas;

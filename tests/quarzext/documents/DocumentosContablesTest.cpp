@@ -1,8 +1,11 @@
 #include "LibrosDeDocumentos.h"
 
 #include "core/Application.h"
+#include "core/Clock.h"
 #include "db/Transaction.h"
 #include "documents/w_documentos_contables.h"
+#include "periods/w_proceso_abrir_cerrar_periodos.h"
+#include "queries/w_consulta_y_reversion_de_documentos.h"
 #include "dw/view/DataWindow.h"
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones_documentos_contables.h"
@@ -15,8 +18,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QLabel>
+
+#include <functional>
 
 namespace {
 
@@ -24,6 +32,18 @@ using rt::testing::Answers;
 
 class DocumentosContables : public LibrosDeDocumentos {
 protected:
+    // Mid-December of the demo's year: the window opens on its month, as on a working day.
+    void SetUp() override
+    {
+        LibrosDeDocumentos::SetUp();
+        hoy(QDate(ano, 12, 15));
+    }
+    void TearDown() override
+    {
+        rt::Clock::set_fixed(std::nullopt);
+        LibrosDeDocumentos::TearDown();
+    }
+    static void hoy(const QDate& fecha) { rt::Clock::set_fixed(QDateTime(fecha, QTime(9, 0))); }
     // Opens document entry by class name, with a document key or none, as its callers do.
     static w_documentos_contables* abrir(const QString& llave = QString())
     {
@@ -165,14 +185,16 @@ TEST_F(DocumentosContables, BadInputIsRefusedAndTheEditsStayOnScreen)
     } errores[] = {
         {"haber", "noventa", "El valor «noventa» no es válido para «haber».", "Error"},
         {"haber", "100.005", "El monto 100.005 tiene más de dos decimales.", "Dato no válido"},
-        {"debe", "-5", "El monto no puede ser negativo.", "Dato no válido"},
+        {"debe", "-5", "", "Dato no válido"},
+        {"debe", "-0.00", "", "Dato no válido"},
+        {"haber", "-", "", "Dato no válido"},
         {"cuenta", "1.1.01.01", "La cuenta 1.1.01.01 tiene subcuentas: escoja una de ellas.", "Dato no válido"},
         {"cuenta", "9.9", "La cuenta 9.9 no existe en la empresa.", "Dato no válido"},
     };
     for (const auto& e : errores) {
         SCOPED_TRACE(e.dato);
         Answers usuario;
-        usuario.box(QString::fromUtf8(e.mensaje), 1);
+        usuario.box(*e.mensaje ? QString::fromUtf8(e.mensaje) : w_documentos_contables::k_negativo, 1);
         EXPECT_FALSE(escribir(*w->dw_3(), 2, e.columna, QString::fromUtf8(e.dato)));
         EXPECT_EQ(usuario.boxes().value(0).title, QString::fromUtf8(e.titulo));
         w->dw_3()->set_text(w->dw_3()->get_item_string(2, QString::fromLatin1(e.columna)));
@@ -193,11 +215,9 @@ TEST_F(DocumentosContables, BadInputIsRefusedAndTheEditsStayOnScreen)
     EXPECT_EQ(documentos(periodo), antes);
     EXPECT_EQ(contador(periodo), antes) << "the counter rolled back with the rest";
     EXPECT_EQ(w->dw_2()->get_item_string(1, u"numero"), QStringLiteral("X-1"));
-    {
-        Answers usuario;
-        usuario.box(w_documentos_contables::k_pregunta, 2); // No: the edits go
-        EXPECT_TRUE(w->close());
-    }
+    EXPECT_FALSE(w->editable()) << "the closed period turned read-only";
+    EXPECT_FALSE(w->cb_agregar_linea()->isEnabled());
+    EXPECT_TRUE(w->close()) << "nothing left that could be saved: no question";
 }
 
 TEST_F(DocumentosContables, AClosedPeriodIsReadOnlyAndAnUnknownKeyShowsTheList)
@@ -394,4 +414,261 @@ TEST_F(DocumentosContables, APeriodHeldByAnotherStationIsToldInSpanishAndTheDocu
     EXPECT_TRUE(w->close());
     tr().lock_timeout = 10;
     tr().rollback();
+}
+
+TEST_F(DocumentosContables, ALineIsAddedByItsButtonF4OrPastTheLastCellAndRemovedByButtonOrCtrlDel)
+{
+    w_documentos_contables* w = abrir();
+    ASSERT_NE(w, nullptr);
+    boton(*w, 1); // Nuevo: one blank line to start
+    rt::DataWindow& lineas = *w->dw_3();
+    ASSERT_EQ(lineas.row_count(), 1);
+    EXPECT_TRUE(w->cb_agregar_linea()->isEnabled());
+    rt::testing::User::click(w->cb_agregar_linea());
+    EXPECT_EQ(lineas.row_count(), 1) << "a blank last line is where a new one would go";
+
+    const struct {
+        const char* como;
+        std::function<void()> agregar;
+    } formas[] = {
+        {"button", [&] { rt::testing::User::click(w->cb_agregar_linea()); }},
+        {"F4", [&] { tecla(lineas, Qt::Key_F4); }},
+        {"Tab past the last cell", [&] { lineas.set_column(QStringLiteral("haber")); tecla(lineas, Qt::Key_Tab); }},
+        {"Enter past the last cell", [&] { lineas.set_column(QStringLiteral("haber")); tecla(lineas, Qt::Key_Return); }},
+    };
+    for (const auto& f : formas) {
+        SCOPED_TRACE(f.como);
+        const int antes = lineas.row_count();
+        ASSERT_TRUE(escribir(lineas, antes, "cuenta", QStringLiteral("1.1.01.01.001")));
+        f.agregar();
+        EXPECT_EQ(lineas.row_count(), antes + 1);
+        EXPECT_EQ(lineas.get_row(), antes + 1);
+        EXPECT_EQ(lineas.get_column_name(), QStringLiteral("cuenta"));
+    }
+
+    // Tab in the last cell of another line, and Shift+Tab, move as they always do.
+    const int n = lineas.row_count();
+    ASSERT_EQ(lineas.set_row(1), 1);
+    ASSERT_EQ(lineas.set_column(QStringLiteral("haber")), 1);
+    tecla(lineas, Qt::Key_Tab);
+    EXPECT_EQ(lineas.get_row(), 2);
+    ASSERT_EQ(lineas.set_row(n - 1), 1);
+    ASSERT_EQ(lineas.set_column(QStringLiteral("haber")), 1);
+    ASSERT_TRUE(escribir(lineas, n, "cuenta", QStringLiteral("1.1.01.01.001")));
+    ASSERT_EQ(lineas.set_column(QStringLiteral("haber")), 1);
+    tecla(lineas, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(lineas.get_column_name(), QStringLiteral("debe"));
+    EXPECT_EQ(lineas.row_count(), n);
+
+    // The button and Ctrl+Supr remove the current line.
+    ASSERT_EQ(lineas.set_row(1), 1);
+    rt::testing::User::click(w->cb_quitar_linea());
+    EXPECT_EQ(lineas.row_count(), n - 1);
+    ASSERT_EQ(lineas.set_row(1), 1);
+    tecla(lineas, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(lineas.row_count(), n - 2);
+
+    Answers usuario;
+    usuario.box(w_documentos_contables::k_pregunta, 2);
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(DocumentosContables, AnAmountTypedReplacesTheZeroAndAMinusIsRefusedAsItIsTyped)
+{
+    w_documentos_contables* w = abrir();
+    ASSERT_NE(w, nullptr);
+    boton(*w, 1);
+    rt::DataWindow& lineas = *w->dw_3();
+    ASSERT_TRUE(escribir(lineas, 1, "cuenta", QStringLiteral("1.1.01.01.001")));
+    rt::testing::User::click(lineas, 1, QStringLiteral("debe"));
+    ASSERT_EQ(lineas.get_column_name(), QStringLiteral("debe"));
+    rt::testing::User::type(lineas, QStringLiteral("250"));
+    EXPECT_EQ(lineas.get_text(), QStringLiteral("250"));
+    tecla(lineas, Qt::Key_Tab);
+    EXPECT_EQ(lineas.get_item_decimal(1, u"debe"), rt::Decimal(250));
+    ASSERT_EQ(lineas.get_column_name(), QStringLiteral("haber"));
+    {
+        Answers usuario;
+        usuario.box(w_documentos_contables::k_negativo, 1);
+        rt::testing::User::type(lineas, QStringLiteral("-"));
+        EXPECT_TRUE(usuario.all_used()) << "refused at the key itself";
+    }
+    EXPECT_FALSE(lineas.get_text().contains(u'-'));
+    rt::testing::User::type(lineas, QStringLiteral("40"));
+    EXPECT_EQ(lineas.get_text(), QStringLiteral("40")) << "still selected after the refusal";
+    EXPECT_EQ(lineas.accept_text(), 1);
+    EXPECT_EQ(lineas.get_item_decimal(1, u"haber"), rt::Decimal(40));
+
+    Answers usuario;
+    usuario.box(w_documentos_contables::k_pregunta, 2);
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(DocumentosContables, ItOpensOnTodaysMonthWhenOpenElseOnTheLatestOpenMonthNeverOnTheClosingPeriod)
+{
+    // The closing period open as well: still never chosen by itself.
+    ASSERT_EQ(tr().execute(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'S' WHERE id_periodo_mensual = ?"), {cierre}), 0);
+    ASSERT_EQ(tr().commit(), 0);
+    const struct {
+        QDate hoy;
+        const char* periodo;
+    } casos[] = {
+        {QDate(ano, 3, 10), "Marzo de %1"},
+        {QDate(ano, 12, 31), "Diciembre de %1"},
+        {QDate(ano, 2, 10), "Diciembre de %1"},    // February is closed
+        {QDate(ano + 1, 1, 5), "Diciembre de %1"}, // the next year has no periods yet
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.hoy.toString(Qt::ISODate).toStdString());
+        hoy(c.hoy);
+        w_documentos_contables* w = abrir();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->ddlb_periodo()->currentText(), QString::fromLatin1(c.periodo).arg(ano));
+        EXPECT_TRUE(w->close());
+    }
+
+    // Asked for by its key, a document of the closing period shows there.
+    qz::EscritorDeDocumentos::Documento d = documento();
+    d.idf_periodo_mensual = cierre;
+    d.fecha = QDate(ano, 12, 31);
+    ASSERT_EQ(qz::EscritorDeDocumentos(tr()).escribir(d), QString());
+    ASSERT_EQ(tr().commit(), 0);
+    w_documentos_contables* w = abrir(d.id_documento_contable);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->periodo(), cierre);
+    EXPECT_EQ(w->documento(), d.id_documento_contable);
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(DocumentosContables, AVoidedDocumentIsShownReadOnlyAndGetsNoLinesBack)
+{
+    qz::EscritorDeDocumentos::Documento d = documento();
+    ASSERT_EQ(qz::EscritorDeDocumentos(tr()).escribir(d), QString());
+    // Voided as the tax forms void: lines gone, state "N".
+    ASSERT_EQ(tr().execute(QStringLiteral("DELETE FROM detalles_de_documentos WHERE idf_documento_contable = ?"), {d.id_documento_contable}), 0);
+    ASSERT_EQ(tr().execute(QStringLiteral("UPDATE documentos_contables SET estado_del_documento = 'N' WHERE id_documento_contable = ?"),
+                           {d.id_documento_contable}),
+              0);
+    ASSERT_EQ(tr().commit(), 0);
+
+    w_documentos_contables* w = abrir(d.id_documento_contable);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->anulado());
+    EXPECT_FALSE(w->editable());
+    EXPECT_EQ(w->st_estado()->text(), QStringLiteral("Documento anulado: solo se puede consultar."));
+    EXPECT_TRUE(w->uo_botones()->boton(1)->isEnabled()) << "Nuevo";
+    EXPECT_FALSE(w->uo_botones()->boton(2)->isEnabled()) << "Salvar";
+    for (QPushButton* b : {w->cb_agregar_linea(), w->cb_quitar_linea(), w->cb_iva()})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    tecla(*w->dw_3(), Qt::Key_F4);
+    EXPECT_EQ(w->dw_3()->row_count(), 0);
+    EXPECT_FALSE(escribir(*w->dw_2(), 1, "descripcion", QStringLiteral("Otra vez activo")));
+    EXPECT_EQ(w->of_salvar(), 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM detalles_de_documentos WHERE idf_documento_contable = ?"), {d.id_documento_contable}), 0);
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(DocumentosContables, TheValueOfABankDocumentIsWhatItsLinesMoveOnTheBank)
+{
+    // A cheque stored without its value, as older books hold them.
+    const QString cheque = texto(QStringLiteral("SELECT FIRST 1 d.id_documento_contable FROM documentos_contables d "
+                                                "JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
+                                                "WHERE d.idf_empresa = ? AND t.nombre_corto = 'CHEQUE' ORDER BY d.fecha DESC"),
+                                 {demo});
+    ASSERT_FALSE(cheque.isEmpty());
+    const QString pagado = texto(QStringLiteral("SELECT SUM(l.haber - l.debe) FROM detalles_de_documentos l JOIN cuentas_contables c "
+                                                "ON c.id_cuenta_contable = l.idf_cuenta_contable WHERE l.idf_documento_contable = ? "
+                                                "AND c.cuenta = '1.1.01.02.001'"),
+                                 {cheque});
+    EXPECT_EQ(texto(QStringLiteral("SELECT valor FROM documentos_contables WHERE id_documento_contable = ?"), {cheque}), pagado)
+        << "the demo's own cheques carry it";
+    ASSERT_EQ(tr().execute(QStringLiteral("UPDATE documentos_contables SET valor = 0 WHERE id_documento_contable = ?"), {cheque}), 0);
+    ASSERT_EQ(tr().commit(), 0);
+
+    w_documentos_contables* w = abrir(cheque);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->dw_2()->get_item_decimal(1, u"valor"), rt::Decimal::parse(pagado));
+    EXPECT_FALSE(w->of_hay_cambios()) << "shown, not typed";
+
+    // A new cheque: the value follows its lines as they are typed.
+    boton(*w, 1);
+    rt::DataWindow& cabecera = *w->dw_2();
+    rt::DataWindow& lineas = *w->dw_3();
+    ASSERT_TRUE(escribir(cabecera, 1, "idf_tipo_de_documento", QStringLiteral("Cheque")));
+    ASSERT_TRUE(escribir(cabecera, 1, "numero", QStringLiteral("CH-9")));
+    ASSERT_TRUE(escribir(lineas, 1, "cuenta", QStringLiteral("2.1.01.01.001")));
+    ASSERT_TRUE(escribir(lineas, 1, "debe", QStringLiteral("500")));
+    tecla(lineas, Qt::Key_F4);
+    ASSERT_TRUE(escribir(lineas, 2, "cuenta", QStringLiteral("1.1.01.02.001")));
+    ASSERT_TRUE(escribir(lineas, 2, "haber", QStringLiteral("500")));
+    rt::Application::process_posted();
+    EXPECT_EQ(cabecera.get_item_decimal(1, u"valor"), rt::Decimal(500));
+    boton(*w, 2);
+    ASSERT_FALSE(w->es_nuevo());
+    EXPECT_EQ(texto(QStringLiteral("SELECT valor FROM documentos_contables WHERE id_documento_contable = ?"), {w->documento()}),
+              QStringLiteral("500.00"));
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(DocumentosContables, AReversalOrAPeriodClosedElsewhereShowsAtOnce)
+{
+    hoy(QDate(ano, 1, 20));
+    qz::EscritorDeDocumentos::Documento d = documento();
+    ASSERT_EQ(qz::EscritorDeDocumentos(tr()).escribir(d), QString());
+    ASSERT_EQ(tr().commit(), 0);
+    w_documentos_contables* w = abrir();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->periodo(), enero);
+    const int antes = w->dw_1()->row_count();
+
+    // Reversed in its own window, into January: the list shows the mirror with its own number.
+    auto* r = dynamic_cast<w_consulta_y_reversion_de_documentos*>(rt::Window::open(QStringLiteral("w_consulta_y_reversion_de_documentos")));
+    ASSERT_NE(r, nullptr);
+    r->ddlb_tipo()->setCurrentIndex(r->ddlb_tipo()->findText(QStringLiteral("PARTIDA")));
+    r->sle_numero()->setText(d.numero);
+    ASSERT_EQ(r->of_buscar(), 1);
+    r->em_fecha()->setDate(QDate(ano, 1, 31));
+    {
+        Answers usuario;
+        usuario.box(1).box(1);
+        rt::testing::User::click(*r, QStringLiteral("pb_revertir"));
+        EXPECT_TRUE(usuario.all_used());
+    }
+    rt::Application::process_posted();
+    EXPECT_EQ(w->dw_1()->row_count(), antes + 1);
+    EXPECT_GT(fila_con(*w->dw_1(), QStringLiteral("numero"), QStringLiteral("R-P-1")), 0);
+    EXPECT_TRUE(r->close());
+
+    // January closed in this program's closing window: read-only as soon as it is done.
+    auto* c = dynamic_cast<w_proceso_abrir_cerrar_periodos*>(rt::Window::open(QStringLiteral("w_proceso_abrir_cerrar_periodos")));
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->dw_1()->set_row(fila_con(*c->dw_1(), QStringLiteral("id_periodo_mensual"), enero)), 1);
+    {
+        Answers usuario;
+        usuario.box(QStringLiteral("¿Está seguro que desea cerrar el período?"), 1);
+        rt::testing::User::click(c->uo_1()->boton(1));
+        EXPECT_TRUE(usuario.all_used());
+    }
+    rt::Application::process_posted();
+    EXPECT_FALSE(w->periodo_abierto());
+    EXPECT_FALSE(w->editable());
+    EXPECT_EQ(w->st_estado()->text(), QStringLiteral("Período cerrado: sus documentos solo se pueden consultar."));
+    EXPECT_EQ(w->ddlb_periodo()->currentText(), QStringLiteral("Enero de %1 (cerrado)").arg(ano));
+    EXPECT_TRUE(c->close());
+
+    // March closed by another station: the user's first click in the lines finds it closed.
+    w->ddlb_periodo()->setCurrentIndex(w->ddlb_periodo()->findText(QStringLiteral("Marzo de %1").arg(ano)));
+    ASSERT_TRUE(w->editable());
+    ASSERT_GT(w->dw_3()->row_count(), 0);
+    std::unique_ptr<rt::Transaction> otra_estacion = conexion.database().connect();
+    ASSERT_EQ(otra_estacion->execute(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'N' WHERE idf_empresa = ? "
+                                                    "AND mes = ? AND correlativo = 3"),
+                                     {demo, QDate(ano, 3, 1)}),
+              0);
+    ASSERT_EQ(otra_estacion->commit(), 0);
+    rt::testing::User::click(*w->dw_3(), 1, QStringLiteral("descripcion"));
+    EXPECT_FALSE(w->editable());
+    EXPECT_EQ(w->ddlb_periodo()->currentText(), QStringLiteral("Marzo de %1 (cerrado)").arg(ano));
+    EXPECT_FALSE(escribir(*w->dw_3(), 1, "descripcion", QStringLiteral("cambio"))) << "read-only";
+    EXPECT_TRUE(w->close());
 }

@@ -119,6 +119,38 @@ TEST_F(EscritorDeDocumentos, EditsAndDeletesOnlyInAnOpenPeriod)
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE id_documento_contable = ?"), {d.id_documento_contable}), 0);
 }
 
+// Voided as the tax forms void (lines gone, state "N"): the writer never gives it lines again,
+// so the closings, which add up lines, and the reports, which leave voided documents out, agree.
+TEST_F(EscritorDeDocumentos, AVoidedDocumentIsNeverWrittenAgain)
+{
+    Escritor::Documento d = documento();
+    ASSERT_EQ(Escritor(tr()).escribir(d), QString());
+    ASSERT_EQ(tr().execute(QStringLiteral("DELETE FROM detalles_de_documentos WHERE idf_documento_contable = ?"), {d.id_documento_contable}), 0);
+    ASSERT_EQ(tr().execute(QStringLiteral("UPDATE documentos_contables SET estado_del_documento = 'N' WHERE id_documento_contable = ?"),
+                           {d.id_documento_contable}),
+              0);
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(Escritor(tr()).escribir(d), QStringLiteral("El documento está anulado: no se puede cambiar ni volver a tener líneas."));
+    tr().rollback();
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM detalles_de_documentos WHERE idf_documento_contable = ?"), {d.id_documento_contable}), 0);
+}
+
+TEST(NumeroDeReversion, MarksTheOriginalsNumberWithinTheColumn)
+{
+    const struct {
+        const char* original;
+        const char* reversion;
+    } casos[] = {
+        {"100", "R-100"},
+        {" F5-86808 ", "R-F5-86808"},
+        {"R-100", "R-R-100"},
+        {"", ""},
+        {"123456789012345678901234567890", "R-1234567890123456789012345678"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(Escritor::numero_de_reversion(QString::fromLatin1(c.original)), QString::fromLatin1(c.reversion)) << c.original;
+}
+
 // Another station closes the period while this one saves: the save waits for the close or
 // fails cleanly, and no document ever lands in the closed period.
 TEST_F(EscritorDeDocumentos, AClosingOnAnotherStationAndASaveNeverMeetInAClosedPeriod)

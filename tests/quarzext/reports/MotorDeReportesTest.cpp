@@ -13,11 +13,15 @@
 #include "reports/n_generador_de_reporte.h"
 #include "reports/wr_definido.h"
 #include "services/n_parametros_de_reportes.h"
+#include "sheets/u_boton_imagen.h"
+#include "sheets/vo_botones_reportes.h"
+#include "support/leer_libro.h"
 #include "support/quarzext/UsuarioDeParametros.h"
 #include "support/quarzext/w_marco_para_reportes.h"
 #include "support/quarzmain/ConexionDePrueba.h"
 #include "testing/Answers.h"
 #include "testing/FakeDesktop.h"
+#include "testing/User.h"
 
 #include <gtest/gtest.h>
 
@@ -275,7 +279,9 @@ TEST(GiroDeUnCruzado, ColumnsFollowTheOrderKeyCellsAddUpAndSixtyIsTheMost)
     }
 }
 
-TEST_F(MotorDeReportesTest, EveryReportOpensOnTheDemoCompanyRetrievesAndMakesAPdf)
+// The workbook's headings are what a reader of the report understands: each column's title,
+// also for the columns the page keeps out of sight, never the name the SQL gives it.
+TEST_F(MotorDeReportesTest, EveryReportOpensOnTheDemoCompanyRetrievesAndMakesAPdfAndAWorkbookHeadedByTitles)
 {
     QTemporaryDir dir;
     for (const QString& clase : n_definicion_de_reporte::clases()) {
@@ -301,6 +307,26 @@ TEST_F(MotorDeReportesTest, EveryReportOpensOnTheDemoCompanyRetrievesAndMakesAPd
         const QString pdf = dir.filePath(clase + ".pdf");
         EXPECT_EQ(dw.save_as(pdf, rt::DataWindow::PDF), 1);
         EXPECT_GT(QFileInfo(pdf).size(), 1000);
+
+        const QString libro = dir.filePath(clase + ".xlsx");
+        {
+            rt::testing::Answers respuestas;
+            respuestas.file(libro);
+            rt::testing::User::click(r->uo_botones()->boton(8));
+            rt::Application::process_posted();
+            EXPECT_TRUE(respuestas.boxes().isEmpty());
+        }
+        const QStringList filas = leer_libro(libro);
+        ASSERT_FALSE(filas.isEmpty());
+        const QStringList encabezados = filas.first().split(u'\t');
+        EXPECT_EQ(encabezados.size(), dw.definition().columns.size());
+        for (const rt::DwColumn& c : dw.definition().columns) {
+            EXPECT_FALSE(encabezados.contains(c.name)) << c.name.toStdString();
+        }
+        for (const QString& e : encabezados) {
+            EXPECT_FALSE(e.trimmed().isEmpty()) << filas.first().toStdString();
+            EXPECT_FALSE(e.contains(u'_')) << e.toStdString();
+        }
         r->close();
     }
 }

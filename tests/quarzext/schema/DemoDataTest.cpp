@@ -139,9 +139,18 @@ TEST(DemoData, SalesAndPurchasesCarryTheirVat)
 {
     TestDatabase db(TestDatabase::Content::Demo);
     auto tr = db.connect();
-    // The VAT split covers the document's value.
-    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE valor <> "
-                                         "bienes + servicios + importaciones + exportaciones + combustibles + otros_impuestos")),
+    // The VAT split covers the value of a document of the VAT books.
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables d JOIN tipos_de_documento t "
+                                         "ON t.id_tipo_de_documento = d.idf_tipo_de_documento WHERE t.libro <> 'N' AND d.valor <> "
+                                         "d.bienes + d.servicios + d.importaciones + d.exportaciones + d.combustibles + d.otros_impuestos")),
+              0);
+    // A cheque's or a deposit's value is what it moves on its bank account.
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables d JOIN tipos_de_documento t "
+                                         "ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
+                                         "JOIN cuentas_bancarias b ON b.id_cuentabancaria = t.idf_cuentabancaria "
+                                         "WHERE d.valor <> ABS((SELECT SUM(l.debe - l.haber) FROM detalles_de_documentos l "
+                                         "WHERE l.idf_documento_contable = d.id_documento_contable "
+                                         "AND l.idf_cuenta_contable = b.idf_cuenta_contable))")),
               0);
     EXPECT_GT(number(*tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE iva > 0 AND forma_del_iva = 2")), 0);
     EXPECT_GT(number(*tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE iva > 0 AND forma_del_iva = 1")), 0);

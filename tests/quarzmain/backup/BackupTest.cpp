@@ -330,10 +330,14 @@ TEST_F(Backup, CancelRunsTheSupportStatementOnlyWithTheChord)
     EXPECT_EQ(lineas(), 1);
     EXPECT_FALSE(rt::Keyboard::is_down(rt::Keyboard::KeyA + ('Q' - 'A'))) << "soltar la tecla la suelta";
 
-    // Escape, with the focus in the form, is Cancel: it closes, and under the chord it logs too.
+    // Escape, where the window put the keyboard when it opened, is Cancel: it closes, and under
+    // the chord it logs too.
     w = abrir_backup();
     ASSERT_NE(w, nullptr);
-    rt::testing::User::key(*w->dw_1(), Qt::Key_Escape);
+    ASSERT_TRUE(rt::testing::User::wait_until([&] {
+        return QApplication::activeWindow() == w->widget() && w->widget()->isAncestorOf(QApplication::focusWidget());
+    }));
+    rt::testing::User::key(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(w->is_open());
     EXPECT_EQ(lineas(), 1);
     w = abrir_backup();

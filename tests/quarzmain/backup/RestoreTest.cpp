@@ -1,6 +1,7 @@
 #include "VentanasDeBackup.h"
 
 #include "backup/n_orden_de_gbak.h"
+#include "core/Application.h"
 #include "core/Clock.h"
 #include "testing/Answers.h"
 #include "testing/User.h"
@@ -154,6 +155,24 @@ TEST_F(Restore, TheNameIsProposedWhenABackupIsChosenAndKept)
     w->close();
 }
 
+TEST_F(Restore, ABackupTypedInGetsTheNameTooButAUsersOwnNameStays)
+{
+    rt::Clock::set_fixed(QDateTime(QDate(2025, 4, 23), QTime(10, 15)));
+    w_restore_firebird* w = abrir_restore();
+    ASSERT_NE(w, nullptr);
+    poner(w, "backup", QStringLiteral("/c/QZ2_Backup_250423_101500.fbk"));
+    EXPECT_EQ(celda(w, u"archivo"), QStringLiteral("quarzmain_{2504231015}.FDB"));
+    // A proposed name follows the next backup typed in.
+    rt::Clock::set_fixed(QDateTime(QDate(2025, 4, 23), QTime(11, 30)));
+    poner(w, "backup", QStringLiteral("/c/otro.fbk"));
+    EXPECT_EQ(celda(w, u"archivo"), QStringLiteral("quarzmain_{2504231130}.FDB"));
+    poner(w, "archivo", QStringLiteral("contabilidad.fdb"));
+    poner(w, "backup", QStringLiteral("/c/tercero.fbk"));
+    EXPECT_EQ(celda(w, u"archivo"), QStringLiteral("contabilidad.fdb"));
+    rt::Clock::set_fixed(std::nullopt);
+    w->close();
+}
+
 TEST_F(Restore, ARequiredFieldLeftEmptyIsNamed)
 {
     const struct {
@@ -176,4 +195,17 @@ TEST_F(Restore, ARequiredFieldLeftEmptyIsNamed)
         EXPECT_FALSE(corrio());
         w->close();
     }
+}
+
+TEST_F(Restore, ItTakesTheKeyboardAndEscapeCancelsIt)
+{
+    w_restore_firebird* w = abrir_restore();
+    ASSERT_NE(w, nullptr);
+    rt::WeakRef<rt::Window> ref(w);
+    ASSERT_TRUE(rt::testing::User::wait_until([&] {
+        return QApplication::activeWindow() == w->widget() && w->widget()->isAncestorOf(QApplication::focusWidget());
+    }));
+    rt::testing::User::key(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(ref.get() && ref->is_open());
+    rt::Application::process_posted();
 }

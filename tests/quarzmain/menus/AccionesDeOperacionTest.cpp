@@ -4,6 +4,7 @@
 #include "menu/Menu.h"
 #include "menu/MenuBinder.h"
 #include "menus_de_prueba.h"
+#include "testing/Answers.h"
 #include "testing/User.h"
 
 #include <gtest/gtest.h>
@@ -179,7 +180,9 @@ TEST_F(AccionesDeOperacion, AnUnknownWindowClassIsReportedAndTheMenuStaysAsItWas
     const struct {
         const char* opcion;
         const char* clase;
-    } casos[] = {{"m_cierreanual", "w_cierre_anual"}, {"m_gráficadegastos", "wr_saldos_grafica_gastos"}};
+        const char* texto;
+    } casos[] = {{"m_cierreanual", "w_cierre_anual", "Esta ventana todavía no está disponible."},
+                 {"m_gráficadegastos", "wr_saldos_grafica_gastos", "Este reporte todavía no está disponible."}};
     const QString antes = describir(*marco()->menu());
     for (const auto& c : casos) {
         SCOPED_TRACE(c.opcion);
@@ -188,7 +191,14 @@ TEST_F(AccionesDeOperacion, AnUnknownWindowClassIsReportedAndTheMenuStaysAsItWas
         registro.unregister_class(clase);
         errores.clear();
         aperturas().clear();
-        EXPECT_TRUE(opcion(QString::fromUtf8(c.opcion))->activate());
+        {
+            // The user is told, not only the log.
+            rt::testing::Answers usuario;
+            usuario.box(QString::fromUtf8(c.texto), 1);
+            EXPECT_TRUE(opcion(QString::fromUtf8(c.opcion))->activate());
+            ASSERT_EQ(usuario.boxes().size(), 1);
+            EXPECT_EQ(usuario.boxes()[0].title, QStringLiteral("Mensaje"));
+        }
         registro.register_class(clase, fabrica);
         EXPECT_TRUE(aperturas().isEmpty());
         EXPECT_TRUE(errores.contains(QStringLiteral("error: No existe la clase \"%1\"").arg(clase))) << errores.join(u'\n').toStdString();

@@ -103,7 +103,8 @@ TEST_F(Ayuda, CtrlTListsEveryKeyOfTheMenus)
         filas.append(tabla->item(f, 0)->text() + QStringLiteral(" = ") + tabla->item(f, 1)->text());
     for (const char* fila : {"Indice de la ayuda = F1", "Consulta rápida de teclas = Ctrl+T",
                              "Mostrar o quitar ventana de Mensajes = Ctrl+M", "Cerrar = Ctrl+F4", "Imprimir... = Ctrl+P",
-                             "Menú por selección = Shift+F1"})
+                             "Menú por selección = Shift+F1", "Ingreso de documentos > Agregar línea = F4",
+                             "Ingreso de documentos > Quitar línea = Ctrl+Supr"})
         EXPECT_TRUE(filas.contains(QString::fromUtf8(fila))) << fila << "\n" << filas.join(u'\n').toStdString();
     for (const QString& f : filas) {
         EXPECT_FALSE(f.contains(u'&')) << f.toStdString();

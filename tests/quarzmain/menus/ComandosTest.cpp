@@ -4,6 +4,7 @@
 #include "menu/MenuBinder.h"
 #include "menus_de_prueba.h"
 #include "testing/Answers.h"
+#include "testing/FakeDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,17 @@ TEST_F(Comandos, SheetMenusCloseAndPrintTheActiveSheet)
 
 TEST_F(Comandos, PrinterSetupCalculatorToolbarsAndEmptying)
 {
+    rt::testing::FakeDesktop escritorio;
+    {
+        // No printer: the dialog would offer only a file.
+        escritorio.set_printers({});
+        rt::testing::Answers sin_impresora;
+        sin_impresora.box(QStringLiteral("No hay impresoras instaladas."), 1);
+        opcion(QStringLiteral("m_printersetup"))->activate();
+        ASSERT_EQ(sin_impresora.boxes().size(), 1);
+        EXPECT_EQ(sin_impresora.boxes()[0].title, QStringLiteral("Configuración de impresión"));
+        escritorio.set_printers({QStringLiteral("Impresora de la oficina")});
+    }
     rt::testing::Answers answers;
     answers.printer_setup(0);
     opcion(QStringLiteral("m_printersetup"))->activate();

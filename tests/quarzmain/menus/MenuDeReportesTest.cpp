@@ -1,5 +1,6 @@
 #include "app/globals.h"
 #include "core/Application.h"
+#include "core/ClassRegistry.h"
 #include "menu/Menu.h"
 #include "menu/MenuBinder.h"
 #include "menu/ShortcutCode.h"
@@ -7,6 +8,7 @@
 #include "menus/m_zudevirare_reporte.h"
 #include "menus/m_zudevirare_sheet.h"
 #include "menus_de_prueba.h"
+#include "testing/Answers.h"
 #include "testing/User.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +159,8 @@ QList<rt::MenuItem*> propias(const rt::Menu& menu)
     }
     return out;
 }
+
+const QString k_no_disponible = QStringLiteral("Este reporte todavía no está disponible.");
 
 class MenuDeReportes : public PruebaConMarco<w_marco_de_prueba> {
 protected:
@@ -377,9 +381,15 @@ TEST_F(MenuDeReportes, EachShortcutOpensItsItemsClassOncePerPressAndOnlyWithACom
                               QKeyEvent(QEvent::KeyPress, c.tecla, c.modificadores))),
                           con_empresa ? opcion(QString::fromUtf8(c.opcion)) : nullptr);
             }
-            User::key(*marco(), c.tecla, c.modificadores);
-            User::key(*marco(), c.tecla, c.modificadores);
-            rt::Application::process_posted();
+            {
+                // Alt+H belongs to the bank statement, whose class this frame does not have.
+                rt::testing::Answers usuario;
+                if (clase.isEmpty() && con_empresa)
+                    usuario.box(k_no_disponible, 1).box(k_no_disponible, 1);
+                User::key(*marco(), c.tecla, c.modificadores);
+                User::key(*marco(), c.tecla, c.modificadores);
+                rt::Application::process_posted();
+            }
             const QStringList esperadas = (!con_empresa || clase.isEmpty()) ? QStringList{} : QStringList(2, clase);
             const QStringList vistas = abiertas();
             if (clase.isEmpty()) {
@@ -390,4 +400,17 @@ TEST_F(MenuDeReportes, EachShortcutOpensItsItemsClassOncePerPressAndOnlyWithACom
             cerrar_las_hojas();
         }
     }
+}
+
+TEST_F(MenuDeReportes, TheDiscontinuedReportsSayTheyAreNotThereYet)
+{
+    empresa(true);
+    rt::MenuItem* item = opcion(QStringLiteral("m_reportesdescontinuados"));
+    ASSERT_NE(item, nullptr);
+    if (item->item_count() > 0)
+        GTEST_SKIP() << "the discontinued reports have their items";
+    rt::testing::Answers usuario;
+    usuario.box(QStringLiteral("Los reportes descontinuados todavía no están disponibles."), 1);
+    EXPECT_TRUE(item->activate());
+    EXPECT_TRUE(abiertas().isEmpty());
 }

@@ -175,13 +175,15 @@ TEST_F(Soporte, TheScriptGivesTheDatabaseItsOwnColumnOrder)
     qz::gn_conexion = &conexion;
     QString script;
     {
+        // The script goes to the clipboard; the box only says so, whatever its length.
         Answers usuario;
         usuario.box(1);
         ASSERT_TRUE(opcion(QStringLiteral("m_generadordescriptdeorden"))->activate());
         ASSERT_EQ(usuario.boxes().size(), 1);
         EXPECT_EQ(usuario.boxes()[0].title, QStringLiteral("Texto"));
+        EXPECT_EQ(usuario.boxes()[0].text, QStringLiteral("El script de orden (%1 líneas) fue copiado al portapapeles.")
+                                                .arg(escritorio_.clipboard().count(u'\n')));
         script = escritorio_.clipboard();
-        EXPECT_EQ(usuario.boxes()[0].text, script);
     }
     ASSERT_TRUE(script.endsWith(QStringLiteral(";\r\n")));
     const QStringList lineas = script.left(script.size() - 2).split(QStringLiteral("\r\n"));
@@ -241,7 +243,7 @@ TEST_F(Soporte, AFailedQueryGivesAnEmptyScript)
 {
     // No connection at all: the retrieve fails and nothing is said of it.
     Answers usuario;
-    usuario.box(QString(), 1);
+    usuario.box(QStringLiteral("No se leyó ninguna columna: el script de orden está vacío."), 1);
     ASSERT_TRUE(opcion(QStringLiteral("m_generadordescriptdeorden"))->activate());
     EXPECT_EQ(escritorio_.clipboard(), QString());
     ASSERT_EQ(usuario.boxes().size(), 1);

@@ -1,10 +1,14 @@
 #include "menu/MenuTableCheck.h"
+#include "menu/Pictures.h"
 #include "menus/m_zudevirare_frame.h"
 #include "menus/m_zudevirare_reporte.h"
 #include "menus/m_zudevirare_sheet.h"
+#include "sheets/vo_botones_reportes.h"
 #include "menus_de_prueba.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -575,6 +579,29 @@ TEST(TablasDelMenu, TheFrameToolbarInOrder)
                                     "883 m_consultarápidadedocumentos", "884 m_consultayreversióndedocumentos",
                                     "900 m_exportarlosdatosdeunaempresa", "990 m_mensajes", "995 m_helpindex",
                                     "999 m_enlacesrecomendados", "1000 m_exit"}));
+}
+
+// A picture the program does not know shows as an empty frame on its button.
+TEST(TablasDelMenu, EveryPictureOfTheMenusAndTheReportBarIsOneThePicturesKnow)
+{
+    m_zudevirare_frame marco;
+    m_zudevirare_sheet hoja;
+    m_zudevirare_reporte reporte;
+    QStringList desconocidas;
+    const std::function<void(const rt::MenuItem&)> recorrer = [&](const rt::MenuItem& item) {
+        for (const QString& imagen : {item.toolbar_picture(), item.toolbar_pressed_picture()})
+            if (!imagen.isEmpty() && !rt::Pictures::is_known(imagen))
+                desconocidas << item.name() + u' ' + imagen;
+        for (const rt::MenuItem* hijo : item.items())
+            recorrer(*hijo);
+    };
+    for (const rt::Menu* m : {static_cast<const rt::Menu*>(&marco), static_cast<const rt::Menu*>(&hoja),
+                              static_cast<const rt::Menu*>(&reporte)})
+        recorrer(*m);
+    for (const QString& imagen : vo_botones_reportes::imagenes())
+        if (!rt::Pictures::is_known(imagen))
+            desconocidas << QStringLiteral("vo_botones_reportes ") + imagen;
+    EXPECT_TRUE(desconocidas.isEmpty()) << desconocidas.join(u'\n').toStdString();
 }
 
 TEST(TablasDelMenu, SheetAndReportMenusDifferOnlyWhereTheySay)

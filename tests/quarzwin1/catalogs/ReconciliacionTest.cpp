@@ -432,7 +432,7 @@ TEST_F(Reconciliacion, FiveMarksAreSavedAllOrNothing)
              ejecutar(QStringLiteral("DELETE FROM periodos_conciliacion WHERE id_periodo_conciliacion = 'PC-202403'"));
              return std::unique_ptr<rt::Transaction>();
          },
-         "FOREIGN KEY"},
+         "se refiere a un dato que no existe"},
         {"another user holds one of the rows", "PC-202401",
          [this] {
              auto ocupada = conexion.database().connect();
@@ -441,7 +441,7 @@ TEST_F(Reconciliacion, FiveMarksAreSavedAllOrNothing)
                        0);
              return ocupada;
          },
-         "lock"},
+         "Otro usuario está modificando"},
     };
     periodo(QStringLiteral("PC-202403"), 202403, QStringLiteral("Marzo 2024"));
     // A held row answers after a second, not after the program's ten.

@@ -192,6 +192,17 @@ TEST_F(SalvarDatawindowClipboardTest, ListaLosObjetosDelDetalleConTipoDeIzquierd
             EXPECT_EQ(l.get_item_number(3, QStringLiteral("orden")), 1200.0);
             EXPECT_EQ(l.get_item_string(8, QStringLiteral("tipo")), QStringLiteral("compute"));
             EXPECT_EQ(l.get_item_string(8, QStringLiteral("coltype")), QStringLiteral("number"));
+            // What the user reads: the kinds in Spanish, not the definition's words.
+            const struct {
+                int fila;
+                const char* objeto;
+                const char* visto;
+            } vistos[] = {{3, "coltype_es", "Número con decimales"}, {3, "tipo_es", "Columna"},
+                          {8, "coltype_es", "Número"},              {8, "tipo_es", "Cálculo"}};
+            for (const auto& v : vistos)
+                EXPECT_EQ(l.describe(QStringLiteral("Evaluate('%1', %2)").arg(QString::fromLatin1(v.objeto)).arg(v.fila)),
+                          QString::fromUtf8(v.visto))
+                    << v.objeto << " " << v.fila;
             const rt::DataWindow& o = *w.dw_2();
             ASSERT_EQ(o.row_count(), 1);
             EXPECT_TRUE(o.get_item(1, QStringLiteral("delimitador_de_strings")).string_or().isEmpty());

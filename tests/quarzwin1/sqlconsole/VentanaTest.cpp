@@ -247,3 +247,13 @@ TEST_F(ConsolaSql, UnUsuarioConRestriccionesNoLaAbre)
     EXPECT_EQ(abrir(), nullptr);
     EXPECT_EQ(rt::Window::find_open(QStringLiteral("w_sql_commander")), nullptr);
 }
+
+// Typed keys, not text put into the edit: the cell gets its edit only when it fits the area.
+TEST_F(ConsolaSql, WhatTheUserTypesAtOnceLandsInTheInput)
+{
+    w_sql_commander* w = abrir();
+    ASSERT_NE(w, nullptr);
+    User::type(*w, QStringLiteral("SELECT 1"));
+    ASSERT_NE(w->dw_2()->editor(), nullptr);
+    EXPECT_EQ(w->dw_2()->get_text(), QStringLiteral("SELECT 1"));
+}

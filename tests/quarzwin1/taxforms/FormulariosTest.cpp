@@ -92,6 +92,23 @@ protected:
 
 RT_REGISTER_CLASS(w_formularios_espia);
 
+TEST_F(Formularios, IsTitledWhileThePeriodIsBeingChosen)
+{
+    QString titulo;
+    {
+        rt::testing::Answers usuario;
+        usuario.drive(QStringLiteral("w_seleccion_de_periodo"), [&](rt::Window& selector) {
+            if (rt::Window* hoja = rt::Window::find_open(QStringLiteral("w_periodos_mensuales_formularios")))
+                titulo = hoja->title();
+            selector.close();
+        });
+        rt::Window::open(QStringLiteral("w_periodos_mensuales_formularios"));
+        rt::Application::process_posted();
+    }
+    EXPECT_EQ(titulo, QStringLiteral("Formularios"));
+    rt::Application::process_posted();
+}
+
 TEST_F(Formularios, OpensOnThePeriodChosenWithItsDocumentAndLines)
 {
     w_periodos_mensuales_formularios* w = abrir(k_enero);

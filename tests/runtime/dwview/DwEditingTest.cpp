@@ -207,6 +207,37 @@ TEST_F(DwEditing, ItemChangedAndItemErrorAnswersDecideWhatHappens)
     }
 }
 
+// An amount that starts selected is replaced by the first key; without edit.autoselect the key
+// lands before the shown value, however the user came into the cell.
+TEST_F(DwEditing, AnAutoSelectEditIsReplacedByWhatIsTyped)
+{
+    const struct {
+        const char* autoselect;
+        bool by_click;
+        const char* text;
+    } cases[] = {
+        {"no", false, "71500.00"},
+        {"yes", false, "7"},
+        {"yes", true, "7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.autoselect) + (c.by_click ? " click" : " tab"));
+        ASSERT_EQ(dw->modify(QStringLiteral("monto.edit.autoselect=%1").arg(QLatin1String(c.autoselect))), QString());
+        if (c.by_click) {
+            ASSERT_EQ(dw->set_column(QStringLiteral("nombre")), 1);
+            User::click(*dw, 1, QStringLiteral("monto"));
+        } else {
+            ASSERT_EQ(dw->set_column(QStringLiteral("tipo")), 1);
+            User::key(*dw, Qt::Key_Tab);
+        }
+        ASSERT_EQ(dw->get_column_name(), QStringLiteral("monto"));
+        type(QStringLiteral("7"));
+        EXPECT_EQ(dw->get_text(), QString::fromLatin1(c.text));
+        dw->set_text(QStringLiteral("1500.00"));
+        ASSERT_EQ(dw->accept_text(), 1);
+    }
+}
+
 TEST_F(DwEditing, ProtectAndTabOrderKeepTheFocusOffLockedCells)
 {
     EXPECT_EQ(dw->set_column(QStringLiteral("codigo")), -1) << "protected on a stored row";
