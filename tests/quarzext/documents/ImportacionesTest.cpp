@@ -307,7 +307,7 @@ TEST_F(Importaciones, ALockHeldByAnotherStationRollsTheWholeImportBack)
         EXPECT_TRUE(w->of_importar().isEmpty());
         const QString dicho = usuario.boxes().value(1).text;
         EXPECT_TRUE(dicho.startsWith(u"No se importó nada.\n")) << dicho.toStdString();
-        EXPECT_TRUE(dicho.contains(u"Otro usuario está modificando estos mismos datos; intente de nuevo")) << dicho.toStdString();
+        EXPECT_TRUE(dicho.contains(u"Otro usuario está guardando en el mismo período; intente de nuevo.")) << dicho.toStdString();
     }
     EXPECT_EQ(todos_los_documentos(), docs);
     EXPECT_EQ(importaciones(), 0);
