@@ -2,51 +2,21 @@
 // window as the administrator, fills its form with the tool, the backup, the folder and the
 // file name it is given, says "listo" and runs it, saying "caja <text>" for each box and "fin"
 // at the end. Arguments: data folder, configuration folder, tool, backup, folder, file name.
+#include "ProgramaDePrueba.h"
 #include "app/globals.h"
 #include "backup/w_restore_firebird.h"
-#include "core/Application.h"
-#include "db/FirebirdEnvironment.h"
 #include "dw/view/DataWindow.h"
-#include "platform/Paths.h"
-#include "quarzext.h"
-#include "win/Responder.h"
 #include "win/Window.h"
 
-#include <QApplication>
 #include <QPushButton>
 
 #include <cstdio>
 
-namespace {
-
-class Aceptar : public rt::Responder {
-public:
-    int answer_message_box(const rt::MessageBoxRequest& r) override
-    {
-        std::printf("caja %s\n", r.text.toUtf8().constData());
-        std::fflush(stdout);
-        return 1;
-    }
-    bool answer_response_window(const rt::ResponseRequest&) override { return true; }
-    void drive(rt::Window&) override {}
-};
-
-} // namespace
-
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    if (argc != 7)
-        return 2;
-    rt::Application runtime;
-    Aceptar usuario;
-    rt::Responder::install(&usuario);
-    rt::Paths::set_data_dir(QString::fromLocal8Bit(argv[1]));
-    rt::Paths::set_config_dir(QString::fromLocal8Bit(argv[2]));
-    if (!rt::FirebirdEnvironment::prepare(rt::Paths::data_dir()))
-        return 3;
-    quarzext_load();
+    ProgramaDePrueba programa(argc, argv, 6);
+    if (programa.fallo())
+        return programa.fallo();
     qz::gs_usuario = QStringLiteral("admin");
     auto* w = dynamic_cast<w_restore_firebird*>(rt::Window::open(QStringLiteral("w_restore_firebird")));
     if (!w)

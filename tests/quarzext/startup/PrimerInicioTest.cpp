@@ -5,10 +5,10 @@
 #include "db/Transaction.h"
 #include "services/n_administrador_de_conexiones.h"
 #include "support/TestDatabase.h"
+#include "support/esperar.h"
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,18 +22,6 @@
 #include <csignal>
 
 namespace {
-
-// Waits for a condition, up to a bound.
-bool esperar(const std::function<bool()>& listo, int ms)
-{
-    const QDeadlineTimer plazo(ms);
-    while (!listo()) {
-        if (plazo.hasExpired())
-            return false;
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 // The program itself, started as a user starts it, with its data and configuration folders
 // in a folder of its own: a first start there is a first start.

@@ -3,16 +3,14 @@
 #include "db/FirebirdEnvironment.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "platform/Paths.h"
+#include "support/esperar.h"
 #include "testing/Answers.h"
 #include "testing/User.h"
 
-#include "platform/Paths.h"
-
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
 
 #include <functional>
 
@@ -70,18 +68,6 @@ QByteArray suma(const QString& path)
     QFile f(path);
     QCryptographicHash h(QCryptographicHash::Sha256);
     return f.open(QIODevice::ReadOnly) && h.addData(&f) ? h.result() : QByteArray();
-}
-
-// Waits for a condition, up to a bound that only a hung run reaches.
-bool esperar(const std::function<bool()>& listo, int ms = 120000)
-{
-    const QDeadlineTimer plazo(ms);
-    while (!listo()) {
-        if (plazo.hasExpired())
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
 }
 
 // A process that still runs (a zombie has ended).
