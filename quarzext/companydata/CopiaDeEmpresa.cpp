@@ -247,18 +247,26 @@ private:
     }
 
     // Every value must fit its column as this database declares it: the engine would round a
-    // third decimal away, or refuse in its own words.
-    bool valores_caben(const Tabla& base, const ArchivoDeEmpresa::Tabla& cabeza, const QList<rt::Value>& fila, qint64 numero)
+    // third decimal away, or refuse in its own words. The columns of the rows being read are
+    // looked up once, at their table's head.
+    void definiciones_de(const Tabla& base, const ArchivoDeEmpresa::Tabla& cabeza)
     {
-        for (qsizetype c = 0; c < fila.size() && c < cabeza.columnas.size(); ++c) {
-            const qsizetype i = base.columnas.indexOf(cabeza.columnas[c]);
-            if (i < 0 || i >= base.definiciones.size())
-                continue;
-            if (const auto motivo = base.definiciones[i].no_cabe(fila[c]))
-                return falla(error_, QStringLiteral("%1 no se puede importar: la columna «%2» %3.")
-                                         .arg(RevisionDeImportacion::fila(base, cabeza.columnas, fila, numero), cabeza.columnas[c],
-                                              *motivo));
+        revisada_ = &base;
+        definiciones_.clear();
+        for (const QString& c : cabeza.columnas) {
+            const qsizetype i = base.columnas.indexOf(c);
+            definiciones_.append(i >= 0 && i < base.definiciones.size() ? &base.definiciones[i] : nullptr);
         }
+        numero_ = 0;
+    }
+    bool valores_caben(const ArchivoDeEmpresa::Tabla& cabeza, const QList<rt::Value>& fila)
+    {
+        for (qsizetype c = 0; c < fila.size() && c < definiciones_.size(); ++c)
+            if (definiciones_[c])
+                if (const auto motivo = definiciones_[c]->no_cabe(fila[c]))
+                    return falla(error_, QStringLiteral("%1 no se puede importar: la columna «%2» %3.")
+                                             .arg(RevisionDeImportacion::fila(*revisada_, cabeza.columnas, fila, numero_),
+                                                  cabeza.columnas[c], *motivo));
         return true;
     }
 
@@ -323,8 +331,7 @@ private:
                 return false;
             de_fuera_.append(cabeza);
             actual_ = &de_fuera_.last();
-            revisada_ = base;
-            numero_ = 0;
+            definiciones_de(*base, cabeza);
             return true;
         }
         const Tabla* base = catalogo_.tabla(cabeza.nombre);
@@ -341,9 +348,8 @@ private:
         del_archivo_.insert(cabeza.nombre);
         nombre_actual_ = cabeza.nombre;
         es_empresas_ = cabeza.nombre == u"empresas";
-        revisada_ = base;
         cabeza_ = cabeza;
-        numero_ = 0;
+        definiciones_de(*base, cabeza);
         return true;
     }
 
@@ -354,7 +360,7 @@ private:
         ++numero_;
         if (actual_) {
             actual_->filas.append(fila);
-            return valores_caben(*revisada_, *actual_, fila, numero_);
+            return valores_caben(*actual_, fila);
         }
         const rt::Value& empresa = fila.at(columna_empresa_);
         if (empresa.is_null())
@@ -364,7 +370,7 @@ private:
                                      .arg(nombre_actual_, empresa.to_string()));
         if (es_empresas_)
             ++empresas_;
-        return valores_caben(*revisada_, cabeza_, fila, numero_);
+        return valores_caben(cabeza_, fila);
     }
 
     bool revisada()
@@ -602,6 +608,7 @@ private:
     ArchivoDeEmpresa::Tabla* actual_ = nullptr; // where the outside rows being read go
     const Tabla* revisada_ = nullptr;           // this database's table of the rows being read
     ArchivoDeEmpresa::Tabla cabeza_;            // and the file's head of it
+    QList<const TablasDeEmpresa::Columna*> definiciones_; // this database's column of each of its columns
     qint64 numero_ = 0;                         // rows of it read so far
 
     // second pass
