@@ -14,15 +14,16 @@
 
 bool qz_puede_importar_empresas()
 {
-    // The same right as the export and the emptying, on the company open now.
-    return qz_rutina_permitida(QStringLiteral("of_habilitar_exportar_y_vaciar"));
+    // A company added to the database is work on the whole database, as the emptying is.
+    return qz_rutina_permitida(QStringLiteral("of_habilitar_toda_la_base"));
 }
 
 std::int16_t f_importar_empresa(const QString& path)
 {
     // The menu item follows the right; this holds whatever way the import was reached.
     if (!qz_puede_importar_empresas()) {
-        rt::message_box(QStringLiteral("Error"), QStringLiteral("Usted no tiene derecho a importar los datos de una empresa."),
+        rt::message_box(QStringLiteral("Error"), QStringLiteral("Usted no tiene derecho a importar los datos de una empresa: solo el usuario admin o un "
+                                       "usuario con derecho 9 puede hacerlo."),
                         rt::Icon::StopSign);
         return -1;
     }

@@ -530,6 +530,12 @@ bool w_documentos_contables::of_hay_cambios()
     return dw_2()->modified_count() + dw_3()->modified_count() + dw_3()->deleted_count() > 0;
 }
 
+bool w_documentos_contables::has_unsaved_changes() const
+{
+    return (ib_nuevo || !is_documento.isEmpty()) && dw_2() && dw_3()
+        && dw_2()->modified_count() + dw_3()->modified_count() + dw_3()->deleted_count() > 0;
+}
+
 bool w_documentos_contables::resolver_cambios()
 {
     if (!of_hay_cambios())

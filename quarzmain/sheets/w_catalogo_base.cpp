@@ -188,6 +188,8 @@ bool w_catalogo_base::of_hay_cambios()
     return dw_1_->modified_count() + dw_1_->deleted_count() > 0;
 }
 
+bool w_catalogo_base::has_unsaved_changes() const { return dw_1_ && dw_1_->modified_count() + dw_1_->deleted_count() > 0; }
+
 int w_catalogo_base::fila_sin_llave() const
 {
     if (is_columna_llave.isEmpty())

@@ -46,6 +46,7 @@ public:
     virtual void ue_ordenar_filas();
     // Whether something typed, inserted or deleted has not been saved yet.
     virtual bool of_hay_cambios();
+    bool has_unsaved_changes() const override;
 
     // The grid's events (see the class comment).
     virtual std::int32_t ue_salvar();

@@ -179,6 +179,8 @@ std::int32_t w_proceso_cambiar_cuenta_detalles::of_salvar(bool preguntar, bool o
     return 1;
 }
 
+bool w_proceso_cambiar_cuenta_detalles::has_unsaved_changes() const { return dw_1() && dw_1()->modified_count() > 0; }
+
 rt::Value w_proceso_cambiar_cuenta_detalles::closequery(const rt::Args&)
 {
     if (dw_1()->modified_count() == 0)

@@ -23,6 +23,7 @@ public:
     // Stores the grid's lines: 1 when stored, 0 when the user declined, -1 on failure (told
     // to the user, rolled back, the changes still pending in the grid).
     std::int32_t of_salvar(bool preguntar, bool otra_seleccion);
+    bool has_unsaved_changes() const override;
 
 protected:
     void registrar_botones(vo_botones& barra) override;

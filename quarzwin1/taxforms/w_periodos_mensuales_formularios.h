@@ -90,6 +90,7 @@ private:
     void recuperar(const QString& periodo);
     void proteger_lineas();
     int cambios_pendientes() const;
+    bool has_unsaved_changes() const override { return cambios_pendientes() > 0; }
     // The checks that the delete and the void share: the user's right, the document's key and
     // its applications. The row's document key, or nothing when the user was told why not.
     std::optional<QString> documento_que_se_puede_quitar(int fila);

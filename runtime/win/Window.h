@@ -127,6 +127,11 @@ public:
     // parent while it is open belong to it.
     static Window* main_frame();
 
+    // Whether the window holds work the user has not saved, as its close would ask about. Read
+    // when the program is ended from outside (a signal), where nothing may be asked: it only
+    // looks, without accepting pending text or touching the database.
+    virtual bool has_unsaved_changes() const { return false; }
+
     // Called by the widgets; not for scripts.
     bool handle_close_request();
     void handle_resize();

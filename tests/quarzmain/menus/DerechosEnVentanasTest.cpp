@@ -55,13 +55,12 @@ const QStringList k_codigo_3 = {"m_exportarlosdatosdeunaempresa",
                                 "m_monitoreodeladministrador",
                                 "m_soporte",
                                 "m_sql"};
-// The basic restriction alone, what any code the rule does not name loses (import follows export).
+// The basic restriction alone, what any code the rule does not name loses; the import and the
+// emptying, work on the whole database, go for every restricted code.
 QStringList basica()
 {
     QStringList out = k_codigo_3;
     out.removeAll(QStringLiteral("m_exportarlosdatosdeunaempresa"));
-    out.removeAll(QStringLiteral("m_importarlosdatosdeunaempresa"));
-    out.removeAll(QStringLiteral("m_vaciadototaldelosdatos"));
     return out;
 }
 QStringList union_en_orden(const rt::MenuItem& menu, const QStringList& a, const QStringList& b)

@@ -40,7 +40,7 @@ const char* const k_archivo =
     "ayuda=«Exportar los datos de la empresa que se seleccione para tal fin» imagen=tousb1_16x16.png barra=«Exportar» "
     "orden=900 derechos=of_habilitar_exportar_y_vaciar\n"
     "m_importarlosdatosdeunaempresa «Importar los datos de una empresa» tag=«SMPREFIJO=Archivo» "
-    "derechos=of_habilitar_exportar_y_vaciar\n"
+    "derechos=of_habilitar_toda_la_base\n"
     "m_eliminarunatotalmenteunaempresa «Eliminar los datos de una empresa» tag=«SMPREFIJO=Archivo» "
     "derechos=of_habilitar_eliminar_empresa\n"
     "m_121011071801 «-»\n"
@@ -50,7 +50,7 @@ const char* const k_archivo =
     "tag=«SMPREFIJO=Archivo» derechos=of_habilitar_administracion\n"
     "m_1912252013 «-» oculta\n"
     "m_vaciadototaldelosdatos «Vaciado de la base de datos» tag=«SMPREFIJO=Archivo» sin_boton "
-    "derechos=of_habilitar_exportar_y_vaciar\n"
+    "derechos=of_habilitar_exportar_y_vaciar,of_habilitar_toda_la_base\n"
     "m_dash3 «-»\n"
     "m_exit «S&alir» tag=«SMPREFIJO=Archivo» ayuda=«Salir del programa» imagen=exit! "
     "barra=«Terminar,Terminar la aplicación» orden=1000 espacio=1\n";
