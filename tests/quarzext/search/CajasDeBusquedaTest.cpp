@@ -1,15 +1,12 @@
 #include "app/globals.h"
 #include "core/Application.h"
-#include "dashboards/w_tablero_cuenta_contable.h"
 #include "dashboards/w_tablero_notas_empresas.h"
 #include "db/Transaction.h"
 #include "dialogs/u_dw_busqueda.h"
 #include "dialogs/u_dw_busqueda_campo.h"
 #include "dialogs/w_mastersearch.h"
 #include "dw/view/DataWindow.h"
-#include "queries/w_consulta_rapida_de_documentos.h"
-#include "queries/w_consulta_y_reversion_de_documentos.h"
-#include "queries/w_integracion_de_saldos.h"
+#include "queries/w_consulta_base.h"
 #include "search/ws_busqueda_inteligente.h"
 #include "support/quarzext/LibrosConOtraEmpresa.h"
 #include "support/quarzext/w_marco_para_reportes.h"
@@ -78,6 +75,19 @@ protected:
         rt::Window::open_response(clase, QString());
         return b;
     }
+    // A query window's text box, searched with Enter: the text it kept, the rows it shows.
+    static Busqueda en_consulta(const QString& clase, const char* caja, const QString& texto)
+    {
+        auto* w = dynamic_cast<w_consulta_base*>(rt::Window::open(clase));
+        QLineEdit* campo = w ? w->widget()->findChild<QLineEdit*>(QString::fromLatin1(caja)) : nullptr;
+        if (!campo)
+            return {};
+        campo->setText(texto);
+        User::key(campo, Qt::Key_Return);
+        const Busqueda b{campo->text(), w->dw_1()->row_count()};
+        w->close();
+        return b;
+    }
     static Busqueda en_busqueda_inteligente(ws_busqueda_inteligente* w)
     {
         if (!w)
@@ -124,27 +134,9 @@ TEST_F(CajasDeBusqueda, LongTextsAreCutAndQuotesArePlainCharactersWithoutADataba
              return b;
          }},
         {"quick document lookup", 500, true,
-         [](const QString& t) {
-             auto* w = dynamic_cast<w_consulta_rapida_de_documentos*>(rt::Window::open(QStringLiteral("w_consulta_rapida_de_documentos")));
-             if (!w)
-                 return Busqueda{};
-             w->sle_texto()->setText(t);
-             User::key(w->sle_texto(), Qt::Key_Return);
-             const Busqueda b{w->sle_texto()->text(), w->dw_1()->row_count()};
-             w->close();
-             return b;
-         }},
+         [](const QString& t) { return en_consulta(QStringLiteral("w_consulta_rapida_de_documentos"), "sle_texto", t); }},
         {"companies' notes", w_tablero_notas_empresas::k_largo_filtro, false,
-         [](const QString& t) {
-             auto* w = dynamic_cast<w_tablero_notas_empresas*>(rt::Window::open(QStringLiteral("w_tablero_notas_empresas")));
-             if (!w)
-                 return Busqueda{};
-             w->sle_filtro()->setText(t);
-             User::key(w->sle_filtro(), Qt::Key_Return);
-             const Busqueda b{w->sle_filtro()->text(), w->dw_1()->row_count()};
-             w->close();
-             return b;
-         }},
+         [](const QString& t) { return en_consulta(QStringLiteral("w_tablero_notas_empresas"), "sle_filtro", t); }},
     };
     for (const auto& caja : cajas) {
         SCOPED_TRACE(caja.nombre);
