@@ -6,6 +6,7 @@
 #include "db/DbErrorText.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
+#include "search/n_largo_de_columnas.h"
 #include "win/MessageBox.h"
 
 #include <QHBoxLayout>
@@ -24,6 +25,7 @@ void w_tablero_cuenta_contable::crear_filtros(QHBoxLayout* fila)
     auto* etiqueta = new QLabel(QStringLiteral("&Cuenta:"), widget());
     sle_cuenta_ = new QLineEdit(widget());
     sle_cuenta_->setObjectName(QStringLiteral("sle_cuenta"));
+    n_largo_de_columnas::limitar(sle_cuenta_, n_largo_de_columnas::de(QStringLiteral("cuentas_contables"), QStringLiteral("cuenta")));
     etiqueta->setBuddy(sle_cuenta_);
     fila->addWidget(etiqueta);
     fila->addWidget(sle_cuenta_, 1);

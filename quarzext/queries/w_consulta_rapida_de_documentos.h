@@ -9,9 +9,6 @@ class QLineEdit;
 class w_consulta_rapida_de_documentos : public w_consulta_base {
 public:
     static constexpr int k_maximo = 500;
-    // The widths of documentos_contables.numero and .descripcion.
-    static constexpr int k_ancho_numero = 30;
-    static constexpr int k_ancho_descripcion = 500;
 
     w_consulta_rapida_de_documentos();
     int of_buscar() override;
@@ -22,4 +19,7 @@ protected:
 
 private:
     QLineEdit* sle_texto_ = nullptr;
+    // Characters documentos_contables.numero and .descripcion take; 0 unknown.
+    int ancho_numero_ = 0;
+    int ancho_descripcion_ = 0;
 };

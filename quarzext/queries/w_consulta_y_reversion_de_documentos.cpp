@@ -9,6 +9,7 @@
 #include "db/Transaction.h"
 #include "services/f_avisar_cambio_en_libros.h"
 #include "dw/view/DataWindow.h"
+#include "search/n_largo_de_columnas.h"
 #include "win/MessageBox.h"
 
 #include <QComboBox>
@@ -77,6 +78,7 @@ void w_consulta_y_reversion_de_documentos::crear_filtros(QHBoxLayout* fila)
     etiquetar(QStringLiteral("&Tipo:"), ddlb_tipo_);
     sle_numero_ = new QLineEdit(widget());
     sle_numero_->setObjectName(QStringLiteral("sle_numero"));
+    n_largo_de_columnas::limitar(sle_numero_, n_largo_de_columnas::de(QStringLiteral("documentos_contables"), QStringLiteral("numero")));
     etiquetar(QStringLiteral("&Número:"), sle_numero_, 1);
     const QDate hoy = rt::Clock::today();
     const auto fecha = [&](const char* nombre, const QString& texto, const QDate& valor) {

@@ -7,6 +7,7 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
+#include "search/n_largo_de_columnas.h"
 #include "win/MessageBox.h"
 
 #include <QComboBox>
@@ -38,6 +39,7 @@ void w_integracion_de_saldos::crear_filtros(QHBoxLayout* fila)
     auto* etiqueta_cuenta = new QLabel(QStringLiteral("&Cuenta:"), widget());
     sle_cuenta_ = new QLineEdit(widget());
     sle_cuenta_->setObjectName(QStringLiteral("sle_cuenta"));
+    n_largo_de_columnas::limitar(sle_cuenta_, n_largo_de_columnas::de(QStringLiteral("cuentas_contables"), QStringLiteral("cuenta")));
     etiqueta_cuenta->setBuddy(sle_cuenta_);
     auto* etiqueta_periodo = new QLabel(QStringLiteral("&Período:"), widget());
     ddlb_periodo_ = new QComboBox(widget());

@@ -9,11 +9,13 @@
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "menu/Menu.h"
+#include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones.h"
 #include "win/Keyboard.h"
 #include "win/MessageBox.h"
 #include "win/Units.h"
 
+#include <QCursor>
 #include <QPalette>
 #include <QSet>
 #include <QWidget>
@@ -32,6 +34,10 @@ constexpr int k_f11 = Keyboard::F1 + 10;
 constexpr int k_f12 = Keyboard::F1 + 11;
 constexpr int k_b = Keyboard::KeyA + 1;
 constexpr int k_q = Keyboard::KeyA + 16;
+
+// Slots of the bar beyond the save, retrieve and help of every forms sheet.
+constexpr int k_boton_eliminar = 3;
+constexpr int k_boton_anular = 4;
 
 // The header's designed size, in units: the eight taxes' forms side by side.
 constexpr int k_ancho_dw_1 = 3500;
@@ -91,6 +97,12 @@ w_periodos_mensuales_formularios::w_periodos_mensuales_formularios()
         of_abrir_documento();
         return rt::Value();
     });
+    define_event(QStringLiteral("ue_eliminar_documento"), [this](const rt::Args&) {
+        of_eliminar_documento();
+        return rt::Value();
+    });
+    // F6 and the bar's button void the document shown.
+    define_event(QStringLiteral("ue_anular"), [this](const rt::Args&) { return dw_1()->trigger_event(QStringLiteral("ue_anular_documento")); });
 }
 
 w_periodos_mensuales_formularios::~w_periodos_mensuales_formularios() = default;
@@ -107,6 +119,10 @@ void w_periodos_mensuales_formularios::create_controls()
         uo_botones_->of_estilo_botones(false);
         uo_botones_->of_agregar_boton(1, QStringLiteral("SaveToDisk.jpg"), {}, QStringLiteral("ue_salvar"), QStringLiteral("Salvar (F11)"));
         uo_botones_->of_agregar_boton(2, QStringLiteral("Retrieve.jpg"), {}, QStringLiteral("ue_abrir"), QStringLiteral("Recuperar"));
+        uo_botones_->of_agregar_boton(k_boton_eliminar, QStringLiteral("DeleteRow!"), {}, QStringLiteral("ue_eliminar_documento"),
+                                      QStringLiteral("Eliminar documento"));
+        uo_botones_->of_agregar_boton(k_boton_anular, QStringLiteral("anular.png"), {}, QStringLiteral("ue_anular"),
+                                      QStringLiteral("Anular documento (F6)"));
         uo_botones_->of_agregar_boton(11, QStringLiteral("Help.png"), {}, QStringLiteral("ue_ayuda"), QStringLiteral("Ayuda"));
         return rt::Value();
     });
@@ -178,6 +194,8 @@ rt::Value w_periodos_mensuales_formularios::key(const rt::Args& a)
         dw_1()->post_event(QStringLiteral("ue_agregar_fila"));
     else if (tecla == k_f12)
         post_event(QStringLiteral("ue_imprimir"));
+    else if (tecla == k_f6)
+        post_event(QStringLiteral("ue_anular"));
     else if (tecla == k_f7 && banderas == 0)
         post_event(QStringLiteral("ue_plantilla_aplicar"));
     else if (tecla == k_f7 && banderas == Keyboard::FlagShift)
@@ -262,12 +280,17 @@ void w_periodos_mensuales_formularios::recuperar(const QString& periodo)
         dw_2()->reset();
     else
         dw_2()->retrieve({llave});
-    proteger_lineas();
+    proteger();
 }
 
-void w_periodos_mensuales_formularios::proteger_lineas()
+void w_periodos_mensuales_formularios::proteger()
 {
-    dw_2()->modify(QStringLiteral("datawindow.readonly=") + (of_periodo_abierto() ? QStringLiteral("no") : QStringLiteral("yes")));
+    const bool abierto = of_periodo_abierto();
+    dw_2()->modify(QStringLiteral("datawindow.readonly=") + (abierto ? QStringLiteral("no") : QStringLiteral("yes")));
+    const bool documento = abierto && !dw_1()->get_item(1, u"id_documento_contable").is_null();
+    for (const int boton : {k_boton_eliminar, k_boton_anular})
+        if (u_boton_imagen* b = uo_botones_ ? uo_botones_->boton(boton) : nullptr)
+            b->set_habilitado(documento);
 }
 
 // --- saving
@@ -410,6 +433,11 @@ void w_periodos_mensuales_formularios::preparar_encabezado()
         ue_anular_documento();
         return rt::Value();
     });
+    dw.set_script(QStringLiteral("rbuttondown"), [this](const rt::Args& a) {
+        if (es(a.value(3).string_or(), "version_cxx"))
+            menu_de_version();
+        return rt::Value();
+    });
     dw.set_script(QStringLiteral("itemerror"), [this](const rt::Args&) {
         const bool primero = !ib_error_previo;
         ib_error_previo = true;
@@ -446,6 +474,18 @@ void w_periodos_mensuales_formularios::ue_recuperar()
     }
     is_periodo_mensual = elegido;
     recuperar(is_periodo_mensual);
+}
+
+void w_periodos_mensuales_formularios::menu_de_version()
+{
+    // Only a stored document of an open period takes a new mark.
+    if (!of_periodo_abierto() || dw_1()->get_item(1, u"id_documento_contable").is_null())
+        return;
+    std::unique_ptr<rt::Menu> menu = rt::Menu::create(QStringLiteral("m_version_cxx"));
+    if (!menu)
+        return;
+    menu->trigger_event(QStringLiteral("of_set_dw"), {rt::Value(static_cast<rt::Object*>(dw_1()))});
+    menu->popup(this, QCursor::pos());
 }
 
 void w_periodos_mensuales_formularios::ue_enfocar()
@@ -633,7 +673,7 @@ std::int32_t w_periodos_mensuales_formularios::teclas_de_lineas(int tecla, int b
     if (tecla == k_f12)
         post_event(QStringLiteral("ue_imprimir"));
     // The sheet's own keys were dealt with here: the sheet must not act on them again.
-    return (tecla == k_f4 || tecla == k_f7 || tecla == k_f11 || tecla == k_f12) ? 1 : 0;
+    return (tecla == k_f4 || tecla == k_f6 || tecla == k_f7 || tecla == k_f11 || tecla == k_f12) ? 1 : 0;
 }
 
 std::int32_t w_periodos_mensuales_formularios::enter_en_lineas(int fila, const QString& columna)

@@ -83,6 +83,7 @@ const PictureRow k_pictures[] = {
     {"carrito2.png", "web-browser-symbolic"},
     {"sitioquarzelo.png", "go-home-symbolic"},
     {"savetodisk.jpg", "document-save-symbolic"},
+    {"anular.png", "edit-clear-symbolic|process-stop-symbolic"},
     {"retrieve.jpg", "view-refresh-symbolic"},
     {"right.jpg", "go-next-symbolic"},
     {"sort.jpg", "view-sort-ascending-symbolic"},
