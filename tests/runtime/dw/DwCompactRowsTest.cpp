@@ -68,7 +68,7 @@ TEST(DwCompactRows, ItemsReadBackExactlyAsStored)
         const char* column;
         Value value;
     };
-    const QDate far_future = QDate::fromJulianDay(std::int64_t(1) << 40); // beyond a 32-bit day
+    const QDate far_future(10000000, 1, 1); // its day number is beyond 32 bits
     const Case cases[] = {
         {"the column's full precision", "monto", money("9999999999999999.99")},
         {"the smallest 64-bit amount", "monto", Value(Decimal::from_scaled(INT64_MIN, 2))},
