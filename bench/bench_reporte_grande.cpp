@@ -82,15 +82,12 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    auto opciones = OpcionesDeLibros::leer(app.arguments(), 1);
-    if (opciones.anos == 5)
-        opciones.anos = 1;
     rt::Application runtime;
     quarzext_load();
 
     QTemporaryDir dir;
     rt::Transaction tr;
-    if (!abrir_o_generar_libros(tr, dir, opciones, QStringLiteral("grande.fdb")))
+    if (!abrir_o_generar_un_ano(tr, dir, app.arguments(), QStringLiteral("grande.fdb")))
         return 1;
     rt::Value empresa, desde, hasta;
     tr.select_into(QStringLiteral("SELECT FIRST 1 id_empresa FROM empresas"), {}, {empresa});

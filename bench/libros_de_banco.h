@@ -84,3 +84,13 @@ inline bool abrir_o_generar_libros(rt::Transaction& tr, const QTemporaryDir& dir
                 static_cast<long long>(r.documentos), *s);
     return true;
 }
+
+// The same for the benchmarks of one report over one generated year unless --anos says more.
+inline bool abrir_o_generar_un_ano(rt::Transaction& tr, const QTemporaryDir& dir, const QStringList& args,
+                                   const QString& nombre)
+{
+    auto opciones = OpcionesDeLibros::leer(args, 1);
+    if (opciones.anos == 5)
+        opciones.anos = 1;
+    return abrir_o_generar_libros(tr, dir, opciones, nombre);
+}

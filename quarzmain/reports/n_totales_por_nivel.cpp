@@ -26,10 +26,9 @@ struct Columnas {
     int cuenta, nivel, debe, haber, anterior, clasificacion, nombre; // 0-based; -1 when missing
 };
 
-const rt::Value& celda(const rt::DwBuffer& b, int fila, int columna)
+rt::Value celda(const rt::DwBuffer& b, int fila, int columna)
 {
-    static const rt::Value nulo;
-    return columna < 0 ? nulo : b.item(fila, columna);
+    return columna < 0 ? rt::Value() : b.item(fila, columna);
 }
 
 // Levels are whole numbers: a fraction is dropped; null stays null.

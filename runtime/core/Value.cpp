@@ -263,8 +263,11 @@ std::optional<int> Value::compare(const Value& a, const Value& b)
     const bool a_date = a.type() == Type::Date || a.type() == Type::DateTime;
     const bool b_date = b.type() == Type::Date || b.type() == Type::DateTime;
     if (a_date && b_date) {
-        const QDateTime x = *a.to_datetime(), y = *b.to_datetime();
-        return x < y ? -1 : (x > y ? 1 : 0);
+        // An invalid date is no moment: it compares with nothing.
+        const auto x = a.to_datetime(), y = b.to_datetime();
+        if (!x || !y)
+            return std::nullopt;
+        return *x < *y ? -1 : (*x > *y ? 1 : 0);
     }
     return std::nullopt;
 }

@@ -160,7 +160,7 @@ int DataStore::delete_row(int row)
     return r;
 }
 
-const Value& DataStore::get_item(int row, QStringView column, DwBufferKind buffer, bool original) const
+Value DataStore::get_item(int row, QStringView column, DwBufferKind buffer, bool original) const
 {
     return buffer_->item(row, column, buffer, original);
 }

@@ -54,8 +54,8 @@ public:
     int deleted_count() const { return buffer_->deleted_count(); }
     int modified_count() const { return buffer_->modified_count(); }
 
-    const Value& get_item(int row, QStringView column, DwBufferKind buffer = DwBufferKind::Primary,
-                          bool original = false) const;
+    Value get_item(int row, QStringView column, DwBufferKind buffer = DwBufferKind::Primary,
+                   bool original = false) const;
     QString get_item_string(int row, QStringView column) const { return buffer_->item_string(row, column); }
     std::optional<double> get_item_number(int row, QStringView column) const { return buffer_->item_number(row, column); }
     std::optional<Decimal> get_item_decimal(int row, QStringView column) const { return buffer_->item_decimal(row, column); }

@@ -8,19 +8,9 @@
 
 namespace rt {
 
-namespace {
-
-const Value& null_item()
-{
-    static const Value v;
-    return v;
-}
-
-} // namespace
-
 DwBuffer::DwBuffer(std::shared_ptr<DwDefinition> definition) : def_(std::move(definition))
 {
-    cells_.resize(size_t(def_->column_count()));
+    columns_.resize(size_t(def_->column_count()));
 }
 
 DwBuffer::~DwBuffer() = default;
@@ -39,8 +29,8 @@ int DwBuffer::new_id()
         return id;
     }
     const int id = int(status_.size());
-    for (auto& column : cells_)
-        column.emplace_back();
+    for (auto& column : columns_)
+        column.append_null();
     status_.push_back(DwRowStatus::New);
     selected_.push_back(0);
     return id;
@@ -48,8 +38,8 @@ int DwBuffer::new_id()
 
 void DwBuffer::release_id(int id)
 {
-    for (auto& column : cells_)
-        column[size_t(id)] = Value();
+    for (auto& column : columns_)
+        column.set(id, Value());
     changes_.erase(id);
     selected_[size_t(id)] = 0;
     free_ids_.push_back(id);
@@ -66,13 +56,13 @@ void DwBuffer::mark(int id, int column, const Value& v)
     Changes& c = changes_[id];
     if (!is_new(id) && c.originals.isEmpty()) {
         c.originals.reserve(column_count());
-        for (const auto& cells : cells_)
-            c.originals.append(cells[size_t(id)]);
+        for (const auto& data : columns_)
+            c.originals.append(data.get(id));
     }
     if (c.modified.size() < column_count())
         c.modified.resize(column_count());
     c.modified.setBit(column);
-    cells_[size_t(column)][size_t(id)] = v;
+    columns_[size_t(column)].set(id, v);
     status_[size_t(id)] = is_new(id) ? DwRowStatus::NewModified : DwRowStatus::DataModified;
 }
 
@@ -92,7 +82,7 @@ int DwBuffer::insert_row(int before)
         return -1;
     const int id = new_id();
     for (int c = 0; c < column_count(); ++c)
-        cells_[size_t(c)][size_t(id)] = def_->columns[c].initial_value();
+        columns_[size_t(c)].set(id, def_->columns[c].initial_value());
     status_[size_t(id)] = DwRowStatus::New;
     const int at = before == 0 ? int(list.size()) : before - 1;
     list.insert(list.begin() + at, id);
@@ -117,21 +107,21 @@ void DwBuffer::append_retrieved(QList<Value> values)
 {
     const int id = new_id();
     for (int c = 0; c < column_count() && c < values.size(); ++c)
-        cells_[size_t(c)][size_t(id)] = std::move(values[c]);
+        columns_[size_t(c)].set(id, values[c]);
     status_[size_t(id)] = DwRowStatus::NotModified;
     ids(DwBufferKind::Primary).push_back(id);
 }
 
 void DwBuffer::reset()
 {
-    for (auto& column : cells_)
+    for (auto& column : columns_)
         column.clear();
-    status_.clear();
-    selected_.clear();
+    status_ = {};
+    selected_ = {};
     changes_.clear();
     free_ids_.clear();
     for (auto& list : ids_)
-        list.clear();
+        list = {};
 }
 
 void DwBuffer::reset_update()
@@ -156,11 +146,11 @@ int DwBuffer::column(QStringView name) const
     return def_->column_index(name);
 }
 
-const Value& DwBuffer::item(int row, int col, DwBufferKind buffer, bool original) const
+Value DwBuffer::item(int row, int col, DwBufferKind buffer, bool original) const
 {
     const int id = id_at(row, buffer);
     if (id < 0 || col < 0 || col >= column_count())
-        return null_item();
+        return {};
     if (original) {
         const auto it = changes_.find(id);
         if (it != changes_.end() && !it->second.originals.isEmpty())
@@ -169,14 +159,14 @@ const Value& DwBuffer::item(int row, int col, DwBufferKind buffer, bool original
     return cell(id, col);
 }
 
-const Value& DwBuffer::item(int row, QStringView col, DwBufferKind buffer, bool original) const
+Value DwBuffer::item(int row, QStringView col, DwBufferKind buffer, bool original) const
 {
     return item(row, column(col), buffer, original);
 }
 
 QString DwBuffer::item_string(int row, QStringView col, DwBufferKind buffer) const
 {
-    const Value& v = item(row, col, buffer);
+    const Value v = item(row, col, buffer);
     return v.is_null() ? QString() : v.to_string();
 }
 
@@ -187,13 +177,13 @@ std::optional<double> DwBuffer::item_number(int row, QStringView col, DwBufferKi
 
 std::optional<Decimal> DwBuffer::item_decimal(int row, QStringView col, DwBufferKind buffer) const
 {
-    const Value& v = item(row, col, buffer);
+    const Value v = item(row, col, buffer);
     return v.is_number() ? v.to_decimal() : std::nullopt;
 }
 
 std::optional<QDate> DwBuffer::item_date(int row, QStringView col, DwBufferKind buffer) const
 {
-    const Value& v = item(row, col, buffer);
+    const Value v = item(row, col, buffer);
     if (v.type() != Value::Type::Date && v.type() != Value::Type::DateTime)
         return std::nullopt;
     return v.to_date();
@@ -201,7 +191,7 @@ std::optional<QDate> DwBuffer::item_date(int row, QStringView col, DwBufferKind 
 
 std::optional<QDateTime> DwBuffer::item_datetime(int row, QStringView col, DwBufferKind buffer) const
 {
-    const Value& v = item(row, col, buffer);
+    const Value v = item(row, col, buffer);
     if (v.type() != Value::Type::Date && v.type() != Value::Type::DateTime)
         return std::nullopt;
     return v.to_datetime();
@@ -332,7 +322,7 @@ int DwBuffer::transfer(int start, int end, DwBufferKind from, DwBuffer& target, 
         // A row that arrives as a copy, or in another DataWindow, has never been stored there.
         const int copy = target.new_id();
         for (int c = 0; c < column_count(); ++c)
-            target.cells_[size_t(c)][size_t(copy)] = cell(id, c);
+            target.columns_[size_t(c)].set(copy, cell(id, c));
         target.status_[size_t(copy)] = DwRowStatus::NewModified;
         target.changes_[copy].modified = QBitArray(column_count(), true);
         arriving.push_back(copy);
@@ -447,14 +437,55 @@ namespace {
 
 // Sort keys worked out once per row, compared in the form their values share.
 struct KeyValues {
-    enum class Form { Mixed, Text, Number, Moment };
+    enum class Form { Mixed, Text, Number, Moment, Stored };
     Form form = Form::Mixed;
     bool descending = false;
     std::vector<Value> values;
     std::vector<QString> texts;
     std::vector<Decimal> numbers;
-    std::vector<qint64> moments;
+    std::vector<qint64> moments; // also the stored integers, texts by their rank
     std::vector<char> nulls;
+
+    // A key that is a column as it stands, compared in the integers the column holds, when
+    // every item of the rows is held that way; their order is the order of the values.
+    bool take_column(const DwColumnData& data, const std::vector<int>& ids)
+    {
+        using F = DwColumnData::Form;
+        const F f = data.form();
+        if (f != F::Text && f != F::Scaled && f != F::Int16 && f != F::Int32 && f != F::Int64 && f != F::Date &&
+            f != F::Time && f != F::DateTime)
+            return false;
+        for (int id : ids)
+            if (!data.is_null(id) && !data.in_form(id))
+                return false;
+        std::vector<qint64> ranks;
+        if (f == F::Text) {
+            const DwStringPool& pool = data.texts();
+            std::vector<std::uint32_t> order(pool.size());
+            for (std::uint32_t i = 0; i < pool.size(); ++i)
+                order[i] = i;
+            std::sort(order.begin(), order.end(),
+                      [&pool](std::uint32_t a, std::uint32_t b) { return QString::compare(pool.at(a), pool.at(b)) < 0; });
+            ranks.resize(order.size());
+            qint64 rank = 0;
+            for (size_t i = 0; i < order.size(); ++i) {
+                // A null text and an empty one are distinct in the pool but equal here.
+                if (i > 0 && QString::compare(pool.at(order[i - 1]), pool.at(order[i])) != 0)
+                    ++rank;
+                ranks[order[i]] = rank;
+            }
+        }
+        const size_t n = ids.size();
+        nulls.resize(n);
+        moments.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            nulls[i] = data.is_null(ids[i]);
+            if (!nulls[i])
+                moments[i] = f == F::Text ? ranks[size_t(data.raw(ids[i]))] : data.raw(ids[i]);
+        }
+        form = Form::Stored;
+        return true;
+    }
 
     void settle()
     {
@@ -515,7 +546,8 @@ struct KeyValues {
                 c = o < 0 ? -1 : (o > 0 ? 1 : 0);
                 break;
             }
-            case Form::Moment: c = moments[size_t(a)] < moments[size_t(b)] ? -1 : moments[size_t(a)] > moments[size_t(b)]; break;
+            case Form::Moment:
+            case Form::Stored: c = moments[size_t(a)] < moments[size_t(b)] ? -1 : moments[size_t(a)] > moments[size_t(b)]; break;
             default: c = Value::compare(values[size_t(a)], values[size_t(b)]).value_or(0); break;
             }
         }
@@ -538,6 +570,9 @@ int DwBuffer::sort()
         const DwRowsContext ctx(*this, primary);
         for (size_t k = 0; k < sort_.size(); ++k) {
             keys[k].descending = sort_[k].descending;
+            const int column = sort_[k].expression.plain_column();
+            if (column >= 0 && keys[k].take_column(columns_[size_t(column)], primary))
+                continue;
             keys[k].values.reserve(size_t(n));
             for (int r = 1; r <= n; ++r)
                 keys[k].values.push_back(sort_[k].expression.evaluate(ctx, r));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dw/DwColumnData.h"
 #include "dw/DwRowStatus.h"
 #include "dw/expr/Expression.h"
 
@@ -28,9 +29,10 @@ class DwRowsContext;
 // the criteria texts live in the definition (datawindow.table.filter and .sort). A control
 // that shares its data shares this object.
 //
-// Storage is by column: each column's items lie in one array indexed by a row id, and the
-// three buffers are lists of row ids. A filter or a sort reads only the columns it names,
-// front to back, and moving rows between buffers moves integers.
+// Storage is by column: each column's items lie in one compact array indexed by a row id (see
+// DwColumnData), and the three buffers are lists of row ids. A filter or a sort reads only the
+// columns it names, front to back, and moving rows between buffers moves integers. Items are
+// therefore answered by value, built from the column's storage.
 class DwBuffer {
 public:
     explicit DwBuffer(std::shared_ptr<DwDefinition> definition);
@@ -64,9 +66,8 @@ public:
     int column(QStringView name) const;
 
     // The item, or null for a row or column that does not exist. `original`: as retrieved.
-    const Value& item(int row, int column, DwBufferKind buffer = DwBufferKind::Primary, bool original = false) const;
-    const Value& item(int row, QStringView column, DwBufferKind buffer = DwBufferKind::Primary,
-                      bool original = false) const;
+    Value item(int row, int column, DwBufferKind buffer = DwBufferKind::Primary, bool original = false) const;
+    Value item(int row, QStringView column, DwBufferKind buffer = DwBufferKind::Primary, bool original = false) const;
     QString item_string(int row, QStringView column, DwBufferKind buffer = DwBufferKind::Primary) const;
     std::optional<double> item_number(int row, QStringView column, DwBufferKind buffer = DwBufferKind::Primary) const;
     std::optional<Decimal> item_decimal(int row, QStringView column, DwBufferKind buffer = DwBufferKind::Primary) const;
@@ -118,10 +119,11 @@ public:
 
     // For the row contexts: the row ids of a buffer, and what a row id holds.
     const std::vector<int>& ids(DwBufferKind b) const { return ids_[int(b)]; }
-    const Value& cell(int id, int column) const { return cells_[size_t(column)][size_t(id)]; }
+    Value cell(int id, int column) const { return columns_[size_t(column)].get(id); }
+    const DwColumnData& column_data(int column) const { return columns_[size_t(column)]; }
     DwRowStatus status_of(int id) const { return status_[size_t(id)]; }
     bool selected_of(int id) const { return selected_[size_t(id)] != 0; }
-    int column_count() const { return int(cells_.size()); }
+    int column_count() const { return int(columns_.size()); }
 
 private:
     struct Changes {
@@ -143,7 +145,7 @@ private:
     int transfer(int start, int end, DwBufferKind from, DwBuffer& target, int before, DwBufferKind to, bool move);
 
     std::shared_ptr<DwDefinition> def_;
-    std::vector<std::vector<Value>> cells_; // [column][row id]
+    std::vector<DwColumnData> columns_;     // [column], each by row id
     std::vector<DwRowStatus> status_;       // [row id]
     std::vector<char> selected_;            // [row id]
     std::unordered_map<int, Changes> changes_;

@@ -139,7 +139,7 @@ QString describe_column_data(const DwColumn& c, int index, const QString& p, boo
 class EmptyRows : public ExprContext {
 public:
     int row_count() const override { return 0; }
-    const Value& item(int, int) const override { return null_value(); }
+    Value item(int, int) const override { return {}; }
 };
 
 QString evaluate_request(const DwDefinition& def, const DwBuffer* data, const QString& inner, int current_row,

@@ -24,8 +24,8 @@ std::pair<int, int> DwRowsContext::group_range(int level, int row) const
             bool starts = r == n + 1;
             if (!starts && r > 1) {
                 for (int c : breaks) {
-                    const Value& a = item(r - 1, c);
-                    const Value& b = item(r, c);
+                    const Value a = item(r - 1, c);
+                    const Value b = item(r, c);
                     if (a.is_null() != b.is_null() || (!a.is_null() && Value::compare(a, b).value_or(1) != 0)) {
                         starts = true;
                         break;
@@ -40,6 +40,25 @@ std::pair<int, int> DwRowsContext::group_range(int level, int row) const
         }
     }
     return ranges[size_t(row - 1)];
+}
+
+ExprContext::Stored DwRowsContext::stored(int row, int column) const
+{
+    if (!valid(row) || column < 0 || column >= data_.column_count())
+        return {};
+    const DwColumnData& data = data_.column_data(column);
+    const int id = ids_[size_t(row - 1)];
+    if (!data.in_form(id))
+        return {};
+    using F = DwColumnData::Form;
+    switch (data.form()) {
+    case F::Text: return {Stored::Kind::Text, data.text(id)};
+    case F::Scaled: return {Stored::Kind::Scaled, nullptr, data.raw(id), data.scale()};
+    case F::Int16:
+    case F::Int32:
+    case F::Int64: return {Stored::Kind::Scaled, nullptr, data.raw(id), 0};
+    default: return {};
+    }
 }
 
 QString DwRowsContext::describe(const QString& request) const

@@ -20,12 +20,13 @@ public:
     }
 
     int row_count() const override { return int(ids_.size()); }
-    const Value& item(int row, int column) const override
+    Value item(int row, int column) const override
     {
         if (!valid(row) || column < 0 || column >= data_.column_count())
-            return null_value();
+            return {};
         return data_.cell(ids_[size_t(row - 1)], column);
     }
+    Stored stored(int row, int column) const override;
     int current_row() const override { return current_; }
     bool is_selected(int row) const override { return valid(row) && data_.selected_of(ids_[size_t(row - 1)]); }
     bool is_row_new(int row) const override

@@ -41,7 +41,7 @@ public:
     }
     int group_count() const override { return 1; }
     int row_count() const override { return int(rows.size()); }
-    const rt::Value& item(int row, int column) const override
+    rt::Value item(int row, int column) const override
     {
         return row >= 1 && row <= rows.size() ? rows[row - 1][column] : null_value();
     }

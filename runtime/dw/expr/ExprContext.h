@@ -20,8 +20,24 @@ public:
     virtual ~ExprContext() = default;
 
     virtual int row_count() const = 0;
-    // The item of `row` in the column of 0-based index `column`.
-    virtual const Value& item(int row, int column) const = 0;
+    // The item of `row` in the column of 0-based index `column`. By value: rows may keep
+    // their items in a compact form, not as values.
+    virtual Value item(int row, int column) const = 0;
+    // An item read where the rows keep it in a compact form, so that a comparison with a
+    // constant builds no value: a text, or a number as units at a scale. None when the rows
+    // keep it otherwise or it is null. The text stays valid while the rows do.
+    struct Stored {
+        enum class Kind { None, Text, Scaled } kind = Kind::None;
+        const QString* text = nullptr;
+        std::int64_t units = 0;
+        int scale = 0;
+    };
+    virtual Stored stored(int row, int column) const
+    {
+        Q_UNUSED(row);
+        Q_UNUSED(column);
+        return {};
+    }
 
     virtual int current_row() const { return 0; }
     virtual bool is_selected(int row) const

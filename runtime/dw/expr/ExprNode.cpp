@@ -21,14 +21,15 @@ Value clean(Value v)
     return v;
 }
 
-// The value of a leaf without copying it; other nodes are evaluated into `tmp`.
+// A literal without copying it; other nodes are evaluated into `tmp`.
 const Value& operand(const ExprNode& n, const ExprContext& ctx, int row, Value& tmp)
 {
     if (n.kind == ExprNode::Kind::Literal)
         return n.literal;
     if (n.kind == ExprNode::Kind::Column && !n.computed && n.column >= 0)
-        return ctx.item(row, n.column);
-    tmp = n.evaluate(ctx, row);
+        tmp = ctx.item(row, n.column);
+    else
+        tmp = n.evaluate(ctx, row);
     return tmp;
 }
 
@@ -284,17 +285,29 @@ int ExprNode::compare_sides(const ExprContext& ctx, int row) const
         Value tl, tr;
         return from(Value::compare(operand(*args[0], ctx, row, tl), operand(*args[1], ctx, row, tr)));
     }
-    // Most filters compare a column with a constant: read the item in place.
+    // Most filters compare a column with a constant: read the item where the rows keep it.
     const ExprNode& side = *args[constant_left ? 1 : 0];
-    std::optional<Value> computed_side;
-    const Value* item;
-    if (side.kind == Kind::Column && !side.computed && side.column >= 0) {
-        item = &ctx.item(row, side.column);
-    } else {
-        computed_side.emplace(side.evaluate(ctx, row));
-        item = &*computed_side;
+    const bool plain_column = side.kind == Kind::Column && !side.computed && side.column >= 0;
+    if (plain_column) {
+        const ExprContext::Stored s = ctx.stored(row, side.column);
+        int c = kIncomparable;
+        if (s.kind == ExprContext::Stored::Kind::Text && constant == Constant::Text) {
+            const int k = QString::compare(*s.text, constant_text);
+            c = k < 0 ? -1 : (k > 0 ? 1 : 0);
+        } else if (s.kind == ExprContext::Stored::Kind::Scaled && constant != Constant::Text) {
+            if (s.scale != constant_scale) {
+                constant_scaled = constant_decimal.rescaled(s.scale);
+                constant_scale = constant_scaled == constant_decimal ? s.scale : -2;
+            }
+            if (constant_scale == s.scale) {
+                const Decimal::Coefficient y = constant_scaled.coefficient();
+                c = s.units < y ? -1 : (s.units > y ? 1 : 0);
+            }
+        }
+        if (c != kIncomparable)
+            return constant_left ? -c : c;
     }
-    const Value& v = *item;
+    const Value v = plain_column ? ctx.item(row, side.column) : side.evaluate(ctx, row);
     int c = kIncomparable;
     bool done = false;
     switch (v.type()) {

@@ -16,7 +16,7 @@ namespace {
 class NoRows : public ExprContext {
 public:
     int row_count() const override { return 0; }
-    const Value& item(int, int) const override { return null_value(); }
+    Value item(int, int) const override { return {}; }
 };
 
 QString type_name(ExprType t)
@@ -319,6 +319,11 @@ QStringList Expression::referenced_columns() const
     if (root_)
         root_->collect_columns(out);
     return out;
+}
+
+int Expression::plain_column() const
+{
+    return prepared_ && prepared_->kind == ExprNode::Kind::Column && !prepared_->computed ? prepared_->column : -1;
 }
 
 } // namespace rt

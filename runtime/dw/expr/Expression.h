@@ -60,6 +60,9 @@ public:
     QString dump() const;
     // Column (and computed field) names the expression reads, each once, as written.
     QStringList referenced_columns() const;
+    // After prepare(): the 0-based index of the column when the expression is nothing but a
+    // column (not a computed field); -1 otherwise.
+    int plain_column() const;
 
     // For the sort keys, which are parsed as a list of expressions.
     static Expression from_node(const QString& text, std::unique_ptr<ExprNode> root);

@@ -44,7 +44,7 @@ public:
     {
     }
     int row_count() const override { return rows_.row_count(); }
-    const Value& item(int row, int column) const override
+    Value item(int row, int column) const override
     {
         return row == row_ && column == column_ ? v_ : rows_.item(row, column);
     }
@@ -356,7 +356,7 @@ int DataWindow::filtered_count() const { return store_->filtered_count(); }
 int DataWindow::deleted_count() const { return store_->deleted_count(); }
 int DataWindow::modified_count() const { return store_->modified_count(); }
 
-const Value& DataWindow::get_item(int row, QStringView column, DwBufferKind buffer, bool original) const
+Value DataWindow::get_item(int row, QStringView column, DwBufferKind buffer, bool original) const
 {
     return store_->get_item(row, column, buffer, original);
 }

@@ -89,8 +89,8 @@ public:
     int deleted_count() const;
     int modified_count() const;
 
-    const Value& get_item(int row, QStringView column, DwBufferKind buffer = DwBufferKind::Primary,
-                          bool original = false) const;
+    Value get_item(int row, QStringView column, DwBufferKind buffer = DwBufferKind::Primary,
+                   bool original = false) const;
     QString get_item_string(int row, QStringView column) const;
     std::optional<double> get_item_number(int row, QStringView column) const;
     std::optional<Decimal> get_item_decimal(int row, QStringView column) const;

@@ -79,10 +79,7 @@ const char* const kLookProperties[] = {
 class NoRows : public ExprContext {
 public:
     int row_count() const override { return 0; }
-    const Value& item(int, int) const override { return none_; }
-
-private:
-    Value none_;
+    Value item(int, int) const override { return {}; }
 };
 
 } // namespace

@@ -49,6 +49,16 @@ TEST(Value, MoneyStaysDecimal)
     EXPECT_EQ(Value::compare(dec("10"), Value(std::int32_t(9))), 1);
 }
 
+TEST(Value, AnInvalidDateComparesWithNothing)
+{
+    const Value invalid{QDate()};
+    const Value day{QDate(2024, 2, 29)};
+    EXPECT_FALSE(Value::compare(invalid, day).has_value());
+    EXPECT_FALSE(Value::compare(Value(QDateTime(QDate(2024, 2, 29), QTime(8, 0))), invalid).has_value());
+    EXPECT_FALSE(Value::compare(invalid, invalid).has_value());
+    EXPECT_EQ(Value::compare(day, Value(QDateTime(QDate(2024, 2, 29), QTime(0, 0)))), 0);
+}
+
 TEST(Value, DivisionByZeroAndOverflowAreDefined)
 {
     const Value q = dec("1") / Value(std::int32_t(0));

@@ -36,7 +36,7 @@ public:
     int group_count() const override { return 1; }
 
     int row_count() const override { return int(rows.size()); }
-    const rt::Value& item(int row, int column) const override
+    rt::Value item(int row, int column) const override
     {
         if (row < 1 || row > rows.size())
             return null_value();

@@ -1,0 +1,200 @@
+#include "dw/DwColumnData.h"
+
+#include <bit>
+#include <cstdlib>
+#include <limits>
+
+namespace rt {
+
+namespace {
+
+constexpr std::int64_t kMsPerDay = 86400000;
+// Days of a date-time held as wall-clock milliseconds stay well inside 64 bits.
+constexpr std::int64_t kMaxDays = std::numeric_limits<std::int64_t>::max() / kMsPerDay - 1;
+
+bool narrow_form(DwColumnData::Form f)
+{
+    using F = DwColumnData::Form;
+    return f == F::Text || f == F::Int16 || f == F::Int32 || f == F::Boolean || f == F::Date || f == F::Time;
+}
+
+bool fits_int32(std::int64_t n)
+{
+    return n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max();
+}
+
+} // namespace
+
+void DwColumnData::append_null()
+{
+    if ((size_ & 63) == 0) {
+        nulls_.push_back(0);
+        aside_bits_.push_back(0);
+    }
+    set_bit(nulls_, size_, true);
+    if (narrow_form(form_))
+        narrow_.push_back(0);
+    else if (form_ != Form::Empty)
+        wide_.push_back(0);
+    ++size_;
+}
+
+void DwColumnData::clear()
+{
+    form_ = Form::Empty;
+    scale_ = 0;
+    size_ = 0;
+    nulls_ = {};
+    aside_bits_ = {};
+    aside_ = {};
+    narrow_ = {};
+    wide_ = {};
+    pool_.clear();
+}
+
+Value DwColumnData::get(int id) const
+{
+    if (bit(nulls_, id))
+        return {};
+    if (bit(aside_bits_, id))
+        return aside_.at(id);
+    const size_t i = size_t(id);
+    switch (form_) {
+    case Form::Text: return Value(pool_.at(std::uint32_t(narrow_[i])));
+    case Form::Scaled: return Value(Decimal::from_scaled(wide_[i], scale_));
+    case Form::Int16: return Value(std::int16_t(narrow_[i]));
+    case Form::Int32: return Value(std::int32_t(narrow_[i]));
+    case Form::Int64: return Value(std::int64_t(wide_[i]));
+    case Form::Double: return Value(std::bit_cast<double>(wide_[i]));
+    case Form::Boolean: return Value(narrow_[i] != 0);
+    case Form::Date: return Value(QDate::fromJulianDay(narrow_[i]));
+    case Form::Time: return Value(QTime::fromMSecsSinceStartOfDay(narrow_[i]));
+    case Form::DateTime: {
+        const std::int64_t w = wide_[i];
+        const std::int64_t day = w >= 0 ? w / kMsPerDay : -((-w + kMsPerDay - 1) / kMsPerDay);
+        return Value(QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(w - day * kMsPerDay))));
+    }
+    case Form::Empty: break;
+    }
+    return {};
+}
+
+std::int64_t DwColumnData::raw(int id) const { return narrow_form(form_) ? narrow_[size_t(id)] : wide_[size_t(id)]; }
+
+void DwColumnData::adopt(const Value& v)
+{
+    switch (v.type()) {
+    case Value::Type::String: form_ = Form::Text; break;
+    case Value::Type::Decimal:
+        form_ = Form::Scaled;
+        scale_ = v.to_decimal()->scale();
+        break;
+    case Value::Type::Int: form_ = Form::Int16; break;
+    case Value::Type::Long: form_ = Form::Int32; break;
+    case Value::Type::LongLong: form_ = Form::Int64; break;
+    case Value::Type::Double: form_ = Form::Double; break;
+    case Value::Type::Boolean: form_ = Form::Boolean; break;
+    case Value::Type::Date: form_ = Form::Date; break;
+    case Value::Type::Time: form_ = Form::Time; break;
+    case Value::Type::DateTime: form_ = Form::DateTime; break;
+    default: return; // objects stay aside
+    }
+    if (narrow_form(form_))
+        narrow_.assign(size_t(size_), 0);
+    else
+        wide_.assign(size_t(size_), 0);
+}
+
+bool DwColumnData::store(int id, const Value& v)
+{
+    const size_t i = size_t(id);
+    const Value::Type t = v.type();
+    switch (form_) {
+    case Form::Text:
+        if (t != Value::Type::String)
+            return false;
+        narrow_[i] = std::int32_t(pool_.intern(v.to_string()));
+        return true;
+    case Form::Scaled: {
+        if (t != Value::Type::Decimal)
+            return false;
+        const Decimal d = *v.to_decimal();
+        const Decimal::Coefficient c = d.coefficient();
+        if (!d.is_valid() || d.scale() != scale_ || c < std::numeric_limits<std::int64_t>::min() ||
+            c > std::numeric_limits<std::int64_t>::max())
+            return false;
+        wide_[i] = std::int64_t(c);
+        return true;
+    }
+    case Form::Int16:
+    case Form::Int32:
+        if (t != (form_ == Form::Int16 ? Value::Type::Int : Value::Type::Long))
+            return false;
+        narrow_[i] = std::int32_t(*v.to_int64());
+        return true;
+    case Form::Int64:
+        if (t != Value::Type::LongLong)
+            return false;
+        wide_[i] = *v.to_int64();
+        return true;
+    case Form::Double:
+        if (t != Value::Type::Double)
+            return false;
+        wide_[i] = std::bit_cast<std::int64_t>(*v.to_double());
+        return true;
+    case Form::Boolean:
+        if (t != Value::Type::Boolean)
+            return false;
+        narrow_[i] = *v.to_bool() ? 1 : 0;
+        return true;
+    case Form::Date: {
+        if (t != Value::Type::Date)
+            return false;
+        const auto d = v.to_date(); // none for an invalid date, which stays aside
+        if (!d || !fits_int32(d->toJulianDay()))
+            return false;
+        narrow_[i] = std::int32_t(d->toJulianDay());
+        return true;
+    }
+    case Form::Time: {
+        if (t != Value::Type::Time)
+            return false;
+        const QTime time = *v.to_time();
+        if (!time.isValid())
+            return false;
+        narrow_[i] = time.msecsSinceStartOfDay();
+        return true;
+    }
+    case Form::DateTime: {
+        if (t != Value::Type::DateTime)
+            return false;
+        const QDateTime dt = *v.to_datetime();
+        if (!dt.isValid() || dt.timeSpec() != Qt::LocalTime || std::abs(dt.date().toJulianDay()) > kMaxDays)
+            return false;
+        // Held as wall-clock time, which must read back as the same instant: an hour the
+        // clock repeats when it goes back stays aside.
+        const QDateTime again(dt.date(), dt.time());
+        if (again.toMSecsSinceEpoch() != dt.toMSecsSinceEpoch())
+            return false;
+        wide_[i] = dt.date().toJulianDay() * kMsPerDay + dt.time().msecsSinceStartOfDay();
+        return true;
+    }
+    case Form::Empty: break;
+    }
+    return false;
+}
+
+void DwColumnData::set(int id, const Value& v)
+{
+    if (!v.is_null() && form_ == Form::Empty)
+        adopt(v);
+    const bool aside = !v.is_null() && !store(id, v);
+    if (aside)
+        aside_[id] = v;
+    else if (bit(aside_bits_, id))
+        aside_.erase(id);
+    set_bit(aside_bits_, id, aside);
+    set_bit(nulls_, id, v.is_null());
+}
+
+} // namespace rt

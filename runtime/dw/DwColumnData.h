@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/Value.h"
+#include "dw/DwStringPool.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace rt {
+
+// The items of one column, by row id, stored compactly: texts as numbers into the column's
+// pool of distinct texts, decimals as 64-bit integers at the column's scale, dates and times
+// as integers, nulls as bits. What the items are is decided by the first item that is not
+// null (a column holds one type nearly always); an item that does not fit that form exactly
+// (another type, another scale, a decimal beyond 64 bits, a date beyond the integer's range)
+// is kept aside as it is, so nothing read back ever differs from what was stored.
+class DwColumnData {
+public:
+    // How the column's items are held.
+    enum class Form : std::uint8_t { Empty, Text, Scaled, Int16, Int32, Int64, Double, Boolean, Date, Time, DateTime };
+
+    int size() const { return size_; }
+    // One more row id, null.
+    void append_null();
+    void clear();
+
+    Value get(int id) const;
+    void set(int id, const Value& v);
+    bool is_null(int id) const { return bit(nulls_, id); }
+
+    // For reading without building values: the form, whether the item of `id` is held in it
+    // (neither null nor kept aside), and the integer it is held as (a text's number in the
+    // pool, a decimal's units at scale(), a day, a millisecond...).
+    Form form() const { return form_; }
+    int scale() const { return scale_; }
+    bool in_form(int id) const { return !bit(nulls_, id) && !bit(aside_bits_, id); }
+    std::int64_t raw(int id) const;
+    const DwStringPool& texts() const { return pool_; }
+    // The text of `id` in the pool, or null when the item is not a text held there.
+    const QString* text(int id) const
+    {
+        return form_ == Form::Text && in_form(id) ? &pool_.at(std::uint32_t(narrow_[size_t(id)])) : nullptr;
+    }
+
+private:
+    static bool bit(const std::vector<std::uint64_t>& bits, int id) { return (bits[size_t(id) >> 6] >> (id & 63)) & 1u; }
+    static void set_bit(std::vector<std::uint64_t>& bits, int id, bool on)
+    {
+        const std::uint64_t mask = std::uint64_t(1) << (id & 63);
+        std::uint64_t& word = bits[size_t(id) >> 6];
+        word = on ? word | mask : word & ~mask;
+    }
+    void adopt(const Value& v);
+    bool store(int id, const Value& v);
+
+    Form form_ = Form::Empty;
+    int scale_ = 0; // of Scaled
+    int size_ = 0;
+    std::vector<std::uint64_t> nulls_;      // bit per id
+    std::vector<std::uint64_t> aside_bits_; // bit per id: the item is in aside_
+    std::unordered_map<int, Value> aside_;
+    std::vector<std::int32_t> narrow_; // Text, Int16, Int32, Boolean, Date, Time
+    std::vector<std::int64_t> wide_;   // Scaled, Int64, Double, DateTime
+    DwStringPool pool_;
+};
+
+} // namespace rt

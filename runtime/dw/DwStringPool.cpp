@@ -1,0 +1,63 @@
+#include "dw/DwStringPool.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace rt {
+
+namespace {
+
+std::uint32_t hash_of(const QString& text)
+{
+    return std::uint32_t(qHash(QStringView(text), 0)) ^ (text.isNull() ? 1u : 0u);
+}
+
+} // namespace
+
+std::uint32_t DwStringPool::intern(const QString& text)
+{
+    // Kept at most half full, so a probe ends soon.
+    if ((strings_.size() + 1) * 2 > slots_.size())
+        grow();
+    const std::uint32_t h = hash_of(text);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+        const std::uint32_t slot = slots_[i];
+        if (slot == 0) {
+            const auto index = std::uint32_t(strings_.size());
+            strings_.push_back(text);
+            // A fetched text may carry room to spare; the pool keeps only what it holds.
+            if (text.capacity() > text.size())
+                strings_.back().squeeze();
+            hashes_.push_back(h);
+            slots_[i] = index + 1;
+            return index;
+        }
+        const QString& s = strings_[slot - 1];
+        if (hashes_[slot - 1] == h && s.isNull() == text.isNull() && s == text)
+            return slot - 1;
+    }
+}
+
+void DwStringPool::grow()
+{
+    std::vector<std::uint32_t> table(std::max<size_t>(16, slots_.size() * 2), 0);
+    const size_t mask = table.size() - 1;
+    for (std::uint32_t index = 0; index < strings_.size(); ++index) {
+        size_t i = hashes_[index] & mask;
+        while (table[i] != 0)
+            i = (i + 1) & mask;
+        table[i] = index + 1;
+    }
+    slots_ = std::move(table);
+}
+
+void DwStringPool::clear()
+{
+    strings_ = {};
+    hashes_ = {};
+    slots_ = {};
+}
+
+} // namespace rt

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace rt {
+
+// The distinct texts of one column, each kept once and named by a number. A report repeats
+// its account names, document numbers and descriptions on many rows; the rows hold numbers.
+// A null QString and an empty one are different texts here, as they are to the callers.
+// Texts are never removed: an edit points the row at another number, and clear() frees all.
+class DwStringPool {
+public:
+    std::uint32_t intern(const QString& text);
+    const QString& at(std::uint32_t index) const { return strings_[index]; }
+    std::uint32_t size() const { return std::uint32_t(strings_.size()); }
+    void clear();
+
+private:
+    void grow();
+
+    std::vector<QString> strings_;
+    std::vector<std::uint32_t> hashes_; // [index]
+    std::vector<std::uint32_t> slots_;  // open addressing: 0 free, else index + 1
+};
+
+} // namespace rt
