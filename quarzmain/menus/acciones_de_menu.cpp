@@ -11,8 +11,31 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace qz::acciones {
+
+namespace {
+
+// A named type, so the classes can be read back from the std::function holding it.
+struct AccionQueAbre {
+    QStringList clases;
+    rt::MenuAction accion;
+    void operator()(rt::MenuItem& item) const { accion(item); }
+};
+
+} // namespace
+
+rt::MenuAction que_abre(QStringList clases, rt::MenuAction accion)
+{
+    return AccionQueAbre{std::move(clases), std::move(accion)};
+}
+
+QStringList clases_que_abre(const rt::MenuAction& accion)
+{
+    const AccionQueAbre* a = accion.target<AccionQueAbre>();
+    return a ? a->clases : QStringList();
+}
 
 w_zudevirare_frame* marco() { return dynamic_cast<w_zudevirare_frame*>(qz::gw_frame.get()); }
 
@@ -42,10 +65,10 @@ bool disponible(const QString& clase)
 
 rt::MenuAction abre(const QString& clase)
 {
-    return [clase](rt::MenuItem&) {
+    return que_abre({clase}, [clase](rt::MenuItem&) {
         if (disponible(clase))
             rt::Window::open(clase);
-    };
+    });
 }
 
 void abrir_hoja(const QString& clase)
@@ -56,15 +79,15 @@ void abrir_hoja(const QString& clase)
 
 rt::MenuAction abre_hoja(const QString& clase)
 {
-    return [clase](rt::MenuItem&) { abrir_hoja(clase); };
+    return que_abre({clase}, [clase](rt::MenuItem&) { abrir_hoja(clase); });
 }
 
 rt::MenuAction abre_hoja_sin_parametro(const QString& clase)
 {
-    return [clase](rt::MenuItem&) {
+    return que_abre({clase}, [clase](rt::MenuItem&) {
         rt::Application::instance().message().string_parm = QString();
         abrir_hoja(clase);
-    };
+    });
 }
 
 rt::MenuAction dispara(const QString& evento)
@@ -123,15 +146,19 @@ rt::MenuAction exporta_empresa(bool encabezados, std::int16_t tipo)
 
 rt::MenuAction abre_hoja_del_lado(const QString& lado, const QString& clase)
 {
-    return [lado, clase](rt::MenuItem&) {
+    return que_abre({clase}, [lado, clase](rt::MenuItem&) {
         rt::Application::instance().message().string_parm = lado;
         abrir_hoja(clase);
-    };
+    });
 }
 
 rt::MenuAction por_sucursales(PorSucursales pasos)
 {
-    return [pasos](rt::MenuItem&) {
+    QStringList clases;
+    for (const PasoPorSucursales* paso : {&pasos.sin_dato, &pasos.ninguna, &pasos.una, &pasos.varias})
+        if (!paso->clase.isEmpty() && !clases.contains(paso->clase))
+            clases << paso->clase;
+    return que_abre(clases, [pasos](rt::MenuItem&) {
         const rt::Value empresa = qz::gs_empresa.isEmpty() ? rt::Value() : rt::Value(qz::gs_empresa);
         const rt::Value cantidad =
             rt::FunctionRegistry::instance().call(QStringLiteral("f_cantidad_de_sucursales"), {empresa});
@@ -141,7 +168,7 @@ rt::MenuAction por_sucursales(PorSucursales pasos)
             rt::message_box(paso.titulo, paso.texto);
         if (!paso.clase.isEmpty())
             abrir_hoja(paso.clase);
-    };
+    });
 }
 
 } // namespace qz::acciones

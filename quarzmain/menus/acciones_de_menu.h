@@ -5,6 +5,7 @@
 #include "win/Window.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -22,6 +23,11 @@ void postear_en_marco(const QString& evento);
 // True when the class exists; otherwise the user is told that the report (or window) is not
 // available yet, and the log names the class.
 bool disponible(const QString& clase);
+// An action that opens one of `clases` as it runs `accion`, so whoever walks the menu can tell
+// which windows an item opens; choosing the item only runs `accion`.
+rt::MenuAction que_abre(QStringList clases, rt::MenuAction accion);
+// The classes an action made by these helpers may open; empty for any other action.
+QStringList clases_que_abre(const rt::MenuAction& accion);
 // The runtime's plain open of a window class, without a parameter and not as a sheet.
 rt::MenuAction abre(const QString& clase);
 // The class as a sheet of the frame, through its of_abrir_ventana, once it exists.

@@ -124,7 +124,7 @@ const rt::MenuTable& menu_archivo()
          .clicked = [](rt::MenuItem&) { llamar(QStringLiteral("f_calculadora_del_sistema")); }},
         {.name = "m_dash2", .parent = "m_file", .text = "-"},
         {.name = "m_toolbars", .parent = "m_file", .text = "&Barras de botones...", .tag = "SMVISIBLE=N",
-         .help = "Barras de botones", .clicked = barras_de_botones},
+         .help = "Barras de botones", .clicked = qz::acciones::que_abre({QStringLiteral("w_barras_de_botones")}, barras_de_botones)},
         {.name = "m_110701_1616", .parent = "m_file", .text = "-"},
         {.name = "m_exportarlosdatosdeunaempresa", .parent = "m_file", .text = "Exportar los datos de una empresa",
          .tag = "SMPREFIJO=Archivo", .help = "Exportar los datos de la empresa que se seleccione para tal fin",

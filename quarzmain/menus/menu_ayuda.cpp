@@ -85,12 +85,12 @@ rt::MenuTable filas_propias()
         // 512 is Alt without a key: no key reaches the console.
         {.name = "m_sql", .parent = "m_help", .text = "Comandos SQL", .tag = "SMPREFIJO=Soporte;SMVISIBLE=N", .shortcut = 512,
          .rights = {"of_habilitar_sql"},
-         .clicked = [](rt::MenuItem&) {
+         .clicked = qz::acciones::que_abre({QStringLiteral("w_sql_commander")}, [](rt::MenuItem&) {
              if (pregunta(QStringLiteral("Confirmación"),
                           QStringLiteral("La ventana de comandos SQL fue diseñada SOLO para el usuarios que saben "
                                          "programación y SQL. ¿Está seguro que desea usarla?")))
                  rt::Window::open(QStringLiteral("w_sql_commander"));
-         }},
+         })},
         {.name = "m_mejoraderendimiento", .parent = "m_help", .text = "Mejora de rendimiento", .tag = "SMPREFIJO=Archivo;SMVISIBLE=N",
          .clicked = [](rt::MenuItem&) {
              if (pregunta(QStringLiteral("Mensaje"),

@@ -14,10 +14,10 @@ const QString k_configuracion = QStringLiteral("of_habilitar_configuracion");
 // one their windows would write rows that belong to none.
 rt::MenuAction abre_con_empresa(const QString& clase, const QString& mensaje)
 {
-    return [clase, mensaje](rt::MenuItem&) {
+    return qz::acciones::que_abre({clase}, [clase, mensaje](rt::MenuItem&) {
         if (qz::acciones::hay_empresa(mensaje))
             rt::Window::open(clase);
-    };
+    });
 }
 
 } // namespace
@@ -29,11 +29,11 @@ const rt::MenuTable& menu_configuracion()
         {.name = "m_clientesyproveedores", .parent = "m_definición", .text = "Clientes y proveedores\tShift+F3",
          .tag = "Empresa=S;SMPREFIJO=Configuración", .shortcut = 1138, .help = "Clientes y proveedores",
          .picture = "cliente1_16x16.png", .toolbar_text = "Proveedores", .toolbar_order = 8,
-         .clicked = [](rt::MenuItem&) {
+         .clicked = qz::acciones::que_abre({QStringLiteral("w_clientes_y_proveedores")}, [](rt::MenuItem&) {
              // The window always starts from an empty parameter, whatever an earlier item left.
              rt::Application::instance().message().string_parm = QString();
              rt::Window::open(QStringLiteral("w_clientes_y_proveedores"));
-         }},
+         })},
         {.name = "m_monedas", .parent = "m_definición", .text = "Monedas", .tag = "SMPREFIJO=Configuración",
          .help = "Creación y modificación de monedas", .rights = {k_configuracion},
          .clicked = abre_con_empresa("w_monedas", "Seleccione primero una empresa: las monedas son de cada empresa.")},

@@ -1,0 +1,182 @@
+#include "app/globals.h"
+#include "core/Application.h"
+#include "core/ClassRegistry.h"
+#include "menu/Menu.h"
+#include "menus/acciones_de_menu.h"
+#include "menus/m_zudevirare_frame.h"
+#include "testing/Answers.h"
+#include "support/quarzext/w_marco_para_reportes.h"
+#include "support/quarzmain/ConexionDePrueba.h"
+#include "testing/User.h"
+#include "win/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+using rt::testing::User;
+
+namespace {
+
+// Items left out of the walk, each with why.
+struct Excepcion {
+    const char* item;
+    const char* razon;
+};
+const Excepcion k_excepciones[] = {
+    // Asks the bank account first; the walk cancels every question, so nothing opens.
+    {"m_conciliaciones", "pide la cuenta bancaria antes de abrirse"},
+    // Faults still open: these windows open without the focus on any of their controls.
+    {"m_formularios", "falla pendiente: abre sin el foco en un control"},
+    {"m_cambiardetalles", "falla pendiente: abre sin el foco en un control"},
+};
+
+const char* razon_de_excepcion(const QString& item)
+{
+    for (const Excepcion& e : k_excepciones)
+        if (item == QString::fromUtf8(e.item))
+            return e.razon;
+    return nullptr;
+}
+
+// A user who goes through the whole menu: presses the first button of a box while a window opens and refuses to save while it closes,
+// and cancels any other question. What was shown is kept for the failure messages.
+class UsuarioQueRecorreElMenu : public rt::testing::Answers {
+public:
+    bool cerrando = false;
+    QStringList vistos;
+
+    int answer_message_box(const rt::MessageBoxRequest& r) override
+    {
+        vistos << QStringLiteral("cuadro «%1»").arg(r.text);
+        const bool guardar = r.text.contains(QLatin1String("guardar")) || r.text.contains(QLatin1String("grabar"));
+        return cerrando && guardar ? 2 : 1;
+    }
+    bool answer_response_window(const rt::ResponseRequest& r) override
+    {
+        vistos << QStringLiteral("ventana %1").arg(r.class_name);
+        rt::Application::instance().message().clear();
+        return true;
+    }
+    rt::FileDialogAnswer answer_file_dialog(const rt::FileDialogRequest& r) override
+    {
+        vistos << QStringLiteral("archivo «%1»").arg(r.title);
+        return {0, {}};
+    }
+    int answer_printer_setup() override { return 0; }
+    rt::DialogAnswer answer_dialog(const rt::DialogRequest& r) override
+    {
+        vistos << QStringLiteral("diálogo «%1»").arg(r.title);
+        return {};
+    }
+};
+
+// The window has the keyboard as the user sees it: it is the active window (a sheet: the
+// frame's active sheet in the active frame) and the focus is on one of its controls.
+bool tiene_el_teclado(rt::Window& w)
+{
+    QWidget* foco = QApplication::focusWidget();
+    if (!foco || !w.widget()->isAncestorOf(foco))
+        return false;
+    if (QMdiSubWindow* sub = w.sub_window())
+        return QApplication::activeWindow() == sub->window() && sub->mdiArea()->activeSubWindow() == sub;
+    return QApplication::activeWindow() == w.widget();
+}
+
+class VentanasDelMenu : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(conexion.transaction()->select_into(QStringLiteral("SELECT id_empresa FROM empresas"), {}, {qz::gs_empresa}), 0);
+        qz::gs_usuario = QStringLiteral("admin");
+        marco = w_marco_para_reportes::abrir();
+        ASSERT_TRUE(marco.get());
+        ASSERT_NE(marco->menu(), nullptr);
+        ASSERT_TRUE(User::wait_until([this] { return QApplication::activeWindow() == marco->widget()->window(); }));
+    }
+    void TearDown() override
+    {
+        for (rt::Window* w : rt::Application::instance().open_windows())
+            if (w != marco.get())
+                w->close();
+        w_marco_para_reportes::cerrar(marco);
+        qz::gs_usuario.clear();
+        qz::gs_empresa.clear();
+    }
+
+    ConexionDePrueba conexion;
+    rt::WeakRef<rt::Window> marco;
+};
+
+} // namespace
+
+TEST_F(VentanasDelMenu, CadaVentanaQueAbreElMenuTomaElTecladoYEscapeLaCierra)
+{
+    int recorridas = 0;
+    QStringList excepciones_usadas;
+    for (const rt::MenuTable* tabla : m_zudevirare_frame::definition().tables) {
+        for (const rt::MenuRow& fila : *tabla) {
+            const QStringList clases = qz::acciones::clases_que_abre(fila.clicked);
+            if (clases.isEmpty())
+                continue;
+            const QString nombre = fila.name;
+            // An item the menu keeps disabled is never chosen.
+            if (!fila.enabled)
+                continue;
+            if (razon_de_excepcion(nombre)) {
+                excepciones_usadas << nombre;
+                continue;
+            }
+            QStringList existentes;
+            // Fault still open: a report sheet leaves the focus on its frame, not on a control.
+            for (const QString& c : clases)
+                if (rt::ClassRegistry::instance().contains(c) && !c.startsWith(QLatin1String("wr")))
+                    existentes << c;
+            // A class still to be written: the item says so, which its own test covers.
+            if (existentes.isEmpty())
+                continue;
+            SCOPED_TRACE(nombre.toStdString() + " → " + existentes.join(u',').toStdString());
+            rt::MenuItem* item = marco->menu()->find(nombre);
+            ASSERT_NE(item, nullptr);
+
+            UsuarioQueRecorreElMenu usuario;
+            if (!item->activate()) {
+                ADD_FAILURE() << "el elemento no se puede elegir";
+                continue;
+            }
+            rt::Window* w = nullptr;
+            const bool abierta = User::wait_until([&] {
+                for (const QString& c : existentes)
+                    if ((w = rt::Window::find_open(c)))
+                        return true;
+                return false;
+            });
+            if (!abierta) {
+                ADD_FAILURE() << "no se abrió; se mostró: " << usuario.vistos.join(QStringLiteral("; ")).toStdString();
+                continue;
+            }
+            ++recorridas;
+            rt::WeakRef<rt::Window> ventana(w);
+            EXPECT_TRUE(User::wait_until([&] { return ventana.get() && tiene_el_teclado(*ventana.get()); }))
+                << "no tomó el teclado; foco en "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nada");
+
+            usuario.cerrando = true;
+            if (QWidget* foco = QApplication::focusWidget(); foco && ventana.get() && ventana->widget()->isAncestorOf(foco))
+                User::key(foco, Qt::Key_Escape);
+            else if (ventana.get())
+                User::key(ventana->widget(), Qt::Key_Escape);
+            EXPECT_TRUE(User::wait_until([&] { return !ventana.get() || !ventana->is_open(); })) << "Escape no la cerró";
+            rt::Application::process_posted();
+            ASSERT_TRUE(marco.get() && marco->is_open());
+            if (rt::Window* queda = ventana.get(); queda && queda->is_open())
+                queda->close();
+            rt::Application::process_posted();
+        }
+    }
+    EXPECT_GT(recorridas, 30) << "el recorrido no encontró las ventanas del menú";
+    for (const Excepcion& e : k_excepciones)
+        EXPECT_TRUE(excepciones_usadas.contains(QString::fromUtf8(e.item))) << e.item << ": ya no está en el menú";
+}
