@@ -675,6 +675,7 @@ Window* Window::open_impl(std::unique_ptr<Window> window, Window* parent, const 
         w->type_ = WindowType::MdiSheet;
         w->sub_ = parent->mdi_->addSubWindow(w->widget_);
         w->sub_->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->sub_->installEventFilter(w->widget_);
         if (arrange == ArrangeOpen::Layered)
             w->sub_->setWindowState(Qt::WindowMaximized);
     } else if (w->type_ != WindowType::MdiFrame) {

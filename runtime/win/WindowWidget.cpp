@@ -7,6 +7,7 @@
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 
 namespace rt {
@@ -32,6 +33,30 @@ WindowWidget::WindowWidget(Window* owner) : owner_(owner)
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+bool WindowWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && watched == parentWidget())
+        // Once the change that moved the focus is over: a control being hidden is still visible now.
+        QMetaObject::invokeMethod(this, &WindowWidget::focus_a_control, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void WindowWidget::focus_a_control()
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || !sub->hasFocus() || sub->isMinimized() || !isVisible())
+        return;
+    auto takes_it = [this](QWidget* c) {
+        return c && isAncestorOf(c) && c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus);
+    };
+    // The control the user left, else the first one in tab order.
+    QWidget* target = focusWidget();
+    for (QWidget* c = nextInFocusChain(); !takes_it(target) && c && c != this; c = c->nextInFocusChain())
+        target = c;
+    if (takes_it(target))
+        target->setFocus(Qt::OtherFocusReason);
 }
 
 void WindowWidget::closeEvent(QCloseEvent* event)

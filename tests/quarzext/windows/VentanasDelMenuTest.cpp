@@ -5,6 +5,7 @@
 #include "menus/acciones_de_menu.h"
 #include "menus/m_zudevirare_frame.h"
 #include "testing/Answers.h"
+#include "support/quarzext/UsuarioDeParametros.h"
 #include "support/quarzext/w_marco_para_reportes.h"
 #include "support/quarzmain/ConexionDePrueba.h"
 #include "testing/User.h"
@@ -28,10 +29,18 @@ struct Excepcion {
 const Excepcion k_excepciones[] = {
     // Asks the bank account first; the walk cancels every question, so nothing opens.
     {"m_conciliaciones", "pide la cuenta bancaria antes de abrirse"},
-    // Faults still open: these windows open without the focus on any of their controls.
-    {"m_formularios", "falla pendiente: abre sin el foco en un control"},
-    {"m_cambiardetalles", "falla pendiente: abre sin el foco en un control"},
 };
+
+// Reports whose parameter form has no usable default: the walk types the open period where it asks one.
+const char* const k_piden_periodo[] = {"m_gráficadegastos"};
+
+bool pide_periodo(const QString& item)
+{
+    for (const char* i : k_piden_periodo)
+        if (item == QString::fromUtf8(i))
+            return true;
+    return false;
+}
 
 const char* razon_de_excepcion(const QString& item)
 {
@@ -41,34 +50,45 @@ const char* razon_de_excepcion(const QString& item)
     return nullptr;
 }
 
-// A user who goes through the whole menu: presses the first button of a box while a window opens and refuses to save while it closes,
-// and cancels any other question. What was shown is kept for the failure messages.
-class UsuarioQueRecorreElMenu : public rt::testing::Answers {
+// A user who goes through the whole menu: accepts a report's parameter form once as it comes, chooses the
+// period and account given when a window asks for them, presses the first button of a box while a window
+// opens and refuses to save while it closes, and cancels any other question. What was shown is kept for the
+// failure messages.
+class UsuarioQueRecorreElMenu : public UsuarioDeParametros {
 public:
     bool cerrando = false;
-    QStringList vistos;
+    QString periodo;
+    QString cuenta;
+    QStringList mostrados;
 
     int answer_message_box(const rt::MessageBoxRequest& r) override
     {
-        vistos << QStringLiteral("cuadro «%1»").arg(r.text);
+        mostrados << QStringLiteral("cuadro «%1»").arg(r.text);
         const bool guardar = r.text.contains(QLatin1String("guardar")) || r.text.contains(QLatin1String("grabar"));
         return cerrando && guardar ? 2 : 1;
     }
     bool answer_response_window(const rt::ResponseRequest& r) override
     {
-        vistos << QStringLiteral("ventana %1").arg(r.class_name);
-        rt::Application::instance().message().clear();
+        mostrados << QStringLiteral("ventana %1").arg(r.class_name);
+        if (!cerrando && r.class_name == u"wp_basica" && !formas_usadas())
+            return UsuarioDeParametros::answer_response_window(r);
+        rt::MessageObject& m = rt::Application::instance().message();
+        m.clear();
+        if (!cerrando && r.class_name == u"w_seleccion_de_periodo")
+            m.string_parm = std::exchange(periodo, QString());
+        else if (!cerrando && r.class_name == u"w_seleccion_de_cuenta")
+            m.string_parm = std::exchange(cuenta, QString());
         return true;
     }
     rt::FileDialogAnswer answer_file_dialog(const rt::FileDialogRequest& r) override
     {
-        vistos << QStringLiteral("archivo «%1»").arg(r.title);
+        mostrados << QStringLiteral("archivo «%1»").arg(r.title);
         return {0, {}};
     }
     int answer_printer_setup() override { return 0; }
     rt::DialogAnswer answer_dialog(const rt::DialogRequest& r) override
     {
-        vistos << QStringLiteral("diálogo «%1»").arg(r.title);
+        mostrados << QStringLiteral("diálogo «%1»").arg(r.title);
         return {};
     }
 };
@@ -91,6 +111,19 @@ protected:
     {
         ASSERT_EQ(conexion.transaction()->select_into(QStringLiteral("SELECT id_empresa FROM empresas"), {}, {qz::gs_empresa}), 0);
         qz::gs_usuario = QStringLiteral("admin");
+        rt::Value periodo, cuenta;
+        ASSERT_EQ(conexion.transaction()->select_into(
+                      QStringLiteral("SELECT FIRST 1 id_periodo_mensual FROM periodos_mensuales WHERE idf_empresa = ? AND "
+                                     "periodo_abierto = 'S' AND correlativo < 13 ORDER BY mes"),
+                      {rt::Value(qz::gs_empresa)}, {periodo}),
+                  0);
+        ASSERT_EQ(conexion.transaction()->select_into(
+                      QStringLiteral("SELECT FIRST 1 cuenta FROM cuentas_contables WHERE idf_empresa = ? AND totalizadora = 'N' "
+                                     "ORDER BY cuenta"),
+                      {rt::Value(qz::gs_empresa)}, {cuenta}),
+                  0);
+        periodo_abierto = periodo.to_string();
+        cuenta_de_detalle = cuenta.to_string();
         marco = w_marco_para_reportes::abrir();
         ASSERT_TRUE(marco.get());
         ASSERT_NE(marco->menu(), nullptr);
@@ -107,6 +140,8 @@ protected:
     }
 
     ConexionDePrueba conexion;
+    QString periodo_abierto;
+    QString cuenta_de_detalle;
     rt::WeakRef<rt::Window> marco;
 };
 
@@ -130,9 +165,8 @@ TEST_F(VentanasDelMenu, CadaVentanaQueAbreElMenuTomaElTecladoYEscapeLaCierra)
                 continue;
             }
             QStringList existentes;
-            // Fault still open: a report sheet leaves the focus on its frame, not on a control.
             for (const QString& c : clases)
-                if (rt::ClassRegistry::instance().contains(c) && !c.startsWith(QLatin1String("wr")))
+                if (rt::ClassRegistry::instance().contains(c))
                     existentes << c;
             // A class still to be written: the item says so, which its own test covers.
             if (existentes.isEmpty())
@@ -142,6 +176,9 @@ TEST_F(VentanasDelMenu, CadaVentanaQueAbreElMenuTomaElTecladoYEscapeLaCierra)
             ASSERT_NE(item, nullptr);
 
             UsuarioQueRecorreElMenu usuario;
+            usuario.aceptar(pide_periodo(nombre) ? QMap<QString, QString>{{"periodo_inicio", periodo_abierto}} : QMap<QString, QString>{});
+            usuario.periodo = periodo_abierto;
+            usuario.cuenta = cuenta_de_detalle;
             if (!item->activate()) {
                 ADD_FAILURE() << "el elemento no se puede elegir";
                 continue;
@@ -154,14 +191,15 @@ TEST_F(VentanasDelMenu, CadaVentanaQueAbreElMenuTomaElTecladoYEscapeLaCierra)
                 return false;
             });
             if (!abierta) {
-                ADD_FAILURE() << "no se abrió; se mostró: " << usuario.vistos.join(QStringLiteral("; ")).toStdString();
+                ADD_FAILURE() << "no se abrió; se mostró: " << usuario.mostrados.join(QStringLiteral("; ")).toStdString();
                 continue;
             }
             ++recorridas;
             rt::WeakRef<rt::Window> ventana(w);
             EXPECT_TRUE(User::wait_until([&] { return ventana.get() && tiene_el_teclado(*ventana.get()); }))
                 << "no tomó el teclado; foco en "
-                << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nada");
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nada")
+                << "; se mostró: " << usuario.mostrados.join(QStringLiteral("; ")).toStdString();
 
             usuario.cerrando = true;
             if (QWidget* foco = QApplication::focusWidget(); foco && ventana.get() && ventana->widget()->isAncestorOf(foco))
