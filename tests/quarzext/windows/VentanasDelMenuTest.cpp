@@ -1,5 +1,6 @@
 #include "app/globals.h"
 #include "core/Application.h"
+#include "db/Transaction.h"
 #include "core/ClassRegistry.h"
 #include "menu/Menu.h"
 #include "menus/acciones_de_menu.h"
