@@ -28,4 +28,4 @@ JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
 LEFT JOIN origenes_de_documentos o ON o.id_origen_de_documento = d.idf_origen_de_documento
 WHERE d.idf_empresa = :empresa AND d.fecha BETWEEN :fecha_inicio AND :fecha_final
   AND d.estado_del_documento = 'A'
-ORDER BY d.fecha, t.nombre_corto, d.secuencia_mes_fiscal, d.id_documento_contable, dd.linea
+ORDER BY d.fecha, t.nombre_corto, d.secuencia_mes_fiscal, d.id_documento_contable, dd.linea, dd.id_detalle_de_documento
