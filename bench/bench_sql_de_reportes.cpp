@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -98,7 +99,8 @@ bool por_motor(rt::Transaction& tr, Reporte& r, QString& error)
     QElapsedTimer t;
     t.start();
     rt::DataStore ds;
-    auto def = n_generador_de_reporte::generar(r.d, {}, {}, &error);
+    auto def = r.d.cruzado ? n_generador_de_reporte::generar_origen(r.d, &error)
+                           : n_generador_de_reporte::generar(r.d, {}, {}, &error);
     if (!def)
         return false;
     ds.create(def);
@@ -165,7 +167,10 @@ int main(int argc, char** argv)
                                                {QStringLiteral("periodo_final"), hasta},
                                                {QStringLiteral("nivel"), nivel},
                                                {QStringLiteral("cuenta_inicial"), rt::Value()},
-                                               {QStringLiteral("cuenta_final"), rt::Value()}};
+                                               {QStringLiteral("cuenta_final"), rt::Value()},
+                                               {QStringLiteral("cxx"), QStringLiteral("6")},
+                                               {QStringLiteral("fecha_inicio"), QDate(int(ultimo / 100), 1, 1)},
+                                               {QStringLiteral("fecha_final"), QDate(int(ultimo / 100), 12, 31)}};
 
     std::vector<Reporte> reportes;
     QString error;
@@ -179,8 +184,15 @@ int main(int argc, char** argv)
             d->sql = otros_sql.value(clase);
         Reporte r;
         r.d = *d;
-        r.args = wr_definido::argumentos(r.d, valores, QString());
-        auto def = n_generador_de_reporte::generar(r.d, {}, {}, &error);
+        // The chart of one account reads the first level-1 account's branch.
+        QHash<QString, rt::Value> suyos = valores;
+        if (d->cuentas.contains(QStringLiteral("cuenta_inicial")))
+            tr.select_into(QStringLiteral("SELECT MIN(cuenta) FROM cuentas_contables WHERE idf_empresa = ? AND nivel = 1"),
+                           {empresa}, {suyos[QStringLiteral("cuenta_inicial")]});
+        r.args = wr_definido::argumentos(r.d, suyos, QStringLiteral("P"));
+        // A cross tab's SELECT is its source's; the layout turns it.
+        auto def = r.d.cruzado ? n_generador_de_reporte::generar_origen(r.d, &error)
+                               : n_generador_de_reporte::generar(r.d, {}, {}, &error);
         if (!def || !rt::DwRetriever::bind_arguments(*def, r.args, &r.sql, &r.posicionales, &error)) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(clase), qPrintable(error));
             return 1;
