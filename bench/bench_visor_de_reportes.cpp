@@ -2,7 +2,9 @@
 // - laying out and painting 1,000 preview pages of the account-movement report against painting
 //   the same primitives straight with QPainter (goal: at most 1.5 times);
 // - the viewer's Excel export (headings, numbers, dates, fitted widths) of 100,000 rows against
-//   a bare libxlsxwriter loop over the same values (goal: at most 1.5 times).
+//   a bare libxlsxwriter loop over the same values (goal: at most 1.5 times);
+// - the pages of a journal of 100,000 lines whose account names and descriptions wrap, against
+//   the same journal with every row one line high (reported, no goal).
 #include "core/Application.h"
 #include "core/Decimal.h"
 #include "dw/DwBuffer.h"
@@ -12,6 +14,8 @@
 #include "dw/view/DwPainter.h"
 #include "quarzext.h"
 #include "reports/f_exportar_a_excel.h"
+#include "reports/n_definicion_de_reporte.h"
+#include "reports/n_generador_de_reporte.h"
 #include "reports/n_opciones_excel.h"
 
 #include <QApplication>
@@ -29,6 +33,7 @@ namespace {
 
 constexpr int kPaginas = 1000;
 constexpr int kFilasExcel = 100000;
+constexpr int kLineasDiario = 100000;
 
 void llenar(rt::DataWindow& dw, int filas)
 {
@@ -147,6 +152,37 @@ double excel_directo(rt::DataWindow& dw, const QString& ruta)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// A journal of documents of three lines; one document in four has a description too long for
+// its column, and one account in three a long name.
+void llenar_diario(rt::DataWindow& dw, int lineas)
+{
+    const QStringList cuentas = {QStringLiteral("Caja general"), QStringLiteral("Banco Industrial, cuenta monetaria en quetzales"),
+                                 QStringLiteral("Clientes locales"), QStringLiteral("IVA por cobrar (crédito fiscal)"),
+                                 QStringLiteral("Proveedores locales de bienes y servicios"), QStringLiteral("Ventas")};
+    rt::DwBuffer& data = dw.store().data();
+    for (int i = 0; i < lineas; ++i) {
+        const int documento = i / 3;
+        const QString descripcion = documento % 4 == 0
+                                        ? QStringLiteral("Pago a proveedor con cheque número %1 por servicios del mes").arg(documento)
+                                        : QStringLiteral("Venta %1").arg(documento);
+        const long long centavos = (static_cast<long long>(i) * 7919 % 2000000) + 1;
+        data.append_retrieved({QStringLiteral("D%1").arg(documento), std::int32_t(documento), QDate(2024, 1, 1).addDays(documento % 366),
+                               QStringLiteral("FAC %1").arg(documento), descripcion, std::int32_t(i % 3 + 1),
+                               QStringLiteral("1.1.02.01.%1").arg(i % 6, 3, 10, QLatin1Char('0')), cuentas[i % 6], descripcion,
+                               rt::Decimal::from_scaled(i % 3 == 2 ? 0 : centavos, 2),
+                               rt::Decimal::from_scaled(i % 3 == 2 ? centavos : 0, 2)});
+    }
+    dw.changed();
+}
+
+double paginar(const rt::DataWindow& dw, int* paginas)
+{
+    QElapsedTimer t;
+    t.start();
+    *paginas = dw.paged_layout(false)->page_count();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -182,5 +218,27 @@ int main(int argc, char** argv)
     }
     std::printf("Excel, %d filas: visor %.0f ms, libxlsxwriter directo %.0f ms, razón %.2f (meta <= 1.5)\n", kFilasExcel,
                 mejor_excel, mejor_libxlsx, mejor_excel / mejor_libxlsx);
+
+    QString error;
+    const auto definicion = n_definicion_de_reporte::cargar(QStringLiteral("wr_libro_diario_V190124"), &error);
+    auto diario_def = definicion ? n_generador_de_reporte::generar(*definicion, {"Empresa", "1-2", "Libro diario", "", "01/01/2024"},
+                                                                  {}, &error)
+                                 : nullptr;
+    if (!diario_def) {
+        std::fprintf(stderr, "el libro diario no se define: %s\n", qPrintable(error));
+        return 1;
+    }
+    rt::DataWindow diario;
+    diario.create(diario_def);
+    llenar_diario(diario, kLineasDiario);
+    int paginas_ajustadas = 0, paginas_fijas = 0;
+    double ajustado = 1e18, fijo = 1e18;
+    for (int vuelta = 0; vuelta < 3; ++vuelta)
+        ajustado = std::min(ajustado, paginar(diario, &paginas_ajustadas));
+    diario.modify(QStringLiteral("nombre_cuenta.height.autosize=no descripcion.height.autosize=no"));
+    for (int vuelta = 0; vuelta < 3; ++vuelta)
+        fijo = std::min(fijo, paginar(diario, &paginas_fijas));
+    std::printf("libro diario, %d líneas: páginas con texto ajustado %.0f ms (%d páginas), en una línea %.0f ms (%d páginas)\n",
+                kLineasDiario, ajustado, paginas_ajustadas, fijo, paginas_fijas);
     return 0;
 }

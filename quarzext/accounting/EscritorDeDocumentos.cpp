@@ -1,6 +1,8 @@
 #include "accounting/EscritorDeDocumentos.h"
 
+#include "accounting/ReintentoPorConflicto.h"
 #include "catalogs/f_nueva_llave.h"
+#include "db/DbErrorText.h"
 #include "db/Transaction.h"
 
 #include <utility>
@@ -8,6 +10,9 @@
 namespace qz {
 
 namespace {
+
+// Firebird's SQLCODE for a repeated unique key.
+constexpr int k_llave_repetida = -803;
 
 // The names the system origins get when they are created.
 QString nombre_de_origen(const QString& corto)
@@ -44,10 +49,38 @@ QString EscritorDeDocumentos::numero_de_reversion(const QString& numero)
 
 EscritorDeDocumentos::Resultado EscritorDeDocumentos::respuesta_de_la_base(rt::Transaction& tr)
 {
-    return QStringLiteral("La base de datos respondió:\n") + tr.sql_err_text();
+    // A lock the writer waited for in vain: what happened and what to do. The sentence for
+    // the user also logs the engine's text.
+    const QString texto = rt::DbErrorText::for_user(tr);
+    return ReintentoPorConflicto::es_conflicto(tr) ? ReintentoPorConflicto::mensaje() : texto;
 }
 
 EscritorDeDocumentos::Resultado EscritorDeDocumentos::error_de_base() { return respuesta_de_la_base(tr_); }
+
+EscritorDeDocumentos::Resultado EscritorDeDocumentos::revisar_linea(const QString& empresa, const Linea& l, int n)
+{
+    if (!l.debe.is_valid() || !l.haber.is_valid() || l.debe.sign() < 0 || l.haber.sign() < 0)
+        return QStringLiteral("La línea %1 tiene un monto negativo o que no es un número.").arg(n);
+    if (l.debe.rescaled(2) != l.debe || l.haber.rescaled(2) != l.haber)
+        return QStringLiteral("La línea %1 tiene un monto con más de dos decimales.").arg(n);
+    if (!l.debe.is_zero() && !l.haber.is_zero())
+        return QStringLiteral("La línea %1 tiene monto en el debe y en el haber: cada línea va a un solo lado.").arg(n);
+    if (l.debe.is_zero() && l.haber.is_zero())
+        return QStringLiteral("La línea %1 no tiene monto ni en el debe ni en el haber.").arg(n);
+    QString cuenta;
+    std::int32_t subcuentas = 0;
+    const int rc = tr_.select_into(
+        QStringLiteral("SELECT c.cuenta, (SELECT COUNT(*) FROM cuentas_contables h WHERE h.idf_cuenta_padre = c.id_cuenta_contable) "
+                       "FROM cuentas_contables c WHERE c.id_cuenta_contable = ? AND c.idf_empresa = ?"),
+        {l.idf_cuenta_contable, empresa}, {cuenta, subcuentas});
+    if (rc == -1)
+        return error_de_base();
+    if (rc == 100)
+        return QStringLiteral("La cuenta de la línea %1 no es de la empresa.").arg(n);
+    if (subcuentas > 0)
+        return QStringLiteral("La cuenta %1 de la línea %2 tiene subcuentas: los montos van en sus subcuentas.").arg(cuenta).arg(n);
+    return {};
+}
 
 EscritorDeDocumentos::Resultado EscritorDeDocumentos::revisar_lineas(const Documento& d)
 {
@@ -55,27 +88,8 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::revisar_lineas(const Docum
     rt::Decimal haber = 0;
     int n = 0;
     for (const Linea& l : d.lineas) {
-        ++n;
-        if (!l.debe.is_valid() || !l.haber.is_valid() || l.debe.sign() < 0 || l.haber.sign() < 0)
-            return QStringLiteral("La línea %1 tiene un monto negativo o que no es un número.").arg(n);
-        if (l.debe.rescaled(2) != l.debe || l.haber.rescaled(2) != l.haber)
-            return QStringLiteral("La línea %1 tiene un monto con más de dos decimales.").arg(n);
-        if (!l.debe.is_zero() && !l.haber.is_zero())
-            return QStringLiteral("La línea %1 tiene monto en el debe y en el haber: cada línea va a un solo lado.").arg(n);
-        if (l.debe.is_zero() && l.haber.is_zero())
-            return QStringLiteral("La línea %1 no tiene monto ni en el debe ni en el haber.").arg(n);
-        QString cuenta;
-        std::int32_t subcuentas = 0;
-        const int rc = tr_.select_into(
-            QStringLiteral("SELECT c.cuenta, (SELECT COUNT(*) FROM cuentas_contables h WHERE h.idf_cuenta_padre = c.id_cuenta_contable) "
-                           "FROM cuentas_contables c WHERE c.id_cuenta_contable = ? AND c.idf_empresa = ?"),
-            {l.idf_cuenta_contable, d.idf_empresa}, {cuenta, subcuentas});
-        if (rc == -1)
-            return error_de_base();
-        if (rc == 100)
-            return QStringLiteral("La cuenta de la línea %1 no es de la empresa.").arg(n);
-        if (subcuentas > 0)
-            return QStringLiteral("La cuenta %1 de la línea %2 tiene subcuentas: los montos van en sus subcuentas.").arg(cuenta).arg(n);
+        if (Resultado r = revisar_linea(d.idf_empresa, l, ++n); !r.isEmpty())
+            return r;
         debe += l.debe;
         haber += l.haber;
     }
@@ -86,18 +100,41 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::revisar_lineas(const Docum
     return {};
 }
 
+EscritorDeDocumentos::Resultado EscritorDeDocumentos::revisar_fecha(const QString& empresa, const QString& periodo,
+                                                                    const QDate& fecha)
+{
+    // The date lies in the period's month; the closing period 13 has its own single date.
+    QString nombre_periodo;
+    QDate mes;
+    std::int16_t correlativo = 0;
+    const int rc = tr_.select_into(QStringLiteral("SELECT nombre, mes, correlativo FROM periodos_mensuales "
+                                                  "WHERE id_periodo_mensual = ? AND idf_empresa = ?"),
+                                   {periodo, empresa}, {nombre_periodo, mes, correlativo});
+    if (rc == -1)
+        return error_de_base();
+    if (rc == 100)
+        return QStringLiteral("El período del documento no es de la empresa.");
+    const bool en_periodo = correlativo == 13 ? fecha == mes
+                                               : fecha.year() == mes.year() && fecha.month() == mes.month();
+    if (!en_periodo)
+        return QStringLiteral("La fecha %1 no es del período «%2».").arg(fecha.toString(QStringLiteral("dd/MM/yyyy")), nombre_periodo);
+    return {};
+}
+
 EscritorDeDocumentos::Resultado EscritorDeDocumentos::tomar_periodo(const QString& empresa, const QString& periodo,
                                                                     bool numerar, int* secuencia)
 {
     std::int32_t siguiente = 0;
-    const int rc = numerar
-        ? tr_.select_into(QStringLiteral("UPDATE periodos_mensuales SET sq_doctos_en_periodo = sq_doctos_en_periodo + 1 "
-                                         "WHERE id_periodo_mensual = ? AND idf_empresa = ? AND periodo_abierto = 'S' "
-                                         "RETURNING sq_doctos_en_periodo"),
-                          {periodo, empresa}, {siguiente})
-        : tr_.execute(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = periodo_abierto "
-                                     "WHERE id_periodo_mensual = ? AND idf_empresa = ? AND periodo_abierto = 'S'"),
-                      {periodo, empresa});
+    // Another station saving into the period holds its row: this one waits its turn.
+    const int rc = ReintentoPorConflicto::ejecutar(tr_, [&] {
+        return numerar ? tr_.select_into(QStringLiteral("UPDATE periodos_mensuales SET sq_doctos_en_periodo = sq_doctos_en_periodo + 1 "
+                                                        "WHERE id_periodo_mensual = ? AND idf_empresa = ? AND periodo_abierto = 'S' "
+                                                        "RETURNING sq_doctos_en_periodo"),
+                                         {periodo, empresa}, {siguiente})
+                       : tr_.execute(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = periodo_abierto "
+                                                    "WHERE id_periodo_mensual = ? AND idf_empresa = ? AND periodo_abierto = 'S'"),
+                                     {periodo, empresa});
+    });
     if (rc == -1)
         return error_de_base();
     if (rc == 0 && tr_.sql_n_rows() == 1 && (!numerar || siguiente > 0)) {
@@ -126,14 +163,24 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::origen(const QString& empr
         return {};
     if (rc == -1)
         return error_de_base();
-    *id = nueva_llave(tr_);
-    if (id->isEmpty()
-        || tr_.execute(QStringLiteral("INSERT INTO origenes_de_documentos (id_origen_de_documento, idf_empresa, nombre_corto, "
-                                      "nombre, sistema) VALUES (?, ?, ?, ?, 'S')"),
-                       {*id, empresa, nombre_corto, nombre})
-               != 0)
+    const QString nuevo = nueva_llave(tr_);
+    if (nuevo.isEmpty())
         return error_de_base();
-    return {};
+    if (tr_.execute(QStringLiteral("INSERT INTO origenes_de_documentos (id_origen_de_documento, idf_empresa, nombre_corto, "
+                                   "nombre, sistema) VALUES (?, ?, ?, ?, 'S')"),
+                    {nuevo, empresa, nombre_corto, nombre})
+        == 0) {
+        *id = nuevo;
+        return {};
+    }
+    // Another station created it first (its insert is committed now): use that one.
+    if (tr_.sql_db_code() == k_llave_repetida
+        && tr_.select_into(QStringLiteral("SELECT id_origen_de_documento FROM origenes_de_documentos WHERE idf_empresa = ? "
+                                          "AND nombre_corto = ?"),
+                           {empresa, nombre_corto}, {*id})
+               == 0)
+        return {};
+    return error_de_base();
 }
 
 EscritorDeDocumentos::Resultado EscritorDeDocumentos::escribir(Documento& d)
@@ -155,21 +202,8 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::escribir(Documento& d)
     if (tipos == 0)
         return QStringLiteral("El tipo de documento no es de la empresa.");
 
-    // The date lies in the period's month; the closing period 13 has its own single date.
-    QString nombre_periodo;
-    QDate mes;
-    std::int16_t correlativo = 0;
-    const int rc = tr_.select_into(QStringLiteral("SELECT nombre, mes, correlativo FROM periodos_mensuales "
-                                                  "WHERE id_periodo_mensual = ? AND idf_empresa = ?"),
-                                   {d.idf_periodo_mensual, d.idf_empresa}, {nombre_periodo, mes, correlativo});
-    if (rc == -1)
-        return error_de_base();
-    if (rc == 100)
-        return QStringLiteral("El período del documento no es de la empresa.");
-    const bool en_periodo = correlativo == 13 ? d.fecha == mes
-                                               : d.fecha.year() == mes.year() && d.fecha.month() == mes.month();
-    if (!en_periodo)
-        return QStringLiteral("La fecha %1 no es del período «%2».").arg(d.fecha.toString(QStringLiteral("dd/MM/yyyy")), nombre_periodo);
+    if (Resultado r = revisar_fecha(d.idf_empresa, d.idf_periodo_mensual, d.fecha); !r.isEmpty())
+        return r;
 
     QString id_origen;
     if (Resultado r = origen(d.idf_empresa, d.origen, &id_origen); !r.isEmpty())
@@ -178,17 +212,19 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::escribir(Documento& d)
     const bool nuevo = d.id_documento_contable.isEmpty();
     int secuencia = 0;
     if (nuevo) {
-        if (Resultado r = tomar_periodo(d.idf_empresa, d.idf_periodo_mensual, true, &secuencia); !r.isEmpty())
-            return r;
         d.id_documento_contable = nueva_llave(tr_);
         if (d.id_documento_contable.isEmpty())
             return error_de_base();
+        // The header and its lines go in under a provisional number, far below any real one;
+        // the period's number is taken last, so that the period is held only from then to
+        // the COMMIT and the saves of other stations into it wait as little as can be.
         if (tr_.execute(QStringLiteral("INSERT INTO documentos_contables (id_documento_contable, idf_empresa, idf_periodo_mensual, "
                                        "secuencia_mes_fiscal, idf_tipo_de_documento, idf_origen_de_documento, fecha, numero, "
                                        "descripcion, idf_moneda, usuario) "
-                                       "SELECT ?, id_empresa, ?, ?, ?, ?, ?, ?, ?, idf_moneda, ? FROM empresas WHERE id_empresa = ?"),
-                        {d.id_documento_contable, d.idf_periodo_mensual, secuencia, d.idf_tipo_de_documento, id_origen, d.fecha,
-                         d.numero, d.descripcion, d.usuario, d.idf_empresa})
+                                       "SELECT ?, id_empresa, ?, -1000000000 - MOD(GEN_ID(sq_numeros_provisionales, 1), 1000000000), "
+                                       "?, ?, ?, ?, ?, idf_moneda, ? FROM empresas WHERE id_empresa = ?"),
+                        {d.id_documento_contable, d.idf_periodo_mensual, d.idf_tipo_de_documento, id_origen, d.fecha, d.numero,
+                         d.descripcion, d.usuario, d.idf_empresa})
             != 0) {
             d.id_documento_contable.clear();
             return error_de_base();
@@ -230,8 +266,22 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::escribir(Documento& d)
                    != 0)
             return error_de_base();
     }
+    Resultado r = escribir_lineas(d);
+    if (r.isEmpty() && nuevo)
+        r = numerar(d, &secuencia);
+    if (!r.isEmpty()) {
+        if (nuevo)
+            d.id_documento_contable.clear();
+        return r;
+    }
+    d.secuencia_mes_fiscal = secuencia;
+    return {};
+}
+
+EscritorDeDocumentos::Resultado EscritorDeDocumentos::escribir_lineas(const Documento& d)
+{
     int linea = 0;
-    for (const Linea& l : std::as_const(d.lineas)) {
+    for (const Linea& l : d.lineas) {
         if (tr_.execute(QStringLiteral("INSERT INTO detalles_de_documentos (id_detalle_de_documento, idf_documento_contable, "
                                        "idf_empresa, linea, idf_cuenta_contable, descripcion, debe, haber) "
                                        "VALUES (GEN_ID(sq_llaves, 1), ?, ?, ?, ?, ?, ?, ?)"),
@@ -240,7 +290,29 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::escribir(Documento& d)
             != 0)
             return error_de_base();
     }
-    d.secuencia_mes_fiscal = secuencia;
+    return {};
+}
+
+EscritorDeDocumentos::Resultado EscritorDeDocumentos::numerar(const Documento& d, int* secuencia)
+{
+    if (Resultado r = tomar_periodo(d.idf_empresa, d.idf_periodo_mensual, true, secuencia); !r.isEmpty())
+        return r;
+    const QString poner = QStringLiteral("UPDATE documentos_contables SET secuencia_mes_fiscal = ? WHERE id_documento_contable = ?");
+    if (tr_.execute(poner, {*secuencia, d.id_documento_contable}) == 0)
+        return {};
+    if (tr_.sql_db_code() != k_llave_repetida)
+        return error_de_base();
+    // The counter was behind a number in use (one written by hand or brought in by a company
+    // import): it moves past the highest, under the period's lock this save holds.
+    std::int32_t siguiente = 0;
+    if (tr_.select_into(QStringLiteral("UPDATE periodos_mensuales SET sq_doctos_en_periodo = (SELECT MAX(secuencia_mes_fiscal) "
+                                       "FROM documentos_contables WHERE idf_periodo_mensual = ?) + 1 WHERE id_periodo_mensual = ? "
+                                       "RETURNING sq_doctos_en_periodo"),
+                        {d.idf_periodo_mensual, d.idf_periodo_mensual}, {siguiente})
+            != 0
+        || tr_.execute(poner, {siguiente, d.id_documento_contable}) != 0)
+        return error_de_base();
+    *secuencia = siguiente;
     return {};
 }
 

@@ -18,14 +18,16 @@ namespace qz {
 // when its whole change succeeded).
 //
 // A new document takes its number in the period (secuencia_mes_fiscal) from the period's
-// counter, in the same statement that proves the period is the company's and open and locks
-// it, so a closing run on another station either waits for the save or makes it fail; no
-// document lands in a closed period. Editing and deleting lock the stored period the same way.
+// counter as the last step of its write, in the same statement that proves the period is the
+// company's and open and locks it, so a closing run on another station either waits for the
+// save or makes it fail; no document lands in a closed period. Editing and deleting lock the stored period the same way.
+// Saves of several stations into one period queue on that lock (ReintentoPorConflicto); the
+// number is given inside the save's transaction, so a save rolled back leaves no gap.
 // A voided document is final: it is never written again, so it keeps no lines.
 class EscritorDeDocumentos {
 public:
     // The origins the program writes documents under; each is created for the company the
-    // first time it is used.
+    // first time it is used, by whichever station comes first (the others read it back).
     static inline const QString k_manual = QStringLiteral("MANUAL");
     static inline const QString k_reversion = QStringLiteral("REVERSION");
     static inline const QString k_csv = QStringLiteral("CSV");
@@ -63,7 +65,14 @@ public:
     // Deletes a stored document of the company with its lines.
     Resultado borrar(const QString& empresa, const QString& id_documento);
 
-    // The database's answer to the last statement on `tr`, as the user is told of it.
+    // The checks a write makes, for other paths that store lines: a line (number `n`) has one
+    // side, a non-zero amount of two decimals and a detail account of the company; a date
+    // lies in the period's month (period 13: its single date).
+    Resultado revisar_linea(const QString& empresa, const Linea& linea, int n);
+    Resultado revisar_fecha(const QString& empresa, const QString& periodo, const QDate& fecha);
+
+    // The database's answer to the last statement on `tr`, as the user is told of it; a lock
+    // that did not come free in time is said as what happened and what to do.
     static Resultado respuesta_de_la_base(rt::Transaction& tr);
 
     // "1,234.50": how the writer's messages and the windows show an amount.
@@ -76,6 +85,9 @@ public:
 
 private:
     Resultado revisar_lineas(const Documento& d);
+    Resultado escribir_lineas(const Documento& d);
+    // Gives a new document, already written, the period's next number.
+    Resultado numerar(const Documento& d, int* secuencia);
     // Proves the period is the company's and open and locks it; with `numerar` it also hands
     // out the period's next document number.
     Resultado tomar_periodo(const QString& empresa, const QString& periodo, bool numerar, int* secuencia);

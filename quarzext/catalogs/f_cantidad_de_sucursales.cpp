@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Transaction.h"
 #include "win/MessageBox.h"
 
@@ -15,7 +16,7 @@ std::optional<std::int16_t> f_cantidad_de_sucursales(const std::optional<QString
     std::int64_t cantidad = 0;
     if (tr->select_into(QStringLiteral("SELECT COUNT(*) FROM sucursales WHERE idf_empresa = ?"), {*empresa},
                         {rt::Into(cantidad)}) != 0) {
-        rt::message_box(QStringLiteral("Error"), tr->sql_err_text(), rt::Icon::StopSign);
+        rt::message_box(QStringLiteral("Error"), rt::DbErrorText::for_user(*tr), rt::Icon::StopSign);
         return std::nullopt;
     }
     return std::int16_t(std::min<std::int64_t>(cantidad, INT16_MAX));

@@ -6,6 +6,7 @@
 #include "core/Registration.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
+#include "text/f_cantidad_de.h"
 #include "win/MessageBox.h"
 #include "windows/BotonesDeDialogo.h"
 
@@ -110,12 +111,12 @@ std::int16_t w_eliminar_empresa::of_eliminar()
     const auto filas = qz_en_una_transaccion(*tr, error, [&](QString* e) { return qz::CopiaDeEmpresa::eliminar(*tr, empresa, e); });
     if (!filas) {
         rt::message_box(k_titulo,
-                        QStringLiteral("No se eliminó nada de la empresa «%1». La base de datos respondió:\n%2").arg(nombre, error),
+                        QStringLiteral("No se eliminó nada de la empresa «%1».\n%2").arg(nombre, error),
                         rt::Icon::StopSign);
         return -1;
     }
-    rt::message_box(k_titulo, QStringLiteral("Se eliminaron los datos de la empresa «%1» (%2 filas).")
-                                  .arg(nombre, QLocale().toString(*filas)));
+    rt::message_box(k_titulo, QStringLiteral("Se eliminaron los datos de la empresa «%1» (%2).")
+                                  .arg(nombre, f_cantidad_de(*filas, QStringLiteral("fila"), QStringLiteral("filas"), QLocale())));
     of_recuperar();
     return 1;
 }

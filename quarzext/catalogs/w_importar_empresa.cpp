@@ -3,6 +3,7 @@
 #include "companydata/ArchivoDeEmpresa.h"
 #include "companydata/f_importar_empresa.h"
 #include "core/Application.h"
+#include "text/f_cantidad_de.h"
 #include "windows/BotonesDeDialogo.h"
 
 #include <QDir>
@@ -100,8 +101,8 @@ rt::Value w_importar_empresa::open(const rt::Args&)
         dw_tablas_->setItem(fila, 1, filas);
     }
     dw_tablas_->resizeColumnToContents(1);
-    QString texto = QStringLiteral("Empresa: %1\nNIT: %2\nTotal: %3 filas")
-                        .arg(archivo->nombre, nit, local.toString(archivo->total));
+    QString texto = QStringLiteral("Empresa: %1\nNIT: %2\nTotal: %3")
+                        .arg(archivo->nombre, nit, f_cantidad_de(archivo->total, QStringLiteral("fila"), QStringLiteral("filas"), local));
     if (archivo->exportado.isValid())
         texto += QStringLiteral("\nExportada el %1").arg(local.toString(archivo->exportado, QLocale::ShortFormat));
     st_empresa_->setText(texto);

@@ -1,7 +1,9 @@
 #include "companydata/CopiaDeEmpresa.h"
 
+#include "companydata/RevisionDeImportacion.h"
 #include "companydata/TablasDeEmpresa.h"
 #include "core/Clock.h"
+#include "db/DbErrorText.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
@@ -54,14 +56,14 @@ bool leer_filas(rt::Transaction& tr, const QString& sql, const rt::Args& args,
         if (rc == 0 && !cada(fila))
             return false;
     }
-    return rc == 100 || falla(error, tr.sql_err_text());
+    return rc == 100 || falla(error, RevisionDeImportacion::falla_de_la_base(tr));
 }
 
 std::optional<std::int64_t> contar(rt::Transaction& tr, const QString& sql, const rt::Args& args, QString* error)
 {
     std::int64_t n = 0;
     if (tr.select_into(sql, args, {n}) != 0) {
-        falla(error, tr.sql_err_text());
+        falla(error, RevisionDeImportacion::falla_de_la_base(tr));
         return std::nullopt;
     }
     return n;
@@ -98,16 +100,6 @@ bool columnas_conocidas(const ArchivoDeEmpresa::Tabla& archivo, const Tabla& bas
     return true;
 }
 
-bool insertar(rt::Transaction& tr, const QString& tabla, const QStringList& columnas, const rt::Args& valores, QString* error)
-{
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(tabla, columnas.join(QStringLiteral(", ")),
-                                 QStringList(columnas.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-    if (tr.execute(sql, valores) == 0)
-        return true;
-    return falla(error, QStringLiteral("Tabla «%1»: %2").arg(tabla, tr.sql_err_text()));
-}
-
 // Deletes the rows of one company (every company without one), each table after the tables
 // that refer to it; the system's own notes carry no company and stay. The rows deleted.
 std::optional<qint64> borrar(rt::Transaction& tr, const std::optional<QString>& empresa, QString* error)
@@ -119,8 +111,8 @@ std::optional<qint64> borrar(rt::Transaction& tr, const std::optional<QString>& 
     const auto condicion = [&](const Tabla& t) {
         return empresa ? QStringLiteral("%1 = ?").arg(t.columna_empresa) : QStringLiteral("%1 IS NOT NULL").arg(t.columna_empresa);
     };
-    const auto fallo = [&](const Tabla& t) {
-        falla(error, QStringLiteral("Tabla «%1»: %2").arg(t.nombre, tr.sql_err_text()));
+    const auto fallo = [&](const Tabla&) {
+        falla(error, rt::DbErrorText::for_user(tr));
         return std::nullopt;
     };
     const QList<Tabla>& tablas = catalogo.tablas();
@@ -160,7 +152,7 @@ public:
         // The documents' totals are counted once, at the end, not line by line.
         if (!resumenes_al_final(true))
             return std::nullopt;
-        const bool escrita = escribir();
+        const bool escrita = escribir() && revisada_en_la_base();
         const QString motivo = error_ ? *error_ : QString();
         const bool de_vuelta = resumenes_al_final(false);
         if (!escrita) {
@@ -172,7 +164,7 @@ public:
         resultado_.en_el_archivo = empresa_;
         resultado_.empresa = mapas_[QStringLiteral("empresas")].value(empresa_, empresa_);
         if (tr_.execute(QStringLiteral("EXECUTE PROCEDURE pr_resumir_documentos_nuevos (?)"), {resultado_.empresa}) != 0) {
-            falla(error_, tr_.sql_err_text());
+            falla(error_, RevisionDeImportacion::falla_de_la_base(tr_));
             return std::nullopt;
         }
         return resultado_;
@@ -236,6 +228,49 @@ public:
 private:
     static constexpr qsizetype k_lote = 500;
 
+    // Written whole: no row refers to another company's, and the documents balance.
+    bool revisada_en_la_base()
+    {
+        const QString nueva = mapas_[QStringLiteral("empresas")].value(empresa_, empresa_);
+        if (const auto motivo = revision_.revisar_empresa(nueva, del_archivo_))
+            return falla(error_, *motivo);
+        return true;
+    }
+
+    // The key a row has in the file, for one this import gave it here.
+    QString llave_en_el_archivo(const QString& tabla, const QString& llave) const
+    {
+        const auto mapa = mapas_.find(tabla);
+        if (mapa == mapas_.cend())
+            return llave;
+        const QString vieja = mapa->second.key(llave);
+        return vieja.isNull() ? llave : vieja;
+    }
+
+    // Every value must fit its column as this database declares it: the engine would round a
+    // third decimal away, or refuse in its own words. The columns of the rows being read are
+    // looked up once, at their table's head.
+    void definiciones_de(const Tabla& base, const ArchivoDeEmpresa::Tabla& cabeza)
+    {
+        revisada_ = &base;
+        definiciones_.clear();
+        for (const QString& c : cabeza.columnas) {
+            const qsizetype i = base.columnas.indexOf(c);
+            definiciones_.append(i >= 0 && i < base.definiciones.size() ? &base.definiciones[i] : nullptr);
+        }
+        numero_ = 0;
+    }
+    bool valores_caben(const ArchivoDeEmpresa::Tabla& cabeza, const QList<rt::Value>& fila)
+    {
+        for (qsizetype c = 0; c < fila.size() && c < definiciones_.size(); ++c)
+            if (definiciones_[c])
+                if (const auto motivo = definiciones_[c]->no_cabe(fila[c]))
+                    return falla(error_, QStringLiteral("%1 no se puede importar: la columna «%2» %3.")
+                                             .arg(RevisionDeImportacion::fila(*revisada_, cabeza.columnas, fila, numero_),
+                                                  cabeza.columnas[c], *motivo));
+        return true;
+    }
+
     bool escribir()
     {
         // One more pass only when a table came before a table it refers to.
@@ -257,7 +292,7 @@ private:
         if (tr_.select_into(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'RESUMENES_AL_FINAL', ?) FROM rdb$database"),
                             {si ? rt::Value(QStringLiteral("S")) : rt::Value()}, {anterior})
             != 0)
-            return falla(error_, tr_.sql_err_text());
+            return falla(error_, RevisionDeImportacion::falla_de_la_base(tr_));
         return true;
     }
 
@@ -297,6 +332,7 @@ private:
                 return false;
             de_fuera_.append(cabeza);
             actual_ = &de_fuera_.last();
+            definiciones_de(*base, cabeza);
             return true;
         }
         const Tabla* base = catalogo_.tabla(cabeza.nombre);
@@ -313,6 +349,8 @@ private:
         del_archivo_.insert(cabeza.nombre);
         nombre_actual_ = cabeza.nombre;
         es_empresas_ = cabeza.nombre == u"empresas";
+        cabeza_ = cabeza;
+        definiciones_de(*base, cabeza);
         return true;
     }
 
@@ -320,9 +358,10 @@ private:
     // company of this database that the file never named.
     bool revisar(const QList<rt::Value>& fila)
     {
+        ++numero_;
         if (actual_) {
             actual_->filas.append(fila);
-            return true;
+            return valores_caben(*actual_, fila);
         }
         const rt::Value& empresa = fila.at(columna_empresa_);
         if (empresa.is_null())
@@ -332,7 +371,7 @@ private:
                                      .arg(nombre_actual_, empresa.to_string()));
         if (es_empresas_)
             ++empresas_;
-        return true;
+        return valores_caben(cabeza_, fila);
     }
 
     bool revisada()
@@ -355,15 +394,20 @@ private:
                 continue; // without its key a row cannot be told apart from one already here
             const QString existe =
                 QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(t.nombre, condicion_de_llave(base->llave));
+            const QString insertar = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                         .arg(t.nombre, t.columnas.join(QStringLiteral(", ")),
+                                              QStringList(t.columnas.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+            qint64 numero = 0;
             for (const QList<rt::Value>& fila : t.filas) {
+                ++numero;
                 rt::Args valores;
                 for (int p : llave)
                     valores.append(fila.value(p));
                 const auto n = contar(tr_, existe, valores, error_);
                 if (!n)
                     return false;
-                if (*n == 0 && !insertar(tr_, t.nombre, t.columnas, fila, error_))
-                    return false;
+                if (*n == 0 && tr_.execute(insertar, fila) != 0)
+                    return falla(error_, revision_.rechazo(*base, t.columnas, fila, numero));
             }
         }
         de_fuera_.clear();
@@ -395,6 +439,7 @@ private:
             if (r.tabla == base_->nombre && r.columnas.size() == 1 && llave_ >= 0)
                 padre_ = int(cabeza.columnas.indexOf(r.columnas.first()));
         mapa_ = &mapas_[base_->nombre];
+        escritas_en_tabla_ = 0;
         mapas_de_columnas_ = mapas_de_columnas(*base_, cabeza);
         sql_insertar_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(cabeza.nombre, cabeza.columnas.join(QStringLiteral(", ")),
@@ -457,10 +502,14 @@ private:
                     if (it != mapas_de_columnas_[c]->cend())
                         valores[c] = it.value();
                 }
-            if (tr_.execute(sql_insertar_, valores) != 0)
-                return falla(error_, QStringLiteral("Tabla «%1»: %2").arg(lote_.nombre, tr_.sql_err_text()));
+            if (tr_.execute(sql_insertar_, valores) != 0) {
+                // Rows of a table without a key keep the file's order: their place says which.
+                const qint64 numero = escritas_en_tabla_ + (&valores - lote_.filas.data()) + 1;
+                return falla(error_, revision_.rechazo(*base_, lote_.columnas, valores, numero));
+            }
             ++resultado_.filas;
         }
+        escritas_en_tabla_ += lote_.filas.size();
         lote_.filas.clear();
         return true;
     }
@@ -478,7 +527,7 @@ private:
         for (;;) {
             std::int64_t siguiente = 0;
             if (tr_.select_into(QStringLiteral("SELECT GEN_ID(sq_llaves, 1) FROM rdb$database"), {}, {siguiente}) != 0) {
-                falla(error_, tr_.sql_err_text());
+                falla(error_, RevisionDeImportacion::falla_de_la_base(tr_));
                 return std::nullopt;
             }
             const QString llave = QString::number(siguiente);
@@ -531,12 +580,12 @@ private:
     {
         std::int64_t actual = 0;
         if (tr_.select_into(QStringLiteral("SELECT GEN_ID(sq_llaves, 0) FROM rdb$database"), {}, {actual}) != 0)
-            return falla(error_, tr_.sql_err_text());
+            return falla(error_, RevisionDeImportacion::falla_de_la_base(tr_));
         if (mayor_ > actual
             && tr_.select_into(QStringLiteral("SELECT GEN_ID(sq_llaves, CAST(? AS BIGINT)) FROM rdb$database"),
                                {std::int64_t(mayor_ - actual)}, {actual})
                    != 0)
-            return falla(error_, tr_.sql_err_text());
+            return falla(error_, RevisionDeImportacion::falla_de_la_base(tr_));
         return true;
     }
 
@@ -546,6 +595,7 @@ private:
     QString* error_;
     QString* nombre_;
     TablasDeEmpresa catalogo_;
+    RevisionDeImportacion revision_{tr_, catalogo_, [this](const QString& t, const QString& k) { return llave_en_el_archivo(t, k); }};
     bool escribiendo_ = false;
 
     // first pass
@@ -557,6 +607,10 @@ private:
     QSet<QString> del_archivo_;                 // the company's tables the file brings
     QList<ArchivoDeEmpresa::Tabla> de_fuera_;   // outside catalogue rows
     ArchivoDeEmpresa::Tabla* actual_ = nullptr; // where the outside rows being read go
+    const Tabla* revisada_ = nullptr;           // this database's table of the rows being read
+    ArchivoDeEmpresa::Tabla cabeza_;            // and the file's head of it
+    QList<const TablasDeEmpresa::Columna*> definiciones_; // this database's column of each of its columns
+    qint64 numero_ = 0;                         // rows of it read so far
 
     // second pass
     QSet<QString> escritas_;
@@ -570,6 +624,7 @@ private:
     QString sql_insertar_;
     QHash<QString, QString>* mapa_ = nullptr;
     QList<const QHash<QString, QString>*> mapas_de_columnas_;
+    qint64 escritas_en_tabla_ = 0;
     std::map<QString, QHash<QString, QString>> mapas_; // per table: key in the file -> a new key here
     qlonglong mayor_ = 0;                               // the greatest numeric key kept
     CopiaDeEmpresa::Importada resultado_;

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <cstdint>
 #include <functional>
 
 namespace qz {
@@ -56,14 +57,21 @@ bool TablasDeEmpresa::leer(rt::Transaction& tr, QString* error)
                error))
         return false;
     if (!filas(tr,
-               QStringLiteral("SELECT rf.rdb$relation_name, rf.rdb$field_name, IIF(f.rdb$computed_blr IS NULL, 0, 1) "
+               QStringLiteral("SELECT rf.rdb$relation_name, rf.rdb$field_name, IIF(f.rdb$computed_blr IS NULL, 0, 1), "
+                              "f.rdb$field_type, COALESCE(f.rdb$field_scale, 0), COALESCE(f.rdb$character_length, 0), "
+                              "IIF(COALESCE(rf.rdb$null_flag, f.rdb$null_flag, 0) = 1, 1, 0) "
                               "FROM rdb$relation_fields rf JOIN rdb$fields f ON f.rdb$field_name = rf.rdb$field_source "
                               "ORDER BY rf.rdb$relation_name, rf.rdb$field_position"),
                [&](const QList<rt::Value>& f) {
                    const auto t = por_nombre.find(nombre(f.value(0)));
                    const QString c = nombre(f.value(1));
-                   if (t != por_nombre.end() && f.value(2).int_or(1) == 0 && identificador.match(c).hasMatch())
+                   if (t != por_nombre.end() && f.value(2).int_or(1) == 0 && identificador.match(c).hasMatch()) {
                        t->columnas.append(c);
+                       t->definiciones.append({.tipo = int(f.value(3).int_or(0)),
+                                               .escala = -int(f.value(4).int_or(0)),
+                                               .largo = int(f.value(5).int_or(0)),
+                                               .obligatoria = f.value(6).int_or(0) == 1});
+                   }
                },
                error))
         return false;
@@ -141,6 +149,41 @@ bool TablasDeEmpresa::leer(rt::Transaction& tr, QString* error)
         tablas_.append(por_nombre.value(libre));
     }
     return true;
+}
+
+std::optional<QString> TablasDeEmpresa::Columna::no_cabe(const rt::Value& valor) const
+{
+    if (valor.is_null())
+        return obligatoria ? std::optional<QString>(QStringLiteral("está vacía y exige un valor")) : std::nullopt;
+    // The engine's storage of each type (RDB$FIELD_TYPE): whole numbers, scaled or not.
+    std::int64_t maximo = 0;
+    switch (tipo) {
+    case 7: maximo = 32767; break;                  // SMALLINT
+    case 8: maximo = 2147483647; break;             // INTEGER
+    case 16: maximo = INT64_MAX; break;             // BIGINT, NUMERIC(18,s)
+    case 14:                                        // CHAR
+    case 37: {                                      // VARCHAR
+        const qsizetype caracteres = valor.to_string().size();
+        if (largo > 0 && caracteres > largo)
+            return QStringLiteral("tiene %1 caracteres y solo guarda %2").arg(caracteres).arg(largo);
+        return std::nullopt;
+    }
+    default: return std::nullopt;
+    }
+    const std::optional<rt::Decimal> numero = valor.to_decimal();
+    if (!numero || !numero->is_valid())
+        return QStringLiteral("tiene «%1», que no es un número").arg(valor.to_string());
+    if (numero->rescaled(escala) != *numero) {
+        const int decimales = numero->normalized().scale();
+        return QStringLiteral("tiene %1, con %2 decimales, y solo guarda %3")
+            .arg(numero->to_string())
+            .arg(decimales)
+            .arg(escala);
+    }
+    const std::optional<std::int64_t> escalado = numero->to_scaled(escala);
+    if (!escalado || *escalado > maximo || *escalado < -maximo - 1)
+        return QStringLiteral("tiene %1, que no cabe en ella").arg(numero->to_string());
+    return std::nullopt;
 }
 
 const TablasDeEmpresa::Tabla* TablasDeEmpresa::tabla(const QString& nombre) const

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/Value.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace rt {
 class Transaction;
@@ -20,9 +24,22 @@ public:
         QStringList columnas;           // in this table
         QStringList columnas_destino;   // in the table referred to, pair by pair
     };
+    // A stored column as the catalogue declares it.
+    struct Columna {
+        int tipo = 0;         // RDB$FIELD_TYPE
+        int escala = 0;       // decimals of a NUMERIC/DECIMAL (0 for the others)
+        int largo = 0;        // characters of a CHAR/VARCHAR
+        bool obligatoria = false; // NOT NULL
+
+        // Why the column cannot hold `valor` exactly, in words for the user ("tiene 3
+        // decimales y la columna guarda 2"); nothing when it can. Never rounds: a value the
+        // engine would round or cut is refused.
+        std::optional<QString> no_cabe(const rt::Value& valor) const;
+    };
     struct Tabla {
         QString nombre;
         QStringList columnas;           // stored columns in field order (computed ones left out)
+        QList<Columna> definiciones;    // pair by pair with columnas
         QStringList llave;              // primary key
         QString columna_empresa;        // "id_empresa" for empresas, else "idf_empresa"
         QList<Referencia> referencias;  // foreign keys

@@ -7,6 +7,7 @@
 #include "core/Registration.h"
 #include "db/Transaction.h"
 #include "services/f_derechos_en_menu.h"
+#include "text/f_cantidad_de.h"
 #include "win/FileDialog.h"
 #include "win/HourGlass.h"
 #include "win/MessageBox.h"
@@ -77,11 +78,12 @@ std::int16_t exportar_a_excel(const QString& empresa, bool encabezados)
         no_exportada(error);
         return -1;
     }
-    rt::message_box(QStringLiteral("Mensaje"), QStringLiteral("Los datos de la empresa «%1» (%2 filas en %3 libros de Excel) "
+    rt::message_box(QStringLiteral("Mensaje"), QStringLiteral("Los datos de la empresa «%1» (%2 en %3) "
                                                               "quedaron en el archivo %4.")
                                                    .arg(hecha->nombre)
-                                                   .arg(hecha->filas)
-                                                   .arg(hecha->tablas)
+                                                   .arg(f_cantidad_de(hecha->filas, QStringLiteral("fila"), QStringLiteral("filas")))
+                                                   .arg(f_cantidad_de(hecha->tablas, QStringLiteral("libro de Excel"),
+                                                                      QStringLiteral("libros de Excel")))
                                                    .arg(QDir::toNativeSeparators(path)));
     return 1;
 }
@@ -144,9 +146,9 @@ std::int16_t f_exportar_empresa(const QString& empresa, bool encabezados, std::o
         no_exportada(error);
         return -1;
     }
-    rt::message_box(QStringLiteral("Mensaje"), QStringLiteral("Los datos de la empresa «%1» (%2 filas) quedaron en el archivo %3.")
+    rt::message_box(QStringLiteral("Mensaje"), QStringLiteral("Los datos de la empresa «%1» (%2) quedaron en el archivo %3.")
                                                    .arg(hecha->nombre)
-                                                   .arg(hecha->filas)
+                                                   .arg(f_cantidad_de(hecha->filas, QStringLiteral("fila"), QStringLiteral("filas")))
                                                    .arg(QDir::toNativeSeparators(path)));
     return 1;
 }

@@ -7,21 +7,23 @@
 #include "core/Registration.h"
 #include "db/Transaction.h"
 #include "services/f_derechos_en_menu.h"
+#include "text/f_cantidad_de.h"
 #include "win/MessageBox.h"
 
 #include <QDir>
 
 bool qz_puede_importar_empresas()
 {
-    // The same right as the export and the emptying, on the company open now.
-    return qz_rutina_permitida(QStringLiteral("of_habilitar_exportar_y_vaciar"));
+    // A company added to the database is work on the whole database, as the emptying is.
+    return qz_rutina_permitida(QStringLiteral("of_habilitar_toda_la_base"));
 }
 
 std::int16_t f_importar_empresa(const QString& path)
 {
     // The menu item follows the right; this holds whatever way the import was reached.
     if (!qz_puede_importar_empresas()) {
-        rt::message_box(QStringLiteral("Error"), QStringLiteral("Usted no tiene derecho a importar los datos de una empresa."),
+        rt::message_box(QStringLiteral("Error"), QStringLiteral("Usted no tiene derecho a importar los datos de una empresa: solo el usuario admin o un "
+                                       "usuario con derecho 9 puede hacerlo."),
                         rt::Icon::StopSign);
         return -1;
     }
@@ -44,7 +46,8 @@ std::int16_t f_importar_empresa(const QString& path)
                         rt::Icon::StopSign);
         return -1;
     }
-    QString texto = QStringLiteral("Se importaron los datos de la empresa «%1» (%2 filas).").arg(nombre).arg(hecho->filas);
+    QString texto = QStringLiteral("Se importaron los datos de la empresa «%1» (%2).")
+                        .arg(nombre, f_cantidad_de(hecho->filas, QStringLiteral("fila"), QStringLiteral("filas")));
     if (hecho->empresa != hecho->en_el_archivo)
         texto += QStringLiteral(" Su llave ya estaba en uso en esta base de datos: la empresa quedó con la llave «%1».").arg(hecho->empresa);
     rt::message_box(QStringLiteral("Mensaje"), texto);

@@ -10,5 +10,5 @@
 // Tells the user the outcome. 1 imported, -1 not.
 std::int16_t f_importar_empresa(const QString& path);
 
-// Whether the signed-in user may import on the open company: the right of the export.
+// Whether the signed-in user may import: "admin", or code "9" on the open company.
 bool qz_puede_importar_empresas();

@@ -6,11 +6,20 @@
 #include "companydata/qz_en_una_transaccion.h"
 #include "core/Registration.h"
 #include "db/Transaction.h"
+#include "services/f_derechos_en_menu.h"
 #include "win/MessageBox.h"
 #include "win/Window.h"
 
 std::int16_t f_vaciar_base_de_datos()
 {
+    // The menu item follows the same right; this holds whatever way the emptying was reached.
+    if (!qz_rutina_permitida(QStringLiteral("of_habilitar_toda_la_base"))) {
+        rt::message_box(QStringLiteral("Error"),
+                        QStringLiteral("Usted no tiene derecho a vaciar la base de datos: solo el usuario admin o un usuario con "
+                                       "derecho 9 puede hacerlo."),
+                        rt::Icon::StopSign);
+        return -1;
+    }
     rt::Transaction* tr = qz::transaccion();
     if (!tr || !tr->is_connected()) {
         rt::message_box(QStringLiteral("Error"), QStringLiteral("No conectado"), rt::Icon::StopSign);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Log.h"
 #include "db/Transaction.h"
 #include "win/HourGlass.h"
 
@@ -15,7 +16,8 @@ auto qz_en_una_transaccion(rt::Transaction& tr, QString& error, Trabajo trabajo)
     rt::HourGlass reloj;
     auto hecho = trabajo(&error);
     if (hecho && tr.commit() != 0) {
-        error = tr.sql_err_text();
+        rt::log_error(QStringLiteral("Datos de una empresa, COMMIT: ") + tr.sql_err_text());
+        error = QStringLiteral("La base de datos no pudo confirmar el trabajo; el detalle quedó en el registro del programa.");
         hecho.reset();
     }
     if (!hecho)

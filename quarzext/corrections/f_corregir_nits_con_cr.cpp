@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Transaction.h"
 #include "win/MessageBox.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 std::int16_t fracaso(rt::Transaction& tr)
 {
-    rt::message_box(QStringLiteral("Error"), tr.sql_err_text());
+    rt::message_box(QStringLiteral("Error"), rt::DbErrorText::for_user(tr));
     tr.rollback();
     return -1;
 }

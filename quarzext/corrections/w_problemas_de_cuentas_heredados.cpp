@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "services/f_derechos_en_menu.h"
@@ -10,6 +11,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -38,6 +40,8 @@ void w_problemas_de_cuentas_heredados::create_controls()
     dw_lineas_->verticalHeader()->hide();
     capa->addWidget(dw_lineas_);
     capa->addLayout(BotonesDeDialogo::fila(widget(), {{"cb_cerrar", QStringLiteral("&Cerrar"), [this] { close(); }}}));
+    if (auto* cb_cerrar = widget()->findChild<QPushButton*>(QStringLiteral("cb_cerrar")))
+        cb_cerrar->setDefault(true);
 }
 
 rt::Value w_problemas_de_cuentas_heredados::open(const rt::Args&)
@@ -84,7 +88,7 @@ rt::Value w_problemas_de_cuentas_heredados::open(const rt::Args&)
     }
     consulta.close();
     if (codigo == -1)
-        rt::message_box(QStringLiteral("Error"), tr->sql_err_text());
+        rt::message_box(QStringLiteral("Error"), rt::DbErrorText::for_user(*tr));
     dw_lineas_->resizeColumnsToContents();
     st_aviso_->setText((dw_lineas_->rowCount() == 0 ? QStringLiteral("Ninguna línea de diario de esta empresa tiene una cuenta "
                                                                      "que falte o que sea de otra empresa. ")

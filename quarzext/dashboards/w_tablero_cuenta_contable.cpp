@@ -3,8 +3,10 @@
 #include "app/globals.h"
 #include "accounting/EscritorDeDocumentos.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
+#include "search/n_largo_de_columnas.h"
 #include "win/MessageBox.h"
 
 #include <QHBoxLayout>
@@ -23,6 +25,7 @@ void w_tablero_cuenta_contable::crear_filtros(QHBoxLayout* fila)
     auto* etiqueta = new QLabel(QStringLiteral("&Cuenta:"), widget());
     sle_cuenta_ = new QLineEdit(widget());
     sle_cuenta_->setObjectName(QStringLiteral("sle_cuenta"));
+    n_largo_de_columnas::limitar(sle_cuenta_, n_largo_de_columnas::de(QStringLiteral("cuentas_contables"), QStringLiteral("cuenta")));
     etiqueta->setBuddy(sle_cuenta_);
     fila->addWidget(etiqueta);
     fila->addWidget(sle_cuenta_, 1);
@@ -51,7 +54,7 @@ int w_tablero_cuenta_contable::of_buscar()
     if (rc != 0) {
         vaciar({});
         rt::message_box(QStringLiteral("Tablero por cuenta contable"),
-                        rc == 100 ? QStringLiteral("La cuenta «%1» no existe en la empresa.").arg(numero) : tr->sql_err_text(),
+                        rc == 100 ? QStringLiteral("La cuenta «%1» no existe en la empresa.").arg(numero) : rt::DbErrorText::for_user(*tr),
                         rt::Icon::Exclamation);
         return -1;
     }

@@ -20,6 +20,7 @@ void w_tablero_notas_empresas::crear_filtros(QHBoxLayout* fila)
     auto* etiqueta = new QLabel(QStringLiteral("&Buscar:"), widget());
     sle_filtro_ = new QLineEdit(widget());
     sle_filtro_->setObjectName(QStringLiteral("sle_filtro"));
+    sle_filtro_->setMaxLength(k_largo_filtro);
     etiqueta->setBuddy(sle_filtro_);
     fila->addWidget(etiqueta);
     fila->addWidget(sle_filtro_, 1);

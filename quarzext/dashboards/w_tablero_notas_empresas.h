@@ -9,6 +9,9 @@ class QLineEdit;
 // text filter narrows them by title, text or company. Needs no open company.
 class w_tablero_notas_empresas : public w_consulta_base {
 public:
+    // As long as d_tablero_notas_empresas casts the filter.
+    static constexpr int k_largo_filtro = 200;
+
     w_tablero_notas_empresas();
     int of_buscar() override;
 

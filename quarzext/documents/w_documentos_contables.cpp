@@ -5,6 +5,7 @@
 #include "core/Application.h"
 #include "core/Clock.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
@@ -329,7 +330,7 @@ bool w_documentos_contables::cargar_catalogos()
     while (rc == 0 && (rc = bancos.fetch({tipo, cuenta_del_banco})) == 0)
         cuentas_de_banco_.insert(tipo, cuenta_del_banco);
     if (rc == -1) {
-        rt::message_box(QStringLiteral("Error de base de datos"), tr->sql_err_text(), rt::Icon::StopSign);
+        rt::message_box(QStringLiteral("Error de base de datos"), rt::DbErrorText::for_user(*tr), rt::Icon::StopSign);
         return false;
     }
     ib_cargando = true;
@@ -527,6 +528,12 @@ bool w_documentos_contables::of_hay_cambios()
     dw_2()->accept_text();
     dw_3()->accept_text();
     return dw_2()->modified_count() + dw_3()->modified_count() + dw_3()->deleted_count() > 0;
+}
+
+bool w_documentos_contables::has_unsaved_changes() const
+{
+    return (ib_nuevo || !is_documento.isEmpty()) && dw_2() && dw_3()
+        && dw_2()->modified_count() + dw_3()->modified_count() + dw_3()->deleted_count() > 0;
 }
 
 bool w_documentos_contables::resolver_cambios()

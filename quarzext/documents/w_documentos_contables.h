@@ -59,6 +59,7 @@ public:
 
     // Whether something typed has not been saved.
     bool of_hay_cambios();
+    bool has_unsaved_changes() const override;
     // The document shown: its key, "" for a new one not saved yet or for none.
     const QString& documento() const { return is_documento; }
     bool es_nuevo() const { return ib_nuevo; }

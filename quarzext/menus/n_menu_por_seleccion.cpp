@@ -39,6 +39,11 @@ std::int16_t n_menu_por_seleccion::of_mostrar_menu()
         w->of_asignar_menu(menu);
         w->set_visible(true);
         w->bring_to_top();
+        // Typing starts a new search, as in a window just opened.
+        if (QLineEdit* buscar = w->sle_buscar()) {
+            buscar->setFocus(Qt::ActiveWindowFocusReason);
+            buscar->selectAll();
+        }
         return 1;
     }
     rt::Menu* raiz = menu->menu();

@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "win/Keyboard.h"
@@ -101,7 +102,7 @@ rt::Value w_cierre_anual::open(const rt::Args&)
                                          "LEFT JOIN periodos_mensuales m ON m.idf_periodo_anual = a.id_periodo_anual AND m.correlativo = 13 "
                                          "WHERE a.idf_empresa = ? ORDER BY a.ano"));
     if (st.open({guardia_.empresa()}) != 0) {
-        aviso(tr->sql_err_text(), rt::Icon::StopSign);
+        aviso(rt::DbErrorText::for_user(*tr), rt::Icon::StopSign);
         close();
         return {};
     }
@@ -156,7 +157,7 @@ bool w_cierre_anual::calcular(const Ano& a, const QString& id_resultado, Vista* 
                                          "GROUP BY c.id_cuenta_contable, c.cuenta, c.nombre HAVING SUM(l.debe - l.haber) <> 0 "
                                          "ORDER BY c.cuenta"));
     if (st.open({guardia_.empresa(), a.id_ano, qz::EscritorDeDocumentos::k_cierre}) != 0)
-        return aviso(tr->sql_err_text(), rt::Icon::StopSign);
+        return aviso(rt::DbErrorText::for_user(*tr), rt::Icon::StopSign);
     QList<rt::Value> fila;
     rt::Decimal neto = 0;
     while (st.fetch(fila) == 0) {
@@ -221,7 +222,7 @@ bool w_cierre_anual::of_vista_previa()
                        "WHERE c.idf_empresa = ? AND c.cuenta = ?"),
         {guardia_.empresa(), numero}, {id_resultado, subcuentas, clasificacion});
     if (rc == -1)
-        return aviso(tr->sql_err_text(), rt::Icon::StopSign);
+        return aviso(rt::DbErrorText::for_user(*tr), rt::Icon::StopSign);
     if (rc == 100)
         return aviso(QStringLiteral("La cuenta «%1» no existe en la empresa.").arg(numero));
     if (subcuentas > 0 || clasificacion != 3)
@@ -269,7 +270,7 @@ QString w_cierre_anual::of_generar()
                                                   "WHERE d.idf_periodo_mensual = ? AND d.idf_empresa = ? AND o.nombre_corto = ?"),
                                    {a.id_cierre, guardia_.empresa(), qz::EscritorDeDocumentos::k_cierre}, {anterior});
     if (rc == -1) {
-        aviso(tr->sql_err_text(), rt::Icon::StopSign);
+        aviso(rt::DbErrorText::for_user(*tr), rt::Icon::StopSign);
         return {};
     }
     if (rc == 0

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/w_zudevirare_frame.h"
 #include "core/Application.h"
+#include "db/DbErrorText.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "win/Keyboard.h"
@@ -85,7 +86,7 @@ int w_consulta_base::recuperar(const rt::Args& argumentos)
     if (filas < 0) {
         rt::Transaction* tr = qz::transaccion();
         rt::message_box(QStringLiteral("Error"),
-                        QStringLiteral("No se pudo hacer la consulta.\n") + (tr ? tr->sql_err_text() : QString()),
+                        QStringLiteral("No se pudo hacer la consulta.\n") + (tr ? rt::DbErrorText::for_user(*tr) : QString()),
                         rt::Icon::StopSign);
     }
     return filas;

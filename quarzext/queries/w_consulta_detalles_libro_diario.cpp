@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/Registration.h"
 #include "dw/view/DataWindow.h"
+#include "text/f_cantidad_de.h"
 #include "win/MessageBox.h"
 
 #include <QDateEdit>
@@ -66,9 +67,9 @@ int w_consulta_detalles_libro_diario::of_buscar()
         return filas;
     debe_ = sumar(u"debe");
     haber_ = sumar(u"haber");
-    nota(QStringLiteral("%1 líneas.   Total debe: %2   Total haber: %3")
-             .arg(filas)
-             .arg(qz::EscritorDeDocumentos::monto(debe_), qz::EscritorDeDocumentos::monto(haber_)));
+    nota(QStringLiteral("%1.   Total debe: %2   Total haber: %3")
+             .arg(f_cantidad_de(filas, QStringLiteral("línea"), QStringLiteral("líneas")), qz::EscritorDeDocumentos::monto(debe_),
+                  qz::EscritorDeDocumentos::monto(haber_)));
     return filas;
 }
 

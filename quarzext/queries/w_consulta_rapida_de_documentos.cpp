@@ -2,12 +2,14 @@
 
 #include "core/Registration.h"
 #include "dw/view/DataWindow.h"
+#include "search/n_largo_de_columnas.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
+
+#include <algorithm>
 
 w_consulta_rapida_de_documentos::w_consulta_rapida_de_documentos()
     : w_consulta_base(QStringLiteral("w_consulta_rapida_de_documentos"), QStringLiteral("Consulta rápida de documentos"),
@@ -20,6 +22,9 @@ void w_consulta_rapida_de_documentos::crear_filtros(QHBoxLayout* fila)
     auto* etiqueta = new QLabel(QStringLiteral("&Número o texto de la descripción:"), widget());
     sle_texto_ = new QLineEdit(widget());
     sle_texto_->setObjectName(QStringLiteral("sle_texto"));
+    ancho_numero_ = n_largo_de_columnas::de(QStringLiteral("documentos_contables"), QStringLiteral("numero"));
+    ancho_descripcion_ = n_largo_de_columnas::de(QStringLiteral("documentos_contables"), QStringLiteral("descripcion"));
+    n_largo_de_columnas::limitar(sle_texto_, std::max(ancho_numero_, ancho_descripcion_));
     etiqueta->setBuddy(sle_texto_);
     fila->addWidget(etiqueta);
     fila->addWidget(sle_texto_, 1);
@@ -36,12 +41,11 @@ int w_consulta_rapida_de_documentos::of_buscar()
         nota(QStringLiteral("Escriba un número de documento o un texto de su descripción para buscar."));
         return 0;
     }
-    // A number is looked up as a document number; any other text inside the descriptions. Both
-    // travel as values, so quotes and wildcards are plain characters.
-    static const QRegularExpression digitos(QStringLiteral("^[0-9]+$"));
-    const bool es_numero = digitos.match(texto).hasMatch();
-    const int filas = recuperar({guardia_.empresa(), es_numero ? rt::Value(texto) : rt::Value(),
-                                 es_numero ? rt::Value() : rt::Value(texto)});
+    // The text is looked for inside the documents' numbers and descriptions, as a value, so
+    // quotes and wildcards are plain characters. A text longer than a column cannot be inside
+    // it: that column is not searched (the engine would refuse the comparison).
+    const int filas = recuperar({guardia_.empresa(), n_largo_de_columnas::si_cabe(texto, ancho_numero_),
+                                 n_largo_de_columnas::si_cabe(texto, ancho_descripcion_)});
     if (filas < 0)
         return filas;
     if (filas > k_maximo) {
@@ -51,7 +55,8 @@ int w_consulta_rapida_de_documentos::of_buscar()
         return k_maximo;
     }
     nota(filas == 0 ? QStringLiteral("Ningún documento coincide con «%1».").arg(texto)
-                    : QStringLiteral("%1 documentos encontrados.").arg(filas));
+                    : filas == 1 ? QStringLiteral("1 documento encontrado.")
+                                 : QStringLiteral("%1 documentos encontrados.").arg(filas));
     return filas;
 }
 

@@ -4,7 +4,7 @@
 
 class QLineEdit;
 
-// Finds documents by number (a text of digits) or by a text of their description, newest
+// Finds documents whose number or description holds a text, newest
 // first; at most k_maximo rows, with a note when there were more.
 class w_consulta_rapida_de_documentos : public w_consulta_base {
 public:
@@ -19,4 +19,7 @@ protected:
 
 private:
     QLineEdit* sle_texto_ = nullptr;
+    // Characters documentos_contables.numero and .descripcion take; 0 unknown.
+    int ancho_numero_ = 0;
+    int ancho_descripcion_ = 0;
 };

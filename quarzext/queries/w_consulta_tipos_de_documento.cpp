@@ -2,6 +2,7 @@
 
 #include "core/Registration.h"
 #include "dw/view/DataWindow.h"
+#include "text/f_cantidad_de.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +28,9 @@ int w_consulta_tipos_de_documento::of_buscar()
         long long documentos = 0;
         for (int f = 1; f <= filas; ++f)
             documentos += dw_1()->get_item(f, u"documentos").int_or(0);
-        nota(QStringLiteral("%1 tipos de documento, %2 documentos.").arg(filas).arg(documentos));
+        nota(QStringLiteral("%1, %2.").arg(f_cantidad_de(filas, QStringLiteral("tipo de documento"),
+                                                          QStringLiteral("tipos de documento")),
+                                            f_cantidad_de(documentos, QStringLiteral("documento"), QStringLiteral("documentos"))));
     }
     return filas;
 }

@@ -4,10 +4,12 @@
 #include "accounting/EscritorDeDocumentos.h"
 #include "core/Clock.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "services/f_avisar_cambio_en_libros.h"
 #include "dw/view/DataWindow.h"
+#include "search/n_largo_de_columnas.h"
 #include "win/MessageBox.h"
 
 #include <QComboBox>
@@ -76,6 +78,7 @@ void w_consulta_y_reversion_de_documentos::crear_filtros(QHBoxLayout* fila)
     etiquetar(QStringLiteral("&Tipo:"), ddlb_tipo_);
     sle_numero_ = new QLineEdit(widget());
     sle_numero_->setObjectName(QStringLiteral("sle_numero"));
+    n_largo_de_columnas::limitar(sle_numero_, n_largo_de_columnas::de(QStringLiteral("documentos_contables"), QStringLiteral("numero")));
     etiquetar(QStringLiteral("&Número:"), sle_numero_, 1);
     const QDate hoy = rt::Clock::today();
     const auto fecha = [&](const char* nombre, const QString& texto, const QDate& valor) {
@@ -167,7 +170,7 @@ QString w_consulta_y_reversion_de_documentos::of_revertir()
                                                       "WHERE d.id_documento_contable = ? AND d.idf_empresa = ?"),
                                        {original, guardia_.empresa()}, {tipo, tipo_corto, numero});
         rc != 0)
-        return aviso(rc == 100 ? QStringLiteral("No se encontró el documento.") : tr->sql_err_text(), rt::Icon::StopSign);
+        return aviso(rc == 100 ? QStringLiteral("No se encontró el documento.") : rt::DbErrorText::for_user(*tr), rt::Icon::StopSign);
     const QString nombre = (tipo_corto + u' ' + numero).trimmed();
 
     std::int32_t secuencia_previa = 0;
@@ -178,7 +181,7 @@ QString w_consulta_y_reversion_de_documentos::of_revertir()
                                                       "WHERE r.idf_documento_revertido = ?"),
                                        {original}, {secuencia_previa, periodo_previo, fecha_previa});
     if (previa == -1)
-        return aviso(tr->sql_err_text(), rt::Icon::StopSign);
+        return aviso(rt::DbErrorText::for_user(*tr), rt::Icon::StopSign);
     if (previa == 0)
         return aviso(QStringLiteral("El documento %1 ya fue revertido por el documento No. %2 del período «%3», del %4.")
                          .arg(nombre)
@@ -195,7 +198,7 @@ QString w_consulta_y_reversion_de_documentos::of_revertir()
                                            {guardia_.empresa(), std::int16_t(fecha.year()), std::int16_t(fecha.month())},
                                            {periodo, nombre_periodo, abierto});
     if (rc_periodo == -1)
-        return aviso(tr->sql_err_text(), rt::Icon::StopSign);
+        return aviso(rt::DbErrorText::for_user(*tr), rt::Icon::StopSign);
     if (rc_periodo == 100)
         return aviso(QStringLiteral("La fecha %1 no está en ningún período de la empresa: elija otra fecha.").arg(dia(fecha)));
     if (abierto != u"S")
@@ -223,7 +226,7 @@ QString w_consulta_y_reversion_de_documentos::of_revertir()
                                              "WHERE idf_documento_contable = ? AND idf_empresa = ? ORDER BY linea"));
     QString error;
     if (lineas.open({original, guardia_.empresa()}) != 0) {
-        error = tr->sql_err_text();
+        error = rt::DbErrorText::for_user(*tr);
     } else {
         QList<rt::Value> l;
         while (lineas.fetch(l) == 0)

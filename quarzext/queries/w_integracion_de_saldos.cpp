@@ -3,9 +3,11 @@
 #include "app/globals.h"
 #include "accounting/EscritorDeDocumentos.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
+#include "search/n_largo_de_columnas.h"
 #include "win/MessageBox.h"
 
 #include <QComboBox>
@@ -37,6 +39,7 @@ void w_integracion_de_saldos::crear_filtros(QHBoxLayout* fila)
     auto* etiqueta_cuenta = new QLabel(QStringLiteral("&Cuenta:"), widget());
     sle_cuenta_ = new QLineEdit(widget());
     sle_cuenta_->setObjectName(QStringLiteral("sle_cuenta"));
+    n_largo_de_columnas::limitar(sle_cuenta_, n_largo_de_columnas::de(QStringLiteral("cuentas_contables"), QStringLiteral("cuenta")));
     etiqueta_cuenta->setBuddy(sle_cuenta_);
     auto* etiqueta_periodo = new QLabel(QStringLiteral("&Período:"), widget());
     ddlb_periodo_ = new QComboBox(widget());
@@ -60,7 +63,7 @@ void w_integracion_de_saldos::al_abrir()
                                          "FROM periodos_mensuales m JOIN periodos_anuales a ON a.id_periodo_anual = m.idf_periodo_anual "
                                          "WHERE m.idf_empresa = ? ORDER BY a.ano, m.correlativo"));
     if (st.open({guardia_.empresa()}) != 0) {
-        rt::message_box(QStringLiteral("Error"), tr->sql_err_text(), rt::Icon::StopSign);
+        rt::message_box(QStringLiteral("Error"), rt::DbErrorText::for_user(*tr), rt::Icon::StopSign);
         return;
     }
     QList<rt::Value> fila;
@@ -95,7 +98,7 @@ int w_integracion_de_saldos::of_buscar()
         dw_1()->reset();
         nota({});
         rt::message_box(QStringLiteral("Integración de saldos"),
-                        rc == 100 ? QStringLiteral("La cuenta «%1» no existe en la empresa.").arg(numero) : tr->sql_err_text(),
+                        rc == 100 ? QStringLiteral("La cuenta «%1» no existe en la empresa.").arg(numero) : rt::DbErrorText::for_user(*tr),
                         rt::Icon::Exclamation);
         return -1;
     }
@@ -110,7 +113,7 @@ int w_integracion_de_saldos::of_buscar()
                        "WHERE l.idf_empresa = ? AND (a.ano < ? OR (a.ano = ? AND m.correlativo < ?))"),
         {cuenta, guardia_.empresa(), std::int16_t(p.ano), std::int16_t(p.ano), std::int16_t(p.correlativo)}, {inicial_});
     if (rc_inicial != 0) {
-        rt::message_box(QStringLiteral("Error"), tr->sql_err_text(), rt::Icon::StopSign);
+        rt::message_box(QStringLiteral("Error"), rt::DbErrorText::for_user(*tr), rt::Icon::StopSign);
         return -1;
     }
     const int filas = recuperar({guardia_.empresa(), cuenta, p.id});

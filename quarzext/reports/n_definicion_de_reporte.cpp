@@ -154,12 +154,19 @@ std::optional<n_definicion_de_reporte> n_definicion_de_reporte::cargar(const QSt
         col.nombre = texto(c, "nombre");
         col.tipo = texto(c, "tipo", QStringLiteral("char(100)"));
         col.titulo = texto(c, "titulo");
+        col.titulo_oculto = texto(c, "titulo_oculto");
         col.ancho = c.value(QLatin1String("ancho")).toInt(10);
         col.formato = texto(c, "formato");
         col.expresion = texto(c, "expresion");
         col.total_de = texto(c, "total_de", col.nombre);
         col.total = c.value(QLatin1String("total")).toBool();
         col.barra = texto(c, "barra");
+        const QJsonValue ajustar = c.value(QLatin1String("ajustar_texto"));
+        if (!ajustar.isUndefined() && !ajustar.isBool())
+            return falla(QStringLiteral("«ajustar_texto» de «%1» es true o false").arg(col.nombre));
+        col.ajustar_texto = ajustar.toBool();
+        if (col.ajustar_texto && (col.titulo.isEmpty() || !col.barra.isEmpty()))
+            return falla(QStringLiteral("«%1» ajusta su texto sin mostrarlo").arg(col.nombre));
         const bool numero = col.tipo.startsWith(QLatin1String("decimal")) || col.tipo == u"long";
         col.alineacion = texto(c, "alineacion", numero ? QStringLiteral("derecha") : QStringLiteral("izquierda"));
         if (col.formato.isEmpty() && col.tipo.startsWith(QLatin1String("decimal")))

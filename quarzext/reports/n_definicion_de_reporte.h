@@ -31,6 +31,7 @@ public:
         QString nombre;
         QString tipo;    // char(n), decimal(n), long, date
         QString titulo;  // "" keeps the column out of sight
+        QString titulo_oculto; // the heading exports give a column kept out of sight
         int ancho = 0;   // share of the page's width
         QString formato;
         bool total = false;
@@ -38,6 +39,7 @@ public:
         QString expresion;  // a computed field instead of a retrieved column
         QString total_de;   // the column its totals add (itself by default)
         QString barra;      // draws a bar of this amount column over the report's largest
+        bool ajustar_texto = false; // wraps to its width; the row grows to hold the lines
     };
     struct Grupo {
         QStringList por;

@@ -95,6 +95,7 @@ struct Visible {
     QString barra;
     int x = 0;
     int ancho = 0;
+    bool ajustar = false;
 };
 
 void poner(QJsonObject& o, const Visible& v)
@@ -193,6 +194,7 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
             if (d.cruzado->filas.contains(c.nombre)) {
                 columnas.append(columna(c.nombre, c.tipo));
                 sumar_visible(Visible{c.nombre, c.titulo, c.formato, false, false, c.nombre, {}, {}}, c.ancho);
+                visibles.last().ajustar = c.ajustar_texto;
             }
         const auto* valor = [&]() -> const n_definicion_de_reporte::Columna* {
             for (const auto& c : d.columnas)
@@ -214,10 +216,12 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
         for (const auto& c : d.columnas) {
             if (c.expresion.isEmpty() && c.barra.isEmpty())
                 columnas.append(columna(c.nombre, c.tipo));
-            if (!c.titulo.isEmpty())
+            if (!c.titulo.isEmpty()) {
                 sumar_visible(Visible{c.nombre, c.titulo, c.formato, c.alineacion == u"derecha", c.total, c.total_de,
                                       c.expresion, c.barra},
                               c.ancho);
+                visibles.last().ajustar = c.ajustar_texto;
+            }
         }
     }
     // Widths in proportion to the shares, so that the columns fill the page.
@@ -260,6 +264,12 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
         if (v.derecha)
             t.insert(QStringLiteral("alignment"), QStringLiteral("1"));
     }
+    // A column kept out of sight still has a heading in the header, unseen, for the exports.
+    if (!d.cruzado)
+        for (const auto& c : d.columnas)
+            if (c.titulo.isEmpty() && !c.titulo_oculto.isEmpty() && c.expresion.isEmpty() && c.barra.isEmpty())
+                hoja.texto(c.nombre + QStringLiteral("_t"), QStringLiteral("header"), 0, y_titulos, 10, c.titulo_oculto)
+                    .insert(QStringLiteral("visible"), QStringLiteral("0"));
     {
         QJsonObject& l = hoja.agregar("line", QStringLiteral("l_inferior"), QStringLiteral("header"), 0, 0, 0, 0);
         for (const char* k : {"x", "y", "width", "height", "font.height"})
@@ -276,11 +286,14 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
     for (const Visible& v : visibles) {
         if (!v.barra.isEmpty()) {
             barra(hoja.agregar("rectangle", v.nombre, QStringLiteral("detail"), v.x, 8, v.ancho, h - 16), v.barra);
-        } else if (v.expresion.isEmpty()) {
-            QJsonObject& o = hoja.agregar("column", v.nombre, QStringLiteral("detail"), v.x, 0, v.ancho);
-            poner(o, v);
         } else {
-            poner(hoja.calculo(v.nombre, QStringLiteral("detail"), v.x, 0, v.ancho, v.expresion), v);
+            QJsonObject& o = v.expresion.isEmpty()
+                                 ? hoja.agregar("column", v.nombre, QStringLiteral("detail"), v.x, 0, v.ancho)
+                                 : hoja.calculo(v.nombre, QStringLiteral("detail"), v.x, 0, v.ancho, v.expresion);
+            poner(o, v);
+            // The row grows to the wrapped text's lines; the other columns stay on its first.
+            if (v.ajustar)
+                o.insert(QStringLiteral("height.autosize"), QStringLiteral("yes"));
         }
     }
     // What a sum adds: the rows the definition names, or all.

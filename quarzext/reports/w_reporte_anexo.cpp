@@ -5,6 +5,7 @@
 #include "core/Application.h"
 #include "core/MessageObject.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "reports/w_zudevirare_reporte.h"
@@ -112,7 +113,7 @@ bool w_reporte_anexo::of_recuperar()
         a = Anexo();
     }
     if (rc != 100) {
-        aviso(QStringLiteral("No se pudieron leer los anexos: ") + tr->sql_err_text());
+        aviso(QStringLiteral("No se pudieron leer los anexos: ") + rt::DbErrorText::for_user(*tr));
         return false;
     }
     lv_anexos_->setRowCount(int(anexos_.size()));
@@ -156,7 +157,7 @@ void w_reporte_anexo::of_agregar()
                      qz::gs_usuario.trimmed().toLower()})
             != 0
         || tr->commit() != 0) {
-        const QString error = tr->sql_err_text();
+        const QString error = rt::DbErrorText::for_user(*tr);
         tr->rollback();
         aviso(QStringLiteral("No se pudo guardar el anexo: ") + error);
         return;

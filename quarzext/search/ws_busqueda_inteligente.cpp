@@ -2,8 +2,10 @@
 
 #include "app/globals.h"
 #include "queries/w_consulta_base.h"
+#include "search/n_largo_de_columnas.h"
 #include "core/Application.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "win/MessageBox.h"
@@ -14,10 +16,18 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 ws_busqueda_inteligente::ws_busqueda_inteligente() : rt::Window(rt::WindowType::MdiSheet)
 {
     set_class_name(QStringLiteral("ws_busqueda_inteligente"));
     define_event(QStringLiteral("open"), [this](const rt::Args&) {
+        // No longer than the widest column searched: a longer text is cut, as typing it would be.
+        ancho_cuenta_ = n_largo_de_columnas::de(QStringLiteral("cuentas_contables"), QStringLiteral("cuenta"));
+        ancho_nombre_ = n_largo_de_columnas::de(QStringLiteral("cuentas_contables"), QStringLiteral("nombre"));
+        ancho_numero_ = n_largo_de_columnas::de(QStringLiteral("documentos_contables"), QStringLiteral("numero"));
+        ancho_descripcion_ = n_largo_de_columnas::de(QStringLiteral("documentos_contables"), QStringLiteral("descripcion"));
+        n_largo_de_columnas::limitar(sle_texto_, std::max({ancho_cuenta_, ancho_nombre_, ancho_numero_, ancho_descripcion_}));
         sle_texto_->setText(rt::Application::instance().message().string_parm);
         buscar();
         return rt::Value();
@@ -75,16 +85,15 @@ int ws_busqueda_inteligente::buscar()
         return 0;
     }
     // The text is a bound value: quotes and wildcards typed by the user are plain characters.
-    QString pattern = text.toUpper();
-    pattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-    pattern = u'%' + pattern + u'%';
+    // A column narrower than the text cannot hold it and is not compared.
+    const auto en = [&text](int ancho) { return n_largo_de_columnas::si_cabe(text, ancho); };
     const auto fallo = [&] {
-        rt::message_box(QStringLiteral("SQL Error"), tr->sql_err_text());
+        rt::message_box(QStringLiteral("Error de base de datos"), rt::DbErrorText::for_user(*tr));
         return -1;
     };
     rt::Statement cuentas(*tr, QStringLiteral("SELECT cuenta, nombre, nivel FROM cuentas_contables WHERE idf_empresa = ? AND "
-                                              "(UPPER(cuenta) LIKE ? ESCAPE '\\' OR UPPER(nombre) LIKE ? ESCAPE '\\') ORDER BY cuenta"));
-    if (cuentas.open({qz::gs_empresa, pattern, pattern}) != 0)
+                                              "(cuenta CONTAINING ? OR nombre CONTAINING ?) ORDER BY cuenta"));
+    if (cuentas.open({qz::gs_empresa, en(ancho_cuenta_), en(ancho_nombre_)}) != 0)
         return fallo();
     QList<rt::Value> row;
     int n_cuentas = 0;
@@ -95,10 +104,10 @@ int ws_busqueda_inteligente::buscar()
     rt::Statement documentos(
         *tr, QStringLiteral("SELECT FIRST %1 d.id_documento_contable, t.nombre_corto, d.numero, d.descripcion, d.fecha "
                             "FROM documentos_contables d JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
-                            "WHERE d.idf_empresa = ? AND (UPPER(d.numero) LIKE ? ESCAPE '\\' OR UPPER(d.descripcion) LIKE ? ESCAPE '\\') "
+                            "WHERE d.idf_empresa = ? AND (d.numero CONTAINING ? OR d.descripcion CONTAINING ?) "
                             "ORDER BY d.fecha DESC, d.secuencia_mes_fiscal DESC")
                  .arg(k_maximo_de_documentos + 1));
-    if (documentos.open({qz::gs_empresa, pattern, pattern}) != 0)
+    if (documentos.open({qz::gs_empresa, en(ancho_numero_), en(ancho_descripcion_)}) != 0)
         return fallo();
     int n_documentos = 0;
     bool cortado = false;

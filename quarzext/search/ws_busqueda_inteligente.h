@@ -30,4 +30,9 @@ private:
     QLineEdit* sle_texto_ = nullptr;
     QTableWidget* dw_resultados_ = nullptr;
     QLabel* st_nota_ = nullptr;
+    // Characters the columns searched take; 0 unknown.
+    int ancho_cuenta_ = 0;
+    int ancho_nombre_ = 0;
+    int ancho_numero_ = 0;
+    int ancho_descripcion_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Transaction.h"
 #include "startup/f_empresa_seleccionada.h"
 #include "win/MessageBox.h"
@@ -83,7 +84,7 @@ void w_seleccion_de_empresa::recuperar()
         dw_empresas_->setItem(fila, 2, new QTableWidgetItem(nombre));
     }
     if (codigo == -1) {
-        rt::message_box(QStringLiteral("SQL Error"), tr->sql_err_text());
+        rt::message_box(QStringLiteral("Error de base de datos"), rt::DbErrorText::for_user(*tr));
         return;
     }
     dw_empresas_->resizeColumnsToContents();

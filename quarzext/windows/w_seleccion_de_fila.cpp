@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "core/Application.h"
+#include "db/DbErrorText.h"
 #include "db/Transaction.h"
 #include "win/MessageBox.h"
 #include "windows/BotonesDeDialogo.h"
@@ -198,7 +199,7 @@ bool w_seleccion_de_fila::leer(const QString& sql, const rt::Args& argumentos)
         agregar(fila.value(0).to_string(), textos);
     }
     if (codigo == -1) {
-        rt::message_box(QStringLiteral("Error de base de datos"), tr->sql_err_text(), rt::Icon::StopSign);
+        rt::message_box(QStringLiteral("Error de base de datos"), rt::DbErrorText::for_user(*tr), rt::Icon::StopSign);
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "catalogs/f_nuevo_id.h"
 #include "core/Clock.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Transaction.h"
 #include "periods/f_nombre_del_mes.h"
 #include "win/MessageBox.h"
@@ -52,7 +53,7 @@ std::int16_t w_seleccion_de_periodo_conciliacion::of_nuevo_periodo()
     if (tr->select_into(QStringLiteral("SELECT COALESCE(MAX(numero), 0) FROM periodos_conciliacion WHERE idf_empresa = ?"),
                         {qz::gs_empresa}, {ultimo})
         != 0) {
-        error = tr->sql_err_text();
+        error = rt::DbErrorText::for_user(*tr);
     } else {
         inicio = ultimo > 0 ? QDate(ultimo / 100, ultimo % 100, 1).addMonths(1) : rt::Clock::today().addDays(1 - rt::Clock::today().day());
         llave = f_nuevo_id();
@@ -67,12 +68,12 @@ std::int16_t w_seleccion_de_periodo_conciliacion::of_nuevo_periodo()
                          inicio.addMonths(1).addDays(-1)})
                 != 0
             || tr->commit() != 0)
-            error = tr->sql_err_text();
+            error = rt::DbErrorText::for_user(*tr);
     }
     if (!error.isEmpty()) {
         tr->rollback();
         rt::message_box(QStringLiteral("Nuevo periodo"),
-                        QStringLiteral("No se pudo crear el periodo de conciliación. La base de datos respondió:\n") + error,
+                        QStringLiteral("No se pudo crear el periodo de conciliación.\n") + error,
                         rt::Icon::StopSign);
         return -1;
     }

@@ -4,6 +4,7 @@
 #include "app/n_empresa_actual.h"
 #include "core/Application.h"
 #include "core/FunctionRegistry.h"
+#include "db/DbErrorText.h"
 #include "db/Transaction.h"
 #include "menu/Menu.h"
 #include "menu/MenuState.h"
@@ -21,7 +22,7 @@ std::int16_t n_seleccion_de_empresa::of_contar_empresas() const
     bool is_null = false;
     tr->select_into(QStringLiteral("SELECT COUNT(*) FROM empresas"), {}, {rt::Into(count, &is_null)});
     if (tr->sql_code() != 0) {
-        rt::message_box(QStringLiteral("SQL Error"), tr->sql_err_text());
+        rt::message_box(QStringLiteral("Error de base de datos"), rt::DbErrorText::for_user(*tr));
         return 0;
     }
     return is_null ? std::int16_t(0) : std::int16_t(count);
@@ -68,25 +69,44 @@ QString n_seleccion_de_empresa::elegir(std::int16_t companias)
     return elegida;
 }
 
-bool n_seleccion_de_empresa::seleccionar() const
+n_seleccion_de_empresa::Seleccion n_seleccion_de_empresa::seleccionar() const
 {
     const std::int16_t companias = of_contar_empresas();
     const QString elegida = elegir(companias);
+    // No window may go on working on the company that is left.
+    if (n_empresa_actual::hay_empresa() && elegida != qz::gs_empresa && !cerrar_ventanas_de_la_empresa())
+        return Seleccion::sin_cambio;
     if (elegida.isEmpty()) {
         if (companias > 0 && opciones_.avisar_sin_empresa)
             rt::message_box(QStringLiteral("Advertencia"), QStringLiteral("No se ha seleccionado empresa"));
         sin_empresa();
-        return false;
+        return Seleccion::sin_empresa;
     }
     if (of_cargar_empresa(elegida) != 1) {
         rt::message_box(QStringLiteral("ERROR"), QStringLiteral("No puedo recuperar los datos de la empresa"));
         sin_empresa();
-        return false;
+        return Seleccion::sin_empresa;
     }
     if (rt::Menu* m = marco_.menu())
         rt::MenuState::apply_company_state(*m, true);
     rt::FunctionRegistry::instance().call(QStringLiteral("f_registrar_evento"),
                                           {qz::gs_usuario, QStringLiteral("EMPRESA"), qz::gs_empresa});
+    return Seleccion::empresa_abierta;
+}
+
+bool n_seleccion_de_empresa::cerrar_ventanas_de_la_empresa() const
+{
+    // The newest first, as the user would close them; a window may take others with it.
+    QList<rt::WeakRef<rt::Window>> abiertas;
+    for (rt::Window* w : rt::Application::instance().open_windows())
+        if (w != &marco_ && !w->is_side_panel() && w->window_type() != rt::WindowType::Tool &&
+            w->window_type() != rt::WindowType::MdiFrame)
+            abiertas.prepend(rt::WeakRef<rt::Window>(w));
+    for (const rt::WeakRef<rt::Window>& ref : abiertas) {
+        rt::Window* w = ref.get();
+        if (w && w->is_open() && !w->close())
+            return false;
+    }
     return true;
 }
 

@@ -262,7 +262,10 @@ rt::Value w_zudevirare_frame::ue_check_version(const rt::Args&)
 
 rt::Value w_zudevirare_frame::ue_seleccionar_empresa(const rt::Args&)
 {
-    if (inv_empresa_->seleccionar()) {
+    const n_seleccion_de_empresa::Seleccion seleccion = inv_empresa_->seleccionar();
+    if (seleccion == n_seleccion_de_empresa::Seleccion::sin_cambio)
+        return {};
+    if (seleccion == n_seleccion_de_empresa::Seleccion::empresa_abierta) {
         set_title(qz::gs_titulo_programa + u' ' + qz::gs_version + QStringLiteral(" [") + qz::gs_nit_empresa +
                   QStringLiteral("] ") + qz::gs_nombre_empresa);
         n_revision_de_empresa::revisar(qz::gs_empresa, n_revision_de_empresa::del_marco());

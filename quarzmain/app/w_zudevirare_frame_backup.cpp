@@ -116,7 +116,10 @@ rt::Value w_zudevirare_frame_backup::postopen_backup(const rt::Args&)
 
 rt::Value w_zudevirare_frame_backup::seleccionar_empresa_backup(const rt::Args&)
 {
-    if (!inv_empresa_->seleccionar()) {
+    const n_seleccion_de_empresa::Seleccion seleccion = inv_empresa_->seleccionar();
+    if (seleccion == n_seleccion_de_empresa::Seleccion::sin_cambio)
+        return {};
+    if (seleccion == n_seleccion_de_empresa::Seleccion::sin_empresa) {
         set_title(qz::gs_titulo_programa + QStringLiteral(" (") + qz::gs_version + QStringLiteral(" )   [") + qz::gs_usuario +
                   QStringLiteral(" ] "));
         return {};

@@ -14,6 +14,10 @@
 #include <algorithm>
 #include <memory>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace {
 
 // While it lives, the application takes no clicks, keys or closes: the run's window is modal
@@ -61,6 +65,13 @@ n_ejecucion_de_gbak::Resultado n_ejecucion_de_gbak::of_ejecutar(const n_orden_de
     proceso->setProgram(orden.of_programa());
     proceso->setArguments(orden.of_argumentos());
     proceso->setProcessEnvironment(rt::FirebirdEnvironment::tool_environment());
+    // gbak ends with the program, however the program ends: a restore or backup never goes on
+    // writing after the program that would have named the file is gone.
+    proceso->setChildProcessModifier([padre = ::getpid()] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != padre)
+            ::_exit(127);
+    });
     // gbak says some errors on its output, among the listing of -v: only the end is kept.
     proceso->setProcessChannelMode(QProcess::MergedChannels);
     if (!password)

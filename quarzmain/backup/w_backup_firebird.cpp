@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "backup/n_ajustes_de_estacion.h"
+#include "backup/n_archivo_en_curso.h"
 #include "backup/n_orden_de_gbak.h"
 #include "backup/str_datos_conexion.h"
 #include "core/Application.h"
@@ -136,7 +137,13 @@ void w_backup_firebird::of_ejecutar()
         if (!password)
             return;
     }
-    if (of_correr(of_orden(programa, of_valor(u"switches"), base, ruta, !local), password, ruta, QStringLiteral("Terminado completamente!")).codigo == 0)
+    // The backup file is written under a name of its own and takes its name once gbak ended well.
+    n_archivo_en_curso::of_limpiar(directorio);
+    n_archivo_en_curso archivo(ruta);
+    if (of_correr(of_orden(programa, of_valor(u"switches"), base, archivo.of_temporal(), !local), password, archivo,
+                  QStringLiteral("Terminado completamente!"))
+            .codigo
+        == 0)
         n_ajustes_de_estacion::of_grabar(programa, base, directorio);
 }
 

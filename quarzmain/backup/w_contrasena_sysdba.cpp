@@ -19,7 +19,8 @@ void w_contrasena_sysdba::create_controls()
 {
     set_title(QStringLiteral("Backup externo"));
     auto* columnas = new QVBoxLayout(widget());
-    columnas->addWidget(new QLabel(QStringLiteral("Password de SYSDBA en el servidor, solo para este backup:"), widget()));
+    columnas->setSizeConstraint(QLayout::SetFixedSize); // a one-line question: nothing to resize
+    columnas->addWidget(new QLabel(QStringLiteral("Contraseña de SYSDBA en el servidor, solo para este backup:"), widget()));
     sle_password_ = new QLineEdit(widget());
     sle_password_->setObjectName(QStringLiteral("sle_password"));
     sle_password_->setEchoMode(QLineEdit::Password);
@@ -33,7 +34,6 @@ void w_contrasena_sysdba::create_controls()
     QObject::connect(botones, &QDialogButtonBox::rejected, widget(), [this] { close_with_return(QString()); });
     QObject::connect(sle_password_, &QLineEdit::returnPressed, widget(), [this] { close_with_return(sle_password_->text()); });
     columnas->addWidget(botones);
-    resize(1800, 500);
     sle_password_->setFocus();
 }
 

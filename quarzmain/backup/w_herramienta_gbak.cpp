@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "backup/n_ajustes_de_estacion.h"
+#include "backup/n_archivo_en_curso.h"
 #include "backup/n_orden_de_gbak.h"
 #include "core/Application.h"
 #include "core/Clock.h"
@@ -133,12 +134,26 @@ bool w_herramienta_gbak::of_preparar_directorio(const QString& directorio) const
 }
 
 n_ejecucion_de_gbak::Resultado w_herramienta_gbak::of_correr(const n_orden_de_gbak& orden, const std::optional<QString>& password,
-                                                             const QString& archivo_nuevo, const QString& exito)
+                                                             n_archivo_en_curso& archivo, const QString& exito, const Revision& revisar)
 {
     is_forma = of_valor(u"forma");
     // Every run mode is the same here: gbak opens no console window of its own.
-    const n_ejecucion_de_gbak::Resultado r = n_ejecucion_de_gbak::of_ejecutar(orden, inv_runandwait, password, archivo_nuevo);
-    rt::message_box(forma_.proceso, n_ejecucion_de_gbak::of_texto(r, exito));
+    n_ejecucion_de_gbak::Resultado r = n_ejecucion_de_gbak::of_ejecutar(orden, inv_runandwait, password, archivo.of_temporal());
+    if (r.codigo == n_runandwait::still_active)
+        archivo.of_soltar();
+    QString texto = n_ejecucion_de_gbak::of_texto(r, exito);
+    if (r.codigo == 0) {
+        std::optional<QString> falla = revisar ? revisar(archivo.of_temporal()) : std::nullopt;
+        QString error;
+        if (!falla && !archivo.of_colocar(&error))
+            falla = error;
+        if (falla) {
+            r.codigo = 1;
+            r.error = *falla;
+            texto = *falla;
+        }
+    }
+    rt::message_box(forma_.proceso, texto);
     return r;
 }
 

@@ -7,12 +7,14 @@
 
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
 #include <utility>
 
 class QPushButton;
+class n_archivo_en_curso;
 class n_orden_de_gbak;
 
 namespace rt {
@@ -71,9 +73,13 @@ protected:
     // f_preparar_directorio's answer; a folder that cannot be made or written is said.
     bool of_preparar_directorio(const QString& directorio) const;
     int of_aviso(const QString& texto, rt::Icon icono = rt::Icon::Exclamation) const;
-    // Runs gbak and shows the outcome; `exito` is the text for 0.
+    // Why a file gbak made is not what it should be, or nothing when it is.
+    using Revision = std::function<std::optional<QString>(const QString& archivo)>;
+    // Runs gbak, which writes `archivo`'s temporary file; only when it ended well and `revisar`
+    // finds nothing wrong does the file take its final name. Shows the outcome; `exito` is the
+    // text for 0. A file that was not placed gives a result other than 0.
     n_ejecucion_de_gbak::Resultado of_correr(const n_orden_de_gbak& orden, const std::optional<QString>& password,
-                                             const QString& archivo_nuevo, const QString& exito);
+                                             n_archivo_en_curso& archivo, const QString& exito, const Revision& revisar = {});
 
 private:
     rt::Value open(const rt::Args&);

@@ -1,9 +1,13 @@
 #include "backup/w_restore_firebird.h"
 
 #include "backup/n_ajustes_de_estacion.h"
+#include "backup/n_archivo_en_curso.h"
 #include "backup/n_orden_de_gbak.h"
 #include "core/Clock.h"
+#include "core/Log.h"
 #include "core/Registration.h"
+#include "db/SchemaMigrator.h"
+#include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "win/FileDialog.h"
 #include "win/MessageBox.h"
@@ -98,13 +102,36 @@ void w_restore_firebird::of_ejecutar()
     if (!of_programa_ejecutable(programa))
         return;
     const rt::Value version = dw.get_item(1, u"dbversion");
-    const n_orden_de_gbak orden =
-        of_orden(programa, version.is_null() ? std::nullopt : std::optional<QString>(version.to_string()), of_valor(u"backup"), ruta);
+    // gbak writes under a name of its own; the file takes `ruta` only once it is a whole
+    // database of this program.
+    n_archivo_en_curso archivo(ruta);
+    const n_orden_de_gbak orden = of_orden(programa, version.is_null() ? std::nullopt : std::optional<QString>(version.to_string()),
+                                           of_valor(u"backup"), archivo.of_temporal());
     if (of_acorde_de_soporte())
         rt::message_box(QStringLiteral("Comando"), orden.of_linea());
     if (!of_preparar_directorio(directorio))
         return;
-    of_correr(orden, std::nullopt, ruta, QStringLiteral("Terminado completamente. He creado el archivo [%1]").arg(ruta));
+    n_archivo_en_curso::of_limpiar(directorio);
+    of_correr(orden, std::nullopt, archivo, QStringLiteral("Terminado completamente. He creado el archivo [%1]").arg(ruta),
+              [&ruta](const QString& restaurada) { return of_revisar_base(restaurada, ruta); });
+}
+
+std::optional<QString> w_restore_firebird::of_revisar_base(const QString& restaurada, const QString& ruta)
+{
+    rt::Transaction tr;
+    tr.database = restaurada;
+    int version = -1;
+    QString error;
+    if (tr.connect() == 0) {
+        version = rt::SchemaMigrator::current_version(tr, &error);
+        tr.disconnect();
+    } else {
+        error = tr.sql_err_text();
+    }
+    if (version > 0)
+        return std::nullopt;
+    rt::log_error(QStringLiteral("Restauración en %1: %2").arg(restaurada, error));
+    return QStringLiteral("La base restaurada no se abre como una base de datos de este programa; no se creó el archivo [%1].").arg(ruta);
 }
 
 RT_REGISTER_CLASS(w_restore_firebird);

@@ -12,7 +12,9 @@ class n_orden_de_gbak;
 // backup externo). gbak creates the file through the embedded engine with the program's own
 // Firebird environment; the live connection is not used. A restore never replaces a file: an
 // existing target is refused before the run and gbak's create mode refuses it again. A failed
-// restore leaves no file behind. Nothing is stored in the station's settings.
+// restore leaves no file behind: gbak writes under a temporary name beside the target, and
+// the file takes its name only after gbak ended well and the file opens as a database of this
+// program; gbak ends with the program. Nothing is stored in the station's settings.
 class w_restore_firebird : public w_herramienta_gbak {
 public:
     w_restore_firebird();
@@ -26,6 +28,9 @@ public:
                                     const QString& ruta);
     // Asks for the backup file; on a choice fills `backup` and proposes the new file's name.
     void of_elegir_backup();
+    // Why the database gbak restored into `restaurada` is not one of this program's (for the
+    // user, naming `ruta`), or nothing.
+    static std::optional<QString> of_revisar_base(const QString& restaurada, const QString& ruta);
 
 protected:
     void of_llenar() override;

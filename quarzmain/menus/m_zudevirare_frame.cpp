@@ -45,6 +45,7 @@ m_zudevirare_frame::m_zudevirare_frame(const QString& class_name, const rt::Menu
         {"of_habilitar_derechos", &m_zudevirare_frame::of_habilitar_derechos},
         {"of_habilitar_formularios", &m_zudevirare_frame::of_habilitar_formularios},
         {"of_habilitar_exportar_y_vaciar", &m_zudevirare_frame::of_habilitar_exportar_y_vaciar},
+        {"of_habilitar_toda_la_base", &m_zudevirare_frame::of_habilitar_toda_la_base},
     };
     for (const auto& [nombre, rutina] : sin_resultado)
         define_event(QString::fromLatin1(nombre), [this, rutina, flag](const rt::Args& a) {
@@ -106,6 +107,8 @@ void m_zudevirare_frame::of_habilitar_exportar_y_vaciar(bool flag)
 {
     habilitar(QStringLiteral("of_habilitar_exportar_y_vaciar"), flag);
 }
+
+void m_zudevirare_frame::of_habilitar_toda_la_base(bool flag) { habilitar(QStringLiteral("of_habilitar_toda_la_base"), flag); }
 
 std::int16_t m_zudevirare_frame::of_habilitar_configuracion(bool flag)
 {

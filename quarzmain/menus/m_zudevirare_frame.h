@@ -30,6 +30,8 @@ public:
     void of_habilitar_derechos(bool flag);
     void of_habilitar_formularios(bool flag);
     void of_habilitar_exportar_y_vaciar(bool flag);
+    // The emptying of the database and the company import: work on every company at once.
+    void of_habilitar_toda_la_base(bool flag);
     std::int16_t of_habilitar_configuracion(bool flag);
     // Names the open company in Reportes > Monitoreo del administrador.
     std::int16_t of_titulo_empresa_actual(const QString& name);

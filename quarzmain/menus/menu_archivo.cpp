@@ -80,6 +80,7 @@ void importar_empresa(rt::MenuItem&)
 
 const QString k_exportar_y_vaciar = QStringLiteral("of_habilitar_exportar_y_vaciar");
 const QString k_administracion = QStringLiteral("of_habilitar_administracion");
+const QString k_toda_la_base = QStringLiteral("of_habilitar_toda_la_base");
 
 } // namespace
 
@@ -130,7 +131,7 @@ const rt::MenuTable& menu_archivo()
          .picture = "tousb1_16x16.png", .toolbar_text = "Exportar", .toolbar_order = 900, .rights = {k_exportar_y_vaciar},
          .clicked = qz::acciones::exporta_empresa(false, qz::acciones::k_tipo_csv)},
         {.name = "m_importarlosdatosdeunaempresa", .parent = "m_file", .text = "Importar los datos de una empresa",
-         .tag = "SMPREFIJO=Archivo", .rights = {k_exportar_y_vaciar}, .clicked = importar_empresa},
+         .tag = "SMPREFIJO=Archivo", .rights = {k_toda_la_base}, .clicked = importar_empresa},
         {.name = "m_eliminarunatotalmenteunaempresa", .parent = "m_file", .text = "Eliminar los datos de una empresa",
          .tag = "SMPREFIJO=Archivo", .rights = {"of_habilitar_eliminar_empresa"}, .clicked = abre("w_eliminar_empresa")},
         {.name = "m_121011071801", .parent = "m_file", .text = "-"},
@@ -145,7 +146,7 @@ const rt::MenuTable& menu_archivo()
          .rights = {k_administracion}, .clicked = abre("w_restore_firebird")},
         {.name = "m_1912252013", .parent = "m_file", .text = "-", .visible = false},
         {.name = "m_vaciadototaldelosdatos", .parent = "m_file", .text = "Vaciado de la base de datos",
-         .tag = "SMPREFIJO=Archivo", .toolbar_visible = false, .rights = {k_exportar_y_vaciar},
+         .tag = "SMPREFIJO=Archivo", .toolbar_visible = false, .rights = {k_exportar_y_vaciar, k_toda_la_base},
          .clicked = [](rt::MenuItem&) { llamar(QStringLiteral("f_vaciar_base_de_datos")); }},
         {.name = "m_dash3", .parent = "m_file", .text = "-"},
         {.name = "m_exit", .parent = "m_file", .text = "S&alir", .tag = "SMPREFIJO=Archivo", .help = "Salir del programa",

@@ -24,6 +24,9 @@ QStringList qz_rutinas_restringidas(const std::optional<QString>& codigo, const 
     // A user with no code for the company gets the least, as code "5" does.
     if (sin_codigo || *codigo == u"5")
         routines.append(QStringLiteral("of_habilitar_configuracion"));
+    // What works on every company of the database at once (the emptying, an import) is only
+    // for the unrestricted.
+    routines.append(QStringLiteral("of_habilitar_toda_la_base"));
     return routines;
 }
 

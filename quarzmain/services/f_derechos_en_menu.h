@@ -17,7 +17,9 @@ class MenuItem;
 // user moves to a company where they have more. "admin" and code "9" are unrestricted; codes
 // "3" and "4" add the export and emptying items to the basic restriction; "5" adds the
 // Configuración catalogues to that; any other code, "" included, is the basic restriction
-// only. A user with no code at all for the company gets what "5" gets. Answers 1.
+// only. A user with no code at all for the company gets what "5" gets. Every restricted user
+// also loses the items of "of_habilitar_toda_la_base", the work on the whole database (the
+// emptying, a company import): those are for "admin" and code "9" only. Answers 1.
 std::int16_t f_derechos_en_menu(rt::MenuItem* menu, const QString& empresa, const std::optional<QString>& usuario);
 
 // The rights routines a right code switches off (empty for an unrestricted user).

@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "platform/Help.h"
@@ -107,7 +108,8 @@ void w_catalogo_base::preparar_grilla(rt::DataWindow& grilla)
 {
     grilla.set_trans_object(qz::transaccion());
     grilla.modify(QStringLiteral("datawindow.color='%1'").arg(qz::gl_color_fondo));
-    grilla.set_script(QStringLiteral("dberror"), [this](const rt::Args& a) { return mostrar_error_de_base(a); });
+    grilla.set_script(QStringLiteral("dberror"),
+                      [this, &grilla](const rt::Args&) { return mostrar_error_de_base(grilla.store().db_error_for_user()); });
 }
 
 std::int32_t w_catalogo_base::dw_1_itemchanged(int, const QString&, const QString&) { return 0; }
@@ -186,6 +188,8 @@ bool w_catalogo_base::of_hay_cambios()
     return dw_1_->modified_count() + dw_1_->deleted_count() > 0;
 }
 
+bool w_catalogo_base::has_unsaved_changes() const { return dw_1_ && dw_1_->modified_count() + dw_1_->deleted_count() > 0; }
+
 int w_catalogo_base::fila_sin_llave() const
 {
     if (is_columna_llave.isEmpty())
@@ -213,14 +217,14 @@ std::int32_t w_catalogo_base::grabar_en_una_transaccion(std::initializer_list<rt
     }
     if (escrito && (!tr || tr->commit() != 0)) {
         escrito = false;
-        is_error_al_grabar = tr ? tr->sql_err_text() : QStringLiteral("No conectado");
+        is_error_al_grabar = tr ? rt::DbErrorText::for_user(*tr) : QStringLiteral("No hay conexión con la base de datos.");
     }
     ib_grabando = false;
     if (!escrito) {
         if (tr)
             tr->rollback();
         rt::message_box(QStringLiteral("Error al guardar"),
-                        QStringLiteral("No se guardó ningún cambio. La base de datos respondió:\n") + is_error_al_grabar,
+                        QStringLiteral("No se guardó ningún cambio.\n") + is_error_al_grabar,
                         rt::Icon::StopSign);
         return -1;
     }
@@ -353,12 +357,12 @@ rt::Value w_catalogo_base::ue_cerrar(const rt::Args&)
     return {};
 }
 
-rt::Value w_catalogo_base::mostrar_error_de_base(const rt::Args& a)
+rt::Value w_catalogo_base::mostrar_error_de_base(const QString& texto)
 {
     if (ib_grabando)
-        is_error_al_grabar = a.value(1).string_or();
+        is_error_al_grabar = texto;
     else
-        rt::message_box(QStringLiteral("Error de base de datos"), a.value(1).string_or(), rt::Icon::StopSign);
+        rt::message_box(QStringLiteral("Error de base de datos"), texto, rt::Icon::StopSign);
     return rt::Value(std::int32_t(1));
 }
 

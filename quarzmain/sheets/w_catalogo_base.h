@@ -46,6 +46,7 @@ public:
     virtual void ue_ordenar_filas();
     // Whether something typed, inserted or deleted has not been saved yet.
     virtual bool of_hay_cambios();
+    bool has_unsaved_changes() const override;
 
     // The grid's events (see the class comment).
     virtual std::int32_t ue_salvar();
@@ -94,7 +95,7 @@ protected:
     QString de_sustantivo() const;
     // Shows a grid's database error; the scripts of the grids' "dberror" call it. During a
     // save the error is kept and shown by the save, after its rollback.
-    rt::Value mostrar_error_de_base(const rt::Args& a);
+    rt::Value mostrar_error_de_base(const QString& texto);
     // Saves the grids in one transaction: every grid is updated without resetting its flags,
     // then COMMIT; flags are reset only after the commit succeeded. After a refusal it rolls
     // back first and then tells the user, with the database's message, that nothing was

@@ -66,6 +66,10 @@ void w_dialogo_de_acceso::crear_controles(const QString& dataobject, const QStri
         rt::Units::to_px(derecha - 2 * k_boton_ancho - k_separacion, botones_y, k_boton_ancho, k_boton_alto));
     p_1_->setGeometry(rt::Units::to_px(40, 48, 220, 192));
 
+    // The controls stand at fixed places: a larger window would only add empty space. At a
+    // fixed size the window manager draws no resize handle either.
+    widget()->setFixedSize(widget()->size());
+
     // The form first, then accept, then cancel.
     QWidget::setTabOrder(dw_1_->widget(), pb_aceptar_);
     QWidget::setTabOrder(pb_aceptar_, pb_cancelar_);

@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "core/FunctionRegistry.h"
+#include "core/Log.h"
 #include "core/Registration.h"
 #include "dw/view/DataWindow.h"
 #include "services/f_has_blank_password.h"
@@ -60,6 +61,8 @@ rt::Value w_login::open(const rt::Args&)
 
 rt::Value w_login::ue_postopen(const rt::Args&)
 {
+    // For support, and for whoever starts the program and waits for it to be ready.
+    rt::log_info(QStringLiteral("La ventana de ingreso espera al usuario."));
     // Only the proposed "admin" gets the hint; nobody else's password is looked at.
     const rt::Value usuario = dw_1()->get_item(1, u"usuario");
     if (usuario.is_null() || usuario.to_string() != u"admin")

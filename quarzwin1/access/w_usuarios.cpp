@@ -188,7 +188,7 @@ bool w_usuarios::codificar_passwords()
         const rt::Value hash = rt::FunctionRegistry::instance().call(QStringLiteral("f_codificar_password"),
                                                                      {tecleado.string_or(), nombre});
         if (hash.string_or().isEmpty()) {
-            rt::message_box(QStringLiteral("Error"), QStringLiteral("No se pudo codificar el password del usuario «%1».").arg(nombre),
+            rt::message_box(QStringLiteral("Error"), QStringLiteral("No se pudo codificar la contraseña del usuario «%1».").arg(nombre),
                             rt::Icon::StopSign);
             return false;
         }

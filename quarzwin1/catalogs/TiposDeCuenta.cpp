@@ -1,5 +1,6 @@
 #include "catalogs/TiposDeCuenta.h"
 
+#include "core/Log.h"
 #include "dw/DataStore.h"
 
 namespace qz {
@@ -32,13 +33,17 @@ int asegurar_tipos_de_cuenta(rt::DataStore& lista, std::span<const TipoDeCuenta>
         if (esta)
             continue;
         const int fila = lista.insert_row(0);
-        if (fila <= 0)
-            return -1;
-        if (lista.set_item(fila, u"id_tipo_de_cuenta", codigo) != 1 ||
-            lista.set_item(fila, u"nombre", QString::fromUtf8(tipo.nombre)) != 1 ||
-            lista.set_item(fila, u"clasificacion", std::int32_t(tipo.clasificacion)) != 1 || lista.update() != 1)
-            return -1;
-        ++agregados;
+        if (fila > 0 && lista.set_item(fila, u"id_tipo_de_cuenta", codigo) == 1 &&
+            lista.set_item(fila, u"nombre", QString::fromUtf8(tipo.nombre)) == 1 &&
+            lista.set_item(fila, u"clasificacion", std::int32_t(tipo.clasificacion)) == 1 && lista.update() == 1) {
+            ++agregados;
+            continue;
+        }
+        // The row that could not be stored leaves the list, so the next type's update does
+        // not send it again.
+        rt::log_error(QStringLiteral("No se pudo agregar el tipo de cuenta %1: %2").arg(codigo, lista.db_error_for_user()));
+        if (fila > 0)
+            lista.rows_discard(fila, fila, rt::DwBufferKind::Primary);
     }
     return agregados;
 }

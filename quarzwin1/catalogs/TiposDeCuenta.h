@@ -26,10 +26,10 @@ std::span<const TipoDeCuenta> tipos_de_cuenta_estandar();
 // Makes sure a list of account types (a DataStore with id_tipo_de_cuenta, nombre and
 // clasificacion, bound to a transaction and retrieved) holds every code of `tabla`: a missing
 // code is appended with the table's name and classification and stored at once by the list's
-// own update; a code the list holds keeps its own name and classification. The windows that
-// seed types pass their own table. Nothing is committed: that is the caller's. Returns how
-// many types were added, or -1 at the first insert, set or update that failed: the types
-// before it are already written in the transaction, so the caller rolls back.
+// own update; a code the list holds keeps its own name and classification. A type that cannot
+// be stored (another station added it meanwhile, say) is taken out of the list again, logged,
+// and the next type is handled all the same. The windows that seed types pass their own table.
+// Nothing is committed: that is the caller's. Returns how many types were added.
 int asegurar_tipos_de_cuenta(rt::DataStore& lista, std::span<const TipoDeCuenta> tabla);
 
 } // namespace qz

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "core/FunctionRegistry.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "win/Keyboard.h"
@@ -58,8 +59,8 @@ void w_notas::create_controls()
 
     // Both grids report a refused statement to the save, which shows it after its rollback.
     for (rt::DataWindow* grilla : {dw_1(), dw_2_.get()})
-        grilla->set_script(QStringLiteral("dberror"), [this](const rt::Args& a) {
-            is_error_de_base = a.value(1).string_or();
+        grilla->set_script(QStringLiteral("dberror"), [this, grilla](const rt::Args&) {
+            is_error_de_base = grilla->store().db_error_for_user();
             return rt::Value(std::int32_t(1));
         });
 
@@ -219,9 +220,8 @@ std::int32_t w_notas::ue_salvar()
     }
     rt::Transaction* tr = qz::transaccion();
     if (!tr || tr->commit() != 0) {
-        const QString texto = tr ? tr->sql_err_text() : QStringLiteral("No conectado");
-        return fallar(QStringLiteral("Error al guardar"),
-                      QStringLiteral("No se guardó ningún cambio. La base de datos respondió:\n") + texto, ii_tab_actual);
+        const QString texto = tr ? rt::DbErrorText::for_user(*tr) : QStringLiteral("No hay conexión con la base de datos.");
+        return fallar(QStringLiteral("Error al guardar"), QStringLiteral("No se guardó ningún cambio.\n") + texto, ii_tab_actual);
     }
     dw_1()->reset_update();
     dw_2_->reset_update();

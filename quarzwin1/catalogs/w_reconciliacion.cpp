@@ -236,7 +236,8 @@ std::span<const qz::TipoDeCuenta> w_reconciliacion::tipos_de_cuenta() { return q
 
 std::int16_t w_reconciliacion::of_crear_tipos_de_cuenta(rt::DataStore& lista)
 {
-    return qz::asegurar_tipos_de_cuenta(lista, tipos_de_cuenta()) < 0 ? -1 : 1;
+    qz::asegurar_tipos_de_cuenta(lista, tipos_de_cuenta());
+    return 1;
 }
 
 std::int16_t w_reconciliacion::of_asegurar_tipo_de_cuenta(rt::DataStore& lista, const QString& codigo, const QString& nombre,
@@ -245,7 +246,8 @@ std::int16_t w_reconciliacion::of_asegurar_tipo_de_cuenta(rt::DataStore& lista, 
     const QByteArray c = codigo.toUtf8();
     const QByteArray n = nombre.toUtf8();
     const qz::TipoDeCuenta tipo{c.constData(), n.constData(), clasificacion};
-    return qz::asegurar_tipos_de_cuenta(lista, std::span(&tipo, 1)) < 0 ? -1 : 1;
+    qz::asegurar_tipos_de_cuenta(lista, std::span(&tipo, 1));
+    return 1;
 }
 
 RT_REGISTER_CLASS(w_reconciliacion);

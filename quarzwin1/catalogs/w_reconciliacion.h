@@ -29,8 +29,8 @@ public:
     // The 18 standard account types, in the order they are seeded.
     static std::span<const qz::TipoDeCuenta> tipos_de_cuenta();
     // Makes sure an account-type list (retrieved, bound to the transaction) holds the 18
-    // standard types: 1 when all are there or were added, -1 when a step failed and the
-    // caller is to roll back. Nothing is committed here.
+    // standard types; a type that cannot be stored is skipped and the others still come.
+    // Answers 1 in every case. Nothing is committed here.
     std::int16_t of_crear_tipos_de_cuenta(rt::DataStore& lista);
     // The same for one type.
     std::int16_t of_asegurar_tipo_de_cuenta(rt::DataStore& lista, const QString& codigo, const QString& nombre,

@@ -13,6 +13,7 @@
 w_mastersearch::w_mastersearch() : rt::Window(rt::WindowType::Popup)
 {
     set_class_name(QStringLiteral("w_mastersearch"));
+    set_side_panel(true);
     define_event(QStringLiteral("open"), &w_mastersearch::open);
     define_event(QStringLiteral("activate"), &w_mastersearch::activate);
     define_event(QStringLiteral("ue_focus"), &w_mastersearch::ue_focus);

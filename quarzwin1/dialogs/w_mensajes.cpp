@@ -66,6 +66,7 @@ void w_mensajes::set_url_soporte(const QString& url) { direcciones().soporte = u
 w_mensajes::w_mensajes() : rt::Window(rt::WindowType::Popup)
 {
     set_class_name(QStringLiteral("w_mensajes"));
+    set_side_panel(true);
     define_event(QStringLiteral("open"), &w_mensajes::open);
     define_event(QStringLiteral("closequery"), &w_mensajes::closequery);
     define_event(QStringLiteral("resize"), &w_mensajes::resize_event);

@@ -19,6 +19,8 @@ w_splash::w_splash() : rt::Window(rt::WindowType::Popup)
     set_class_name(QStringLiteral("w_splash"));
     define_event(QStringLiteral("open"), &w_splash::open);
     define_event(QStringLiteral("timer"), &w_splash::timer);
+    // Only its clock closes it: a key pressed during start-up is not an answer to it.
+    define_event(QStringLiteral("key"), [](const rt::Args&) { return rt::Value(std::int32_t(1)); });
 }
 
 void w_splash::create_controls()

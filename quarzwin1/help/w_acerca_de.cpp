@@ -30,8 +30,8 @@ w_acerca_de::w_acerca_de() : rt::Window(rt::WindowType::Popup) { set_class_name(
 void w_acerca_de::create_controls()
 {
     set_title(QStringLiteral("Acerca de ") + qz::gs_titulo_programa);
-    resize(2000, 900);
     auto* capa = new QVBoxLayout(widget());
+    capa->setSizeConstraint(QLayout::SetFixedSize); // as large as its texts, no empty space
     auto* st_titulo = new QLabel(qz::gs_titulo_programa, widget());
     st_titulo->setObjectName(QStringLiteral("st_titulo"));
     QFont grande = st_titulo->font();

@@ -72,6 +72,7 @@ void w_guia_de_teclas::create_controls()
     capa->addWidget(dw_teclas_);
     auto* cb_cerrar = new QPushButton(QStringLiteral("Cerrar"), widget());
     cb_cerrar->setObjectName(QStringLiteral("cb_cerrar"));
+    cb_cerrar->setDefault(true);
     QObject::connect(cb_cerrar, &QPushButton::clicked, cb_cerrar, [this] { close(); });
     capa->addWidget(cb_cerrar, 0, Qt::AlignRight);
 }

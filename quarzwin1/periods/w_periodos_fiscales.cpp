@@ -117,6 +117,9 @@ void w_periodos_fiscales::create_controls()
         dw_meses_buttonclicked(a.value(0).int_or(0), a.value(2).string_or());
         return rt::Value();
     });
+    dw_meses_->set_script(QStringLiteral("itemchanged"), [this](const rt::Args& a) {
+        return rt::Value(dw_meses_itemchanged(int(a.value(0).int_or(0)), a.value(1).string_or(), a.value(2).string_or()));
+    });
     dw_meses_->set_script(QStringLiteral("doubleclicked"), [this](const rt::Args& a) {
         dw_meses_doubleclicked(a.value(2).int_or(0), a.value(3).string_or());
         return rt::Value();
@@ -298,6 +301,25 @@ void w_periodos_fiscales::dw_meses_buttonclicked(int fila, const QString& objeto
     }
     const std::optional<int> b = funcion_numero("f_conteo_periodo_b", {periodo});
     dw_meses_->set_item(actual, QStringLiteral("sq_doctos_en_periodo"), std::int32_t(b && *b >= *a ? *b : *a));
+}
+
+std::int32_t w_periodos_fiscales::dw_meses_itemchanged(int fila, const QString& columna, const QString& dato)
+{
+    if (fila <= 0 || columna.compare(QLatin1String("sq_doctos_en_periodo"), Qt::CaseInsensitive) != 0)
+        return 0;
+    const std::optional<int> escrito = numero(dato);
+    if (!escrito)
+        return 0; // the column's own validation answers
+    // The next document takes the counter plus one: a number already given would repeat.
+    const std::optional<int> mayor =
+        funcion_numero("f_conteo_periodo_b", {dw_meses_->get_item_string(fila, QStringLiteral("id_periodo_mensual"))});
+    if (!mayor || *escrito >= *mayor)
+        return 0;
+    error(QStringLiteral("El correlativo de documentos de «%1» no puede ser menor que %2, el número más alto que ya tiene un "
+                         "documento del período.")
+              .arg(dw_meses_->get_item_string(fila, QStringLiteral("nombre")).trimmed())
+              .arg(*mayor));
+    return 2;
 }
 
 void w_periodos_fiscales::dw_meses_doubleclicked(int fila, const QString& objeto)

@@ -62,6 +62,9 @@ private:
     void ue_recuperar();
     void dw_meses_clicked(int fila);
     void dw_meses_buttonclicked(int fila, const QString& objeto);
+    // Refuses a document counter typed below the highest number the period's documents have
+    // (2: the old value comes back).
+    std::int32_t dw_meses_itemchanged(int fila, const QString& columna, const QString& dato);
     void dw_meses_doubleclicked(int fila, const QString& objeto);
     // Writes and commits the month edits pending; false (rolled back, the user told) when the
     // database refused them. True when there was nothing to write.

@@ -4,6 +4,7 @@
 #include "core/Decimal.h"
 #include "core/FunctionRegistry.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Transaction.h"
 #include "dw/DataStore.h"
 #include "dw/view/DataWindow.h"
@@ -28,6 +29,8 @@ constexpr int k_alto_barra = 140;
 constexpr int k_alto_mensaje = 80;
 
 const QString k_abierto = QStringLiteral("periodo_abierto");
+// Firebird's SQLCODE when a row stayed locked by another transaction past the time-out.
+constexpr int k_bloqueo = -913;
 
 // A statement of the period's books, run by name on the program's transaction: 0, or the
 // transaction's failure.
@@ -39,7 +42,7 @@ int sentencia(const char* nombre, const QString& periodo)
 QString texto_del_error()
 {
     rt::Transaction* tr = qz::transaccion();
-    return tr ? tr->sql_err_text() : QStringLiteral("No conectado");
+    return tr ? rt::DbErrorText::for_user(*tr) : QStringLiteral("No hay conexión con la base de datos.");
 }
 
 } // namespace
@@ -224,7 +227,12 @@ std::int32_t w_proceso_abrir_cerrar_periodos::of_cerrar_periodos()
                 cerrado = dw_1_->update(false, false) == 1 && dw_2_->update(false, false) == 1 && tr && tr->commit() == 0;
             }
             if (!cerrado) {
-                fracaso(QStringLiteral("Error"), QStringLiteral("No pude cerrar el periodo ") + nombre(f), texto_del_error());
+                const bool ocupado = tr && tr->sql_code() == -1 && tr->sql_db_code() == k_bloqueo;
+                fracaso(QStringLiteral("Error"), QStringLiteral("No pude cerrar el periodo ") + nombre(f),
+                        ocupado ? QStringLiteral("Otro usuario todavía está guardando documentos en «%1»; el período sigue abierto. "
+                                                 "Intente de nuevo en un momento.")
+                                      .arg(nombre(f))
+                                : texto_del_error());
                 return -1;
             }
             dw_1_->reset_update();
@@ -246,10 +254,13 @@ std::int32_t w_proceso_abrir_cerrar_periodos::of_cerrar_un_periodo(const QString
     if (of_acumular_saldos(periodo, anterior) != 1)
         return -1;
     const QString ano = dw_1_->get_item_string(elegida, QStringLiteral("idf_periodo_anual"));
+    // Only the later periods that are not open change: an open one's row is left alone, so a
+    // save going on in it neither blocks this closing nor is blocked by it.
     for (int f = elegida + 1; f <= dw_1_->row_count(); ++f) {
         if (dw_1_->get_item_string(f, QStringLiteral("idf_periodo_anual")) != ano)
             break;
-        dw_1_->set_item(f, k_abierto, QStringLiteral("S"));
+        if (estado(f) != u"S")
+            dw_1_->set_item(f, k_abierto, QStringLiteral("S"));
     }
     return 1;
 }

@@ -97,12 +97,32 @@ rt::Value w_proceso_cambiar_cuenta_detalles::ue_cambiar(const rt::Args&)
                         rt::Icon::StopSign);
         return {};
     }
+    if (const QString motivo = revisar_lineas(llave); !motivo.isEmpty()) {
+        rt::message_box(QStringLiteral("Error"), QStringLiteral("No se cambió ningún detalle.\n") + motivo, rt::Icon::StopSign);
+        return {};
+    }
     for (int fila = 1; fila <= dw_1()->row_count(); ++fila)
         dw_1()->set_item(fila, QStringLiteral("idf_cuenta_contable"), llave);
     rt::message_box(QStringLiteral("Terminado"),
                     QStringLiteral("Se han cambiado las cuentas de los detalles. Debe oprimir el boton de Salvar para que los "
                                    "cambios se guarden en la base de datos"),
                     rt::Icon::Information);
+    return {};
+}
+
+QString w_proceso_cambiar_cuenta_detalles::revisar_lineas(const QString& cuenta) const
+{
+    for (int fila = 1; fila <= dw_1()->row_count(); ++fila) {
+        const rt::Value linea = dw_1()->get_item(fila, u"linea");
+        const QString motivo =
+            rt::FunctionRegistry::instance()
+                .call(QStringLiteral("f_revisar_linea_de_documento"),
+                      {qz::gs_empresa, cuenta.isEmpty() ? dw_1()->get_item(fila, u"idf_cuenta_contable") : rt::Value(cuenta),
+                       dw_1()->get_item(fila, u"debe"), dw_1()->get_item(fila, u"haber"), linea})
+                .string_or();
+        if (!motivo.isEmpty())
+            return QStringLiteral("Documento %1: %2").arg(dw_1()->get_item(fila, u"secuencia_mes_fiscal").string_or(), motivo);
+    }
     return {};
 }
 
@@ -142,6 +162,9 @@ std::int32_t w_proceso_cambiar_cuenta_detalles::of_salvar(bool preguntar, bool o
             periodo_cerrado();
             return -1;
         }
+        // Again under the period's lock: the target may have got subaccounts meanwhile.
+        if (const QString motivo = revisar_lineas({}); !motivo.isEmpty())
+            return fracaso(motivo);
     }
     if (dw_1()->update(false, false) == -1)
         return fracaso(texto_del_error(dw_1()));
@@ -155,6 +178,8 @@ std::int32_t w_proceso_cambiar_cuenta_detalles::of_salvar(bool preguntar, bool o
         post_event(QStringLiteral("ue_recuperar"));
     return 1;
 }
+
+bool w_proceso_cambiar_cuenta_detalles::has_unsaved_changes() const { return dw_1() && dw_1()->modified_count() > 0; }
 
 rt::Value w_proceso_cambiar_cuenta_detalles::closequery(const rt::Args&)
 {

@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "core/Application.h"
+#include "db/DbErrorText.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "platform/Help.h"
@@ -105,10 +106,10 @@ QString w_proceso_de_periodo::elegir(const QString& clase, const QString& parame
 
 QString w_proceso_de_periodo::texto_del_error(rt::DataWindow* grilla)
 {
-    if (grilla && !grilla->store().db_error_text().isEmpty())
-        return grilla->store().db_error_text();
+    if (grilla && !grilla->store().db_error_for_user().isEmpty())
+        return grilla->store().db_error_for_user();
     rt::Transaction* tr = qz::transaccion();
-    return tr ? tr->sql_err_text() : QStringLiteral("No conectado");
+    return tr ? rt::DbErrorText::for_user(*tr) : QStringLiteral("No hay conexión con la base de datos.");
 }
 
 rt::Value w_proceso_de_periodo::tecla(const rt::Args& a)

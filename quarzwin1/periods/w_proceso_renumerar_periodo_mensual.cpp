@@ -3,13 +3,18 @@
 #include "app/globals.h"
 #include "core/FunctionRegistry.h"
 #include "core/Registration.h"
+#include "db/Statement.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "sheets/vo_botones.h"
 #include "win/MessageBox.h"
 
+#include <QHash>
+
 namespace {
 const QString k_secuencia = QStringLiteral("secuencia_mes_fiscal");
+// Firebird's SQLCODE when a row stayed locked by another transaction past the time-out.
+constexpr int k_bloqueo = -913;
 }
 
 w_proceso_renumerar_periodo_mensual::w_proceso_renumerar_periodo_mensual()
@@ -82,10 +87,23 @@ std::int32_t w_proceso_renumerar_periodo_mensual::of_guardar_numeros()
     const QString no_asegurados = QStringLiteral("No pude asegurar los cambios en la base de datos");
     if (!tr)
         return fracaso(no_asegurados, texto_del_error());
+    // The period's row first, as a save does: no document is numbered in it meanwhile.
+    if (rt::FunctionRegistry::instance().call(QStringLiteral("f_tomar_periodo_mensual"), {is_periodo_mensual_}).int_or(-1) != 0)
+        return fracaso(no_asegurados, tr->sql_db_code() == k_bloqueo
+                                          ? QStringLiteral("Otro usuario está guardando en el mismo período; intente de nuevo.")
+                                          : texto_del_error());
+    if (!mismos_documentos(*tr))
+        return fracaso(QStringLiteral("Otro usuario cambió los documentos del período: se muestran otra vez como están guardados."),
+                       QString());
     const int documentos = dw_1()->row_count();
-    if (dw_1()->update(false, false) == -1) {
+    // Numbers are unique in a period: the stored ones step aside (negative) while the new ones
+    // are written; those the grid does not change come back after.
+    const QString apartar = QStringLiteral("UPDATE documentos_contables SET secuencia_mes_fiscal = -secuencia_mes_fiscal "
+                                           "WHERE idf_periodo_mensual = ? AND secuencia_mes_fiscal %1 0");
+    const bool apartados = tr->execute(apartar.arg(QStringLiteral(">")), {is_periodo_mensual_}) == 0;
+    if (!apartados || dw_1()->update(false, false) == -1 || tr->execute(apartar.arg(QStringLiteral("<")), {is_periodo_mensual_}) != 0) {
         // The new numbers stay in the grid, pending, as the user sees them.
-        const QString detalle = texto_del_error(dw_1());
+        const QString detalle = apartados ? texto_del_error(dw_1()) : tr->sql_err_text();
         tr->rollback();
         rt::message_box(QStringLiteral("Alerta"), no_asegurados + QStringLiteral("\n") + detalle, rt::Icon::Information);
         return -1;
@@ -97,6 +115,27 @@ std::int32_t w_proceso_renumerar_periodo_mensual::of_guardar_numeros()
         return fracaso(no_asegurados, texto_del_error());
     dw_1()->reset_update();
     return 1;
+}
+
+bool w_proceso_renumerar_periodo_mensual::mismos_documentos(rt::Transaction& tr)
+{
+    QHash<QString, std::int64_t> guardados;
+    rt::Statement s(tr, QStringLiteral("SELECT id_documento_contable, secuencia_mes_fiscal FROM documentos_contables WHERE idf_periodo_mensual = ?"));
+    if (s.open({is_periodo_mensual_}) != 0)
+        return false;
+    QString id;
+    std::int64_t numero = 0;
+    while (s.fetch({id, numero}) == 0)
+        guardados.insert(id.trimmed(), numero);
+    s.close();
+    if (guardados.size() != dw_1()->row_count())
+        return false;
+    for (int fila = 1; fila <= dw_1()->row_count(); ++fila) {
+        const auto it = guardados.constFind(dw_1()->get_item_string(fila, u"id_documento_contable").trimmed());
+        if (it == guardados.cend() || dw_1()->get_item(fila, k_secuencia, rt::DwBufferKind::Primary, true).int_or(-1) != *it)
+            return false;
+    }
+    return true;
 }
 
 rt::Value w_proceso_renumerar_periodo_mensual::close_event(const rt::Args&)

@@ -64,6 +64,7 @@ public:
     rt::Transaction* of_transaccion() const { return itr_consola.get(); }
     // A change ran and no COMMIT or ROLLBACK has ended it yet.
     bool of_hay_cambios_pendientes() const { return ib_cambios_pendientes; }
+    bool has_unsaved_changes() const override { return ib_cambios_pendientes; }
 
     rt::Value ue_registrar_hoja(const rt::Args&);
 

@@ -5,14 +5,17 @@
 #include "core/Application.h"
 #include "core/FunctionRegistry.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "menu/Menu.h"
+#include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones.h"
 #include "win/Keyboard.h"
 #include "win/MessageBox.h"
 #include "win/Units.h"
 
+#include <QCursor>
 #include <QPalette>
 #include <QSet>
 #include <QWidget>
@@ -31,6 +34,10 @@ constexpr int k_f11 = Keyboard::F1 + 10;
 constexpr int k_f12 = Keyboard::F1 + 11;
 constexpr int k_b = Keyboard::KeyA + 1;
 constexpr int k_q = Keyboard::KeyA + 16;
+
+// Slots of the bar beyond the save, retrieve and help of every forms sheet.
+constexpr int k_boton_eliminar = 3;
+constexpr int k_boton_anular = 4;
 
 // The header's designed size, in units: the eight taxes' forms side by side.
 constexpr int k_ancho_dw_1 = 3500;
@@ -90,6 +97,12 @@ w_periodos_mensuales_formularios::w_periodos_mensuales_formularios()
         of_abrir_documento();
         return rt::Value();
     });
+    define_event(QStringLiteral("ue_eliminar_documento"), [this](const rt::Args&) {
+        of_eliminar_documento();
+        return rt::Value();
+    });
+    // F6 and the bar's button void the document shown.
+    define_event(QStringLiteral("ue_anular"), [this](const rt::Args&) { return dw_1()->trigger_event(QStringLiteral("ue_anular_documento")); });
 }
 
 w_periodos_mensuales_formularios::~w_periodos_mensuales_formularios() = default;
@@ -106,6 +119,10 @@ void w_periodos_mensuales_formularios::create_controls()
         uo_botones_->of_estilo_botones(false);
         uo_botones_->of_agregar_boton(1, QStringLiteral("SaveToDisk.jpg"), {}, QStringLiteral("ue_salvar"), QStringLiteral("Salvar (F11)"));
         uo_botones_->of_agregar_boton(2, QStringLiteral("Retrieve.jpg"), {}, QStringLiteral("ue_abrir"), QStringLiteral("Recuperar"));
+        uo_botones_->of_agregar_boton(k_boton_eliminar, QStringLiteral("DeleteRow!"), {}, QStringLiteral("ue_eliminar_documento"),
+                                      QStringLiteral("Eliminar documento"));
+        uo_botones_->of_agregar_boton(k_boton_anular, QStringLiteral("anular.png"), {}, QStringLiteral("ue_anular"),
+                                      QStringLiteral("Anular documento (F6)"));
         uo_botones_->of_agregar_boton(11, QStringLiteral("Help.png"), {}, QStringLiteral("ue_ayuda"), QStringLiteral("Ayuda"));
         return rt::Value();
     });
@@ -177,6 +194,8 @@ rt::Value w_periodos_mensuales_formularios::key(const rt::Args& a)
         dw_1()->post_event(QStringLiteral("ue_agregar_fila"));
     else if (tecla == k_f12)
         post_event(QStringLiteral("ue_imprimir"));
+    else if (tecla == k_f6)
+        post_event(QStringLiteral("ue_anular"));
     else if (tecla == k_f7 && banderas == 0)
         post_event(QStringLiteral("ue_plantilla_aplicar"));
     else if (tecla == k_f7 && banderas == Keyboard::FlagShift)
@@ -217,7 +236,7 @@ bool w_periodos_mensuales_formularios::of_titulo(const QString& periodo)
         return false;
     }
     if (rc != 0) {
-        rt::message_box(QStringLiteral("Error de base de datos"), tr->sql_err_text(), rt::Icon::StopSign);
+        rt::message_box(QStringLiteral("Error de base de datos"), rt::DbErrorText::for_user(*tr), rt::Icon::StopSign);
         return false;
     }
     is_nombre_periodo = nombre;
@@ -261,12 +280,17 @@ void w_periodos_mensuales_formularios::recuperar(const QString& periodo)
         dw_2()->reset();
     else
         dw_2()->retrieve({llave});
-    proteger_lineas();
+    proteger();
 }
 
-void w_periodos_mensuales_formularios::proteger_lineas()
+void w_periodos_mensuales_formularios::proteger()
 {
-    dw_2()->modify(QStringLiteral("datawindow.readonly=") + (of_periodo_abierto() ? QStringLiteral("no") : QStringLiteral("yes")));
+    const bool abierto = of_periodo_abierto();
+    dw_2()->modify(QStringLiteral("datawindow.readonly=") + (abierto ? QStringLiteral("no") : QStringLiteral("yes")));
+    const bool documento = abierto && !dw_1()->get_item(1, u"id_documento_contable").is_null();
+    for (const int boton : {k_boton_eliminar, k_boton_anular})
+        if (u_boton_imagen* b = uo_botones_ ? uo_botones_->boton(boton) : nullptr)
+            b->set_habilitado(documento);
 }
 
 // --- saving
@@ -284,6 +308,15 @@ QString w_periodos_mensuales_formularios::revisar_cambios()
     const QString documento = encabezado_vivo ? dw_1()->get_item_string(1, u"id_documento_contable") : QString();
     if (encabezado_vivo && documento.isEmpty() && (dw_1()->modified_count() > 0 || lineas.row_count() > 0))
         return QStringLiteral("El período no tiene documento de formularios; no se pueden grabar los cambios.");
+    // The document's date lies in the period's month, as the document writer requires.
+    if (!documento.isEmpty()) {
+        const QString motivo = rt::FunctionRegistry::instance()
+                                   .call(QStringLiteral("f_revisar_fecha_de_documento"),
+                                         {qz::gs_empresa, is_periodo_mensual, dw_1()->get_item(1, u"fecha")})
+                                   .string_or();
+        if (!motivo.isEmpty())
+            return motivo;
+    }
     if (lineas.modified_count() + lineas.deleted_count() == 0)
         return {};
     rt::Transaction* tr = qz::transaccion();
@@ -303,6 +336,14 @@ QString w_periodos_mensuales_formularios::revisar_cambios()
         for (const char16_t* lado : {u"debe", u"haber"})
             if (lineas.get_item(fila, lado).is_null())
                 lineas.set_item(fila, lado, rt::Decimal(0));
+        // The document writer's own checks: no amount lands on an account with subaccounts.
+        const QString motivo = rt::FunctionRegistry::instance()
+                                   .call(QStringLiteral("f_revisar_linea_de_documento"),
+                                         {qz::gs_empresa, id, lineas.get_item(fila, u"debe"), lineas.get_item(fila, u"haber"),
+                                          numero(fila)})
+                                   .string_or();
+        if (!motivo.isEmpty())
+            return motivo;
     }
     const rt::Decimal diferencia = por_aplicar(lineas);
     if (!diferencia.is_zero())
@@ -334,18 +375,18 @@ std::int32_t w_periodos_mensuales_formularios::of_salvar()
                                                   "WHERE id_periodo_mensual = ? AND idf_empresa = ? WITH LOCK"),
                                    {is_periodo_mensual, qz::gs_empresa}, {abierto});
     if (rc != 0 || abierto != u"S") {
-        const QString texto = rc == -1 ? tr->sql_err_text() : k_cerrado;
+        const QString texto = rc == -1 ? rt::DbErrorText::for_user(*tr) : k_cerrado;
         tr->rollback();
         return rechazar(titulo, texto);
     }
     const bool encabezado_borrado = dw_1()->deleted_count() > 0;
     QString error;
     if (dw_2()->update(false, false) == -1)
-        error = dw_2()->store().db_error_text();
+        error = dw_2()->store().db_error_for_user();
     else if (dw_1()->update(false, false) == -1)
-        error = dw_1()->store().db_error_text();
+        error = dw_1()->store().db_error_for_user();
     else if (tr->commit() != 0)
-        error = tr->sql_err_text();
+        error = rt::DbErrorText::for_user(*tr);
     if (!error.isEmpty()) {
         tr->rollback();
         rt::message_box(QStringLiteral("Error de base de datos"), error, rt::Icon::StopSign);
@@ -392,6 +433,11 @@ void w_periodos_mensuales_formularios::preparar_encabezado()
         ue_anular_documento();
         return rt::Value();
     });
+    dw.set_script(QStringLiteral("rbuttondown"), [this](const rt::Args& a) {
+        if (es(a.value(3).string_or(), "version_cxx"))
+            menu_de_version();
+        return rt::Value();
+    });
     dw.set_script(QStringLiteral("itemerror"), [this](const rt::Args&) {
         const bool primero = !ib_error_previo;
         ib_error_previo = true;
@@ -428,6 +474,18 @@ void w_periodos_mensuales_formularios::ue_recuperar()
     }
     is_periodo_mensual = elegido;
     recuperar(is_periodo_mensual);
+}
+
+void w_periodos_mensuales_formularios::menu_de_version()
+{
+    // Only a stored document of an open period takes a new mark.
+    if (!of_periodo_abierto() || dw_1()->get_item(1, u"id_documento_contable").is_null())
+        return;
+    std::unique_ptr<rt::Menu> menu = rt::Menu::create(QStringLiteral("m_version_cxx"));
+    if (!menu)
+        return;
+    menu->trigger_event(QStringLiteral("of_set_dw"), {rt::Value(static_cast<rt::Object*>(dw_1()))});
+    menu->popup(this, QCursor::pos());
 }
 
 void w_periodos_mensuales_formularios::ue_enfocar()
@@ -587,7 +645,8 @@ std::int32_t w_periodos_mensuales_formularios::teclas_de_lineas(int tecla, int b
         return enter_en_lineas(dw_2()->get_row(), columna);
 
     if (tecla == k_f2 && es(columna, "cuenta") && abierto) {
-        rt::Window::open_response(QStringLiteral("w_seleccion_de_cuenta"), {}, this);
+        // "A": the open company's accounts.
+        rt::Window::open_response(QStringLiteral("w_seleccion_de_cuenta"), QStringLiteral("A"), this);
         const QString cuenta = rt::Application::instance().message().string_parm;
         const int fila = dw_2()->get_row();
         if (!cuenta.isEmpty() && fila > 0) {
@@ -614,7 +673,7 @@ std::int32_t w_periodos_mensuales_formularios::teclas_de_lineas(int tecla, int b
     if (tecla == k_f12)
         post_event(QStringLiteral("ue_imprimir"));
     // The sheet's own keys were dealt with here: the sheet must not act on them again.
-    return (tecla == k_f4 || tecla == k_f7 || tecla == k_f11 || tecla == k_f12) ? 1 : 0;
+    return (tecla == k_f4 || tecla == k_f6 || tecla == k_f7 || tecla == k_f11 || tecla == k_f12) ? 1 : 0;
 }
 
 std::int32_t w_periodos_mensuales_formularios::enter_en_lineas(int fila, const QString& columna)

@@ -23,6 +23,8 @@ class DataWindow;
 //
 // Keys of the lines: Enter moves on as Tab and asks for a new line at the end, F5 balances the
 // entry on the current line, F2 chooses the account, Ctrl+Num- deletes the line, F11 saves.
+// F6 (anywhere in the sheet) and the bar void the document; the bar deletes it; a right click
+// on its version field offers the versions.
 class w_periodos_mensuales_formularios : public w_zudevirare_basesheet {
 public:
     w_periodos_mensuales_formularios();
@@ -88,8 +90,13 @@ private:
     // Retrieves the period's row and its document's lines, and protects the lines of a closed
     // period.
     void recuperar(const QString& periodo);
-    void proteger_lineas();
+    // The lines of a closed period are read-only; delete and void wait for a document of an
+    // open period.
+    void proteger();
+    // The version popup over version_cxx.
+    void menu_de_version();
     int cambios_pendientes() const;
+    bool has_unsaved_changes() const override { return cambios_pendientes() > 0; }
     // The checks that the delete and the void share: the user's right, the document's key and
     // its applications. The row's document key, or nothing when the user was told why not.
     std::optional<QString> documento_que_se_puede_quitar(int fila);

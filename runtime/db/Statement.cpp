@@ -6,6 +6,8 @@
 #include <firebird/Interface.h>
 #include <ibase.h>
 
+#include <QRegularExpression>
+
 #include <cstring>
 
 namespace rt {
@@ -16,6 +18,47 @@ namespace {
 
 constexpr unsigned cs_utf8 = 4;
 constexpr unsigned cs_octets = 1;
+// The column a "?" marker of the text is compared with or stored into: by position in an
+// INSERT's column list, else the name just before "=", "LIKE", "CONTAINING", "STARTING".
+// Empty when the text does not say (an expression, a procedure's argument).
+QString column_of_marker(const QString& sql, int marker)
+{
+    QList<qsizetype> markers;
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull())
+            quote = c == quote ? QChar() : quote;
+        else if (c == u'\'' || c == u'"')
+            quote = c;
+        else if (c == u'?')
+            markers.append(i);
+    }
+    if (marker < 0 || marker >= markers.size())
+        return {};
+    static const QRegularExpression insert(
+        QStringLiteral(R"(^\s*(?:UPDATE\s+OR\s+)?INSERT\s+INTO\s+\S+\s*\(([^)]*)\)\s*VALUES\s*\(([^()]*)\))"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = insert.match(sql); m.hasMatch() && markers[marker] >= m.capturedStart(2)
+                                          && markers[marker] < m.capturedEnd(2)) {
+        const QStringList names = m.captured(1).split(u',');
+        const QStringList values = m.captured(2).split(u',');
+        qsizetype at = m.capturedStart(2);
+        for (qsizetype k = 0; k < values.size(); ++k) {
+            if (markers[marker] < at + values[k].size())
+                return values[k].trimmed() == QStringLiteral("?") ? names.value(k).trimmed().remove(u'"').toLower()
+                                                                  : QString();
+            at += values[k].size() + 1;
+        }
+        return {};
+    }
+    static const QRegularExpression before(
+        QStringLiteral(R"re(([A-Za-z_][A-Za-z_0-9$]*)"?\s*(?:=|<>|!=|<=|>=|<|>|\bLIKE|\bCONTAINING|\bSTARTING(?:\s+WITH)?)\s*$)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = before.match(sql.left(markers[marker]));
+    return m.hasMatch() ? m.captured(1).toLower() : QString();
+}
+
 // Julian day of 1858-11-17, the day zero of Firebird's ISC_DATE.
 constexpr qint64 isc_date_epoch = 2400001;
 
@@ -111,14 +154,14 @@ Statement::Statement(Transaction& transaction, const QString& sql) : tr_(&transa
                                             Firebird::IStatement::PREPARE_PREFETCH_METADATA);
     if (st.failed()) {
         statement_ = nullptr;
-        tr_->set_result(-1, st.code(), st.text());
+        tr_->set_failure(st);
         return;
     }
     statement_type_ = statement_->getType(st.reset());
     in_meta_ = statement_->getInputMetadata(st.reset());
     out_meta_ = statement_->getOutputMetadata(st.reset());
     if (st.failed()) {
-        tr_->set_result(-1, st.code(), st.text());
+        tr_->set_failure(st);
         release_all();
         return;
     }
@@ -226,8 +269,33 @@ bool Statement::check_ready(bool need_cursor_closed)
 
 int Statement::fail(FbStatus& st)
 {
-    tr_->set_result(-1, st.code(), st.text());
+    bool truncation = false;
+    for (const intptr_t* v = st.get()->getErrors(); v && v[0] == isc_arg_gds; ) {
+        truncation = truncation || v[1] == isc_string_truncation;
+        v += 2;
+        while (*v != isc_arg_end && *v != isc_arg_gds)
+            v += *v == isc_arg_cstring ? 3 : 2;
+    }
+    Transaction::TooLong too_long;
+    if (truncation && too_long_input_ >= 0) {
+        const auto i = unsigned(too_long_input_);
+        too_long.input = too_long_input_;
+        too_long.max_chars = max_chars(i);
+        too_long.field = column_of_marker(sql_, too_long_input_);
+    }
+    tr_->set_failure(st, too_long);
     return -1;
+}
+
+// The most characters a described text input takes: its width in bytes over the bytes of
+// one character of its character set.
+int Statement::max_chars(unsigned i) const
+{
+    const Slot& s = inputs_[i];
+    if (s.sql_type != SQL_VARYING && s.sql_type != SQL_TEXT)
+        return 0;
+    const unsigned per_char = s.char_set == cs_utf8 ? 4 : s.char_set == 3 /* UNICODE_FSS */ ? 3 : 1;
+    return int(s.length / per_char);
 }
 
 // The width of a text input: the described width of its marker when the text fits in it, so
@@ -253,6 +321,7 @@ bool Statement::bind_inputs(const Args& in)
     if (n == 0)
         return true;
 
+    too_long_input_ = -1;
     // What each value becomes: a key of (type, scale, length) per input.
     std::vector<Slot> want(n);
     std::vector<QByteArray> texts(n);
@@ -288,6 +357,9 @@ bool Statement::bind_inputs(const Args& in)
         case Value::Type::DateTime: s = {SQL_TIMESTAMP, 0, 0, 8, 0, 0, 0}; break;
         case Value::Type::String:
             texts[i] = v.to_string().toUtf8();
+            if (too_long_input_ < 0 && max_chars(i) > 0 && texts[i].size() > max_chars(i)
+                && QString::fromUtf8(texts[i]).toUcs4().size() > max_chars(i))
+                too_long_input_ = int(i);
             if (inputs_[i].sql_type == SQL_BLOB)
                 s = {SQL_BLOB, inputs_[i].sub_type, 0, 8, inputs_[i].char_set, 0, 0};
             else

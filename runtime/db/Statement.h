@@ -120,6 +120,7 @@ private:
     bool check_ready(bool need_cursor_closed);
     bool bind_inputs(const Args& in);
     unsigned text_width(unsigned i, qsizetype bytes) const;
+    int max_chars(unsigned i) const;
     void read_row(QList<Value>& row);
     Value read_value(const Slot& s);
     int fail(FbStatus& st); // -1, with the database's code and text on the transaction
@@ -143,6 +144,9 @@ private:
     QByteArray out_buf_;
     std::vector<QString> text_cache_; // per column, reused from row to row
     std::unique_ptr<FbStatus> status_; // reused by the calls made per row
+    // The first text of the last binding longer than its input takes (-1: none), for the
+    // transaction's account of a truncation.
+    int too_long_input_ = -1;
     FbStatus& status();
     unsigned statement_type_ = 0;
 };

@@ -75,17 +75,61 @@ Transaction::~Transaction()
 
 void Transaction::set_result(int code, int db_code, const QString& text, std::int64_t rows)
 {
+    set_outcome({code, db_code, text, rows, {}, {}});
+}
+
+void Transaction::set_failure(FbStatus& status) { set_failure(status, TooLong()); }
+
+void Transaction::set_failure(FbStatus& status, const TooLong& too_long)
+{
+    // The vector: isc_arg_gds code, then its arguments, up to isc_arg_end.
+    QList<ErrorPart> parts;
+    const intptr_t* v = status.get()->getErrors();
+    while (v && *v != isc_arg_end) {
+        const intptr_t kind = *v++;
+        switch (kind) {
+        case isc_arg_gds: parts.append({long(*v++), {}, {}}); break;
+        case isc_arg_string:
+        case isc_arg_interpreted:
+        case isc_arg_sql_state: {
+            const QString text = QString::fromUtf8(reinterpret_cast<const char*>(*v++));
+            if (kind != isc_arg_sql_state && !parts.isEmpty())
+                parts.last().texts.append(text);
+            break;
+        }
+        case isc_arg_cstring: {
+            const auto length = qsizetype(*v++);
+            const QString text = QString::fromUtf8(reinterpret_cast<const char*>(*v++), length);
+            if (!parts.isEmpty())
+                parts.last().texts.append(text);
+            break;
+        }
+        case isc_arg_number:
+            if (!parts.isEmpty())
+                parts.last().numbers.append(static_cast<long long>(*v));
+            ++v;
+            break;
+        default: ++v; break; // an operating-system code and the like: one argument
+        }
+    }
+    set_outcome({-1, status.code(), status.text(), 0, parts, too_long});
+}
+
+void Transaction::set_outcome(Outcome outcome)
+{
     if (is_lent()) {
         std::lock_guard<std::mutex> guard(lend_mutex_);
         if (borrower_ == std::this_thread::get_id()) {
-            lent_outcome_ = {code, db_code, text, rows};
+            lent_outcome_ = std::move(outcome);
             return;
         }
     }
-    sql_code_ = code;
-    sql_db_code_ = db_code;
-    sql_err_text_ = text;
-    sql_n_rows_ = rows;
+    sql_code_ = outcome.code;
+    sql_db_code_ = outcome.db_code;
+    sql_err_text_ = std::move(outcome.text);
+    sql_n_rows_ = outcome.rows;
+    sql_err_parts_ = std::move(outcome.parts);
+    sql_err_too_long_ = std::move(outcome.too_long);
 }
 
 int Transaction::connect()
@@ -125,7 +169,7 @@ int Transaction::connect()
         &st, path.toUtf8().constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
     dpb->dispose();
     if (st.failed()) {
-        set_result(-1, st.code(), st.text());
+        set_failure(st);
         return -1;
     }
     attachment_ = att;
@@ -134,10 +178,9 @@ int Transaction::connect()
     connected_password_ = password;
     connected_role_ = sql_role;
     if (!start()) {
-        const int code = sql_db_code_;
-        const QString text = sql_err_text_;
+        const Outcome failure{-1, sql_db_code_, sql_err_text_, 0, sql_err_parts_, sql_err_too_long_};
         release();
-        set_result(-1, code, text);
+        set_outcome(failure);
         return -1;
     }
     set_result(0);
@@ -171,7 +214,7 @@ bool Transaction::start()
     transaction_ = attachment_->startTransaction(&st, sizeof tpb, tpb);
     if (st.failed()) {
         transaction_ = nullptr;
-        set_result(-1, st.code(), st.text());
+        set_failure(st);
         return false;
     }
     return true;
@@ -215,11 +258,12 @@ int Transaction::disconnect()
             transaction_ = nullptr;
     }
     const bool failed = st.failed();
-    const QString text = failed ? st.text() : QString();
-    const int code = failed ? st.code() : 0;
+    if (failed)
+        set_failure(st);
     release();
     connected_database_.clear();
-    set_result(failed ? -1 : 0, code, text);
+    if (!failed)
+        set_result(0);
     return failed ? -1 : 0;
 }
 
@@ -242,7 +286,7 @@ int Transaction::finish(bool commit)
     else
         transaction_->rollback(&st);
     if (st.failed()) {
-        set_result(-1, st.code(), st.text());
+        set_failure(st);
         return -1;
     }
     transaction_ = nullptr;
@@ -268,7 +312,7 @@ int Transaction::execute_immediate(const QString& sql)
     attachment_->execute(&st, transaction_, 0, sql.toUtf8().constData(), SQL_DIALECT_V6, nullptr, nullptr, nullptr,
                          nullptr);
     if (st.failed()) {
-        set_result(-1, st.code(), st.text());
+        set_failure(st);
         return -1;
     }
     set_result(0);
@@ -360,7 +404,7 @@ bool Transaction::run_apart(const std::function<void()>& work, const std::functi
         Status st;
         attachment_->ping(&st);
     }
-    set_result(outcome.code, outcome.db_code, outcome.text, outcome.rows);
+    set_outcome(std::move(outcome));
     return !cancelled;
 }
 

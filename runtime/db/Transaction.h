@@ -5,8 +5,10 @@
 #include "db/Statement.h"
 
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <condition_variable>
@@ -84,6 +86,25 @@ public:
     int sql_code() const { return sql_code_; }
     int sql_db_code() const { return sql_db_code_; }
     QString sql_err_text() const { return sql_err_text_; }
+    // What the status vector of the last failed call held, for rt::DbErrorText to word it for
+    // the user: each error code (isc_*) with its text and number arguments, in order. Empty
+    // after a success and for the runtime's own refusals.
+    struct ErrorPart {
+        long code = 0;
+        QStringList texts;
+        QList<long long> numbers;
+        bool operator==(const ErrorPart&) const = default;
+    };
+    // The input that did not fit its column when the statement bound it (a text longer than
+    // the column takes), when the last failure was a truncation: its field name as the
+    // engine describes the marker, or empty, and the most characters it takes.
+    struct TooLong {
+        int input = -1; // 0-based "?" marker; -1 none
+        QString field;
+        int max_chars = 0;
+    };
+    const QList<ErrorPart>& sql_err_parts() const { return sql_err_parts_; }
+    const TooLong& sql_err_too_long() const { return sql_err_too_long_; }
     std::int64_t sql_n_rows() const { return sql_n_rows_; }
     // The database the last connect reached (path or host/port:path).
     QString connected_database() const { return connected_database_; }
@@ -101,6 +122,9 @@ public:
     Firebird::IAttachment* attachment() const { return attachment_; }
     Firebird::ITransaction* fb_transaction() const { return transaction_; }
     void set_result(int code, int db_code = 0, const QString& text = {}, std::int64_t rows = 0);
+    // -1 with the failed status's SQLCODE, text and parts (and the input that did not fit).
+    void set_failure(FbStatus& status);
+    void set_failure(FbStatus& status, const TooLong& too_long);
 
 private:
     friend class Statement;
@@ -118,13 +142,18 @@ private:
         int db_code = 0;
         QString text;
         std::int64_t rows = 0;
+        QList<ErrorPart> parts;
+        TooLong too_long;
     };
+    void set_outcome(Outcome outcome);
 
     Firebird::IAttachment* attachment_ = nullptr;
     Firebird::ITransaction* transaction_ = nullptr;
     int sql_code_ = 0;
     int sql_db_code_ = 0;
     QString sql_err_text_;
+    QList<ErrorPart> sql_err_parts_;
+    TooLong sql_err_too_long_;
     std::int64_t sql_n_rows_ = 0;
     QString connected_database_;
     // Who the last connect connected as, for connect_like.

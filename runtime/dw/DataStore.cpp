@@ -1,6 +1,7 @@
 #include "dw/DataStore.h"
 
 #include "core/Log.h"
+#include "db/DbErrorText.h"
 #include "db/Transaction.h"
 #include "dw/DwDefinition.h"
 #include "dw/DwProperties.h"
@@ -58,6 +59,10 @@ void DataStore::report_db_error(int code, const QString& text, const QString& sq
 {
     db_error_code_ = code;
     db_error_text_ = text;
+    // The engine's failure, when it is the transaction's last; otherwise a problem the
+    // DataWindow found itself, already said in Spanish.
+    const Transaction* tr = transaction_.get();
+    db_error_for_user_ = tr && tr->sql_code() == -1 && !tr->sql_err_parts().isEmpty() ? DbErrorText::for_user(*tr) : text;
     trigger_event(QStringLiteral("dberror"), {std::int32_t(code), text, sql, std::int32_t(int(buffer)), std::int32_t(row)});
 }
 
@@ -65,6 +70,7 @@ int DataStore::retrieve(const Args& arguments)
 {
     db_error_code_ = 0;
     db_error_text_.clear();
+    db_error_for_user_.clear();
     Transaction* tr = transaction_.get();
     if (!tr || !tr->is_connected()) {
         report_db_error(-1, QStringLiteral("La DataWindow no tiene una transacción conectada"), def_->select,
@@ -106,6 +112,7 @@ int DataStore::update(bool accept, bool reset_flags)
 {
     db_error_code_ = 0;
     db_error_text_.clear();
+    db_error_for_user_.clear();
     if (accept && accept_text() < 0)
         return -1;
     Transaction* tr = transaction_.get();

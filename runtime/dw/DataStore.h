@@ -98,6 +98,8 @@ public:
     // The last database error of retrieve or update.
     int db_error_code() const { return db_error_code_; }
     const QString& db_error_text() const { return db_error_text_; }
+    // The same failure said for the user (rt::DbErrorText), set before "dberror" fires.
+    const QString& db_error_for_user() const { return db_error_for_user_; }
 
 protected:
     // Hears the number of rows fetched so far during a retrieve; answering false cancels it
@@ -120,6 +122,7 @@ private:
     std::map<QString, std::unique_ptr<DataStore>> children_;
     int db_error_code_ = 0;
     QString db_error_text_;
+    QString db_error_for_user_;
 };
 
 } // namespace rt

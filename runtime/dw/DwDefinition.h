@@ -41,7 +41,9 @@ class Expression;
 //     "groups": [ { "by": [ "clasificacion" ], "header.height": 60, "trailer.height": 60 } ],
 //     "objects": [ { "type": "text", "name": "t_id_cuenta", "band": "header", "x": 5, "y": 4,
 //                    "width": 300, "height": 64, "text": "Cuenta" }, ... ]
-//                  (a column's display format is a property of its column object)
+//                  (a column's display format is a property of its column object; "height.autosize":
+//                  "yes" on a column, computed field or text of a band between the page's header
+//                  and footer wraps its text to its width, and the band grows for the row)
 //   }
 //
 // A program holds one parsed prototype per name and gives every control its own copy, since

@@ -30,9 +30,10 @@ const QHash<QString, Names>& table()
                               "ddlb.allowedit", "ddlb.useasborder", "ddlb.required", "checkbox.on", "checkbox.off",
                               "checkbox.text"};
         QHash<QString, Names> h;
-        h["column"] = placed + font + column;
-        h["compute"] = placed + font + Names{"expression", "format", "coltype"};
-        h["text"] = placed + font + Names{"text"};
+        // height.autosize: the text wraps to the width and its band grows for the row.
+        h["column"] = placed + font + column + Names{"height.autosize"};
+        h["compute"] = placed + font + Names{"expression", "format", "coltype", "height.autosize"};
+        h["text"] = placed + font + Names{"text", "height.autosize"};
         h["groupbox"] = placed + font + Names{"text"};
         h["button"] = placed + font + Names{"text", "filename", "action", "defaultpicture", "htextalign", "vtextalign"};
         h["picture"] = placed + Names{"border", "filename", "originalsize", "invert"};

@@ -57,6 +57,9 @@ const PictureRow k_pictures[] = {
     {"custom072!", "bookmark-new-symbolic"},
     {"borderunderline!", "format-text-underline-symbolic"},
     {"custom043!", "x-office-spreadsheet-symbolic|x-office-spreadsheet"},
+    {"copy!", "edit-copy-symbolic|edit-copy"},
+    // The theme has no picture of a PDF file: ours, in the program's resources.
+    {"pdf!", ":/rt/pictures/pdf"},
     // Files of graficas/png, graficas/jpg and recursos/png.
     {"thunder16x16.png", "weather-storm-symbolic"},
     {"noteascontabilidade.png", "accessories-text-editor-symbolic"},
@@ -80,6 +83,7 @@ const PictureRow k_pictures[] = {
     {"carrito2.png", "web-browser-symbolic"},
     {"sitioquarzelo.png", "go-home-symbolic"},
     {"savetodisk.jpg", "document-save-symbolic"},
+    {"anular.png", "edit-clear-symbolic|process-stop-symbolic"},
     {"retrieve.jpg", "view-refresh-symbolic"},
     {"right.jpg", "go-next-symbolic"},
     {"sort.jpg", "view-sort-ascending-symbolic"},
@@ -144,9 +148,22 @@ const QHash<QString, QMap<int, QString>>& theme_index()
     return index;
 }
 
+// A picture of the program's own resources: "<name><size>.png" at each size drawn.
+constexpr int k_own_sizes[] = {16, 24, 32, 48};
+
+bool is_own(const QString& icon_name) { return icon_name.startsWith(u':'); }
+
 QIcon icon_from_theme(const QString& icon_name)
 {
     QIcon icon;
+    if (is_own(icon_name)) {
+        for (int size : k_own_sizes) {
+            const QString file = QStringLiteral("%1%2.png").arg(icon_name).arg(size);
+            if (QFileInfo::exists(file))
+                icon.addFile(file, QSize(size, size));
+        }
+        return icon;
+    }
     const auto it = theme_index().constFind(icon_name);
     if (it != theme_index().constEnd())
         for (auto s = it->constBegin(); s != it->constEnd(); ++s)
@@ -189,6 +206,18 @@ QStringList Pictures::theme_names(const QString& picture) { return table().value
 
 QString Pictures::theme_file(const QString& icon_name, int size)
 {
+    if (is_own(icon_name)) {
+        QString best;
+        for (int own : k_own_sizes) {
+            const QString file = QStringLiteral("%1%2.png").arg(icon_name).arg(own);
+            if (!QFileInfo::exists(file))
+                continue;
+            best = file;
+            if (own >= size)
+                break;
+        }
+        return best;
+    }
     const auto it = theme_index().constFind(icon_name);
     if (it == theme_index().constEnd() || it->isEmpty())
         return {};

@@ -19,7 +19,8 @@ public:
     static QIcon neutral();
     // Whether the name is one the program's table maps.
     static bool is_known(const QString& picture);
-    // Theme icon names the picture maps to, best first; empty when unknown.
+    // Theme icon names the picture maps to, best first (":/..." names one of the program's own,
+    // drawn at several sizes); empty when unknown.
     static QStringList theme_names(const QString& picture);
     // The theme's image file for an icon name at the given size (or the nearest it has);
     // "" when the theme lacks the icon.

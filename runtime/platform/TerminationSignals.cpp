@@ -1,6 +1,9 @@
 #include "platform/TerminationSignals.h"
 
+#include "core/Application.h"
+#include "core/Log.h"
 #include "db/Transaction.h"
+#include "win/Window.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -44,8 +47,20 @@ void TerminationSignals::install()
         ::sigaction(sig, &sa, nullptr);
 }
 
+QString TerminationSignals::unsaved_report()
+{
+    QStringList windows;
+    for (const Window* w : Application::instance().open_windows())
+        if (w->has_unsaved_changes())
+            windows.append(QStringLiteral("«%1» (%2)").arg(w->title(), w->class_name()));
+    if (windows.isEmpty())
+        return QStringLiteral("Ninguna ventana tenía cambios sin guardar.");
+    return QStringLiteral("Ventanas con cambios sin guardar, que se descartan: ") + windows.join(QStringLiteral(", ")) + u'.';
+}
+
 void TerminationSignals::end_now(int sig)
 {
+    log_info(QStringLiteral("El programa termina por la señal %1; se deshace lo que no se había confirmado. ").arg(sig) + unsaved_report());
     // Not by quitting the event loop: a response window or message box runs a loop of its own
     // (the login before the main loop has even started), and the frame would ask whether to
     // leave. Nothing half done is committed: the database keeps what was committed before.

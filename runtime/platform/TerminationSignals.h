@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace rt {
 
 // Ends the program on SIGTERM, SIGINT or SIGHUP (logout, kill) in whatever state it is, a
@@ -10,8 +12,11 @@ namespace rt {
 class TerminationSignals {
 public:
     static void install();
-    // What a signal does, from the event loop (never from the handler itself).
+    // What a signal does, from the event loop (never from the handler itself). The log says
+    // which windows had unsaved changes that the rollback throws away.
     [[noreturn]] static void end_now(int sig);
+    // The log's line about the open windows with unsaved changes.
+    static QString unsaved_report();
 };
 
 } // namespace rt

@@ -257,6 +257,20 @@ void User::click(QWidget* target, QPoint pos, Qt::MouseButton button, Qt::Keyboa
 
 void User::double_click(QWidget* target, QPoint pos) { clicks(target, pos, Qt::LeftButton, Qt::NoModifier, true); }
 
+void User::hover(QWidget* target, QPoint pos)
+{
+    if (!target) {
+        ADD_FAILURE() << "el puntero sobre un control que no existe";
+        return;
+    }
+    const QPoint at = pos == k_middle ? target->rect().center() : pos;
+    QWidget* under = target->childAt(at);
+    if (under)
+        mouse(under, QEvent::MouseMove, under->mapFrom(target, at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    else
+        mouse(target, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+}
+
 void User::click(Window& window, const QString& control_name) { click(control(window, control_name)); }
 
 void User::double_click(Window& window, const QString& control_name) { double_click(control(window, control_name)); }

@@ -44,6 +44,9 @@ public:
     static void click(QWidget* target, QPoint pos = k_middle, Qt::MouseButton button = Qt::LeftButton,
                       Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     static void double_click(QWidget* target, QPoint pos = k_middle);
+    // The pointer moved onto a point of a widget (its middle by default), no button held, on
+    // whatever child of it stands there: as the mouse goes to an item before clicking it.
+    static void hover(QWidget* target, QPoint pos = k_middle);
     static void click(Window& window, const QString& control_name);
     static void double_click(Window& window, const QString& control_name);
 

@@ -1,5 +1,6 @@
 #include "win/FileDialog.h"
 
+#include "win/ModalQuestions.h"
 #include "win/Responder.h"
 
 #include <QApplication>
@@ -84,6 +85,7 @@ FileDialog::Result ask(FileDialogRequest::Kind kind, const QString& title, const
 {
     const QString initial = start_path(asked);
     FileDialogAnswer answer;
+    const ModalQuestions::Scope question;
     if (Responder* r = Responder::current()) {
         answer = r->answer_file_dialog(FileDialogRequest{kind, title, filter, initial});
     } else {

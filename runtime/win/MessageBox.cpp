@@ -1,5 +1,6 @@
 #include "win/MessageBox.h"
 
+#include "win/ModalQuestions.h"
 #include "win/Responder.h"
 
 #include <QApplication>
@@ -58,6 +59,7 @@ int message_box(const QString& title, const QString& text, Icon icon, Buttons bu
     if (default_button < 1 || default_button > count)
         default_button = 1;
     MessageBoxRequest request{title, text, icon, buttons, default_button};
+    const ModalQuestions::Scope question;
     if (Responder* r = Responder::current())
         return r->answer_message_box(request);
 

@@ -8,14 +8,17 @@
 #include "win/FrameWidget.h"
 #include "win/KeepWindows.h"
 #include "win/Keyboard.h"
+#include "win/ModalQuestions.h"
 #include "win/Responder.h"
 #include "win/Units.h"
 #include "win/WindowWidget.h"
 
 #include <QEventLoop>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -73,8 +76,18 @@ Window::Window(WindowType type) : type_(type)
     set_class_name(QStringLiteral("window"));
     if (type == WindowType::MdiFrame) {
         auto* frame = new FrameWidget(this);
-        mdi_ = new QMdiArea(frame);
-        frame->setCentralWidget(mdi_);
+        // The sheets' area, and to its right the room the side panels stand in.
+        client_ = new QWidget(frame);
+        auto* row = new QHBoxLayout(client_);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        mdi_ = new QMdiArea(client_);
+        row->addWidget(mdi_);
+        client_->setAutoFillBackground(true);
+        QPalette room = client_->palette();
+        room.setBrush(QPalette::Window, mdi_->background());
+        client_->setPalette(room);
+        frame->setCentralWidget(client_);
         widget_ = frame;
         menu_binder_ = std::make_unique<MenuBinder>(this);
     } else {
@@ -130,7 +143,34 @@ QWidget* Window::frame_client() const
     if (type_ == WindowType::MdiFrame || type_ == WindowType::MdiSheet)
         return nullptr;
     const Window* frame = parent_.get();
-    return frame && frame->type_ == WindowType::MdiFrame ? frame->mdi_.data() : nullptr;
+    return frame && frame->type_ == WindowType::MdiFrame ? frame->client_.data() : nullptr;
+}
+
+void Window::make_room_for_panels()
+{
+    if (!client_ || !client_->layout())
+        return;
+    const int width = client_->width();
+    int room = 0;
+    for (Window* w : owned_windows()) {
+        if (!w->side_panel_ || !w->widget_ || !w->widget_->isVisible() || w->widget_->isMinimized())
+            continue;
+        // A panel the user dragged to the left half is left to cover what it covers.
+        const int left = client_->mapFromGlobal(w->widget_->frameGeometry().topLeft()).x();
+        if (left > width / 2 && left < width)
+            room = std::max(room, width - left);
+    }
+    QLayout* row = client_->layout();
+    if (row->contentsMargins().right() == room)
+        return;
+    row->setContentsMargins(0, 0, room, 0);
+    row->activate();
+}
+
+void Window::handle_panel_change()
+{
+    if (Window* frame = parent_.get(); side_panel_ && frame && frame->type_ == WindowType::MdiFrame && !closed_)
+        frame->make_room_for_panels();
 }
 
 void Window::keep_inside_frame()
@@ -422,6 +462,8 @@ void Window::teardown()
     }
     if (widget_)
         widget_->hide();
+    if (Window* frame = parent_.get(); frame && side_panel_)
+        frame->make_room_for_panels();
     if (Window* frame = parent_.get(); frame && frame->menu_binder_ && type_ == WindowType::MdiSheet)
         frame->menu_binder_->refresh(); // the closed sheet's menu leaves the frame now
     if (modal_)
@@ -442,13 +484,20 @@ void Window::teardown()
 
 bool Window::handle_close_request()
 {
-    if (closed_ || closing_)
+    if (closed_)
         return true;
+    // Asked while a question of this window is up (its own closequery's, or any box standing
+    // above it): the code that asked is still running on the window, and a frame that let go
+    // would end the program under it. The close waits for the answer.
+    if (closing_ || ModalQuestions::above(this))
+        return false;
     return close();
 }
 
 void Window::handle_resize()
 {
+    if (type_ == WindowType::MdiFrame)
+        make_room_for_panels();
     if (open_ && !closed_)
         trigger_event(QStringLiteral("resize"), {Value(std::int32_t(width())), Value(std::int32_t(height()))});
 }
@@ -465,7 +514,37 @@ bool Window::handle_key_event(QKeyEvent* event)
     const int vk = Keyboard::vk_from_qt(event->key(), event->modifiers().testFlag(Qt::KeypadModifier));
     if (vk == 0)
         return false;
-    return handle_key(vk, Keyboard::flags_of(event->modifiers()));
+    WeakRef<Window> self(this);
+    if (handle_key(vk, Keyboard::flags_of(event->modifiers())))
+        return true;
+    if (!self.get() || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    return dialog_key(vk);
+}
+
+bool Window::dialog_key(int vk)
+{
+    if (type_ == WindowType::MdiFrame || closed_ || !widget_)
+        return false;
+    if (vk == Keyboard::Escape) {
+        close();
+        return true;
+    }
+    if (vk != Keyboard::Enter)
+        return false;
+    auto* button = qobject_cast<QPushButton*>(widget_->focusWidget());
+    if (!button || !button->isEnabled()) {
+        button = nullptr;
+        for (QPushButton* b : widget_->findChildren<QPushButton*>())
+            if (b->isDefault() && b->isEnabled() && b->isVisibleTo(widget_)) {
+                button = b;
+                break;
+            }
+    }
+    if (!button)
+        return false;
+    button->click();
+    return true;
 }
 
 void Window::handle_activate(bool active)
@@ -563,6 +642,7 @@ void Window::run_response(std::unique_ptr<Window> window, const Value& parm, Win
     if (!w)
         return;
     WeakRef<Window> ref(w);
+    const ModalQuestions::Scope question(w);
     if (Responder* r = Responder::current()) {
         r->drive(*w);
         if (Window* still = ref.get())
@@ -633,8 +713,14 @@ Window* Window::open_impl(std::unique_ptr<Window> window, Window* parent, const 
         w->widget_->showMaximized();
     } else {
         w->keep_inside_frame();
+        // A panel beside the sheets leaves the keyboard where the user has it.
+        w->widget_->setAttribute(Qt::WA_ShowWithoutActivating, w->side_panel_);
         w->widget_->show();
     }
+    if (w->side_panel_)
+        w->handle_panel_change();
+    else if (w->type_ != WindowType::MdiFrame)
+        w->bring_to_top(); // what the user opened takes the keyboard, not the window it came from
     return w;
 }
 

@@ -33,7 +33,11 @@ enum class ArrangeSheets { TileVertical, TileHorizontal, Layer, Cascade, Icons }
 // key flags), "timer", "activate", "deactivate". Geometry is in the runtime's units (Units).
 //
 // Windows are owned by the runtime from the moment they open; a closed window stops answering
-// through WeakRef at once and is deleted after the current event.
+// through WeakRef at once and is deleted after the current event. A window that opens becomes
+// the active one, with the keyboard in the control it chose (else its first), side panels
+// excepted. A key its "key" event leaves alone gets a dialog's meaning: Escape closes the
+// window (asking "closequery"), Enter presses the button that has the focus or else the
+// default button.
 class Window : public Object {
 public:
     explicit Window(WindowType type = WindowType::Main);
@@ -61,7 +65,13 @@ public:
     void set_window_state(WindowState state);
     bool is_visible() const;
     void set_visible(bool visible);
+    // Raises the window and gives it the keyboard.
     void bring_to_top();
+
+    // A side panel stands beside the sheets of its frame: it does not take the keyboard when it
+    // opens, and the frame lays its sheets out in the room left of it. Set before it opens.
+    bool is_side_panel() const { return side_panel_; }
+    void set_side_panel(bool side_panel) { side_panel_ = side_panel; }
 
     // Asks "closequery", then runs "close" and tears the window down. False when refused.
     bool close();
@@ -117,6 +127,11 @@ public:
     // parent while it is open belong to it.
     static Window* main_frame();
 
+    // Whether the window holds work the user has not saved, as its close would ask about. Read
+    // when the program is ended from outside (a signal), where nothing may be asked: it only
+    // looks, without accepting pending text or touching the database.
+    virtual bool has_unsaved_changes() const { return false; }
+
     // Called by the widgets; not for scripts.
     bool handle_close_request();
     void handle_resize();
@@ -124,6 +139,8 @@ public:
     bool handle_key(int vk, int flags);
     bool handle_key_event(QKeyEvent* event);
     void handle_activate(bool active);
+    // A side panel moved, resized, shown or hidden: its frame lays its sheets out again.
+    void handle_panel_change();
 
 protected:
     // Runs after the widget exists and before "open": descendants build their controls here.
@@ -139,10 +156,15 @@ private:
     // The windows opened with this one as their parent, sheets left out.
     QList<Window*> owned_windows() const;
     void keep_inside_frame();
+    // MDI frames: the sheets' area ends left of the side panels that stand on the right half.
+    void make_room_for_panels();
+    // Escape and Enter as a dialog takes them; true when taken.
+    bool dialog_key(int vk);
 
     WindowType type_;
     QPointer<QWidget> widget_;
     QPointer<QMdiArea> mdi_;
+    QPointer<QWidget> client_; // MDI frames: holds the sheets' area and the room of the panels
     QPointer<QMdiSubWindow> sub_;
     QPointer<QTimer> timer_;
     WeakRef<Window> parent_;
@@ -151,6 +173,7 @@ private:
     bool closing_ = false;
     bool answered_ = false;
     bool placed_ = false; // moved by its own code before it showed
+    bool side_panel_ = false;
     QEventLoop* modal_ = nullptr;
     std::unique_ptr<Menu> menu_;
     std::unique_ptr<MenuBinder> menu_binder_;

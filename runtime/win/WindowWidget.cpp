@@ -43,8 +43,10 @@ void WindowWidget::closeEvent(QCloseEvent* event)
 void WindowWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (Window* w = owner_.get())
+    if (Window* w = owner_.get()) {
         w->handle_resize();
+        w->handle_panel_change();
+    }
 }
 
 void WindowWidget::keyPressEvent(QKeyEvent* event)
@@ -69,6 +71,30 @@ void WindowWidget::changeEvent(QEvent* event)
     if (event->type() == QEvent::ActivationChange)
         if (Window* w = owner_.get())
             w->handle_activate(isActiveWindow());
+    if (event->type() == QEvent::WindowStateChange)
+        if (Window* w = owner_.get())
+            w->handle_panel_change();
+}
+
+void WindowWidget::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (Window* w = owner_.get())
+        w->handle_panel_change();
+}
+
+void WindowWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (Window* w = owner_.get())
+        w->handle_panel_change();
+}
+
+void WindowWidget::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (Window* w = owner_.get())
+        w->handle_panel_change();
 }
 
 } // namespace rt

@@ -9,7 +9,8 @@ namespace rt {
 class Window;
 
 // The QWidget of a plain window or sheet: hands close, resize, key, activation and a double click
-// on its background ("doubleclicked", x and y in units) to its Window.
+// on its background ("doubleclicked", x and y in units) to its Window, and where a side panel
+// stands to its frame.
 class WindowWidget : public QWidget {
 public:
     explicit WindowWidget(Window* owner);
@@ -21,6 +22,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     WeakRef<Window> owner_;

@@ -3,54 +3,23 @@
 // period given and closes it, saying "periodo <key>" as each period's transaction begins and
 // answering Yes to every question. Arguments: data folder, configuration folder, dbparm,
 // company, period.
+#include "ProgramaDePrueba.h"
 #include "app/globals.h"
-#include "core/Application.h"
 #include "core/FunctionRegistry.h"
-#include "db/FirebirdEnvironment.h"
 #include "dw/view/DataWindow.h"
-#include "platform/Paths.h"
-#include "quarzext.h"
 #include "services/n_administrador_de_conexiones.h"
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones.h"
 #include "periods/w_proceso_abrir_cerrar_periodos.h"
-#include "win/Responder.h"
 #include "win/Window.h"
-
-#include <QApplication>
 
 #include <cstdio>
 
-namespace {
-
-class SiATodo : public rt::Responder {
-public:
-    int answer_message_box(const rt::MessageBoxRequest& r) override
-    {
-        std::printf("caja %s\n", r.text.toUtf8().constData());
-        std::fflush(stdout);
-        return 1;
-    }
-    bool answer_response_window(const rt::ResponseRequest&) override { return true; }
-    void drive(rt::Window&) override {}
-};
-
-} // namespace
-
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    if (argc != 6)
-        return 2;
-    rt::Application runtime;
-    SiATodo usuario;
-    rt::Responder::install(&usuario);
-    rt::Paths::set_data_dir(QString::fromLocal8Bit(argv[1]));
-    rt::Paths::set_config_dir(QString::fromLocal8Bit(argv[2]));
-    if (!rt::FirebirdEnvironment::prepare(rt::Paths::data_dir()))
-        return 3;
-    quarzext_load();
+    ProgramaDePrueba programa(argc, argv, 5);
+    if (programa.fallo())
+        return programa.fallo();
     n_administrador_de_conexiones conexion;
     if (conexion.of_conectar_dbparm(QString::fromLocal8Bit(argv[3])) != 1) {
         std::fprintf(stderr, "%s\n", conexion.of_get_mensaje().toLocal8Bit().constData());

@@ -1,5 +1,6 @@
 // Started by the signal tests: connects to the database it is given, writes a row it does not
-// commit, says "listo" and waits in the connection-profile chooser until a signal ends it.
+// commit, says "listo", then "en la ventana" from inside the connection-profile chooser, and
+// waits there until a signal ends it.
 // Arguments: data folder, database file, profile file.
 #include "core/Application.h"
 #include "db/FirebirdEnvironment.h"
@@ -9,6 +10,7 @@
 #include "win/Window.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -33,6 +35,11 @@ int main(int argc, char* argv[])
     }
     std::puts("listo");
     std::fflush(stdout);
+    // The first timer to run is run by the chooser's own event loop.
+    QTimer::singleShot(0, [] {
+        std::puts("en la ventana");
+        std::fflush(stdout);
+    });
     rt::Window::open_response(QStringLiteral("w_seleccion_de_perfil"), QString::fromLocal8Bit(argv[3]));
     return 0;
 }

@@ -4,9 +4,11 @@
 #include "dw/DwDefinition.h"
 #include "dw/DwFormat.h"
 #include "dw/DwProperties.h"
+#include "dw/DwRowsContext.h"
 #include "dw/expr/ExprContext.h"
 #include "dw/expr/Expression.h"
 #include "dw/view/DwCodeTable.h"
+#include "dw/view/DwTextWrap.h"
 #include "win/Units.h"
 
 #include <QApplication>
@@ -20,6 +22,9 @@ namespace rt {
 namespace {
 
 const QColor kGridLine(192, 192, 192);
+// What the painter keeps free on each side of a text, and a pixel for the hair by which a
+// device's glyphs may come out wider than the layout measured them.
+constexpr double kTextPadding = 2 * 2 + 1;
 
 bool is_yes(const QString& v)
 {
@@ -112,10 +117,22 @@ DwLayout::DwLayout(const DwDefinition& def) : def_(def)
         width_ = std::max(width_, right);
     }
     fixed_.resize(objects_.size());
+    autosize_.resize(objects_.size());
+    grows_.assign(objects_.size(), 0);
     for (size_t b = 0; b < objects_.size(); ++b)
-        for (const DwObject* o : objects_[b])
+        for (const DwObject* o : objects_[b]) {
             fixed_[b].push_back(fixed_look(*o));
+            // The page's header and footer keep their heights.
+            const bool wraps = b != Header && b != Footer &&
+                               (o->type == QLatin1String("column") || o->type == QLatin1String("compute") ||
+                                o->type == QLatin1String("text")) &&
+                               is_yes(plain_part(o->properties.value(QStringLiteral("height.autosize"))));
+            autosize_[b].push_back(wraps ? 1 : 0);
+            grows_[b] = grows_[b] || wraps;
+        }
 }
+
+DwLayout::~DwLayout() = default;
 
 DwLayout::Fixed DwLayout::fixed_look(const DwObject& o) const
 {
@@ -159,9 +176,11 @@ void DwLayout::place(const DwBuffer& data, double body_height)
     row_details_.assign(size_t(rows), -1);
     double y = 0;
     const bool paged = body_height > 0;
+    const DwRowsContext rows_ctx(data, data.ids(DwBufferKind::Primary));
+    const Options measuring;
 
     auto put = [&](int band, int row) {
-        const double h = heights_[size_t(band)];
+        const double h = grows_[size_t(band)] ? band_height(band, row, rows_ctx, measuring) : heights_[size_t(band)];
         if (h <= 0)
             return;
         if (paged && y + h > body_height + 0.01 && !pages_.back().body.empty()) {
@@ -211,6 +230,68 @@ void DwLayout::place(const DwBuffer& data, double body_height)
     }
     put(Summary, rows);
     run_height_ = y;
+}
+
+double DwLayout::band_height(int band, int row, const ExprContext& ctx, const Options& options) const
+{
+    const double h = heights_[size_t(band)];
+    if (!grows_[size_t(band)])
+        return h;
+    double grow = 0;
+    const std::vector<const DwObject*>& objects = objects_[size_t(band)];
+    QList<DwPrimitive> scratch;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (!autosize_[size_t(band)][i])
+            continue;
+        const Fixed& f = fixed_[size_t(band)][i];
+        if (f.valid) {
+            if (f.hidden || f.look.kind != DwPrimitive::Kind::Text)
+                continue;
+            const DwTextWrap& w = wrapper(f.look.font, f.look.rect.width() - kTextPadding);
+            const auto lines = w.wrap(f.column >= 0 || f.expression ? fixed_text(f, row, ctx, options) : f.look.text).size();
+            grow = std::max(grow, double(lines - 1) * w.line_height());
+            continue;
+        }
+        scratch.clear();
+        band_primitives_of(*objects[i], band, row, QPointF(), ctx, options, scratch);
+        if (!scratch.isEmpty())
+            grow = std::max(grow, wrap(scratch.last()));
+    }
+    return h + grow;
+}
+
+const DwTextWrap& DwLayout::wrapper(const QFont& font, double width) const
+{
+    for (const auto& w : wraps_)
+        if (w->width() == width && w->font() == font)
+            return *w;
+    // A width given by an expression could ask for a new one on every row.
+    if (wraps_.size() >= 32)
+        wraps_.clear();
+    wraps_.push_back(std::make_unique<DwTextWrap>(font, width));
+    return *wraps_.back();
+}
+
+double DwLayout::wrap(DwPrimitive& p) const
+{
+    if (p.kind != DwPrimitive::Kind::Text)
+        return 0;
+    const DwTextWrap& w = wrapper(p.font, p.rect.width() - kTextPadding);
+    QStringList lines = w.wrap(p.text);
+    if (lines.size() <= 1)
+        return 0;
+    const double grow = (lines.size() - 1) * w.line_height();
+    p.rect.setHeight(p.rect.height() + grow);
+    p.lines = std::move(lines);
+    p.line_height = w.line_height();
+    return grow;
+}
+
+QString DwLayout::fixed_text(const Fixed& f, int row, const ExprContext& ctx, const Options& options) const
+{
+    if (f.expression)
+        return DwFormat::apply(f.expression->evaluate(ctx, row), f.format);
+    return formatted(f.column, ctx.item(row, f.column), f.format, options);
 }
 
 int DwLayout::page_of_row(int row) const
@@ -414,21 +495,28 @@ void DwLayout::band_primitives_of(const DwObject& o, int band, int row, QPointF 
 void DwLayout::band_primitives(int band, int row, QPointF origin, const ExprContext& ctx, const Options& options,
                                QList<DwPrimitive>& out) const
 {
-    const double band_h = heights_[size_t(band)];
+    double band_h = heights_[size_t(band)];
+    qsizetype selection = -1;
     if (band == Detail && options.selection && row > 0 && ctx.is_selected(row)) {
         DwPrimitive s;
         s.kind = DwPrimitive::Kind::Selection;
         s.rect = QRectF(origin.x(), origin.y(), std::max(width_, 1.0), band_h);
         s.band = band;
         s.row = row;
+        selection = out.size();
         out.append(s);
     }
     const std::vector<Fixed>& fixed = fixed_[size_t(band)];
     const std::vector<const DwObject*>& objects = objects_[size_t(band)];
+    const std::vector<char>& wraps = autosize_[size_t(band)];
+    double grow = 0;
     for (size_t i = 0; i < objects.size(); ++i) {
         const Fixed& f = fixed[i];
         if (!f.valid) {
+            const qsizetype before = out.size();
             band_primitives_of(*objects[i], band, row, origin, ctx, options, out);
+            if (wraps[i] && out.size() > before)
+                grow = std::max(grow, wrap(out.last()));
             continue;
         }
         if (f.hidden)
@@ -441,7 +529,7 @@ void DwLayout::band_primitives(int band, int row, QPointF origin, const ExprCont
             continue;
         }
         if (f.expression) {
-            p.text = DwFormat::apply(f.expression->evaluate(ctx, row), f.format);
+            p.text = fixed_text(f, row, ctx, options);
         } else if (f.column >= 0) {
             const Value& v = ctx.item(row, f.column);
             if (row <= 0)
@@ -451,7 +539,12 @@ void DwLayout::band_primitives(int band, int row, QPointF origin, const ExprCont
             else
                 p.text = formatted(f.column, v, f.format, options);
         }
+        if (wraps[i])
+            grow = std::max(grow, wrap(p));
     }
+    band_h += grow;
+    if (selection >= 0)
+        out[selection].rect.setHeight(band_h);
     if (options.screen && def_.style == QLatin1String("grid") && (band == Detail || band == Header) && band_h > 0) {
         // The grid's rules: under each row and after each column.
         DwPrimitive h;

@@ -18,6 +18,7 @@ class DwBuffer;
 class DwColumn;
 class DwDefinition;
 class DwObject;
+class DwTextWrap;
 class ExprContext;
 class Expression;
 class Value;
@@ -31,6 +32,13 @@ class Value;
 // detail, the trailer of each level that ends there, and the summary after the last row. A
 // page repeats the header band at its top and the footer band at its bottom. A DataWindow
 // without rows still has one page.
+//
+// A column, computed field or text of a band between the page's header and footer whose
+// height.autosize is "yes" wraps its text to its width, and the band grows, for that row, by the
+// lines added (the other objects keep their places). The lines are measured once, here, with the
+// metrics of DwTextWrap, and every device draws them as measured: the pages break alike on
+// screen, in print preview, on paper and in the PDF. A drop-down DataWindow column is measured
+// by its value, not by the text it shows.
 class DwLayout {
 public:
     struct Placement {
@@ -64,10 +72,13 @@ public:
     enum Band { Header = 0, Detail = 1, Summary = 2, Footer = 3 };
 
     explicit DwLayout(const DwDefinition& def);
+    ~DwLayout();
 
     const QStringList& band_names() const { return band_names_; }
     int band_index(const QString& name) const { return int(band_names_.indexOf(name)); }
     double band_height(int band) const { return heights_[size_t(band)]; }
+    // Height of a band drawn for `row`: grown by its wrapping texts.
+    double band_height(int band, int row, const ExprContext& ctx, const Options& options) const;
     // Right edge of the widest object.
     double width() const { return width_; }
 
@@ -120,6 +131,11 @@ private:
     // The primitive of one object for `row`, its properties read anew.
     void band_primitives_of(const DwObject& o, int band, int row, QPointF origin, const ExprContext& ctx,
                             const Options& options, QList<DwPrimitive>& out) const;
+    // The text a fixed column or computed field shows in `row`.
+    QString fixed_text(const Fixed& f, int row, const ExprContext& ctx, const Options& options) const;
+    // Breaks a wrapping object's text into lines and grows its rectangle; the growth.
+    double wrap(DwPrimitive& p) const;
+    const DwTextWrap& wrapper(const QFont& font, double width) const;
     QString formatted(int column, const Value& v, const QString& format, const Options& options) const;
     QString prop(const DwObject& o, const char* name, const ExprContext& ctx, int row) const;
     double px_x(const QString& units) const;
@@ -132,6 +148,9 @@ private:
     std::vector<double> heights_;
     std::vector<std::vector<const DwObject*>> objects_; // per band, in drawing order
     std::vector<std::vector<Fixed>> fixed_;             // per band, beside objects_
+    std::vector<std::vector<char>> autosize_;           // per band, beside objects_: wraps its text
+    std::vector<char> grows_;                           // per band: has an object that wraps
+    mutable std::vector<std::unique_ptr<DwTextWrap>> wraps_; // per font and width
     std::vector<std::vector<int>> group_columns_;       // per level
     double width_ = 0;
     std::vector<Page> pages_;

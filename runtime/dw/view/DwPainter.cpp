@@ -126,8 +126,25 @@ void DwPainter::draw(const DwPrimitive& d)
     default: break;
     }
     p_.setPen(d.color);
-    const int flags = int(d.alignment) | (d.text.contains(u'\n') ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine));
-    p_.drawText(inner, flags, d.text);
+    if (!d.lines.isEmpty()) {
+        // The layout's lines at its pitch, never broken again: the device's metrics may differ
+        // by a hair, and a line that comes out a little wider is drawn whole.
+        const double block = d.lines.size() * d.line_height;
+        double top = d.rect.top() + (d.rect.height() - block) / 2;
+        if (d.alignment & Qt::AlignTop)
+            top = d.rect.top();
+        else if (d.alignment & Qt::AlignBottom)
+            top = d.rect.bottom() - block;
+        const int flags = int(d.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine |
+                          Qt::TextDontClip;
+        for (const QString& line : d.lines) {
+            p_.drawText(QRectF(inner.left(), top, inner.width(), d.line_height), flags, line);
+            top += d.line_height;
+        }
+    } else {
+        const int flags = int(d.alignment) | (d.text.contains(u'\n') ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine));
+        p_.drawText(inner, flags, d.text);
+    }
     switch (d.border) {
     case 2:
         p_.setPen(QPen(Qt::black, 1));

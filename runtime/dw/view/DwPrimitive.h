@@ -5,6 +5,7 @@
 #include <QLineF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 namespace rt {
 
@@ -19,6 +20,8 @@ struct DwPrimitive {
     QRectF rect;
     QLineF line;           // lines only
     QString text;          // shown text; the file name of a picture
+    QStringList lines;     // a wrapped text's lines as the layout broke it; empty for one line
+    qreal line_height = 0; // and the distance between their tops
     QString picture;       // buttons: the file of the picture they show, "" for none
     QString object;        // the definition's object name; empty for what the layout adds
     QString object_type;   // "column", "compute", "text", "button", ...

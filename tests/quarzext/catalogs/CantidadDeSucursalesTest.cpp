@@ -56,7 +56,7 @@ TEST_F(CantidadDeSucursales, CountsTheCompanysBranchesAndZeroWhenItHasNone)
     EXPECT_EQ(f_cantidad_de_sucursales(otra), std::int16_t(1));
 }
 
-TEST_F(CantidadDeSucursales, AFailingQueryShowsTheDatabasesTextAndAnswersNull)
+TEST_F(CantidadDeSucursales, AFailingQueryIsToldInSpanishAndAnswersNull)
 {
     ASSERT_EQ(tr().commit(), 0);
     // A key longer than any key can be: the database refuses the comparison.
@@ -65,8 +65,7 @@ TEST_F(CantidadDeSucursales, AFailingQueryShowsTheDatabasesTextAndAnswersNull)
     EXPECT_EQ(f_cantidad_de_sucursales(QString(41, u'X')), std::nullopt);
     ASSERT_EQ(answers.boxes().size(), 1);
     EXPECT_EQ(answers.boxes()[0].title, QStringLiteral("Error"));
-    EXPECT_EQ(answers.boxes()[0].text, tr().sql_err_text());
-    EXPECT_FALSE(answers.boxes()[0].text.isEmpty());
+    EXPECT_EQ(answers.boxes()[0].text, QStringLiteral("El texto de «idf_empresa» es demasiado largo: máximo 40 caracteres."));
     // The connection goes on working.
     EXPECT_EQ(f_cantidad_de_sucursales(demo), std::int16_t(2));
 }

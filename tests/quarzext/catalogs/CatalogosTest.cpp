@@ -33,7 +33,7 @@ struct Caso {
     QList<Dato> nueva;    // a new row as the user types it (drop-down lists by what they show)
     const char* guardada; // counts 1 once the new row is saved (? is the open company)
     Dato rechazado;       // typed over the new row, the database refuses it
-    const char* motivo;   // in the database's message
+    const char* motivo;   // in the message the user reads
 };
 
 const QList<Caso>& casos()
@@ -44,7 +44,7 @@ const QList<Caso>& casos()
          "SELECT COUNT(*) FROM cuentas_contables c JOIN cuentas_contables p ON p.id_cuenta_contable = c.idf_cuenta_padre "
          "WHERE c.idf_empresa = ? AND c.cuenta = '1.1.01.01.003' AND c.nombre = 'Caja de ventas' AND c.nivel = 5 "
          "AND c.idf_tipo_de_cuenta = '0004' AND c.totalizadora = 'N' AND p.cuenta = '1.1.01.01' AND p.idf_empresa = c.idf_empresa",
-         {"cuenta", "1.1.01.01.001"}, "UNIQUE KEY"},
+         {"cuenta", "1.1.01.01.001"}, "Ya existe"},
         {"w_cuentas_bancarias", "cuentas_bancarias", "id_cuentabancaria", true,
          {{"cuentabancaria", "3020-11111-1"},
           {"banco", "Banco G&T Continental, S.A."},
@@ -54,7 +54,7 @@ const QList<Caso>& casos()
          "SELECT COUNT(*) FROM cuentas_bancarias b JOIN cuentas_contables c ON c.id_cuenta_contable = b.idf_cuenta_contable "
          "WHERE b.idf_empresa = ? AND b.cuentabancaria = '3020-11111-1' AND b.idf_moneda = 'USD' AND b.activa = 'S' "
          "AND c.cuenta = '1.1.01.02.002' AND c.idf_empresa = b.idf_empresa",
-         {"cuentabancaria", "012-345678-9"}, "UNIQUE KEY"},
+         {"cuentabancaria", "012-345678-9"}, "Ya existe"},
         {"w_tipos_de_documento", "tipos_de_documento", "id_tipo_de_documento", true,
          {{"nombre_corto", "RECIBO"},
           {"nombre", "Recibo de caja"},
@@ -65,22 +65,22 @@ const QList<Caso>& casos()
          "JOIN origenes_de_documentos o ON o.id_origen_de_documento = t.idf_origen_de_documento "
          "WHERE t.idf_empresa = ? AND t.nombre_corto = 'RECIBO' AND t.libro = 'V' AND t.idf_cuentabancaria IS NULL "
          "AND s.sucursal = '02' AND s.idf_empresa = t.idf_empresa AND o.nombre_corto = 'CONTA' AND o.idf_empresa = t.idf_empresa",
-         {"nombre_corto", "VENTA"}, "UNIQUE KEY"},
+         {"nombre_corto", "VENTA"}, "Ya existe"},
         {"w_cuentas_puc", "cuentas_puc", "id_cuenta_puc", false,
          {{"id_cuenta_puc", "1103"}, {"nombre", "Cuentas por cobrar"}, {"idf_tipo_de_cuenta", "Cuentas por cobrar"}},
          "SELECT COUNT(*) FROM cuentas_puc WHERE CAST(? AS VARCHAR(40)) IS NOT NULL AND id_cuenta_puc = '1103' "
          "AND idf_tipo_de_cuenta = '0002' AND activa = 'S'",
-         {"id_cuenta_puc", "1101"}, "PRIMARY or UNIQUE KEY"},
+         {"id_cuenta_puc", "1101"}, "Ya existe"},
         {"w_clientes_y_proveedores", "clientes_y_proveedores", "id_cliente_proveedor", true,
          {{"nit", "5544332-1"}, {"nombre", "Ferretería El Martillo"}, {"direccion", "4a. calle 5-6, zona 1"}, {"tipo", "Proveedor"}},
          "SELECT COUNT(*) FROM clientes_y_proveedores WHERE idf_empresa = ? AND nit = '5544332-1' "
          "AND nombre = 'Ferretería El Martillo' AND tipo = 'P' AND activo = 'S'",
-         {"nit", "   "}, "CHECK"},
+         {"nit", "   "}, "no cumple una regla"},
         {"w_grupos_de_activos_fijos", "grupos_de_activos_fijos", "id_grupo_de_activos_fijos", true,
          {{"nombre_corto", "EDIF"}, {"nombre", "Edificios"}, {"porcentaje_de_depreciacion", "5"}},
          "SELECT COUNT(*) FROM grupos_de_activos_fijos WHERE idf_empresa = ? AND nombre_corto = 'EDIF' "
          "AND porcentaje_de_depreciacion = 5",
-         {"porcentaje_de_depreciacion", "150"}, "CHECK"},
+         {"porcentaje_de_depreciacion", "150"}, "no cumple una regla"},
         {"w_activos_fijos", "activos_fijos", "id_activo_fijo", true,
          {{"codigo", "V-02"},
           {"descripcion", "Camión de reparto"},
@@ -91,7 +91,7 @@ const QList<Caso>& casos()
          "ON g.id_grupo_de_activos_fijos = a.idf_grupo_de_activos_fijos WHERE a.idf_empresa = ? AND a.codigo = 'V-02' "
          "AND a.fecha_de_adquisicion = '2024-01-15' AND a.valor_de_adquisicion = 125000.50 AND a.valor_residual = 0 "
          "AND g.idf_empresa = a.idf_empresa",
-         {"valor_de_adquisicion", "-1"}, "CHECK"},
+         {"valor_de_adquisicion", "-1"}, "no cumple una regla"},
     };
     return lista;
 }
@@ -180,10 +180,10 @@ TEST_F(Catalogos, ARefusedSaveShowsTheDatabasesMessageRollsBackAndKeepsTheEdits)
             ASSERT_EQ(usuario.boxes().size(), 1);
             const QString mensaje = usuario.boxes()[0].text;
             EXPECT_EQ(usuario.boxes()[0].title, QStringLiteral("Error al guardar"));
-            EXPECT_TRUE(mensaje.startsWith(QStringLiteral("No se guardó ningún cambio. La base de datos respondió:\n")))
-                << mensaje.toStdString();
+            EXPECT_TRUE(mensaje.startsWith(QStringLiteral("No se guardó ningún cambio.\n"))) << mensaje.toStdString();
             EXPECT_TRUE(mensaje.contains(QString::fromLatin1(c.motivo))) << mensaje.toStdString();
-            EXPECT_TRUE(mensaje.contains(QString::fromLatin1(c.tabla).toUpper())) << mensaje.toStdString();
+            EXPECT_FALSE(mensaje.contains(QString::fromLatin1(c.tabla), Qt::CaseInsensitive))
+                << "the table by the user's name, not the database's: " << mensaje.toStdString();
         }
         EXPECT_EQ(filas_en_la_base(c), antes);
         EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(QString::fromLatin1(c.tabla), columna_cambiada),

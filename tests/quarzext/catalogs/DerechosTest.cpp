@@ -102,7 +102,7 @@ TEST_F(Derechos, AdminIsNotOfferedAndARowWithoutUserOrATakenPairIsRefused)
         usuario.box(1);
         rt::testing::User::click(*w, QStringLiteral("pb_salvar"));
         ASSERT_EQ(usuario.boxes().size(), 1);
-        EXPECT_TRUE(usuario.boxes()[0].text.contains(QStringLiteral("PRIMARY or UNIQUE KEY"))) << usuario.boxes()[0].text.toStdString();
+        EXPECT_TRUE(usuario.boxes()[0].text.startsWith(QStringLiteral("No se guardó ningún cambio.\nYa existe un derecho"))) << usuario.boxes()[0].text.toStdString();
     }
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM derechos WHERE idf_usuario = 'luis'")), 1);
     Answers no_guardar;

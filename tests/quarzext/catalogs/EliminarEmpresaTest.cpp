@@ -122,10 +122,10 @@ TEST_F(EliminarEmpresa, ARefusalOfTheDatabaseDeletesNothingAndSaysWhy)
         EXPECT_EQ(eliminar(otra), -1);
         ASSERT_EQ(usuario.boxes().size(), 2);
         const QString mensaje = usuario.boxes()[1].text;
-        EXPECT_TRUE(mensaje.startsWith(QStringLiteral("No se eliminó nada de la empresa «Agrícola Otra, S.A.». La base de datos "
-                                                      "respondió:\nTabla «cuentas_bancarias»: ")))
+        EXPECT_TRUE(mensaje.startsWith(QStringLiteral("No se eliminó nada de la empresa «Agrícola Otra, S.A.».\nNo se puede "
+                                                      "eliminar ni cambiar")))
             << mensaje.toStdString();
-        EXPECT_TRUE(mensaje.contains(QStringLiteral("FOREIGN KEY"))) << mensaje.toStdString();
+        EXPECT_TRUE(mensaje.contains(QStringLiteral(": lo usan "))) << mensaje.toStdString();
     }
     EXPECT_EQ(filas_de_empresa(tr(), otra), de_otra);
     EXPECT_EQ(filas_de_empresa(tr(), demo), de_demo);

@@ -7,6 +7,7 @@
 #include "schema/GeneradorDeLibros.h"
 #include "support/quarzmain/ConexionDePrueba.h"
 #include "support/quarzext/filas_de_empresa.h"
+#include "support/quarzext/otra_empresa.h"
 #include "testing/Answers.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +212,110 @@ TEST_F(ArchivosDanados, EachIsRefusedWithItsReasonAndTheDatabaseStaysAsItWas)
     }
 }
 
+namespace {
+
+// A cell of the first row of a table in the file's JSON.
+QString celda(const QByteArray& texto, const QString& tabla, const QString& columna)
+{
+    for (const QJsonValue& t : QJsonDocument::fromJson(texto).object().value(QStringLiteral("tablas")).toArray()) {
+        const QJsonObject o = t.toObject();
+        if (o.value(QStringLiteral("tabla")).toString() != tabla)
+            continue;
+        const qsizetype c = o.value(QStringLiteral("columnas")).toArray().toVariantList().indexOf(columna);
+        return o.value(QStringLiteral("filas")).toArray().first().toArray().at(c).toString();
+    }
+    return {};
+}
+
+} // namespace
+
+// Files whose rows reach into another company of the database, or whose amounts the columns
+// cannot hold exactly, or whose documents do not balance: each refused in the user's words,
+// naming the table, the row and the column, and nothing written.
+TEST_F(ArchivosDanados, RowsThatReachIntoAnotherCompanyOrBendTheBooksAreRefused)
+{
+    rt::Transaction& tr = *destino.transaction();
+    const QString otra = otra_empresa(tr, 20);
+    ASSERT_FALSE(otra.isEmpty());
+    ASSERT_EQ(tr.commit(), 0);
+    const auto de_la_otra = [&](const QString& sql) {
+        QString llave;
+        EXPECT_EQ(tr.select_into(sql, {otra}, {llave}), 0) << tr.sql_err_text().toStdString();
+        return llave;
+    };
+    const QString cuenta = de_la_otra(QStringLiteral("SELECT FIRST 1 id_cuenta_contable FROM cuentas_contables WHERE idf_empresa = ? "
+                                                     "AND totalizadora = 'N'"));
+    const QString periodo = de_la_otra(QStringLiteral("SELECT FIRST 1 id_periodo_mensual FROM periodos_mensuales WHERE idf_empresa = ?"));
+    const QString tipo = de_la_otra(QStringLiteral("SELECT FIRST 1 id_tipo_de_documento FROM tipos_de_documento WHERE idf_empresa = ?"));
+    const QString linea = celda(texto, QStringLiteral("detalles_de_documentos"), QStringLiteral("id_detalle_de_documento"));
+    const QString documento = celda(texto, QStringLiteral("documentos_contables"), QStringLiteral("id_documento_contable"));
+    const QString su_documento = celda(texto, QStringLiteral("detalles_de_documentos"), QStringLiteral("idf_documento_contable"));
+    const QString primera_cuenta = celda(texto, QStringLiteral("cuentas_contables"), QStringLiteral("id_cuenta_contable"));
+    const auto ajena = [](const QString& fila, const QString& tabla, const QString& columna, const QString& valor, const QString& a) {
+        return QStringLiteral("La fila «%1» de la tabla «%2» se refiere en la columna «%3» a «%4», una fila de la tabla «%5» que el "
+                              "archivo no trae: es de otra empresa de esta base de datos.")
+            .arg(fila, tabla, columna, valor, a);
+    };
+    const QString lineas = QStringLiteral("detalles_de_documentos");
+    const QString documentos = QStringLiteral("documentos_contables");
+    const QString cuentas = QStringLiteral("cuentas_contables");
+    struct Caso {
+        const char* que;
+        QByteArray bytes;
+        QString motivo;
+    };
+    const auto poner = [&](const QString& tabla, const QString& columna, const QJsonValue& valor) {
+        return cambiado([&](QJsonObject& r) { cambiar_celda(r, tabla, columna, valor); });
+    };
+    const QList<Caso> casos = {
+        {"una línea en una cuenta de otra empresa", poner(lineas, QStringLiteral("idf_cuenta_contable"), cuenta),
+         ajena(linea, lineas, QStringLiteral("idf_cuenta_contable"), cuenta, cuentas)},
+        {"un documento en un período de otra empresa", poner(documentos, QStringLiteral("idf_periodo_mensual"), periodo),
+         ajena(documento, documentos, QStringLiteral("idf_periodo_mensual"), periodo, QStringLiteral("periodos_mensuales"))},
+        {"un documento de un tipo de otra empresa", poner(documentos, QStringLiteral("idf_tipo_de_documento"), tipo),
+         ajena(documento, documentos, QStringLiteral("idf_tipo_de_documento"), tipo, QStringLiteral("tipos_de_documento"))},
+        {"una cuenta cuya madre es de otra empresa", poner(cuentas, QStringLiteral("idf_cuenta_padre"), cuenta),
+         ajena(primera_cuenta, cuentas, QStringLiteral("idf_cuenta_padre"), cuenta, cuentas)},
+        {"un monto con tres decimales", poner(lineas, QStringLiteral("debe"), QStringLiteral("1.005")),
+         QStringLiteral("La fila «%1» de la tabla «detalles_de_documentos» no se puede importar: la columna «debe» tiene 1.005, "
+                        "con 3 decimales, y solo guarda 2.")
+             .arg(linea)},
+        {"un monto que no cabe", poner(lineas, QStringLiteral("haber"), QStringLiteral("99999999999999999999.99")),
+         QStringLiteral("La fila «%1» de la tabla «detalles_de_documentos» no se puede importar: la columna «haber» tiene "
+                        "99999999999999999999.99, que no cabe en ella.")
+             .arg(linea)},
+        {"un documento que no cuadra",
+         cambiado([&](QJsonObject& r) {
+             cambiar_celda(r, lineas, QStringLiteral("debe"), QStringLiteral("123456.78"));
+             cambiar_celda(r, lineas, QStringLiteral("haber"), QStringLiteral("0.00"));
+         }),
+         QStringLiteral("El documento «%1» (número ").arg(su_documento)},
+    };
+    const QStringList antes = huella_de_la_base(tr);
+    tr.rollback();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        const QString path = escribir(QStringLiteral("hecho_a_mano.qz2"), c.bytes);
+        rt::testing::Answers usuario;
+        usuario.box(1);
+        ASSERT_EQ(f_importar_empresa(path), -1);
+        ASSERT_EQ(usuario.boxes().size(), 1);
+        const QString texto_de_la_caja = usuario.boxes()[0].text;
+        EXPECT_TRUE(texto_de_la_caja.contains(c.motivo)) << texto_de_la_caja.toStdString();
+        for (const char* del_motor : {"violation", "constraint", "overflow", "FOREIGN KEY", "arithmetic"})
+            EXPECT_FALSE(texto_de_la_caja.contains(QString::fromLatin1(del_motor), Qt::CaseInsensitive)) << texto_de_la_caja.toStdString();
+        EXPECT_EQ(huella_de_la_base(tr), antes);
+        tr.rollback();
+    }
+    // The document that does not balance is named with its number and what its lines add up to.
+    const QString path = escribir(QStringLiteral("descuadrado.qz2"), casos.last().bytes);
+    rt::testing::Answers usuario;
+    usuario.box(1);
+    ASSERT_EQ(f_importar_empresa(path), -1);
+    EXPECT_TRUE(usuario.boxes().value(0).text.contains(QStringLiteral(") no cuadra: sus líneas suman ")))
+        << usuario.boxes().value(0).text.toStdString();
+}
+
 TEST_F(ArchivosDanados, ANewerFormatAsksForANewerProgram)
 {
     const QString path = escribir(QStringLiteral("nueva.qz2"), cambiado([](QJsonObject& r) { r[QStringLiteral("version")] = 7; }));
@@ -228,7 +333,9 @@ TEST_F(ArchivosDanados, WithoutTheExportRightNothingIsImported)
     ConexionDePrueba fresca(TestDatabase::Content::Schema);
     const QString path = escribir(QStringLiteral("demo.qz2"), texto);
     rt::testing::Answers usuario;
-    usuario.box(QStringLiteral("Usted no tiene derecho a importar los datos de una empresa."), 1);
+    usuario.box(QStringLiteral("Usted no tiene derecho a importar los datos de una empresa: solo el usuario admin o un usuario "
+                               "con derecho 9 puede hacerlo."),
+                1);
     EXPECT_EQ(f_importar_empresa(path), -1);
     EXPECT_TRUE(usuario.all_used());
     std::int64_t empresas = -1;
@@ -349,7 +456,8 @@ TEST_F(ArchivosDanados, AFaultLateInAStreamedFileLeavesTheDatabaseAsItWas)
         {"la última línea en una cuenta que no existe", QStringLiteral("f.qzp"),
          con([&](qz::ArchivoDeEmpresa& a) { cambiar_ultima(a, detalles, QStringLiteral("idf_cuenta_contable"), QStringLiteral("NOEXISTE")); },
              QStringLiteral("f.qzp")),
-         QStringLiteral("la base de datos quedó como estaba.\nTabla «detalles_de_documentos»:")},
+         QStringLiteral("de la tabla «detalles_de_documentos» se refiere en la columna «idf_cuenta_contable» a «NOEXISTE», "
+                        "una fila de la tabla «cuentas_contables» que el archivo no trae.")},
     };
     const QStringList antes = huella_de_la_base(tr);
     tr.rollback();

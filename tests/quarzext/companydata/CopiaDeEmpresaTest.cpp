@@ -130,11 +130,14 @@ TEST(CopiaDeEmpresa, ImportedDocumentsGetTheirTotalsAndLaterLinesStillCount)
                               {ultimo, primero}),
               0)
         << origen->sql_err_text().toStdString();
-    ASSERT_EQ(origen->execute(QStringLiteral("UPDATE detalles_de_documentos SET debe = debe + 0.01 WHERE id_detalle_de_documento = "
-                                             "(SELECT MIN(id_detalle_de_documento) FROM detalles_de_documentos WHERE debe > 0 "
-                                             "AND idf_documento_contable = ?)"),
-                              {ultimo}),
-              0);
+    // Its totals change, both sides alike: a document that does not balance is refused.
+    for (const char* lado : {"debe", "haber"})
+        ASSERT_EQ(origen->execute(QStringLiteral("UPDATE detalles_de_documentos SET %1 = %1 + 0.01 WHERE id_detalle_de_documento = "
+                                                 "(SELECT MIN(id_detalle_de_documento) FROM detalles_de_documentos WHERE %1 > 0 "
+                                                 "AND idf_documento_contable = ?)")
+                                      .arg(QString::fromLatin1(lado)),
+                                  {ultimo}),
+                  0);
     ASSERT_EQ(origen->commit(), 0);
     QString error;
     const auto archivo = qz::CopiaDeEmpresa::exportar(*origen, empresa, &error);
@@ -153,7 +156,7 @@ TEST(CopiaDeEmpresa, ImportedDocumentsGetTheirTotalsAndLaterLinesStillCount)
         "OR r.lineas <> (SELECT COUNT(*) FROM detalles_de_documentos l WHERE l.idf_documento_contable = d.id_documento_contable) "
         "OR r.descuadrado <> IIF(r.debe <> r.haber, 'S', 'N')");
     EXPECT_EQ(numero(*destino, distintos), 0);
-    EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM resumenes_de_documentos WHERE descuadrado = 'S'")), 1);
+    EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM resumenes_de_documentos WHERE descuadrado = 'S'")), 0);
     EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE idf_documento_revertido IS NOT NULL")), 1);
 
     const std::int64_t antes = numero(*destino, QStringLiteral("SELECT lineas FROM resumenes_de_documentos WHERE idf_documento_contable = ?"),

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <optional>
+
 namespace {
 
 rt::Value llamar(const char* funcion, const rt::Args& args = {})
@@ -151,7 +153,9 @@ TEST_F(FuncionesDeDatos, ImportIsAllOrNothingAndSaysWhatHappened)
     } fallas[] = {
         {"unknown column", escribir(QStringLiteral("columna.qz2"), columna_nueva),
          QStringLiteral("la columna «cambio_futuro» de la tabla «monedas»")},
-        {"a line fails", escribir(QStringLiteral("ajena.qzp"), cuenta_ajena), QStringLiteral("Tabla «detalles_de_documentos»")},
+        {"a line fails", escribir(QStringLiteral("ajena.qzp"), cuenta_ajena),
+         QStringLiteral("de la tabla «detalles_de_documentos» se refiere en la columna «idf_cuenta_contable» a «no-existe», "
+                        "una fila de la tabla «cuentas_contables» que el archivo no trae.")},
         {"not a company file", basura.fileName(), QStringLiteral("No pude leer el archivo")},
         {"neither suffix", dir_.filePath(QStringLiteral("demo.txt")), QStringLiteral("No pude identificar el formato")},
     };
@@ -213,6 +217,58 @@ TEST_F(FuncionesDeDatos, EmptyingSaysWhatIsLostAndNoKeepsEverything)
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM empresas")), 0);
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM detalles_de_documentos")), 0);
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM usuarios")), 1);
+}
+
+// The emptying and the import work on every company of the database: "admin" and code "9" on
+// the open company only, whatever way they are reached.
+TEST_F(FuncionesDeDatos, TheWholeDatabaseIsForAdminAndCodeNineOnly)
+{
+    ASSERT_EQ(tr().execute(QStringLiteral("INSERT INTO usuarios (id_usuario, password) VALUES ('ana', 'x')")), 0);
+    ASSERT_EQ(tr().commit(), 0);
+    qz::gs_empresa = empresa_;
+    const QString sin_derecho_a_vaciar = QStringLiteral(
+        "Usted no tiene derecho a vaciar la base de datos: solo el usuario admin o un usuario con derecho 9 puede hacerlo.");
+    const QString sin_derecho_a_importar = QStringLiteral(
+        "Usted no tiene derecho a importar los datos de una empresa: solo el usuario admin o un usuario con derecho 9 puede hacerlo.");
+    const struct {
+        const char* usuario;
+        std::optional<QString> codigo; // none: no rights row for the company
+        bool puede;
+    } casos[] = {
+        {"admin", std::nullopt, true},
+        {"ana", QStringLiteral("9"), true},
+        {"ana", QStringLiteral("2"), false},
+        {"ana", QStringLiteral(""), false},
+        {"ana", std::nullopt, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.usuario) + " " + c.codigo.value_or(QStringLiteral("null")).toStdString());
+        tr().execute(QStringLiteral("DELETE FROM derechos WHERE idf_usuario = 'ana'"));
+        if (c.codigo) {
+            ASSERT_EQ(tr().execute(QStringLiteral("INSERT INTO derechos (idf_empresa, idf_usuario, derecho) VALUES (?, 'ana', ?)"),
+                                   {empresa_, *c.codigo}),
+                      0);
+        }
+        ASSERT_EQ(tr().commit(), 0);
+        qz::gs_usuario = QString::fromLatin1(c.usuario);
+        {
+            rt::testing::Answers answers;
+            answers.box(2); // No to the question, for those who get it
+            EXPECT_EQ(llamar("f_vaciar_base_de_datos").int_or(-9), c.puede ? 0 : -1);
+            ASSERT_EQ(answers.boxes().size(), 1);
+            EXPECT_EQ(answers.boxes()[0].text == sin_derecho_a_vaciar, !c.puede) << answers.boxes()[0].text.toStdString();
+        }
+        {
+            // A file that is not there: the allowed are told that, the others their right.
+            rt::testing::Answers answers;
+            answers.box(1);
+            EXPECT_EQ(llamar("f_importar_empresa", {dir_.filePath(QStringLiteral("no_esta.qzp"))}).int_or(0), -1);
+            ASSERT_EQ(answers.boxes().size(), 1);
+            EXPECT_EQ(answers.boxes()[0].text == sin_derecho_a_importar, !c.puede) << answers.boxes()[0].text.toStdString();
+        }
+        EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM empresas")), 1);
+    }
+    qz::gs_usuario = QStringLiteral("admin");
 }
 
 TEST_F(FuncionesDeDatos, BlankTaxIdsAreCountedOnlyWhenMadeOfBlanks)

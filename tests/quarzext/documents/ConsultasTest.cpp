@@ -120,6 +120,7 @@ protected:
 
 TEST_F(Consultas, TheQuickQueryFindsNumbersAndLiteralTextsNewestFirst)
 {
+    escribir(QDate(ano_otra, 2, 10), QStringLiteral("QA-001"), QStringLiteral("Ajuste de existencias"), 10);
     auto* w = abrir<w_consulta_rapida_de_documentos>(QStringLiteral("w_consulta_rapida_de_documentos"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->title(), QStringLiteral("Consulta rápida de documentos - Agrícola Otra, S.A."));
@@ -132,10 +133,12 @@ TEST_F(Consultas, TheQuickQueryFindsNumbersAndLiteralTextsNewestFirst)
         {"D'León", {QStringLiteral("100")}},
         {"d'leon", {}}, // CONTAINING ignores case, not accents
         {"50%", {QStringLiteral("200")}},
-        {"50", {}},     // a number is a document number, not a text
+        {"50", {QStringLiteral("300"), QStringLiteral("200")}}, // inside numbers and descriptions alike
         {"_", {}},
         {"Venta", {QStringLiteral("300"), QStringLiteral("100")}},
         {"100", {QStringLiteral("100")}},
+        {"QA-001", {QStringLiteral("QA-001")}},
+        {"qa-0", {QStringLiteral("QA-001")}},
         {"  ", {}},
     };
     for (const auto& c : casos) {
@@ -143,6 +146,16 @@ TEST_F(Consultas, TheQuickQueryFindsNumbersAndLiteralTextsNewestFirst)
         rt::testing::User::type(w->sle_texto(), QString::fromUtf8(c.texto));
         rt::testing::User::key(w->sle_texto(), Qt::Key_Return);
         EXPECT_EQ(columna(*w->dw_1(), u"numero"), c.numeros) << c.texto;
+    }
+    // The note counts in Spanish; a text longer than any column finds nothing, without an error box.
+    w->sle_texto()->setText(QStringLiteral("QA-001"));
+    EXPECT_EQ(w->of_buscar(), 1);
+    EXPECT_EQ(w->st_nota()->text(), QStringLiteral("1 documento encontrado."));
+    for (const int largo : {31, 501}) {
+        SCOPED_TRACE(largo);
+        w->sle_texto()->setText(QString(largo, u'5'));
+        EXPECT_EQ(w->of_buscar(), 0);
+        EXPECT_TRUE(w->st_nota()->text().startsWith(QStringLiteral("Ningún documento coincide"))) << w->st_nota()->text().toStdString();
     }
 }
 
@@ -202,6 +215,7 @@ TEST_F(Consultas, JournalLinesFollowDatesAccountPrefixAndTextWithTheirTotals)
     } casos[] = {
         {QDate(ano_otra, 2, 28), "1.1", "", 3, 180, 0},
         {QDate(ano_otra, 2, 28), "", "León", 2, 100, 100},
+        {QDate(ano_otra, 2, 28), "1.1", "León", 1, 100, 0},
         {QDate(ano_otra, 2, 28), "4", "50", 2, 0, 80},
         {QDate(ano_otra, 2, 28), "9", "", 0, 0, 0},
         {QDate(ano_otra, 2, 28), "", "50%", 2, 50, 50},
@@ -214,6 +228,9 @@ TEST_F(Consultas, JournalLinesFollowDatesAccountPrefixAndTextWithTheirTotals)
         EXPECT_EQ(w->dw_1()->row_count(), c.lineas) << c.prefijo << " " << c.texto;
         EXPECT_EQ(w->total_debe(), rt::Decimal(c.debe)) << c.prefijo << " " << c.texto;
         EXPECT_EQ(w->total_haber(), rt::Decimal(c.haber)) << c.prefijo << " " << c.texto;
+        EXPECT_TRUE(w->st_nota()->text().startsWith(
+            QStringLiteral("%1 %2.   ").arg(c.lineas).arg(c.lineas == 1 ? QStringLiteral("línea") : QStringLiteral("líneas"))))
+            << w->st_nota()->text().toStdString();
     }
 
     w->em_desde()->setDate(QDate(ano_otra, 3, 1));

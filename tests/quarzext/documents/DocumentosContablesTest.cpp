@@ -381,6 +381,41 @@ TEST_F(DocumentosContables, TheVatSplitAcceptedInTheDocumentIsSavedWithItAndRead
     EXPECT_TRUE(w->close());
 }
 
+// Another station holds the period past the lock time-out: the user reads what happened and
+// what to do, in Spanish, and the document stays on screen to be saved again.
+TEST_F(DocumentosContables, APeriodHeldByAnotherStationIsToldInSpanishAndTheDocumentStays)
+{
+    tr().lock_timeout = 1;
+    tr().rollback();
+    w_documentos_contables* w = abrir();
+    ASSERT_NE(w, nullptr);
+    w->ddlb_periodo()->setCurrentIndex(0);
+    ASSERT_EQ(w->periodo(), enero);
+    escribir_documento(*w, QStringLiteral("P-200"), QStringLiteral("75"), QStringLiteral("75"));
+    auto otra_estacion = conexion.database().connect();
+    ASSERT_NE(otra_estacion, nullptr);
+    ASSERT_EQ(otra_estacion->execute(QStringLiteral("UPDATE periodos_mensuales SET nombre = nombre WHERE id_periodo_mensual = ?"), {enero}), 0);
+    {
+        Answers usuario;
+        usuario.box(QStringLiteral("Otro usuario está guardando en el mismo período; intente de nuevo."), 1);
+        boton(*w, 2);
+        ASSERT_TRUE(usuario.all_used());
+        EXPECT_EQ(usuario.boxes()[0].title, QStringLiteral("No se guardó el documento"));
+    }
+    EXPECT_TRUE(w->es_nuevo());
+    EXPECT_EQ(w->dw_2()->get_item_string(1, u"numero"), QStringLiteral("P-200"));
+    EXPECT_EQ(w->dw_3()->row_count(), 2);
+    EXPECT_EQ(con_numero(QStringLiteral("P-200")), 0);
+
+    ASSERT_EQ(otra_estacion->rollback(), 0);
+    boton(*w, 2);
+    EXPECT_FALSE(w->es_nuevo());
+    EXPECT_EQ(con_numero(QStringLiteral("P-200")), 1);
+    EXPECT_TRUE(w->close());
+    tr().lock_timeout = 10;
+    tr().rollback();
+}
+
 TEST_F(DocumentosContables, ALineIsAddedByItsButtonF4OrPastTheLastCellAndRemovedByButtonOrCtrlDel)
 {
     w_documentos_contables* w = abrir();

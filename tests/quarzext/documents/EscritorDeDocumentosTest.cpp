@@ -3,6 +3,8 @@
 #include "db/Transaction.h"
 
 #include <functional>
+#include <atomic>
+#include <thread>
 
 using Escritor = qz::EscritorDeDocumentos;
 using EscritorDeDocumentos = LibrosDeDocumentos;
@@ -175,7 +177,7 @@ TEST_F(EscritorDeDocumentos, AClosingOnAnotherStationAndASaveNeverMeetInAClosedP
     ASSERT_EQ(otra_estacion->execute(cerrar, {enero}), 0);
     Escritor::Documento segundo = documento();
     const QString error = Escritor(tr()).escribir(segundo);
-    EXPECT_TRUE(error.startsWith(QStringLiteral("La base de datos respondió:"))) << error.toStdString();
+    EXPECT_EQ(error, QStringLiteral("Otro usuario está guardando en el mismo período; intente de nuevo."));
     tr().rollback();
     ASSERT_EQ(otra_estacion->commit(), 0);
     EXPECT_EQ(documentos(enero), antes + 1);
@@ -188,4 +190,91 @@ TEST_F(EscritorDeDocumentos, AClosingOnAnotherStationAndASaveNeverMeetInAClosedP
     EXPECT_EQ(documentos(enero), antes + 1);
     tr().lock_timeout = 10;
     tr().rollback();
+}
+
+// Two stations save into one period at once: the second waits for the first and is then
+// numbered after it, whether the first held the period's counter alone or also created the
+// document origin both use for the first time. (Whether the second one is already waiting
+// when the first commits is the machine's business; the outcome is the same. The server test
+// of many stations makes them meet for sure.)
+TEST_F(EscritorDeDocumentos, SavesOfTwoStationsIntoOnePeriodQueueAndBothGoThrough)
+{
+    std::unique_ptr<rt::Transaction> segunda = conexion.database().connect();
+    ASSERT_NE(segunda, nullptr);
+    for (const QString& origen : {Escritor::k_manual, Escritor::k_reversion}) {
+        SCOPED_TRACE(origen.toStdString());
+        const std::int64_t contador_antes = contador(enero);
+        Escritor::Documento primero = documento();
+        primero.origen = origen;
+        ASSERT_EQ(Escritor(tr()).escribir(primero), QString());
+
+        Escritor::Documento segundo = documento(rt::Decimal(7));
+        segundo.origen = origen;
+        QString error_segundo = QStringLiteral("sin correr");
+        std::atomic<bool> empezo = false;
+        std::thread estacion([&] {
+            empezo = true;
+            error_segundo = Escritor(*segunda).escribir(segundo);
+            if (error_segundo.isEmpty() && segunda->commit() != 0)
+                error_segundo = segunda->sql_err_text();
+        });
+        while (!empezo)
+            std::this_thread::yield();
+        const int confirmado = tr().commit();
+        estacion.join();
+        ASSERT_EQ(confirmado, 0);
+        EXPECT_EQ(error_segundo, QString());
+        EXPECT_EQ(primero.secuencia_mes_fiscal, contador_antes + 1);
+        EXPECT_EQ(segundo.secuencia_mes_fiscal, contador_antes + 2);
+        EXPECT_EQ(contador(enero), contador_antes + 2);
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM origenes_de_documentos WHERE idf_empresa = ? AND nombre_corto = ?"),
+                         {demo, origen}),
+                  1);
+    }
+}
+
+// A lock that does not come free within the time-out reaches the user in Spanish, and the
+// save can be made again once the other station is done.
+TEST_F(EscritorDeDocumentos, ALockHeldTooLongIsToldInSpanish)
+{
+    std::unique_ptr<rt::Transaction> otra_estacion = conexion.database().connect();
+    ASSERT_NE(otra_estacion, nullptr);
+    tr().lock_timeout = 1;
+    tr().rollback();
+    ASSERT_EQ(otra_estacion->execute(QStringLiteral("UPDATE periodos_mensuales SET nombre = nombre WHERE id_periodo_mensual = ?"), {enero}), 0);
+    Escritor::Documento d = documento();
+    EXPECT_EQ(Escritor(tr()).escribir(d), QStringLiteral("Otro usuario está guardando en el mismo período; intente de nuevo."));
+    tr().rollback();
+    ASSERT_EQ(otra_estacion->commit(), 0);
+    Escritor::Documento otra_vez = documento();
+    EXPECT_EQ(Escritor(tr()).escribir(otra_vez), QString());
+    ASSERT_EQ(tr().commit(), 0);
+    tr().lock_timeout = 10;
+    tr().rollback();
+}
+
+// A counter left behind a number in use (written by hand, or brought in by a company import)
+// does not stop the next save: it takes the number after the highest.
+TEST_F(EscritorDeDocumentos, ACounterBehindANumberInUseMovesPastIt)
+{
+    const std::int64_t antes = contador(enero);
+    Escritor::Documento a_mano = documento();
+    ASSERT_EQ(Escritor(tr()).escribir(a_mano), QString());
+    ASSERT_EQ(tr().execute(QStringLiteral("UPDATE documentos_contables SET secuencia_mes_fiscal = ? WHERE id_documento_contable = ?"),
+                           {std::int32_t(antes + 3), a_mano.id_documento_contable}),
+              0);
+    ASSERT_EQ(tr().execute(QStringLiteral("UPDATE periodos_mensuales SET sq_doctos_en_periodo = ? WHERE id_periodo_mensual = ?"),
+                           {std::int32_t(antes + 3), enero}),
+              0);
+    ASSERT_EQ(tr().commit(), 0);
+    // As an import leaves it: the period's counter behind the number in use.
+    ASSERT_EQ(tr().execute(QStringLiteral("UPDATE documentos_contables SET secuencia_mes_fiscal = ? WHERE id_documento_contable = ?"),
+                           {std::int32_t(antes + 4), a_mano.id_documento_contable}),
+              0);
+    ASSERT_EQ(tr().commit(), 0);
+    Escritor::Documento siguiente = documento();
+    EXPECT_EQ(Escritor(tr()).escribir(siguiente), QString());
+    EXPECT_EQ(siguiente.secuencia_mes_fiscal, antes + 5);
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(contador(enero), antes + 5);
 }

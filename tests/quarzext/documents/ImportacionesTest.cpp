@@ -280,9 +280,8 @@ TEST_F(Importaciones, AFailureWhileWritingRollsEverythingBackWithTheDatabasesTex
     ASSERT_EQ(usuario.boxes().size(), 2);
     const QString dicho = usuario.boxes().value(1).text;
     EXPECT_TRUE(dicho.startsWith(QStringLiteral("No se importó nada.\nEl documento PARTIDA 2 del 16/01/%1 de la línea 4: "
-                                                "La base de datos respondió:\n").arg(a)))
+                                                "Esta línea no se acepta").arg(a)))
         << dicho.toStdString();
-    EXPECT_TRUE(dicho.contains(u"Esta línea no se acepta")) << dicho.toStdString();
     EXPECT_EQ(todos_los_documentos(), docs);
     EXPECT_EQ(contador(enero), contador_enero);
     EXPECT_EQ(importaciones(), 0);
@@ -308,7 +307,7 @@ TEST_F(Importaciones, ALockHeldByAnotherStationRollsTheWholeImportBack)
         EXPECT_TRUE(w->of_importar().isEmpty());
         const QString dicho = usuario.boxes().value(1).text;
         EXPECT_TRUE(dicho.startsWith(u"No se importó nada.\n")) << dicho.toStdString();
-        EXPECT_TRUE(dicho.contains(u"La base de datos respondió:\n")) << dicho.toStdString();
+        EXPECT_TRUE(dicho.contains(u"Otro usuario está guardando en el mismo período; intente de nuevo.")) << dicho.toStdString();
     }
     EXPECT_EQ(todos_los_documentos(), docs);
     EXPECT_EQ(importaciones(), 0);

@@ -8,16 +8,23 @@
 #include "dw/DataStore.h"
 #include "dw/DwDefinition.h"
 #include "dw/DwRetriever.h"
+#include "dw/DwRowsContext.h"
 #include "dw/view/DataWindow.h"
+#include "dw/view/DwLayout.h"
+#include "dw/view/DwTextWrap.h"
 #include "reports/n_definicion_de_reporte.h"
 #include "reports/n_generador_de_reporte.h"
 #include "reports/wr_definido.h"
 #include "services/n_parametros_de_reportes.h"
+#include "sheets/u_boton_imagen.h"
+#include "sheets/vo_botones_reportes.h"
+#include "support/leer_libro.h"
 #include "support/quarzext/UsuarioDeParametros.h"
 #include "support/quarzext/w_marco_para_reportes.h"
 #include "support/quarzmain/ConexionDePrueba.h"
 #include "testing/Answers.h"
 #include "testing/FakeDesktop.h"
+#include "testing/User.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +35,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -101,6 +109,39 @@ protected:
         return dynamic_cast<wr_definido*>(marco->sheets().last());
     }
     int hojas() { return int(dynamic_cast<w_zudevirare_frame*>(marco_.get())->sheets().size()); }
+    // The column texts of the report's pages that are not drawn whole: a line wider than its
+    // box (the painter keeps 2 pixels each side), or lines that do not add up to the text.
+    static QStringList textos_cortados(rt::DataWindow& dw)
+    {
+        QStringList out;
+        const rt::DwLayout& l = dw.layout();
+        const auto filas = dw.rows_context(&l);
+        const rt::DwLayout::Paper papel = rt::DwLayout::paper(dw.definition());
+        for (int pagina = 0; pagina < l.page_count(); ++pagina)
+            for (const rt::DwPrimitive& p : l.page_primitives(pagina, papel, *filas, {})) {
+                if (p.kind != rt::DwPrimitive::Kind::Text || p.object_type != u"column" || p.text.isEmpty())
+                    continue;
+                const rt::DwTextWrap medida(p.font, p.rect.width());
+                const QStringList lineas = p.lines.isEmpty() ? QStringList{p.text} : p.lines;
+                bool entero = QString(lineas.join(QString())).remove(u' ') == QString(p.text).remove(u' ');
+                for (const QString& linea : lineas)
+                    entero = entero && medida.advance(linea) <= p.rect.width() - 4;
+                if (!entero)
+                    out << QStringLiteral("%1, fila %2: %3").arg(p.object).arg(p.row).arg(p.text);
+            }
+        return out;
+    }
+    static int paginas_del_pdf(const QString& ruta)
+    {
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {ruta});
+        if (!info.waitForFinished(60000))
+            return -1;
+        for (const QString& linea : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n'))
+            if (linea.startsWith(QLatin1String("Pages:")))
+                return linea.mid(6).trimmed().toInt();
+        return -1;
+    }
     static QString evaluar(rt::DataWindow& dw, const QString& que, int fila = 1)
     {
         return dw.describe(QStringLiteral("Evaluate('%1', %2)").arg(que).arg(fila));
@@ -387,7 +428,9 @@ TEST(GiroDeUnCruzado, ColumnsFollowTheOrderKeyCellsAddUpAndSixtyIsTheMost)
     }
 }
 
-TEST_F(MotorDeReportesTest, EveryReportOpensOnTheDemoCompanyRetrievesAndMakesAPdf)
+// The workbook's headings are what a reader of the report understands: each column's title,
+// also for the columns the page keeps out of sight, never the name the SQL gives it.
+TEST_F(MotorDeReportesTest, EveryReportOpensOnTheDemoCompanyRetrievesAndMakesAPdfAndAWorkbookHeadedByTitles)
 {
     QTemporaryDir dir;
     for (const QString& clase : n_definicion_de_reporte::clases()) {
@@ -413,6 +456,29 @@ TEST_F(MotorDeReportesTest, EveryReportOpensOnTheDemoCompanyRetrievesAndMakesAPd
         const QString pdf = dir.filePath(clase + ".pdf");
         EXPECT_EQ(dw.save_as(pdf, rt::DataWindow::PDF), 1);
         EXPECT_GT(QFileInfo(pdf).size(), 1000);
+        EXPECT_EQ(paginas_del_pdf(pdf), dw.page_count()) << "the preview's pages are the PDF's";
+        const QStringList cortados = textos_cortados(dw);
+        EXPECT_TRUE(cortados.isEmpty()) << cortados.size() << " texts cut, e.g. " << cortados.value(0).toStdString();
+
+        const QString libro = dir.filePath(clase + ".xlsx");
+        {
+            rt::testing::Answers respuestas;
+            respuestas.file(libro);
+            rt::testing::User::click(r->uo_botones()->boton(8));
+            rt::Application::process_posted();
+            EXPECT_TRUE(respuestas.boxes().isEmpty());
+        }
+        const QStringList filas = leer_libro(libro);
+        ASSERT_FALSE(filas.isEmpty());
+        const QStringList encabezados = filas.first().split(u'\t');
+        EXPECT_EQ(encabezados.size(), dw.definition().columns.size());
+        for (const rt::DwColumn& c : dw.definition().columns) {
+            EXPECT_FALSE(encabezados.contains(c.name)) << c.name.toStdString();
+        }
+        for (const QString& e : encabezados) {
+            EXPECT_FALSE(e.trimmed().isEmpty()) << filas.first().toStdString();
+            EXPECT_FALSE(e.contains(u'_')) << e.toStdString();
+        }
         r->close();
     }
 }
@@ -573,6 +639,12 @@ TEST_F(MotorDeReportesTest, TheJournalBalancesEachDocumentAndTheCrossTabAddsUpIt
             EXPECT_TRUE(it->is_zero()) << it.key().toStdString();
         EXPECT_EQ(evaluar(dw, "total_debe"), debe.to_string());
         EXPECT_EQ(evaluar(dw, "total_haber"), debe.to_string());
+        // Long account names and descriptions wrap: their rows are taller than one line.
+        const rt::DwLayout& l = dw.layout();
+        int altas = 0;
+        for (int fila = 1; fila <= dw.row_count(); ++fila)
+            altas += l.detail_of(fila)->height > l.band_height(rt::DwLayout::Detail) ? 1 : 0;
+        EXPECT_GT(altas, 0);
         // A double-click on a line opens its document.
         const QString documento = dw.get_item_string(2, u"id_documento_contable");
         const int antes = hojas();

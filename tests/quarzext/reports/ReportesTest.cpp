@@ -4,6 +4,7 @@
 #include "core/FunctionRegistry.h"
 #include "core/MessageObject.h"
 #include "db/Transaction.h"
+#include "dw/DwDefinition.h"
 #include "dw/view/DataWindow.h"
 #include "menu/ShortcutCode.h"
 #include "menus/m_zudevirare_frame.h"
@@ -134,7 +135,7 @@ TEST_F(ReportesTest, ExcelHoldsTheShownRowsAndAFailureSaysWhyAndLeavesNoFile)
 
     const QStringList libro = leer_libro(dir.filePath("libro.xlsx"), false, QStringLiteral("B"));
     ASSERT_EQ(libro.size(), filas + 2) << "headings, the shown rows, the width";
-    EXPECT_TRUE(libro[0].startsWith(QStringLiteral("Cuenta\tNombre\tNivel\tTipo")));
+    EXPECT_EQ(libro[0], QStringLiteral("Cuenta\tNombre\tNivel\tTipo\tTotalizadora")) << "titles, also of a column out of sight";
     for (int fila = 1; fila <= filas; ++fila) {
         const QStringList celdas = libro[fila].split(u'\t');
         EXPECT_EQ(celdas.value(0), dw.get_item_string(fila, u"cuenta"));
@@ -143,6 +144,20 @@ TEST_F(ReportesTest, ExcelHoldsTheShownRowsAndAFailureSaysWhyAndLeavesNoFile)
     }
     EXPECT_GT(libro.last().section(u' ', 1).toDouble(), 10) << "fitted to the names";
     r->close();
+}
+
+TEST(ReportesDeVentana, EveryColumnOfTheHandMadeReportsHasAHeadingForTheExports)
+{
+    for (const char* nombre : {"d_nomenclatura", "d_movimiento_una_sola_cuenta", "d_movimiento_rango_cuentas"}) {
+        SCOPED_TRACE(nombre);
+        const auto def = rt::DwDefinition::load(QString::fromLatin1(nombre));
+        ASSERT_TRUE(def);
+        for (const rt::DwColumn& c : def->columns) {
+            const rt::DwObject* t = def->object(QString(c.name + QStringLiteral("_t")));
+            ASSERT_TRUE(t && t->type == u"text" && t->band == u"header") << c.name.toStdString();
+            EXPECT_FALSE(t->properties.value(QStringLiteral("text")).trimmed().isEmpty()) << c.name.toStdString();
+        }
+    }
 }
 
 TEST_F(ReportesTest, TheZudavoDarivPopupFiltersAndTakesTheFilterOff)

@@ -1,10 +1,12 @@
 #include "db/SchemaMigrator.h"
 #include "db/Transaction.h"
+#include "schema/GeneradorDeLibros.h"
 #include "schema/f_revisar_base_de_datos.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -151,4 +153,80 @@ TEST(Migrations, AFolderWithAGapIsRefused)
     QString error;
     EXPECT_TRUE(SchemaMigrator::from_folder(dir.path(), &error).isEmpty());
     EXPECT_TRUE(error.contains(QStringLiteral("sin huecos"))) << error.toStdString();
+}
+
+// Numbers given twice in a period before they became unique: the oldest document keeps its
+// number, the others take the period's next ones, and from then on the database refuses a
+// repeated number and a counter below a number in use.
+TEST(Migrations, RepeatedNumbersInAPeriodAreRepairedBeforeTheyBecomeUnique)
+{
+    TestDatabase db;
+    auto tr = db.connect();
+    ASSERT_TRUE(tr);
+    QString error;
+    ASSERT_TRUE(qz::aplicar_migraciones(*tr, 23, &error)) << error.toStdString();
+    qz::GeneradorDeLibros::Opciones o;
+    o.lineas = 300;
+    ASSERT_TRUE(qz::GeneradorDeLibros::generar(*tr, o, &error)) << error.toStdString();
+    QString periodo;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT FIRST 1 idf_periodo_mensual FROM documentos_contables GROUP BY 1 HAVING COUNT(*) >= 3"),
+                              {}, {periodo}),
+              0);
+    QStringList ids;
+    rt::Statement s(*tr, QStringLiteral("SELECT FIRST 3 id_documento_contable FROM documentos_contables WHERE idf_periodo_mensual = ? "
+                                        "ORDER BY secuencia_mes_fiscal"));
+    ASSERT_EQ(s.open({periodo}), 0);
+    QString id;
+    while (s.fetch({id}) == 0)
+        ids << id;
+    s.close();
+    ASSERT_EQ(ids.size(), 3);
+    // The three take the first one's number; registered one day after the other.
+    std::int32_t numero = 0;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT secuencia_mes_fiscal FROM documentos_contables WHERE id_documento_contable = ?"),
+                              {ids[0]}, {numero}),
+              0);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(tr->execute(QStringLiteral("UPDATE documentos_contables SET secuencia_mes_fiscal = ?, fecha_registro = ? "
+                                             "WHERE id_documento_contable = ?"),
+                              {numero, QDateTime(QDate(2000, 1, 1 + i), QTime(12, 0)), ids[i]}),
+                  0);
+    ASSERT_EQ(tr->execute(QStringLiteral("UPDATE periodos_mensuales SET sq_doctos_en_periodo = 0 WHERE id_periodo_mensual = ?"), {periodo}), 0);
+    std::int32_t mayor = 0;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT MAX(secuencia_mes_fiscal) FROM documentos_contables WHERE idf_periodo_mensual = ?"),
+                              {periodo}, {mayor}),
+              0);
+    ASSERT_EQ(tr->commit(), 0);
+
+    ASSERT_TRUE(qz::aplicar_migraciones(*tr, 24, &error)) << error.toStdString();
+    const auto numero_de = [&](const QString& doc) {
+        std::int32_t n = 0;
+        EXPECT_EQ(tr->select_into(QStringLiteral("SELECT secuencia_mes_fiscal FROM documentos_contables WHERE id_documento_contable = ?"),
+                                  {doc}, {n}),
+                  0);
+        return n;
+    };
+    EXPECT_EQ(numero_de(ids[0]), numero) << "the oldest keeps its number";
+    EXPECT_EQ(numero_de(ids[1]), mayor + 1);
+    EXPECT_EQ(numero_de(ids[2]), mayor + 2);
+    std::int32_t contador = 0;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT sq_doctos_en_periodo FROM periodos_mensuales WHERE id_periodo_mensual = ?"),
+                              {periodo}, {contador}),
+              0);
+    EXPECT_EQ(contador, mayor + 2);
+
+    EXPECT_EQ(tr->execute(QStringLiteral("UPDATE documentos_contables SET secuencia_mes_fiscal = ? WHERE id_documento_contable = ?"),
+                          {numero, ids[1]}),
+              -1);
+    EXPECT_EQ(tr->sql_db_code(), -803) << tr->sql_err_text().toStdString();
+    EXPECT_EQ(tr->execute(QStringLiteral("UPDATE periodos_mensuales SET sq_doctos_en_periodo = ? WHERE id_periodo_mensual = ?"),
+                          {mayor + 1, periodo}),
+              -1);
+    EXPECT_TRUE(tr->sql_err_text().contains(QStringLiteral("no puede ser menor que %1, el número más alto").arg(mayor + 2)))
+        << tr->sql_err_text().toStdString();
+    EXPECT_EQ(tr->execute(QStringLiteral("UPDATE periodos_mensuales SET sq_doctos_en_periodo = ? WHERE id_periodo_mensual = ?"),
+                          {mayor + 5, periodo}),
+              0)
+        << "above the highest number it may go";
+    tr->rollback();
 }

@@ -2,12 +2,15 @@
 #include "app/n_empresa_actual.h"
 #include "app/w_zudevirare_frame.h"
 #include "core/Application.h"
+#include "core/ClassRegistry.h"
 #include "db/Transaction.h"
 #include "menu/Menu.h"
 #include "menu/MenuItem.h"
 #include "support/quarzmain/ConexionDePrueba.h"
 #include "support/FunctionOverride.h"
 #include "testing/Answers.h"
+#include "win/MessageBox.h"
+#include "win/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +54,30 @@ const Marco k_marcos[] = {
     {"w_zudevirare_frame_backup",
      [](const QString& nombre) { return QStringLiteral("Quarzelo Contador (2.25.0423a ) ") + nombre + QStringLiteral("  [admin ] "); },
      [] { return QStringLiteral("Quarzelo Contador (2.25.0423a )   [admin ] "); }},
+};
+
+// A sheet with unsaved work: its close asks, and Cancel keeps it open.
+class w_hoja_con_cambios : public rt::Window {
+public:
+    w_hoja_con_cambios() : rt::Window(rt::WindowType::MdiSheet)
+    {
+        set_class_name(QStringLiteral("w_hoja_con_cambios"));
+        define_event(QStringLiteral("closequery"), [](const rt::Args&) {
+            const int respuesta = rt::message_box(QStringLiteral("Documentos"), QStringLiteral("¿Desea grabar los cambios?"),
+                                                  rt::Icon::Question, rt::Buttons::YesNoCancel);
+            return rt::Value(std::int32_t(respuesta == 3 ? 1 : 0));
+        });
+    }
+};
+
+// A side panel of the frame, which stays whatever company is open.
+class w_panel_de_prueba : public rt::Window {
+public:
+    w_panel_de_prueba() : rt::Window(rt::WindowType::Popup)
+    {
+        set_class_name(QStringLiteral("w_panel_de_prueba"));
+        set_side_panel(true);
+    }
 };
 
 // Items that need an open company, in three menus of the frame.
@@ -194,6 +221,71 @@ TEST_P(EmpresaActualTest, FailedLoadAtStartUpLeavesTheFrameWithoutACompany)
     EXPECT_EQ(habilitados(frame), QStringList());
     EXPECT_TRUE(avisos_.isEmpty()) << "nothing was open, nothing changed";
     cerrar(frame);
+}
+
+TEST_P(EmpresaActualTest, AnotherCompanyOrNoneClosesTheWindowsOfTheOneOpenFirstAndACancelStopsTheChange)
+{
+    auto& clases = rt::ClassRegistry::instance();
+    clases.register_class<w_hoja_con_cambios>(QStringLiteral("w_hoja_con_cambios"));
+    clases.register_class<w_panel_de_prueba>(QStringLiteral("w_panel_de_prueba"));
+    rt::Transaction* tr = conexion_.transaction();
+    ASSERT_EQ(tr->execute(QStringLiteral("INSERT INTO empresas (id_empresa, nombre, nit, mascara_cuenta, idf_moneda) "
+                                         "VALUES ('TERCERA', 'Tercera, S.A.', '222222-2', '#.#', 'GTQ')")),
+              0)
+        << tr->sql_err_text().toStdString();
+    tr->commit();
+    auto* frame = abrir(QStringLiteral("SEGUNDA"));
+    ASSERT_NE(frame, nullptr);
+    rt::WeakRef<rt::Window> panel(rt::Window::open(QStringLiteral("w_panel_de_prueba"), frame));
+    ASSERT_TRUE(panel.get());
+
+    struct Caso {
+        const char* nombre;
+        QString eleccion;     // the chooser's answer
+        int boton;            // the sheet's question: 1 save, 2 do not save, 3 cancel (0: not asked)
+        bool hoja_abierta;    // the sheet after the choice
+        QString empresa;      // the company open after the choice
+    };
+    const QString otra = QStringLiteral("TERCERA");
+    const bool avisa = QString::fromLatin1(GetParam().clase) == u"w_zudevirare_frame";
+    for (const Caso& c : {Caso{"otra_cancelada", otra, 3, true, "SEGUNDA"},
+                          Caso{"sin_empresa_cancelada", "(NULL!ID)", 3, true, "SEGUNDA"},
+                          Caso{"la_misma", "SEGUNDA", 0, true, "SEGUNDA"},
+                          Caso{"la_misma_sin_elegir", "", 0, true, "SEGUNDA"},
+                          Caso{"otra", otra, 2, false, otra},
+                          Caso{"sin_empresa", "(NULL!ID)", 1, false, ""}}) {
+        SCOPED_TRACE(c.nombre);
+        if (qz::gs_empresa != u"SEGUNDA")
+            elegir(frame, QStringLiteral("SEGUNDA"));
+        ASSERT_EQ(qz::gs_empresa, QStringLiteral("SEGUNDA"));
+        const QString titulo = frame->title();
+        rt::WeakRef<rt::Window> hoja(rt::Window::open_sheet(QStringLiteral("w_hoja_con_cambios"), frame));
+        ASSERT_TRUE(hoja.get());
+        Answers answers;
+        answers.respond(QStringLiteral("w_seleccion_de_empresa"), c.eleccion);
+        if (c.boton != 0)
+            answers.box(QStringLiteral("¿Desea grabar los cambios?"), c.boton);
+        if (c.empresa.isEmpty() && avisa)
+            answers.box(QStringLiteral("No se ha seleccionado empresa"), 1);
+        frame->trigger_event(QStringLiteral("ue_seleccionar_empresa"));
+        EXPECT_TRUE(answers.all_used());
+        rt::Application::process_posted();
+        EXPECT_EQ(hoja.get() && hoja->is_open(), c.hoja_abierta);
+        EXPECT_EQ(qz::gs_empresa, c.empresa);
+        if (c.hoja_abierta) {
+            EXPECT_EQ(frame->title(), titulo) << "a change that did not happen leaves the frame as it was";
+        }
+        EXPECT_TRUE(panel.get() && panel->is_open()) << "the side panels belong to no company";
+        if (rt::Window* h = hoja.get(); h && h->is_open()) {
+            Answers cerrar_hoja;
+            cerrar_hoja.box(QStringLiteral("¿Desea grabar los cambios?"), 2);
+            h->close();
+        }
+        rt::Application::process_posted();
+    }
+    cerrar(frame);
+    clases.unregister_class(QStringLiteral("w_hoja_con_cambios"));
+    clases.unregister_class(QStringLiteral("w_panel_de_prueba"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Marcos, EmpresaActualTest, ::testing::ValuesIn(k_marcos),

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -105,6 +106,21 @@ public:
         return false;
     }
 
+    // Waits until the window manager has made a window with this title the active one, without
+    // activating it from outside: the program must do that itself.
+    bool esperar_activa(const QString& titulo, std::chrono::milliseconds tiempo = 15s)
+    {
+        const QRegularExpression patron(titulo);
+        QDeadlineTimer limite(tiempo);
+        while (!limite.hasExpired() && programa_.state() == QProcess::Running) {
+            if (patron.match(xdotool({QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")})).hasMatch())
+                return true;
+            QThread::msleep(200);
+        }
+        ADD_FAILURE() << "la ventana «" << titulo.toStdString() << "» no quedó activa";
+        return false;
+    }
+
     bool esperar_que_no_este(const QString& titulo, std::chrono::milliseconds tiempo = 15s)
     {
         QDeadlineTimer limite(tiempo);
@@ -160,7 +176,8 @@ TEST(ProgramaCompleto, SalirConCatalogosYVentanasLateralesAbiertasTerminaElProce
     for (const QString& catalogo : {QStringLiteral("Empresas"), QStringLiteral("Tipos de documentos")}) {
         ASSERT_TRUE(escritorio.esperar_ventana(QStringLiteral("^Quarzelo Contador")));
         escritorio.teclas({QStringLiteral("shift+F1")});
-        ASSERT_TRUE(escritorio.esperar_ventana(QStringLiteral("^Menú por selección$")));
+        // It takes the keyboard by itself: what is typed next is its search.
+        ASSERT_TRUE(escritorio.esperar_activa(QStringLiteral("^Menú por selección$")));
         escritorio.escribir(catalogo);
         escritorio.teclas({QStringLiteral("Return")});
         ASSERT_TRUE(escritorio.esperar_que_no_este(QStringLiteral("^Menú por selección$")));

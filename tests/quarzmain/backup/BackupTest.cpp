@@ -175,6 +175,7 @@ TEST_F(Backup, EachOutcomeHasItsBoxAndOnlySuccessStoresTheSettings)
         rt::testing::User::click(w->boton_ejecutar());
         EXPECT_EQ(usuario.boxes().value(0).title, QStringLiteral("Proceso de backup"));
         EXPECT_EQ(QFile::exists(archivo), c.queda_archivo) << "un archivo a medias no queda";
+        EXPECT_FALSE(QFile::exists(en_curso(archivo)));
         if (c.queda_archivo) {
             EXPECT_EQ(grabados, (QStringList{qz::gs_valor_programa_backup + u'=' + programa(),
                                              qz::gs_valor_base_remota + u'=' + conexion_.database().path(),
@@ -184,7 +185,7 @@ TEST_F(Backup, EachOutcomeHasItsBoxAndOnlySuccessStoresTheSettings)
         }
         // gbak had the program's own Firebird, no password anywhere, and an input already closed.
         EXPECT_EQ(entorno(), (QStringList{rt::FirebirdEnvironment::root(), rt::FirebirdEnvironment::lock_dir()}));
-        EXPECT_EQ(argumentos(), (QStringList{"-b", "-v", "-t", "-user", "SYSDBA", conexion_.database().path(), archivo}));
+        EXPECT_EQ(argumentos(), (QStringList{"-b", "-v", "-t", "-user", "SYSDBA", conexion_.database().path(), en_curso(archivo)}));
         EXPECT_EQ(entrada(), QString());
         EXPECT_TRUE(w->is_open());
         w->close();
@@ -330,10 +331,14 @@ TEST_F(Backup, CancelRunsTheSupportStatementOnlyWithTheChord)
     EXPECT_EQ(lineas(), 1);
     EXPECT_FALSE(rt::Keyboard::is_down(rt::Keyboard::KeyA + ('Q' - 'A'))) << "soltar la tecla la suelta";
 
-    // Escape, with the focus in the form, is Cancel: it closes, and under the chord it logs too.
+    // Escape, where the window put the keyboard when it opened, is Cancel: it closes, and under
+    // the chord it logs too.
     w = abrir_backup();
     ASSERT_NE(w, nullptr);
-    rt::testing::User::key(*w->dw_1(), Qt::Key_Escape);
+    ASSERT_TRUE(rt::testing::User::wait_until([&] {
+        return QApplication::activeWindow() == w->widget() && w->widget()->isAncestorOf(QApplication::focusWidget());
+    }));
+    rt::testing::User::key(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(w->is_open());
     EXPECT_EQ(lineas(), 1);
     w = abrir_backup();

@@ -3,12 +3,21 @@
 #include "db/FirebirdEnvironment.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "platform/Paths.h"
+#include "support/esperar.h"
 #include "testing/Answers.h"
 #include "testing/User.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QProcess>
+
+#include <functional>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace backup;
 
@@ -59,6 +68,21 @@ QByteArray suma(const QString& path)
     QFile f(path);
     QCryptographicHash h(QCryptographicHash::Sha256);
     return f.open(QIODevice::ReadOnly) && h.addData(&f) ? h.result() : QByteArray();
+}
+
+// A process that still runs (a zombie has ended).
+bool vivo(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray linea = stat.readAll();
+    return linea.mid(linea.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+QStringList incompletos(const QString& carpeta)
+{
+    return QDir(carpeta).entryList({QStringLiteral("*.incompleto")}, QDir::Files);
 }
 
 class GbakReal : public VentanasDeBackup {
@@ -191,6 +215,116 @@ TEST_F(GbakReal, ABrokenBackupLeavesNoFileAndNothingWaits)
         EXPECT_FALSE(QFileInfo::exists(nueva)) << "no queda una base a medias";
         w->close();
     }
+}
+
+// The program killed during a restore: at the tool's start, with the database half restored
+// (gbak waits on a pipe the test feeds), and with the copy complete but the tool not yet ended.
+// The tool ends with the program, the promised name never holds a file, and the next restore
+// to that name works and clears what the killed one left.
+TEST_F(GbakReal, ARestoreKilledAtAnyMomentLeavesNothingUnderItsName)
+{
+    const QStringList vivos = contenido(*conexion_.transaction());
+    const QString copia = sacar_backup();
+    ASSERT_TRUE(QFileInfo::exists(copia));
+    QFile entera(copia);
+    ASSERT_TRUE(entera.open(QIODevice::ReadOnly));
+    const QByteArray mitad = entera.readAll().left(entera.size() / 2);
+    const QString restaurados = carpeta(u"restaurados");
+    const QString nombre = QStringLiteral("quarzmain_{2504231015}.FDB");
+    const QString final = restaurados + u'/' + nombre;
+    const QString pid = carpeta(u"herramienta.pid");
+    const QString hecho = carpeta(u"copiado");
+    const QString tubo = carpeta(u"tubo");
+    const QByteArray encabezado = "#!/bin/sh\necho $$ > '" + pid.toUtf8() + "'\n";
+    const struct {
+        const char* que;
+        QByteArray guion;
+        bool por_el_tubo;
+        std::function<bool()> llegado;
+    } momentos[] = {
+        {"la herramienta empieza", encabezado + "exec sleep 600\n", false, [&] { return QFileInfo(pid).size() > 0; }},
+        {"a medio restaurar",
+         encabezado + "for ultimo; do :; done\nexec /usr/bin/gbak -c -v -user SYSDBA stdin \"$ultimo\" < '" + tubo.toUtf8() + "'\n",
+         true, [&] { return !incompletos(restaurados).isEmpty(); }},
+        {"la copia completa, la herramienta sin terminar",
+         encabezado + "/usr/bin/gbak \"$@\" && touch '" + hecho.toUtf8() + "'\nexec sleep 600\n", false,
+         [&] { return QFileInfo::exists(hecho); }},
+    };
+    for (const auto& m : momentos) {
+        SCOPED_TRACE(m.que);
+        for (const QString& f : {pid, hecho, tubo})
+            QFile::remove(f);
+        const QString guion = carpeta(u"gbak_guion.sh");
+        escribir(guion, m.guion);
+        QFile::setPermissions(guion, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (m.por_el_tubo) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(tubo).constData(), 0600), 0);
+        }
+
+        QProcess hijo;
+        hijo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        hijo.start(QStringLiteral(QZ_RESTAURA_BACKUP),
+                   {rt::Paths::data_dir(), rt::Paths::config_dir(), guion, copia, restaurados, nombre});
+        ASSERT_TRUE(esperar([&] { return hijo.waitForReadyRead(10) && hijo.canReadLine(); }));
+        ASSERT_EQ(hijo.readLine().trimmed(), QByteArray("listo"));
+        int escritura = -1;
+        if (m.por_el_tubo) {
+            // The tool has the pipe open once a writer can open it without waiting.
+            ASSERT_TRUE(esperar([&] { return (escritura = ::open(QFile::encodeName(tubo).constData(), O_WRONLY | O_NONBLOCK)) >= 0; }));
+            ::fcntl(escritura, F_SETFL, ::fcntl(escritura, F_GETFL) & ~O_NONBLOCK);
+            ASSERT_EQ(::write(escritura, mitad.constData(), size_t(mitad.size())), mitad.size());
+        }
+        ASSERT_TRUE(esperar(m.llegado));
+        ASSERT_TRUE(esperar([&] { return QFileInfo(pid).size() > 0; }));
+        const qint64 herramienta = leer(pid).trimmed().toLongLong();
+        ASSERT_GT(herramienta, 0);
+        ::kill(pid_t(hijo.processId()), SIGKILL);
+        ASSERT_TRUE(hijo.waitForFinished(60000));
+        EXPECT_TRUE(esperar([&] { return !vivo(herramienta); })) << "the tool ends with the program";
+        if (escritura >= 0)
+            ::close(escritura);
+        EXPECT_FALSE(QFileInfo::exists(final)) << "no file under the promised name";
+        QFile::remove(tubo);
+    }
+
+    // The next restore to the same name: the whole books, and nothing left beside them.
+    auto* w = abrir<w_restore_firebird>("w_restore_firebird");
+    ASSERT_NE(w, nullptr);
+    poner(w, "programa", QStringLiteral("/usr/bin/gbak"));
+    poner(w, "backup", copia);
+    poner(w, "directorio", restaurados);
+    poner(w, "archivo", nombre);
+    {
+        rt::testing::Answers usuario;
+        usuario.box(QStringLiteral("Terminado completamente. He creado el archivo [%1]").arg(final), 1);
+        rt::testing::User::click(w->boton_ejecutar());
+    }
+    w->close();
+    EXPECT_EQ(contenido_de(final), vivos);
+    EXPECT_EQ(incompletos(restaurados), QStringList());
+}
+
+// A tool that ends well but leaves no database of this program: the name is not taken.
+TEST_F(GbakReal, ARestoreThatIsNotADatabaseOfThisProgramIsNotKept)
+{
+    auto* w = abrir<w_restore_firebird>("w_restore_firebird");
+    ASSERT_NE(w, nullptr);
+    escribir(carpeta(u"copia.fbk"), "backup");
+    poner(w, "programa", programa()); // the stand-in writes a few bytes and ends with 0
+    poner(w, "backup", carpeta(u"copia.fbk"));
+    poner(w, "directorio", carpeta(u"restaurados"));
+    poner(w, "archivo", QStringLiteral("quarzmain_{2504231015}.FDB"));
+    const QString final = carpeta(u"restaurados") + QStringLiteral("/quarzmain_{2504231015}.FDB");
+    {
+        rt::testing::Answers usuario;
+        usuario.box(QStringLiteral("La base restaurada no se abre como una base de datos de este programa; no se creó el archivo [%1].")
+                        .arg(final),
+                    1);
+        rt::testing::User::click(w->boton_ejecutar());
+    }
+    w->close();
+    EXPECT_FALSE(QFileInfo::exists(final));
+    EXPECT_EQ(incompletos(carpeta(u"restaurados")), QStringList());
 }
 
 // Run by tests/server/run-server-tests with a private server.

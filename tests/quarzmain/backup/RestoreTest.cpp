@@ -1,6 +1,7 @@
 #include "VentanasDeBackup.h"
 
 #include "backup/n_orden_de_gbak.h"
+#include "core/Application.h"
 #include "core/Clock.h"
 #include "testing/Answers.h"
 #include "testing/User.h"
@@ -22,8 +23,12 @@ protected:
         boton_del_formulario(w, "b_backup");
         poner(w, "programa", programa());
         poner(w, "directorio", carpeta(u"restaurados"));
+        copiar(libros_.path());
         return w;
     }
+
+    // What the stand-in hands over as the restored database.
+    TestDatabase libros_{TestDatabase::Content::Schema};
 };
 
 } // namespace
@@ -97,11 +102,13 @@ TEST_F(Restore, TheTargetIsTheFolderAndTheProposedName)
         if (!destino.isEmpty()) {
             ASSERT_GE(usuario.boxes().size(), 2);
             EXPECT_EQ(usuario.boxes().value(0).title, QStringLiteral("Comando"));
-            EXPECT_TRUE(usuario.boxes().value(0).text.endsWith(QStringLiteral("  \"%1\"").arg(destino)));
+            EXPECT_TRUE(usuario.boxes().value(0).text.endsWith(QStringLiteral("  \"%1\"").arg(en_curso(destino))));
         }
         EXPECT_EQ(corrio(), !destino.isEmpty());
         if (corrio()) {
-            EXPECT_EQ(argumentos().last(), destino);
+            EXPECT_EQ(argumentos().last(), en_curso(destino));
+            EXPECT_TRUE(QFile::exists(destino));
+            EXPECT_FALSE(QFile::exists(en_curso(destino)));
         }
         w->close();
     }
@@ -194,4 +201,17 @@ TEST_F(Restore, ARequiredFieldLeftEmptyIsNamed)
         EXPECT_FALSE(corrio());
         w->close();
     }
+}
+
+TEST_F(Restore, ItTakesTheKeyboardAndEscapeCancelsIt)
+{
+    w_restore_firebird* w = abrir_restore();
+    ASSERT_NE(w, nullptr);
+    rt::WeakRef<rt::Window> ref(w);
+    ASSERT_TRUE(rt::testing::User::wait_until([&] {
+        return QApplication::activeWindow() == w->widget() && w->widget()->isAncestorOf(QApplication::focusWidget());
+    }));
+    rt::testing::User::key(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(ref.get() && ref->is_open());
+    rt::Application::process_posted();
 }

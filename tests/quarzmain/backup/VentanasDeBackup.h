@@ -26,7 +26,7 @@
 // What the backup and restore tests share: the demo books with the program's connection, the
 // administrator signed in, a home and a station key of their own, and a gbak stand-in that
 // records its arguments, its Firebird variables and its standard input, writes a partial file
-// where gbak would, and ends with the code it is told.
+// where gbak would (or copies the file it is told to), and ends with the code it is told.
 namespace backup {
 
 inline QString leer(const QString& path)
@@ -59,7 +59,8 @@ protected:
                                         "printf '%s\\n%s\\n' \"$FIREBIRD\" \"$FIREBIRD_LOCK\" > \"$d/entorno\"\n"
                                         "cat > \"$d/entrada\"\n"
                                         "for ultimo; do :; done\n"
-                                        "echo parcial > \"$ultimo\"\n"
+                                        "if [ -f \"$d/copia\" ]; then cp \"$(cat \"$d/copia\")\" \"$ultimo\"; "
+                                        "else echo parcial > \"$ultimo\"; fi\n"
                                         "[ -f \"$d/espera\" ] && sleep \"$(cat \"$d/espera\")\"\n"
                                         "codigo=$(cat \"$d/codigo\" 2>/dev/null || echo 0)\n"
                                         "[ \"$codigo\" = 0 ] || echo 'gbak: ERROR:la copia falló' >&2\n"
@@ -103,6 +104,13 @@ protected:
             QDir(carpeta(d)).removeRecursively();
     }
     void terminar_con(int codigo) const { escribir(carpeta(u"gbak/codigo"), QByteArray::number(codigo)); }
+    // The stand-in writes a copy of `archivo` where gbak would write.
+    void copiar(const QString& archivo) const { escribir(carpeta(u"gbak/copia"), archivo.toUtf8()); }
+    // Where gbak writes a file until it is complete.
+    static QString en_curso(const QString& archivo)
+    {
+        return archivo + u'.' + QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".incompleto");
+    }
     void tardar(const char* segundos) const { escribir(carpeta(u"gbak/espera"), segundos); }
 
     template <class W>

@@ -55,13 +55,12 @@ const QStringList k_codigo_3 = {"m_exportarlosdatosdeunaempresa",
                                 "m_monitoreodeladministrador",
                                 "m_soporte",
                                 "m_sql"};
-// The basic restriction alone, what any code the rule does not name loses (import follows export).
+// The basic restriction alone, what any code the rule does not name loses; the import and the
+// emptying, work on the whole database, go for every restricted code.
 QStringList basica()
 {
     QStringList out = k_codigo_3;
     out.removeAll(QStringLiteral("m_exportarlosdatosdeunaempresa"));
-    out.removeAll(QStringLiteral("m_importarlosdatosdeunaempresa"));
-    out.removeAll(QStringLiteral("m_vaciadototaldelosdatos"));
     return out;
 }
 QStringList union_en_orden(const rt::MenuItem& menu, const QStringList& a, const QStringList& b)
@@ -145,9 +144,7 @@ protected:
         registrar_ventanas_de_prueba({});
         marco_ = static_cast<w_marco_de_prueba*>(rt::Window::open_instance(std::make_unique<w_marco_de_prueba>()));
         ASSERT_NE(marco_.get(), nullptr);
-        ASSERT_EQ(marco_->of_abrir_ventana(QStringLiteral("w_hoja_de_menu")), 1);
-        ASSERT_EQ(marco_->of_abrir_ventana(QStringLiteral("w_reporte_de_menu")), 1);
-        rt::Application::process_posted();
+        abrir_hojas_de_menu();
         for (rt::Menu* m : menus())
             al_crear_.append(inhabilitadas(*m));
     }
@@ -173,6 +170,14 @@ protected:
                     : tr.execute(QStringLiteral("DELETE FROM derechos WHERE idf_empresa = ? AND idf_usuario = 'ana'"), {empresa});
         ASSERT_EQ(r, 0) << tr.sql_err_text().toStdString();
         ASSERT_EQ(tr.commit(), 0);
+    }
+
+    // A sheet and a report window of the frame's own menus, shown with the menus' sheet and report.
+    void abrir_hojas_de_menu()
+    {
+        ASSERT_EQ(marco_->of_abrir_ventana(QStringLiteral("w_hoja_de_menu")), 1);
+        ASSERT_EQ(marco_->of_abrir_ventana(QStringLiteral("w_reporte_de_menu")), 1);
+        rt::Application::process_posted();
     }
 
     // A sheet and a report window that carry the program's sheet and report menus.
@@ -203,7 +208,20 @@ protected:
         answers.respond(QStringLiteral("w_seleccion_de_empresa"), empresa);
         if (empresa == u"(NULL!ID)")
             answers.box(QStringLiteral("No se ha seleccionado empresa"), 1);
+        QStringList abiertas;
+        for (rt::Window* hoja : marco_->sheets())
+            abiertas.append(hoja->class_name());
         marco_->trigger_event(QStringLiteral("ue_seleccionar_empresa"));
+        rt::Application::process_posted();
+        // Another company closed the sheets of the one before: the user opens them again, and
+        // they take the new company's state as the program's sheets do when they open. The same
+        // company chosen again keeps them, and their menus follow it where they stand.
+        if (!abiertas.isEmpty() && marco_->sheets().isEmpty()) {
+            for (const QString& clase : abiertas)
+                ASSERT_EQ(marco_->of_abrir_ventana(clase), 1);
+            rt::Application::process_posted();
+            marco_->of_aplicar_derechos(qz::gs_empresa, qz::gs_usuario);
+        }
     }
 
     void esperar(const QStringList& esperadas)
@@ -409,11 +427,14 @@ TEST_F(DerechosEnVentanas, TwoSheetsAndAReportFollowEachSelectionItsCancelAndNoC
         QString titulo;
         bool con_sql;
         bool con_empresa;
+        // The frame keeps the last company's caption with none open; sheets opened again then
+        // carry the caption they are made with.
+        bool titulo_en_hojas = true;
     } casos[] = {
         {"company A, code 5", a_, "ana", k_a, false, true},
         {"chooser cancelled", QString(""), "ana", k_a, false, true},
         {"company B, code 9", b_, "ana", k_b, true, true},
-        {"no company", QStringLiteral("(NULL!ID)"), "ana", k_b, false, false},
+        {"no company", QStringLiteral("(NULL!ID)"), "ana", k_b, false, false, false},
         {"company A as admin", a_, "admin", k_a, true, true},
     };
     for (const auto& c : casos) {
@@ -435,7 +456,9 @@ TEST_F(DerechosEnVentanas, TwoSheetsAndAReportFollowEachSelectionItsCancelAndNoC
                 esperadas = union_en_orden(*m, esperadas, {"m_exit"});
             }
             EXPECT_EQ(inhabilitadas(*m), esperadas);
-            EXPECT_EQ(m->find(QStringLiteral("m_empresaactual"))->text(), c.titulo);
+            if (c.titulo_en_hojas) {
+                EXPECT_EQ(m->find(QStringLiteral("m_empresaactual"))->text(), c.titulo);
+            }
         }
         EXPECT_EQ(marco_->menu()->find(QStringLiteral("m_empresaactual"))->text(), c.titulo);
     }

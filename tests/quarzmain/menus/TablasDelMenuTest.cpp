@@ -1,10 +1,14 @@
 #include "menu/MenuTableCheck.h"
+#include "menu/Pictures.h"
 #include "menus/m_zudevirare_frame.h"
 #include "menus/m_zudevirare_reporte.h"
 #include "menus/m_zudevirare_sheet.h"
+#include "sheets/vo_botones_reportes.h"
 #include "menus_de_prueba.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -36,7 +40,7 @@ const char* const k_archivo =
     "ayuda=«Exportar los datos de la empresa que se seleccione para tal fin» imagen=tousb1_16x16.png barra=«Exportar» "
     "orden=900 derechos=of_habilitar_exportar_y_vaciar\n"
     "m_importarlosdatosdeunaempresa «Importar los datos de una empresa» tag=«SMPREFIJO=Archivo» "
-    "derechos=of_habilitar_exportar_y_vaciar\n"
+    "derechos=of_habilitar_toda_la_base\n"
     "m_eliminarunatotalmenteunaempresa «Eliminar los datos de una empresa» tag=«SMPREFIJO=Archivo» "
     "derechos=of_habilitar_eliminar_empresa\n"
     "m_121011071801 «-»\n"
@@ -46,7 +50,7 @@ const char* const k_archivo =
     "tag=«SMPREFIJO=Archivo» derechos=of_habilitar_administracion\n"
     "m_1912252013 «-» oculta\n"
     "m_vaciadototaldelosdatos «Vaciado de la base de datos» tag=«SMPREFIJO=Archivo» sin_boton "
-    "derechos=of_habilitar_exportar_y_vaciar\n"
+    "derechos=of_habilitar_exportar_y_vaciar,of_habilitar_toda_la_base\n"
     "m_dash3 «-»\n"
     "m_exit «S&alir» tag=«SMPREFIJO=Archivo» ayuda=«Salir del programa» imagen=exit! "
     "barra=«Terminar,Terminar la aplicación» orden=1000 espacio=1\n";
@@ -575,6 +579,29 @@ TEST(TablasDelMenu, TheFrameToolbarInOrder)
                                     "883 m_consultarápidadedocumentos", "884 m_consultayreversióndedocumentos",
                                     "900 m_exportarlosdatosdeunaempresa", "990 m_mensajes", "995 m_helpindex",
                                     "999 m_enlacesrecomendados", "1000 m_exit"}));
+}
+
+// A picture the program does not know shows as an empty frame on its button.
+TEST(TablasDelMenu, EveryPictureOfTheMenusAndTheReportBarIsOneThePicturesKnow)
+{
+    m_zudevirare_frame marco;
+    m_zudevirare_sheet hoja;
+    m_zudevirare_reporte reporte;
+    QStringList desconocidas;
+    const std::function<void(const rt::MenuItem&)> recorrer = [&](const rt::MenuItem& item) {
+        for (const QString& imagen : {item.toolbar_picture(), item.toolbar_pressed_picture()})
+            if (!imagen.isEmpty() && !rt::Pictures::is_known(imagen))
+                desconocidas << item.name() + u' ' + imagen;
+        for (const rt::MenuItem* hijo : item.items())
+            recorrer(*hijo);
+    };
+    for (const rt::Menu* m : {static_cast<const rt::Menu*>(&marco), static_cast<const rt::Menu*>(&hoja),
+                              static_cast<const rt::Menu*>(&reporte)})
+        recorrer(*m);
+    for (const QString& imagen : vo_botones_reportes::imagenes())
+        if (!rt::Pictures::is_known(imagen))
+            desconocidas << QStringLiteral("vo_botones_reportes ") + imagen;
+    EXPECT_TRUE(desconocidas.isEmpty()) << desconocidas.join(u'\n').toStdString();
 }
 
 TEST(TablasDelMenu, SheetAndReportMenusDifferOnlyWhereTheySay)

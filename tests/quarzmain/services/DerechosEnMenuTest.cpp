@@ -17,7 +17,8 @@ const rt::MenuTable& tabla()
         {.name = QStringLiteral("m_file"), .text = QStringLiteral("&Archivo ")},
         {.name = QStringLiteral("m_eliminarunatotalmenteunaempresa"), .parent = QStringLiteral("m_file"), .text = QStringLiteral("Eliminar"), .rights = {QStringLiteral("of_habilitar_eliminar_empresa")}},
         {.name = QStringLiteral("m_exportarlosdatosdeunaempresa"), .parent = QStringLiteral("m_file"), .text = QStringLiteral("Exportar"), .tag = QStringLiteral("Empresa=S"), .rights = {QStringLiteral("of_habilitar_exportar_y_vaciar")}},
-        {.name = QStringLiteral("m_vaciadototaldelosdatos"), .parent = QStringLiteral("m_file"), .text = QStringLiteral("Vaciado"), .rights = {QStringLiteral("of_habilitar_exportar_y_vaciar")}},
+        {.name = QStringLiteral("m_importarlosdatosdeunaempresa"), .parent = QStringLiteral("m_file"), .text = QStringLiteral("Importar"), .rights = {QStringLiteral("of_habilitar_toda_la_base")}},
+        {.name = QStringLiteral("m_vaciadototaldelosdatos"), .parent = QStringLiteral("m_file"), .text = QStringLiteral("Vaciado"), .rights = {QStringLiteral("of_habilitar_exportar_y_vaciar"), QStringLiteral("of_habilitar_toda_la_base")}},
         {.name = QStringLiteral("m_backupexterno"), .parent = QStringLiteral("m_file"), .text = QStringLiteral("Backup"), .rights = {QStringLiteral("of_habilitar_administracion")}},
         {.name = QStringLiteral("m_definicion"), .text = QStringLiteral("Configuración")},
         {.name = QStringLiteral("m_usuarios"), .parent = QStringLiteral("m_definicion"), .text = QStringLiteral("Usuarios"), .rights = {QStringLiteral("of_habilitar_usuarios")}},
@@ -69,11 +70,15 @@ protected:
     rt::Menu menu_;
 };
 
-const QStringList kBasic = {"m_eliminarunatotalmenteunaempresa", "m_backupexterno", "m_usuarios", "m_nomenclatura"};
-const QStringList kExport = {"m_eliminarunatotalmenteunaempresa", "m_exportarlosdatosdeunaempresa", "m_vaciadototaldelosdatos",
-                             "m_backupexterno", "m_usuarios", "m_nomenclatura"};
-const QStringList kAll = {"m_eliminarunatotalmenteunaempresa", "m_exportarlosdatosdeunaempresa", "m_vaciadototaldelosdatos",
-                          "m_backupexterno", "m_usuarios", "m_monedas", "m_nomenclatura"};
+// The import and the emptying work on the whole database: off for every restricted code.
+const QStringList kBasic = {"m_eliminarunatotalmenteunaempresa", "m_importarlosdatosdeunaempresa", "m_vaciadototaldelosdatos",
+                            "m_backupexterno", "m_usuarios", "m_nomenclatura"};
+const QStringList kExport = {"m_eliminarunatotalmenteunaempresa", "m_exportarlosdatosdeunaempresa",
+                             "m_importarlosdatosdeunaempresa", "m_vaciadototaldelosdatos", "m_backupexterno", "m_usuarios",
+                             "m_nomenclatura"};
+const QStringList kAll = {"m_eliminarunatotalmenteunaempresa", "m_exportarlosdatosdeunaempresa",
+                          "m_importarlosdatosdeunaempresa", "m_vaciadototaldelosdatos", "m_backupexterno", "m_usuarios",
+                          "m_monedas", "m_nomenclatura"};
 
 } // namespace
 

@@ -99,8 +99,8 @@ TEST_F(CatalogoBase, ARefusedSaveRollsBackBeforeItTellsTheUserAndKeepsTheEdits)
         EXPECT_EQ(w->ue_salvar(), -1);
         ASSERT_EQ(usuario.boxes().size(), 1) << "one message, not one per grid and one per save";
         EXPECT_EQ(usuario.boxes()[0].title, QStringLiteral("Error al guardar"));
-        EXPECT_TRUE(usuario.boxes()[0].text.startsWith(QStringLiteral("No se guardó ningún cambio. La base de datos respondió:\n")));
-        EXPECT_TRUE(usuario.boxes()[0].text.contains(QStringLiteral("UNIQUE KEY"))) << usuario.boxes()[0].text.toStdString();
+        EXPECT_TRUE(usuario.boxes()[0].text.startsWith(QStringLiteral("No se guardó ningún cambio.\nYa existe ")))
+            << usuario.boxes()[0].text.toStdString();
         EXPECT_EQ(usuario.escritura_del_vecino, 0) << "the row of the failed save was still locked while the user read the box";
     }
     std::int64_t filas = 0;

@@ -322,8 +322,8 @@ TEST_F(Usuarios, AFailedSaveRollsBackBothGridsAndKeepsTheEdits)
     boton("pb_salvar");
     ASSERT_EQ(answers.boxes().size(), 1);
     EXPECT_EQ(answers.boxes()[0].title, QStringLiteral("Error al guardar"));
-    EXPECT_TRUE(answers.boxes()[0].text.startsWith(QStringLiteral("No se guardó ningún cambio. La base de datos respondió:\n")));
-    EXPECT_GT(answers.boxes()[0].text.size(), 60) << "the database's own message follows";
+    EXPECT_EQ(answers.boxes()[0].text, QStringLiteral("No se guardó ningún cambio.\nEl texto de «derecho» es demasiado largo: "
+                                                      "máximo 2 caracteres."));
     EXPECT_EQ(texto("SELECT COUNT(*) FROM usuarios WHERE id_usuario = 'luis'"), QStringLiteral("0")) << "rolled back";
     EXPECT_EQ(usuarios().modified_count(), 1) << "the edits stay for another try";
     EXPECT_EQ(derechos().modified_count(), 1);

@@ -238,7 +238,7 @@ TEST_F(Notas, ARefusedUpdateOrCommitStoresNothingAndKeepsBothGridsPending)
         ASSERT_EQ(usuario.boxes().size(), 1);
         EXPECT_EQ(usuario.boxes()[0].title, QString::fromLatin1(c.titulo));
         EXPECT_FALSE(usuario.boxes()[0].text.isEmpty());
-        const QString esperado = c.commit ? QStringLiteral("Cierre rechazado por la prueba") : QStringLiteral("TITULO");
+        const QString esperado = c.commit ? QStringLiteral("Cierre rechazado por la prueba") : QStringLiteral("Falta el dato «título»");
         EXPECT_TRUE(usuario.boxes()[0].text.contains(esperado)) << usuario.boxes()[0].text.toStdString();
         EXPECT_EQ(w->ii_tab_actual, c.pagina);
         ASSERT_EQ(tr().execute(QStringLiteral("EXECUTE BLOCK AS DECLARE x INTEGER; BEGIN "

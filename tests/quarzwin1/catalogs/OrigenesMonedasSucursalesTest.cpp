@@ -135,10 +135,10 @@ TEST_F(OrigenesMonedasSucursales, TheDatabaseRefusesRepeatedOrBlankCodesAndDelet
             QList<Dato> datos; // typed over a new row; none: the row in use is deleted
             const char* motivo;
         } rechazos[] = {
-            {"repeated code", {{llave, QString::fromLatin1(c.repetida)}, {nombre, QStringLiteral("Otra")}}, "KEY"},
+            {"repeated code", {{llave, QString::fromLatin1(c.repetida)}, {nombre, QStringLiteral("Otra")}}, "Ya existe"},
             {"blank code", {{llave, QStringLiteral("   ")}, {nombre, QStringLiteral("Otra")}}, "no tiene código"},
-            {"blank name", {{llave, QStringLiteral("ZZ")}, {nombre, QStringLiteral(" ")}}, "CHECK"},
-            {"row in use", {}, "FOREIGN KEY"},
+            {"blank name", {{llave, QStringLiteral("ZZ")}, {nombre, QStringLiteral(" ")}}, "no pueden quedar en blanco"},
+            {"row in use", {}, "lo usan"},
         };
         for (const auto& r : rechazos) {
             SCOPED_TRACE(r.que);

@@ -432,7 +432,7 @@ TEST_F(Reconciliacion, FiveMarksAreSavedAllOrNothing)
              ejecutar(QStringLiteral("DELETE FROM periodos_conciliacion WHERE id_periodo_conciliacion = 'PC-202403'"));
              return std::unique_ptr<rt::Transaction>();
          },
-         "FOREIGN KEY"},
+         "se refiere a un dato que no existe"},
         {"another user holds one of the rows", "PC-202401",
          [this] {
              auto ocupada = conexion.database().connect();
@@ -441,7 +441,7 @@ TEST_F(Reconciliacion, FiveMarksAreSavedAllOrNothing)
                        0);
              return ocupada;
          },
-         "lock"},
+         "Otro usuario está modificando"},
     };
     periodo(QStringLiteral("PC-202403"), 202403, QStringLiteral("Marzo 2024"));
     // A held row answers after a second, not after the program's ten.
@@ -597,7 +597,7 @@ protected:
     }
 };
 
-TEST_F(SiembraDeTipos, TheEighteenTypesAreAddedWhereMissingAndAFailureStopsForTheCallersRollback)
+TEST_F(SiembraDeTipos, TheEighteenTypesAreAddedWhereMissingAndAFailedOneIsSkipped)
 {
     QStringList estandar;
     for (const qz::TipoDeCuenta& t : w_reconciliacion::tipos_de_cuenta())
@@ -609,30 +609,29 @@ TEST_F(SiembraDeTipos, TheEighteenTypesAreAddedWhereMissingAndAFailureStopsForTh
         const char* caso;
         QStringList antes;           // statements run before the list is retrieved
         QStringList otro_usuario;    // committed by another user after the retrieval
-        int respuesta;
         QStringList agregados;       // codes at the end of the list afterwards, in order
         QStringList despues;         // rows of the table that differ from the standard, after COMMIT
         int total;                   // rows of the table then
     } casos[] = {
-        {"all 18 present", {}, {}, 1, {}, {}, 18},
+        {"all 18 present", {}, {}, {}, {}, 18},
         {"some missing",
-         {QStringLiteral("DELETE FROM tipos_de_cuenta WHERE id_tipo_de_cuenta IN ('0002', '0011', '0018')")}, {}, 1,
+         {QStringLiteral("DELETE FROM tipos_de_cuenta WHERE id_tipo_de_cuenta IN ('0002', '0011', '0018')")}, {},
          {QStringLiteral("0002"), QStringLiteral("0011"), QStringLiteral("0018")}, {}, 18},
         {"\"9\" beside \"0009\"",
-         {QStringLiteral("UPDATE tipos_de_cuenta SET id_tipo_de_cuenta = '9' WHERE id_tipo_de_cuenta = '0009'")}, {}, 1,
+         {QStringLiteral("UPDATE tipos_de_cuenta SET id_tipo_de_cuenta = '9' WHERE id_tipo_de_cuenta = '0009'")}, {},
          {QStringLiteral("0009")}, {QStringLiteral("9|Gastos|6")}, 19},
         {"another name kept",
          {QStringLiteral("UPDATE tipos_de_cuenta SET nombre = 'Caja y bancos', clasificacion = 2 WHERE id_tipo_de_cuenta = '0004'")},
-         {}, 1, {}, {QStringLiteral("0004|Caja y bancos|2")}, 18},
+         {}, {}, {QStringLiteral("0004|Caja y bancos|2")}, 18},
         {"a code past row 9999",
          {QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 10000) DO BEGIN "
                          "INSERT INTO tipos_de_cuenta (id_tipo_de_cuenta, nombre, clasificacion) "
                          "VALUES ('0017-' || LPAD(CAST(:i AS VARCHAR(5)), 5, '0'), 'Relleno', 1); i = i + 1; END END")},
-         {}, 1, {}, {}, 10018},
-        {"a failing update",
+         {}, {}, {}, 10018},
+        {"a failing update goes on with the next type",
          {QStringLiteral("DELETE FROM tipos_de_cuenta WHERE id_tipo_de_cuenta IN ('0002', '0011', '0018')")},
-         {QStringLiteral("INSERT INTO tipos_de_cuenta (id_tipo_de_cuenta, nombre, clasificacion) VALUES ('0011', 'Ventas', 4)")}, -1,
-         {QStringLiteral("0002"), QStringLiteral("0011")}, {QStringLiteral("0011|Ventas|4")}, 16},
+         {QStringLiteral("INSERT INTO tipos_de_cuenta (id_tipo_de_cuenta, nombre, clasificacion) VALUES ('0011', 'Ventas', 4)")},
+         {QStringLiteral("0002"), QStringLiteral("0018")}, {QStringLiteral("0011|Ventas|4")}, 18},
     };
     w_reconciliacion ventana;
     for (const auto& c : casos) {
@@ -649,17 +648,13 @@ TEST_F(SiembraDeTipos, TheEighteenTypesAreAddedWhereMissingAndAFailureStopsForTh
             ASSERT_EQ(otra_conexion->execute(sql), 0);
             ASSERT_EQ(otra_conexion->commit(), 0);
         }
-        EXPECT_EQ(ventana.of_crear_tipos_de_cuenta(lista), c.respuesta);
+        EXPECT_EQ(ventana.of_crear_tipos_de_cuenta(lista), 1) << "whatever happened";
         QStringList al_final;
         for (int fila = leidas + 1; fila <= lista.row_count(); ++fila)
             al_final << lista.get_item_string(fila, u"id_tipo_de_cuenta");
         EXPECT_EQ(al_final, c.agregados);
-        if (c.respuesta == 1) {
-            EXPECT_EQ(lista.modified_count(), 0) << "each stored by its own update";
-            ASSERT_EQ(tr().commit(), 0);
-        } else {
-            ASSERT_EQ(tr().rollback(), 0) << "the caller's rollback";
-        }
+        EXPECT_EQ(lista.modified_count(), 0) << "each stored by its own update, the failed one left out";
+        ASSERT_EQ(tr().commit(), 0);
         QStringList distintos;
         const QStringList guardados = tipos();
         EXPECT_EQ(guardados.size(), c.total);

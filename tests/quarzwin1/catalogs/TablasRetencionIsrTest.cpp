@@ -77,15 +77,15 @@ TEST_F(TablasRetencionIsr, BracketsAreSavedAndUnsoundOnesRefused)
         const char* porcentaje;
         const char* motivo; // empty: saved
     } casos[] = {
-        {"upper bound below the lower one", "1000.00", "500.00", "5", "CK_RETENCION_ISR_TRAMO"},
-        {"upper bound equal to the lower one", "1000.00", "1000.00", "5", "CK_RETENCION_ISR_TRAMO"},
-        {"120 %", "1000.00", "", "120", "CK_RETENCION_ISR_PORCENTAJE"},
-        {"the regime's lower bound twice", "0.01", "", "5", "UQ_RETENCION_ISR"},
+        {"upper bound below the lower one", "1000.00", "500.00", "5", "el límite superior del tramo debe ser mayor que el inferior"},
+        {"upper bound equal to the lower one", "1000.00", "1000.00", "5", "el límite superior del tramo debe ser mayor que el inferior"},
+        {"120 %", "1000.00", "", "120", "el porcentaje debe estar entre 0 y 100"},
+        {"the regime's lower bound twice", "0.01", "", "5", "Ya existe un tramo de retención de ISR"},
         {"a sound bracket", "0.01", "50000.00", "6.5", ""},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.que);
-        const bool nuevo_regimen = QString::fromLatin1(c.motivo).isEmpty();
+        const bool nuevo_regimen = QString::fromUtf8(c.motivo).isEmpty();
         rt::testing::User::click(*w, QStringLiteral("pb_insertar"));
         const int fila = dw.row_count();
         ASSERT_TRUE(escribir(dw, fila, QStringLiteral("regimen"),
@@ -108,7 +108,7 @@ TEST_F(TablasRetencionIsr, BracketsAreSavedAndUnsoundOnesRefused)
                       1);
         } else {
             ASSERT_EQ(usuario.boxes().size(), 1);
-            EXPECT_TRUE(usuario.boxes()[0].text.contains(QString::fromLatin1(c.motivo))) << usuario.boxes()[0].text.toStdString();
+            EXPECT_TRUE(usuario.boxes()[0].text.contains(QString::fromUtf8(c.motivo))) << usuario.boxes()[0].text.toStdString();
             EXPECT_EQ(tramos(), antes);
             EXPECT_EQ(dw.modified_count(), 1) << "the bracket stays to be mended";
             dw.delete_row(fila);

@@ -312,3 +312,37 @@ TEST_F(CambioDeCuenta, TheClosingBalancesFollowTheMovedLines)
     EXPECT_EQ(saldos(marzo), sumas_corridas({periodo(2023, 1), periodo(2023, 2), marzo}).last());
     EXPECT_EQ(resumenes_errados(), 0);
 }
+
+// The document writer's rule holds here too: no line lands on an account with subaccounts,
+// whether it had them when chosen or got them before the save.
+TEST_F(CambioDeCuenta, AnAccountWithSubaccountsNeverReceivesTheLines)
+{
+    ejecutar(QStringLiteral("INSERT INTO cuentas_contables (id_cuenta_contable, idf_empresa, cuenta, nombre, nivel, idf_tipo_de_cuenta, "
+                            "idf_cuenta_padre) SELECT 'K-P1', idf_empresa, 'E.1', 'Subcuenta de E', 2, idf_tipo_de_cuenta, 'K-E' "
+                            "FROM cuentas_contables WHERE id_cuenta_contable = 'A'"));
+    w_proceso_cambiar_cuenta_detalles* w = abrir_marzo_en("A");
+    ASSERT_NE(w, nullptr);
+    {
+        Answers usuario;
+        usuario.respond(k_cuentas, QStringLiteral("E")).box(1);
+        User::click(w->uo_1()->boton(1));
+        ASSERT_TRUE(usuario.all_used());
+        const QString texto = usuario.boxes().last().text;
+        EXPECT_TRUE(texto.startsWith(QStringLiteral("No se cambió ningún detalle.\nDocumento "))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("tiene subcuentas"))) << texto.toStdString();
+        EXPECT_EQ(w->dw_1()->modified_count(), 0);
+    }
+    // Chosen while it had none; the subaccount comes before the save.
+    ejecutar(QStringLiteral("UPDATE cuentas_contables SET idf_cuenta_padre = NULL WHERE id_cuenta_contable = 'K-P1'"));
+    Answers usuario;
+    cambiar_a(*w, QStringLiteral("E"), usuario);
+    ejecutar(QStringLiteral("UPDATE cuentas_contables SET idf_cuenta_padre = 'K-E' WHERE id_cuenta_contable = 'K-P1'"));
+    usuario.box(k_confirmar, 1).box(1);
+    salvar(*w);
+    ASSERT_TRUE(usuario.all_used());
+    EXPECT_TRUE(usuario.boxes().last().text.contains(QStringLiteral("tiene subcuentas"))) << usuario.boxes().last().text.toStdString();
+    EXPECT_TRUE(lineas_en(QStringLiteral("K-E")).isEmpty());
+    EXPECT_EQ(lineas_en(QStringLiteral("A")), lineas_de_a);
+    usuario.box(k_sin_guardar, 2);
+    EXPECT_TRUE(w->close());
+}

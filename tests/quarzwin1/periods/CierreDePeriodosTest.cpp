@@ -21,6 +21,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include <memory>
+
 
 using rt::testing::Answers;
 
@@ -44,6 +46,20 @@ protected:
         ASSERT_EQ(w.dw_1()->set_row(fila), 1);
         rt::testing::User::click(w.uo_1()->boton(1));
     }
+    // Another station in the middle of a save into `en` holds the period's row; this station
+    // then waits for a lock one second only (until the test sets espera_ back).
+    std::unique_ptr<rt::Transaction> estacion_guardando(const QString& en)
+    {
+        auto otra = conexion.database().connect();
+        if (!otra || otra->execute(QStringLiteral("UPDATE periodos_mensuales SET sq_doctos_en_periodo = sq_doctos_en_periodo + 1 "
+                                                  "WHERE id_periodo_mensual = ?"),
+                                   {en}) != 0)
+            return nullptr;
+        espera_ = tr().lock_timeout;
+        tr().lock_timeout = 1;
+        EXPECT_EQ(tr().commit(), 0);
+        return otra;
+    }
     void abrir_y_cerrar(const QString& periodo, Answers& usuario)
     {
         w_proceso_abrir_cerrar_periodos* w = abrir();
@@ -52,6 +68,8 @@ protected:
         EXPECT_TRUE(usuario.all_used());
         EXPECT_TRUE(w->close());
     }
+
+    int espera_ = 10;
 };
 
 } // namespace
@@ -233,26 +251,22 @@ TEST_F(Cierres, ABalanceTooLargeToStoreLeavesItsPeriodOpen)
 
 TEST_F(Cierres, APeriodAnotherStationHoldsOrDeletedIsLeftAsItWas)
 {
-    auto otra = conexion.database().connect();
+    auto otra = estacion_guardando(periodo(2023, 1));
     ASSERT_TRUE(otra);
-    ASSERT_EQ(otra->execute(QStringLiteral("UPDATE periodos_mensuales SET sq_doctos_en_periodo = 1 WHERE id_periodo_mensual = ?"),
-                            {periodo(2023, 1)}),
-              0);
-    const int espera = tr().lock_timeout;
-    tr().lock_timeout = 1;
-    ASSERT_EQ(tr().commit(), 0);
     w_proceso_abrir_cerrar_periodos* w = abrir();
     ASSERT_NE(w, nullptr);
     Answers usuario;
     usuario.box(k_cerrar, 1).box(1);
     cambiar(*w, periodo(2023, 1));
     ASSERT_TRUE(usuario.all_used());
-    EXPECT_TRUE(usuario.boxes().last().text.startsWith(QStringLiteral("No pude cerrar el periodo Enero de 2023\n")));
+    EXPECT_EQ(usuario.boxes().last().text,
+              QStringLiteral("No pude cerrar el periodo Enero de 2023\nOtro usuario todavía está guardando documentos en «Enero de 2023»; "
+                             "el período sigue abierto. Intente de nuevo en un momento."));
     EXPECT_EQ(estado(periodo(2023, 1)), QStringLiteral("S"));
     EXPECT_TRUE(saldos(periodo(2023, 1)).isEmpty());
     ASSERT_EQ(otra->rollback(), 0);
 
-    tr().lock_timeout = espera;
+    tr().lock_timeout = espera_;
     ASSERT_EQ(tr().commit(), 0);
     EXPECT_TRUE(w->close());
 
@@ -411,4 +425,25 @@ TEST_F(Cierres, AKilledRunLeavesEachPeriodWholeOrAsItWas)
         }
         EXPECT_GE(cerrados, std::min(m.periodo, int(periodos.size())) - 1);
     }
+}
+
+// A save going on in a later month of the year neither blocks the close nor is blocked by it:
+// the close leaves that month's row alone.
+TEST_F(Cierres, ASaveInALaterMonthDoesNotStopTheClose)
+{
+    auto otra = estacion_guardando(periodo(2023, 3));
+    ASSERT_TRUE(otra);
+    w_proceso_abrir_cerrar_periodos* w = abrir();
+    ASSERT_NE(w, nullptr);
+    Answers usuario;
+    usuario.box(k_cerrar, 1);
+    cambiar(*w, periodo(2023, 1));
+    EXPECT_TRUE(usuario.all_used());
+    EXPECT_EQ(w->st_mensaje()->text(), QStringLiteral("Proceso de cierre terminado"));
+    EXPECT_EQ(estado(periodo(2023, 1)), QStringLiteral("N"));
+    EXPECT_EQ(otra->commit(), 0) << "the other station's save goes through";
+    EXPECT_EQ(estado(periodo(2023, 3)), QStringLiteral("S"));
+    tr().lock_timeout = espera_;
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_TRUE(w->close());
 }

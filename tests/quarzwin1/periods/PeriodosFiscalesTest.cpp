@@ -385,3 +385,51 @@ TEST_F(AnosFiscales, ANewYearsFirstMonthClosesInTheClosingWindow)
     EXPECT_EQ(saldos(enero), (QMap<QString, QString>{{"A", "10.00"}, {"B", "-10.00"}}));
     EXPECT_TRUE(cierre->close());
 }
+
+// The months grid never lets the document counter go below a number in use, nor writes back
+// a counter that another station moved on since the grid read it.
+TEST_F(AnosFiscales, TheDocumentCounterIsNeverTypedBelowANumberInUseNorSavedOverANewerOne)
+{
+    const QString marzo = periodo(2023, 3);
+    documento(marzo, {{"A", "1", "0"}, {"B", "0", "1"}});
+    ejecutar(QStringLiteral("UPDATE documentos_contables SET secuencia_mes_fiscal = 5 WHERE id_documento_contable = 'D1'"));
+    ejecutar(QStringLiteral("UPDATE periodos_mensuales SET sq_doctos_en_periodo = 5 WHERE id_periodo_mensual = ?"), {marzo});
+    w_periodos_fiscales* w = abrir();
+    ASSERT_NE(w, nullptr);
+    rt::DataWindow& meses = *w->idw_meses();
+    ASSERT_EQ(meses.get_item_string(3, QStringLiteral("id_periodo_mensual")), marzo);
+    meses.set_row(3);
+    meses.set_column(QStringLiteral("sq_doctos_en_periodo"));
+    {
+        meses.set_text(QStringLiteral("4"));
+        Answers usuario;
+        usuario.box(1);
+        meses.accept_text();
+        ASSERT_TRUE(usuario.all_used());
+        EXPECT_TRUE(usuario.boxes().last().text.contains(QStringLiteral("no puede ser menor que 5, el número más alto")))
+            << usuario.boxes().last().text.toStdString();
+        EXPECT_EQ(meses.get_item_number(3, QStringLiteral("sq_doctos_en_periodo")), 5.0) << "the old value comes back";
+    }
+    meses.set_text(QStringLiteral("8"));
+    ASSERT_EQ(meses.accept_text(), 1);
+    EXPECT_EQ(meses.get_item_number(3, QStringLiteral("sq_doctos_en_periodo")), 8.0);
+    // Another station numbers a document in March meanwhile.
+    {
+        auto otra = conexion.database().connect();
+        ASSERT_EQ(otra->execute(QStringLiteral("UPDATE periodos_mensuales SET sq_doctos_en_periodo = sq_doctos_en_periodo + 1 "
+                                               "WHERE id_periodo_mensual = ?"),
+                                {marzo}),
+                  0);
+        ASSERT_EQ(otra->commit(), 0);
+    }
+    {
+        Answers usuario;
+        usuario.box(1);
+        boton(*w, "pb_salvar");
+        ASSERT_TRUE(usuario.all_used());
+        EXPECT_TRUE(usuario.boxes().last().text.startsWith(QStringLiteral("No se guardó ningún cambio."))) << usuario.boxes().last().text.toStdString();
+    }
+    EXPECT_EQ(contar(QStringLiteral("SELECT sq_doctos_en_periodo FROM periodos_mensuales WHERE id_periodo_mensual = ?"), {marzo}), 6);
+    meses.reset_update();
+    EXPECT_TRUE(w->close());
+}

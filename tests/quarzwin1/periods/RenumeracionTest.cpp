@@ -35,8 +35,10 @@ protected:
         LibroDePeriodos::SetUp();
         const char* descripciones[] = {"b", "c", "a"};
         const int numeros[] = {7, 3, 9};
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 3; ++i)
             documento(marzo, {{"A", "1", "0"}, {"B", "0", "1"}});
+        // Last first: a number is unique in its period at every step.
+        for (int i = 2; i >= 0; --i) {
             ejecutar(QStringLiteral("UPDATE documentos_contables SET secuencia_mes_fiscal = ?, descripcion = ? WHERE id_documento_contable = ?"),
                      {numeros[i], QString::fromLatin1(descripciones[i]), QStringLiteral("D%1").arg(i + 1)});
         }

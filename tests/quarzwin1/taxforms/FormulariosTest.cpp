@@ -242,6 +242,7 @@ TEST_F(Formularios, TheWindowsKeysPostTheirEvents)
         {Keyboard::F1 + 10, Keyboard::FlagControl, "| ue_salvar"},
         {Keyboard::F1 + 3, Keyboard::FlagShift, "| dw_1.ue_agregar_fila"},
         {Keyboard::F1 + 11, 3, "| ue_imprimir"},
+        {Keyboard::F1 + 5, 0, "| ue_anular"},
         {Keyboard::F1 + 6, 0, "| ue_plantilla_aplicar"},
         {Keyboard::F1 + 6, Keyboard::FlagShift, "| ue_plantilla_guardar"},
         {Keyboard::F1 + 6, Keyboard::FlagControl, "|"},
@@ -446,7 +447,25 @@ TEST_F(Formularios, BadEditsAreRefusedWithNothingWrittenAndKept)
         {"a period without a forms document", "P03",
          [](w_periodos_mensuales_formularios& w) { w.dw_1()->set_item(1, u"form_iva_numero", QStringLiteral("1")); },
          "El período no tiene documento de formularios; no se pueden grabar los cambios."},
+        // The document writer's own rules.
+        {"an account with subaccounts", "P01",
+         [](w_periodos_mensuales_formularios& w) { w.dw_2()->set_item(1, u"cuenta", QStringLiteral("C")); },
+         "La cuenta C de la línea 1 tiene subcuentas: los montos van en sus subcuentas."},
+        {"a line without an amount", "P01",
+         [](w_periodos_mensuales_formularios& w) {
+             const int fila = w.dw_2()->insert_row(0);
+             w.dw_2()->set_item(fila, u"cuenta", QStringLiteral("B"));
+             w.dw_2()->set_item(fila, u"debe", rt::Decimal(0));
+         },
+         "La línea 3 no tiene monto ni en el debe ni en el haber."},
+        {"a line on both sides", "P01",
+         [](w_periodos_mensuales_formularios& w) { w.dw_2()->set_item(1, u"haber", rt::Decimal(100)); },
+         "La línea 1 tiene monto en el debe y en el haber: cada línea va a un solo lado."},
     };
+    // C becomes a header account.
+    ejecutar(QStringLiteral("INSERT INTO cuentas_contables (id_cuenta_contable, idf_empresa, cuenta, nombre, nivel, "
+                            "idf_tipo_de_cuenta, idf_cuenta_padre) SELECT 'CC1', idf_empresa, 'C.1', 'Subcuenta de C', 2, "
+                            "idf_tipo_de_cuenta, 'CC' FROM cuentas_contables WHERE id_cuenta_contable = 'CC'"));
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         w_periodos_mensuales_formularios* w = abrir(QString::fromLatin1(c.periodo));
@@ -628,4 +647,72 @@ TEST_F(Formularios, VoidingTheDocumentAsksThenLeavesItPendingUntilSaved)
     EXPECT_EQ(leer(QStringLiteral("SELECT estado_del_documento || '/' || valor || '/' || (SELECT COUNT(*) FROM detalles_de_documentos "
                                   "WHERE idf_documento_contable = 'FP01') FROM documentos_contables WHERE id_documento_contable = 'FP01'")),
               QStringLiteral("N/0.00/0"));
+}
+
+TEST_F(Formularios, TheBarAndF6ReachTheVoidAndTheBarTheDelete)
+{
+    const QString anular = QStringLiteral("¿Está seguro que desea anular el documento?");
+    w_periodos_mensuales_formularios* w = abrir(k_enero);
+    ASSERT_NE(w, nullptr);
+    const struct {
+        const char* nombre;
+        std::function<void()> pedir;
+        QString pregunta;
+    } caminos[] = {
+        {"the void button", [&] { User::click(w->uo_botones()->boton(4)); }, anular},
+        {"F6 in the lines", [&] { User::key(*w->dw_2(), Qt::Key_F6); }, anular},
+        {"F6 in the header", [&] { User::key(*w->dw_1(), Qt::Key_F6); }, anular},
+        {"the delete button", [&] { User::click(w->uo_botones()->boton(3)); }, k_eliminar},
+    };
+    for (const auto& c : caminos) {
+        SCOPED_TRACE(c.nombre);
+        en_celda(*w, 1, QStringLiteral("cuenta"));
+        Answers usuario;
+        usuario.box(c.pregunta, 2);
+        c.pedir();
+        rt::Application::process_posted();
+        EXPECT_TRUE(usuario.all_used());
+        EXPECT_EQ(usuario.shown().size(), 1) << "asked once";
+        EXPECT_EQ(w->dw_1()->modified_count() + w->dw_1()->deleted_count() + w->dw_2()->deleted_count(), 0);
+    }
+    {
+        SCOPED_TRACE("the void answered Yes, then saved");
+        Answers usuario;
+        usuario.box(anular, 1);
+        User::click(w->uo_botones()->boton(4));
+        EXPECT_EQ(w->dw_2()->deleted_count(), 2);
+        EXPECT_EQ(w->of_salvar(), 1);
+        EXPECT_EQ(leer(QStringLiteral("SELECT estado_del_documento FROM documentos_contables WHERE id_documento_contable = 'FP01'")),
+                  QStringLiteral("N"));
+    }
+    // Nothing to delete or void: a closed period, or one without a document.
+    for (const QString& periodo : {k_febrero, k_marzo}) {
+        SCOPED_TRACE(periodo.toStdString());
+        Answers usuario;
+        usuario.respond(QStringLiteral("w_seleccion_de_periodo"), periodo);
+        User::click(w->uo_botones()->boton(2));
+        EXPECT_FALSE(w->uo_botones()->boton(3)->isEnabled());
+        EXPECT_FALSE(w->uo_botones()->boton(4)->isEnabled());
+    }
+}
+
+TEST_F(Formularios, TheVersionPopupMarksTheDocumentToBeSaved)
+{
+    w_periodos_mensuales_formularios* w = abrir(k_enero);
+    ASSERT_NE(w, nullptr);
+    rt::DataWindow& dw = *w->dw_1();
+    const struct {
+        const char* elegido;
+        const char* marca; // "" empty
+    } casos[] = {{"Versión 1", "1"}, {"Sin versión", ""}, {"Versión 2", "2"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.elegido);
+        User::choose_in_popup(QString::fromUtf8(c.elegido));
+        User::click(dw, 1, QStringLiteral("version_cxx"), Qt::RightButton);
+        EXPECT_EQ(dw.get_item_string(1, u"version_cxx"), QString::fromLatin1(c.marca));
+    }
+    Answers nadie;
+    EXPECT_EQ(w->of_salvar(), 1);
+    EXPECT_EQ(leer(QStringLiteral("SELECT version_cxx FROM documentos_contables WHERE id_documento_contable = 'FP01'")),
+              QStringLiteral("2"));
 }

@@ -7,7 +7,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -511,9 +510,10 @@ TEST_F(DwEditing, AnItemChosenWithTheMouseFromTheOpenListIsTheOneTaken)
     const int i = box->findText(QStringLiteral("Capital"));
     ASSERT_GE(i, 0);
     const QPoint at = list->visualRect(list->model()->index(i, 0)).center();
-    // A release too soon after the list opens is taken for the end of the click that opened it.
-    QDeadlineTimer later(QApplication::doubleClickInterval() + 100);
-    User::wait_until([&later] { return later.hasExpired(); });
+    // The pointer goes to the item first, as the user's does: until it has moved away from the
+    // click that opened the list, a release is taken for the end of that click (however long
+    // the wait, when the list's timer has not had its turn yet).
+    User::hover(list->viewport(), at);
     User::click(list->viewport(), at);
     ASSERT_TRUE(User::wait_until([list] { return !list->isVisible(); }, 2000)) << "the list did not close";
 

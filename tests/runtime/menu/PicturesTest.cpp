@@ -26,7 +26,7 @@ TEST(Pictures, NamesAsTheProgramWritesThem)
     const qint64 neutral = Pictures::neutral().cacheKey();
     const char* known[] = {"exit!",     "EXIT!",  "DataWindow5!",         "Uncomment!",
                            "find.png",  "FIND.PNG", "C:\\Quarzelo\\graficas\\png\\thunder16x16.png",
-                           "graficas/jpg/SaveToDisk.jpg", "recursos/png/dia13.png"};
+                           "graficas/jpg/SaveToDisk.jpg", "recursos/png/dia13.png", "Copy!", "PDF!"};
     for (const char* name : known) {
         EXPECT_TRUE(Pictures::is_known(name)) << name;
         EXPECT_NE(Pictures::icon(name).cacheKey(), neutral) << name;
@@ -50,4 +50,20 @@ TEST(Pictures, AnImageFileNamedByItsPathIsUsedAsItIs)
     ASSERT_TRUE(image.save(path));
     const QImage shown = Pictures::icon(path).pixmap(16).toImage();
     EXPECT_EQ(shown.pixelColor(8, 8), QColor(Qt::red));
+}
+
+TEST(Pictures, APictureTheThemeLacksIsTheProgramsOwnAtEachSize)
+{
+    const QStringList names = Pictures::theme_names("PDF!");
+    ASSERT_EQ(names.size(), 1);
+    for (const int size : {16, 24, 32}) {
+        const QString file = Pictures::theme_file(names.first(), size);
+        EXPECT_EQ(QImage(file).size(), QSize(size, size)) << file.toStdString();
+        const QImage shown = Pictures::icon("pdf!").pixmap(size).toImage();
+        int red = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                red += shown.pixelColor(x, y).red() > 180 && shown.pixelColor(x, y).green() < 80 ? 1 : 0;
+        EXPECT_GT(red, size) << "the red band of a PDF file at " << size;
+    }
 }

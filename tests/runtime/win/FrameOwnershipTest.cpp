@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 
 #include <cstdlib>
+#include <functional>
 
 using rt::Window;
 using rt::WindowType;
@@ -53,6 +54,9 @@ struct w_fo_otro : w_ventana_de_marco {
 struct w_fo_panel : w_ventana_de_marco {
     w_fo_panel() : w_ventana_de_marco(WindowType::Popup, QStringLiteral("w_fo_panel")) {}
 };
+struct w_fo_lateral : w_ventana_de_marco {
+    w_fo_lateral() : w_ventana_de_marco(WindowType::Popup, QStringLiteral("w_fo_lateral")) { set_side_panel(true); }
+};
 struct w_fo_herramienta : w_ventana_de_marco {
     w_fo_herramienta() : w_ventana_de_marco(WindowType::Tool, QStringLiteral("w_fo_herramienta")) {}
 };
@@ -72,6 +76,7 @@ protected:
         reg.register_class<w_fo_otro>(QStringLiteral("w_fo_otro"));
         reg.register_class<w_fo_panel>(QStringLiteral("w_fo_panel"));
         reg.register_class<w_fo_herramienta>(QStringLiteral("w_fo_herramienta"));
+        reg.register_class<w_fo_lateral>(QStringLiteral("w_fo_lateral"));
         reg.register_class<w_fo_hoja>(QStringLiteral("w_fo_hoja"));
         reg.register_class<w_fo_marco>(QStringLiteral("w_fo_marco"));
         bitacora().clear();
@@ -242,4 +247,49 @@ TEST_F(FrameOwnership, ALayeredSheetFillsTheClientAreaWhateverSizeItGaveItself)
     ASSERT_NE(hoja, nullptr);
     QApplication::processEvents();
     EXPECT_EQ(hoja->sub_window()->size(), frame->mdi_area()->viewport()->size());
+}
+
+TEST_F(FrameOwnership, SheetsAreLaidOutLeftOfTheSidePanelsNeverUnderThem)
+{
+    Window* frame = marco();
+    QWidget* cliente = frame->mdi_area()->parentWidget();
+    const int ancho = cliente->width();
+    Window* hoja = Window::open_sheet(QStringLiteral("w_fo_hoja"), frame, {}, rt::ArrangeOpen::Layered);
+    Window* panel = Window::open(QStringLiteral("w_fo_lateral"));
+    ASSERT_NE(hoja, nullptr);
+    ASSERT_NE(panel, nullptr);
+    panel->widget()->resize(200, 300);
+    // Where the panel's left edge stands in the client area, its window border included.
+    const auto borde = [&] { return cliente->mapFromGlobal(panel->widget()->frameGeometry().topLeft()).x(); };
+    const auto hojas_hasta = [&] {
+        QApplication::processEvents();
+        return frame->mdi_area()->geometry().right() + 1;
+    };
+
+    struct Caso {
+        const char* nombre;
+        std::function<void()> hacer;
+        bool deja_lugar; // the sheets end at the panel's left edge; else they take the whole width
+    };
+    const QList<Caso> casos = {
+        {"a_la_derecha", [&] { panel->widget()->move(cliente->mapToGlobal(QPoint(ancho - 250, 40))); }, true},
+        {"movido_mas_a_la_izquierda", [&] { panel->widget()->move(cliente->mapToGlobal(QPoint(ancho - 400, 40))); }, true},
+        {"oculto", [&] { panel->set_visible(false); }, false},
+        {"visible_otra_vez", [&] { panel->set_visible(true); }, true},
+        {"llevado_a_la_mitad_izquierda", [&] { panel->widget()->move(cliente->mapToGlobal(QPoint(100, 40))); }, false},
+        {"de_vuelta", [&] { panel->widget()->move(cliente->mapToGlobal(QPoint(ancho - 300, 40))); }, true},
+        {"cerrado", [&] { panel->close(); }, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        c.hacer();
+        const int fin = hojas_hasta();
+        if (c.deja_lugar) {
+            EXPECT_EQ(fin, borde());
+        } else {
+            EXPECT_EQ(fin, ancho);
+        }
+        // A sheet that fills the area follows it.
+        EXPECT_EQ(hoja->sub_window()->size(), frame->mdi_area()->viewport()->size());
+    }
 }

@@ -1,0 +1,603 @@
+// Many stations on one company: N processes post balanced documents of 2 to 10 lines into the
+// four open months of one company (one in twenty into a second company) for a set time, while
+// another process closes the first month halfway and a third runs the trial balance every few
+// seconds. Once on a private Firebird server (started as the server tests start theirs), once
+// on the embedded engine shared by all the processes on one file.
+//
+//   bench_estaciones [--segundos N] [--largo] [--estaciones 1,5,10,20] [--solo servidor|embebido]
+//
+// Default: 10 s per round (--largo: 60 s). Prints per round documents/s, lines/s, the p50 and
+// p99 of a save (write and COMMIT), the lock conflicts waited out, failed saves and the month
+// close, and checks: numbers per period without repeats or gaps, ending at the counter; every
+// document balanced; what each station believes committed is in the database; the close's
+// balances equal the month's lines (nothing committed into it after its close); the trial
+// balance's debits equal its credits every time.
+// Goals: on the server at 20 stations no failed save, the close succeeds while the others
+// post, at least 3x the documents/s of one station, p99 under 1 s; embedded, no failed save
+// at 5 stations.
+
+#include "accounting/EscritorDeDocumentos.h"
+#include "accounting/ReintentoPorConflicto.h"
+#include "app/globals.h"
+#include "core/Application.h"
+#include "db/DataSources.h"
+#include "db/FirebirdEnvironment.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "dw/view/DataWindow.h"
+#include "periods/w_proceso_abrir_cerrar_periodos.h"
+#include "platform/Paths.h"
+#include "quarzext.h"
+#include "schema/GeneradorDeLibros.h"
+#include "schema/f_revisar_base_de_datos.h"
+#include "services/n_administrador_de_conexiones.h"
+#include "sheets/u_boton_imagen.h"
+#include "sheets/vo_botones.h"
+#include "win/Responder.h"
+#include "win/Window.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+
+using Escritor = qz::EscritorDeDocumentos;
+
+qint64 ahora() { return QDateTime::currentMSecsSinceEpoch(); }
+
+void esperar_hasta(qint64 momento)
+{
+    while (ahora() < momento)
+        QThread::msleep(std::min<qint64>(50, std::max<qint64>(1, momento - ahora())));
+}
+
+void decir(const QString& linea)
+{
+    std::fputs(qPrintable(linea + u'\n'), stdout);
+    std::fflush(stdout);
+}
+
+// The engine's folders and the data source of the round, in a helper process.
+bool preparar(const QString& datos, const QString& config)
+{
+    rt::Paths::set_data_dir(datos);
+    rt::Paths::set_config_dir(config);
+    QString error;
+    if (!rt::FirebirdEnvironment::prepare(datos, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
+    }
+    quarzext_load();
+    return true;
+}
+
+std::unique_ptr<rt::Transaction> conectar(const QString& dsn)
+{
+    auto tr = std::make_unique<rt::Transaction>();
+    tr->dbms = QStringLiteral("ODBC");
+    tr->dbparm = QStringLiteral("ConnectString='DSN=%1'").arg(dsn);
+    if (tr->connect() != 0) {
+        std::fprintf(stderr, "conexión: %s\n", qPrintable(tr->sql_err_text()));
+        return nullptr;
+    }
+    return tr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A posting station: args datos config dsn usuario semilla inicio fin empresa_a empresa_b.
+
+struct Mes {
+    QString id;
+    QString nombre;
+    QDate fecha;
+};
+
+struct Libros {
+    QList<Mes> meses;
+    QStringList cuentas;
+    QString tipo;
+};
+
+bool leer_libros(rt::Transaction& tr, const QString& empresa, Libros* l)
+{
+    rt::Statement m(tr, QStringLiteral("SELECT id_periodo_mensual, nombre, mes FROM periodos_mensuales WHERE idf_empresa = ? "
+                                       "AND periodo_abierto = 'S' AND correlativo <= 12 ORDER BY mes"));
+    if (m.open({empresa}) != 0)
+        return false;
+    QList<rt::Value> fila;
+    while (m.fetch(fila) == 0)
+        l->meses.append({fila[0].to_string(), fila[1].to_string(), fila[2].to_date().value_or(QDate()).addDays(14)});
+    m.close();
+    rt::Statement c(tr, QStringLiteral("SELECT FIRST 30 c.id_cuenta_contable FROM cuentas_contables c WHERE c.idf_empresa = ? AND NOT EXISTS "
+                                       "(SELECT 1 FROM cuentas_contables h WHERE h.idf_cuenta_padre = c.id_cuenta_contable) ORDER BY c.cuenta"));
+    if (c.open({empresa}) != 0)
+        return false;
+    while (c.fetch(fila) == 0)
+        l->cuentas.append(fila[0].to_string());
+    c.close();
+    return tr.select_into(QStringLiteral("SELECT FIRST 1 id_tipo_de_documento FROM tipos_de_documento WHERE idf_empresa = ? "
+                                         "ORDER BY IIF(nombre_corto = 'PARTIDA', 0, 1), nombre_corto"),
+                          {empresa}, {l->tipo})
+               == 0
+        && !l->meses.isEmpty() && l->cuentas.size() > 2;
+}
+
+int estacion(const QStringList& a)
+{
+    if (a.size() < 11 || !preparar(a[2], a[3]))
+        return 2;
+    auto tr = conectar(a[4]);
+    if (!tr)
+        return 3;
+    const QString usuario = a[5];
+    std::mt19937 azar(a[6].toUInt());
+    const qint64 inicio = a[7].toLongLong();
+    const qint64 fin = a[8].toLongLong();
+    const QStringList empresas = {a[9], a[10]};
+    Libros libros[2];
+    for (int e = 0; e < 2; ++e)
+        if (!leer_libros(*tr, empresas[e], &libros[e]))
+            return 4;
+    tr->commit();
+    esperar_hasta(inicio);
+    int guardados = 0;
+    std::int64_t lineas = 0;
+    int fallas = 0;
+    int rechazos = 0;
+    QStringList latencias;
+    QElapsedTimer reloj;
+    while (ahora() < fin) {
+        const int e = (azar() % 20 == 0 && !libros[1].meses.isEmpty()) ? 1 : 0;
+        Libros& l = libros[e];
+        if (l.meses.isEmpty())
+            break;
+        const Mes mes = l.meses[int(azar() % l.meses.size())];
+        Escritor::Documento d{.id_documento_contable = {}, .idf_empresa = empresas[e], .idf_periodo_mensual = mes.id,
+                              .idf_tipo_de_documento = l.tipo, .fecha = mes.fecha, .numero = {},
+                              .descripcion = QStringLiteral("Carga de %1").arg(usuario), .usuario = usuario};
+        const int n = 2 + int(azar() % 9);
+        std::int64_t suma = 0;
+        for (int i = 0; i < n - 1; ++i) {
+            const std::int64_t centavos = 100 + azar() % 1000000;
+            suma += centavos;
+            d.lineas.append({.idf_cuenta_contable = l.cuentas[int(azar() % l.cuentas.size())], .descripcion = {},
+                             .debe = rt::Decimal::from_scaled(centavos, 2), .haber = 0});
+        }
+        d.lineas.append({.idf_cuenta_contable = l.cuentas[int(azar() % l.cuentas.size())], .descripcion = {}, .debe = 0,
+                         .haber = rt::Decimal::from_scaled(suma, 2)});
+        reloj.start();
+        QString error = Escritor(*tr).escribir(d);
+        if (error.isEmpty() && tr->commit() != 0)
+            error = Escritor::respuesta_de_la_base(*tr);
+        const double ms = reloj.nsecsElapsed() / 1e6;
+        if (error.isEmpty()) {
+            ++guardados;
+            lineas += n;
+            latencias << QString::number(ms, 'f', 2);
+            continue;
+        }
+        tr->rollback();
+        // A month closed meanwhile refuses its documents: the station posts elsewhere.
+        if (error.startsWith(QStringLiteral("El período «%1» está cerrado").arg(mes.nombre))) {
+            ++rechazos;
+            l.meses.removeIf([&](const Mes& m) { return m.id == mes.id; });
+            continue;
+        }
+        if (++fallas <= 3)
+            decir(QStringLiteral("FALLA %1").arg(QString(error).replace(u'\n', u' ')));
+    }
+    decir(QStringLiteral("ESTACION %1 %2 %3 %4 %5 %6").arg(usuario).arg(guardados).arg(lineas).arg(qz::ReintentoPorConflicto::reintentos())
+              .arg(fallas).arg(rechazos));
+    decir(QStringLiteral("LAT ") + latencias.join(u' '));
+    tr->disconnect();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The station that closes the first open month halfway: args datos config dsn empresa cuando.
+
+class SiATodo : public rt::Responder {
+public:
+    int answer_message_box(const rt::MessageBoxRequest& r) override
+    {
+        if (!r.text.startsWith(QStringLiteral("¿Está seguro")))
+            decir(QStringLiteral("CAJA %1").arg(QString(r.text).replace(u'\n', u' ')));
+        return 1;
+    }
+    bool answer_response_window(const rt::ResponseRequest&) override { return true; }
+    void drive(rt::Window&) override {}
+};
+
+int cierre(const QStringList& a)
+{
+    if (a.size() < 7 || !preparar(a[2], a[3]))
+        return 2;
+    SiATodo usuario;
+    rt::Responder::install(&usuario);
+    n_administrador_de_conexiones conexion;
+    if (conexion.of_conectar_dbparm(QStringLiteral("ConnectString='DSN=%1'").arg(a[4])) != 1) {
+        std::fprintf(stderr, "%s\n", qPrintable(conexion.of_get_mensaje()));
+        return 3;
+    }
+    qz::gn_conexion = &conexion;
+    qz::gs_usuario = QStringLiteral("admin");
+    qz::gs_empresa = a[5];
+    esperar_hasta(a[6].toLongLong());
+    auto* w = dynamic_cast<w_proceso_abrir_cerrar_periodos*>(rt::Window::open(QStringLiteral("w_proceso_abrir_cerrar_periodos")));
+    if (!w)
+        return 4;
+    int fila = 0;
+    for (int f = w->dw_1()->row_count(); f >= 1; --f)
+        if (w->dw_1()->get_item_string(f, QStringLiteral("periodo_abierto")) == u"S")
+            fila = f;
+    w->dw_1()->set_row(fila);
+    const QString periodo = w->dw_1()->get_item_string(fila, QStringLiteral("id_periodo_mensual"));
+    QElapsedTimer reloj;
+    reloj.start();
+    w->uo_1()->boton(1)->click();
+    const bool bien = w->st_mensaje()->text() == u"Proceso de cierre terminado";
+    decir(QStringLiteral("CIERRE %1 %2 %3").arg(bien ? QStringLiteral("ok") : QStringLiteral("falla"), periodo).arg(reloj.elapsed()));
+    w->close();
+    qz::gn_conexion = nullptr;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The trial balance every few seconds: args datos config dsn empresa inicio fin.
+
+int balance(const QStringList& a)
+{
+    if (a.size() < 8 || !preparar(a[2], a[3]))
+        return 2;
+    auto tr = conectar(a[4]);
+    if (!tr)
+        return 3;
+    QFile archivo(QStringLiteral(":/reports/definitions/wr_balance_de_saldos.sql"));
+    if (!archivo.open(QIODevice::ReadOnly))
+        return 4;
+    QString sql = QString::fromUtf8(archivo.readAll());
+    // The definition's named arguments, bound in the order they appear.
+    QStringList nombres;
+    static const QRegularExpression argumento(QStringLiteral(":([a-z_]+)"));
+    for (const QRegularExpressionMatch& m : argumento.globalMatch(sql))
+        nombres << m.captured(1);
+    sql.replace(argumento, QStringLiteral("?"));
+    const QString empresa = a[5];
+    QString desde;
+    QString hasta;
+    tr->select_into(QStringLiteral("SELECT FIRST 1 id_periodo_mensual FROM periodos_mensuales WHERE idf_empresa = ? ORDER BY mes"), {empresa},
+                    {desde});
+    tr->select_into(QStringLiteral("SELECT FIRST 1 id_periodo_mensual FROM periodos_mensuales WHERE idf_empresa = ? ORDER BY mes DESC"),
+                    {empresa}, {hasta});
+    rt::Args args;
+    for (const QString& n : std::as_const(nombres))
+        args << (n == u"empresa" ? empresa : n == u"periodo_inicio" ? desde : hasta);
+    esperar_hasta(a[6].toLongLong());
+    int veces = 0;
+    int descuadres = 0;
+    double mas_lento = 0;
+    while (ahora() < a[7].toLongLong()) {
+        QElapsedTimer reloj;
+        reloj.start();
+        rt::Statement s(*tr, sql);
+        if (s.open(args) != 0) {
+            decir(QStringLiteral("FALLA balance: %1").arg(tr->sql_err_text()));
+            return 5;
+        }
+        rt::Decimal debe = 0;
+        rt::Decimal haber = 0;
+        QList<rt::Value> fila;
+        while (s.fetch(fila) == 0)
+            if (fila.value(4).int_or(0) == 1) {
+                debe += fila.value(6).decimal_or(rt::Decimal(0));
+                haber += fila.value(7).decimal_or(rt::Decimal(0));
+            }
+        s.close();
+        tr->commit();
+        ++veces;
+        if (debe != haber)
+            ++descuadres;
+        mas_lento = std::max(mas_lento, reloj.elapsed() / 1000.0);
+        esperar_hasta(ahora() + 3000);
+    }
+    decir(QStringLiteral("BALANCE %1 %2 %3").arg(veces).arg(descuadres).arg(mas_lento, 0, 'f', 2));
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The coordinator of one engine's rounds.
+
+struct Motor {
+    QString nombre;        // "servidor" or "embebido"
+    QString carpeta;       // where the database files lie
+    QString prefijo;       // "" or "host/port:"
+    QString clave;         // SYSDBA's password on the server
+};
+
+struct Fila {
+    int n = 0;
+    double docs_s = 0;
+    double lineas_s = 0;
+    double p50 = 0;
+    double p99 = 0;
+    std::int64_t reintentos = 0;
+    int fallas = 0;
+    QString cierre;
+    QStringList faltas; // invariants broken
+};
+
+QString fuente(const Motor& m, const QString& archivo, const QString& dsn)
+{
+    rt::DataSources::write({dsn, m.prefijo + archivo, QStringLiteral("SYSDBA"), {}, m.clave});
+    return dsn;
+}
+
+bool plantilla(const Motor& m, const QString& archivo, QString* empresa_a, QString* empresa_b)
+{
+    QFile::remove(archivo);
+    QString error;
+    if (!rt::Transaction::create_database(m.prefijo + archivo, &error, QStringLiteral("SYSDBA"), m.clave)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
+    }
+    auto tr = conectar(fuente(m, archivo, QStringLiteral("plantilla")));
+    if (!tr || !qz::aplicar_migraciones(*tr, -1, &error))
+        return false;
+    qz::GeneradorDeLibros::Resultado ra;
+    qz::GeneradorDeLibros::Resultado rb;
+    qz::GeneradorDeLibros::Opciones b;
+    b.nombre = QStringLiteral("Agrícola de Carga, S.A.");
+    b.nombre_corto = QStringLiteral("Carga");
+    b.nit = QStringLiteral("7654321-0");
+    b.semilla = 7;
+    if (!qz::GeneradorDeLibros::generar(*tr, {}, &error, &ra) || !qz::GeneradorDeLibros::generar(*tr, b, &error, &rb)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
+    }
+    // Four open months in the first company, one in the second.
+    tr->execute(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = IIF(correlativo <= 4, 'S', 'N') WHERE idf_empresa = ?"), {ra.id_empresa});
+    tr->execute(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = IIF(correlativo = 1, 'S', 'N') WHERE idf_empresa = ?"), {rb.id_empresa});
+    if (tr->commit() != 0)
+        return false;
+    tr->disconnect();
+    *empresa_a = ra.id_empresa;
+    *empresa_b = rb.id_empresa;
+    return true;
+}
+
+double percentil(std::vector<double>& v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+std::int64_t uno(rt::Transaction& tr, const QString& sql, const rt::Args& args = {})
+{
+    std::int64_t n = -1;
+    if (tr.select_into(sql, args, {n}) != 0)
+        std::fprintf(stderr, "%s\n", qPrintable(tr.sql_err_text()));
+    return n;
+}
+
+Fila ronda(const Motor& m, const QString& yo, const QString& original, int n, int segundos, const QString& empresa_a,
+           const QString& empresa_b)
+{
+    Fila f;
+    f.n = n;
+    const QString archivo = QDir(m.carpeta).filePath(QStringLiteral("ronda%1.fdb").arg(n));
+    QFile::remove(archivo);
+    QFile::copy(original, archivo);
+    QFile::setPermissions(archivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString dsn = fuente(m, archivo, QStringLiteral("ronda%1").arg(n));
+    const QString datos = rt::Paths::data_dir();
+    const QString config = rt::Paths::config_dir();
+    const qint64 inicio = ahora() + 2000 + 100 * n; // every process connected first
+    const qint64 fin = inicio + segundos * 1000;
+    std::vector<std::unique_ptr<QProcess>> procesos;
+    const auto lanzar = [&](const QStringList& args) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::SeparateChannels);
+        p->start(yo, args);
+        procesos.push_back(std::move(p));
+    };
+    for (int e = 0; e < n; ++e)
+        lanzar({QStringLiteral("--estacion"), datos, config, dsn, QStringLiteral("estacion%1").arg(e), QString::number(1000 + e),
+                QString::number(inicio), QString::number(fin), empresa_a, empresa_b});
+    lanzar({QStringLiteral("--cierre"), datos, config, dsn, empresa_a, QString::number(inicio + segundos * 500)});
+    lanzar({QStringLiteral("--balance"), datos, config, dsn, empresa_a, QString::number(inicio), QString::number(fin)});
+
+    std::vector<double> latencias;
+    QHash<QString, std::int64_t> creidos;
+    int guardados = 0;
+    std::int64_t lineas = 0;
+    QString periodo_cerrado;
+    for (auto& p : procesos) {
+        p->waitForFinished(int(fin - ahora()) + 120000);
+        const QStringList salida = QString::fromUtf8(p->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        const QString errores = QString::fromUtf8(p->readAllStandardError()).trimmed();
+        if (p->exitCode() != 0)
+            f.faltas << QStringLiteral("un proceso terminó con %1: %2").arg(p->exitCode()).arg(errores.right(300));
+        for (const QString& linea : salida) {
+            const QStringList c = linea.split(u' ');
+            if (c[0] == u"ESTACION" && c.size() >= 7) {
+                creidos[c[1]] = c[2].toLongLong();
+                guardados += c[2].toInt();
+                lineas += c[3].toLongLong();
+                f.reintentos += c[4].toLongLong();
+                f.fallas += c[5].toInt();
+            } else if (c[0] == u"LAT") {
+                for (qsizetype i = 1; i < c.size(); ++i)
+                    latencias.push_back(c[i].toDouble());
+            } else if (c[0] == u"CIERRE" && c.size() >= 4) {
+                f.cierre = QStringLiteral("%1 (%2 ms)").arg(c[1], c[3]);
+                periodo_cerrado = c[2];
+                if (c[1] != u"ok")
+                    f.faltas << QStringLiteral("el cierre no terminó");
+            } else if (c[0] == u"BALANCE" && c.size() >= 3) {
+                if (c[1].toInt() == 0 || c[2].toInt() != 0)
+                    f.faltas << QStringLiteral("balance de saldos: %1 corridas, %2 descuadradas").arg(c[1], c[2]);
+            } else if (c[0] == u"FALLA" || c[0] == u"CAJA") {
+                std::fprintf(stderr, "  %s\n", qPrintable(linea));
+            }
+        }
+    }
+    f.docs_s = guardados / double(segundos);
+    f.lineas_s = lineas / double(segundos);
+    f.p50 = percentil(latencias, 0.50);
+    f.p99 = percentil(latencias, 0.99);
+
+    auto tr = conectar(dsn);
+    if (!tr) {
+        f.faltas << QStringLiteral("sin conexión para revisar");
+        return f;
+    }
+    // Numbers: 1 to the counter in every period, none twice.
+    const std::int64_t mal_numerados = uno(
+        *tr, QStringLiteral("SELECT COUNT(*) FROM periodos_mensuales m WHERE m.sq_doctos_en_periodo <> "
+                            "(SELECT COUNT(*) FROM documentos_contables d WHERE d.idf_periodo_mensual = m.id_periodo_mensual) "
+                            "OR m.sq_doctos_en_periodo <> (SELECT COUNT(DISTINCT d.secuencia_mes_fiscal) FROM documentos_contables d "
+                            "WHERE d.idf_periodo_mensual = m.id_periodo_mensual) "
+                            "OR m.sq_doctos_en_periodo <> (SELECT COALESCE(MAX(d.secuencia_mes_fiscal), 0) FROM documentos_contables d "
+                            "WHERE d.idf_periodo_mensual = m.id_periodo_mensual)"));
+    if (mal_numerados != 0)
+        f.faltas << QStringLiteral("%1 períodos con números repetidos o que faltan").arg(mal_numerados);
+    const std::int64_t descuadrados = uno(*tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables d WHERE (SELECT COALESCE(SUM(l.debe - l.haber), 0) "
+                                                              "FROM detalles_de_documentos l WHERE l.idf_documento_contable = d.id_documento_contable) <> 0"));
+    if (descuadrados != 0)
+        f.faltas << QStringLiteral("%1 documentos descuadrados").arg(descuadrados);
+    for (auto it = creidos.cbegin(); it != creidos.cend(); ++it) {
+        const std::int64_t en_la_base = uno(*tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE usuario = ?"), {it.key()});
+        if (en_la_base != it.value())
+            f.faltas << QStringLiteral("%1 cree %2 documentos, la base tiene %3").arg(it.key()).arg(it.value()).arg(en_la_base);
+    }
+    if (!periodo_cerrado.isEmpty()) {
+        QString abierto;
+        tr->select_into(QStringLiteral("SELECT periodo_abierto FROM periodos_mensuales WHERE id_periodo_mensual = ?"), {periodo_cerrado}, {abierto});
+        const std::int64_t distintos = uno(
+            *tr, QStringLiteral("SELECT COUNT(*) FROM cuentas_contables c WHERE c.idf_empresa = ? AND "
+                                "COALESCE((SELECT s.saldo FROM saldos_de_cuentas s WHERE s.idf_periodo_mensual = ? AND "
+                                "s.idf_cuenta_contable = c.id_cuenta_contable), 0) <> COALESCE((SELECT SUM(l.debe - l.haber) "
+                                "FROM detalles_de_documentos l JOIN documentos_contables d ON d.id_documento_contable = l.idf_documento_contable "
+                                "WHERE d.idf_periodo_mensual = ? AND l.idf_cuenta_contable = c.id_cuenta_contable), 0)"),
+            {empresa_a, periodo_cerrado, periodo_cerrado});
+        if (abierto != u"N" || distintos != 0)
+            f.faltas << QStringLiteral("el mes cerrado: estado %1, %2 cuentas cuyo saldo no es el de sus líneas").arg(abierto).arg(distintos);
+    } else {
+        f.faltas << QStringLiteral("el cierre no informó");
+    }
+    tr->disconnect();
+    QFile::remove(archivo);
+    return f;
+}
+
+int rondas(const Motor& m, const QString& yo, const QList<int>& estaciones, int segundos)
+{
+    QString empresa_a;
+    QString empresa_b;
+    const QString original = QDir(m.carpeta).filePath(QStringLiteral("plantilla.fdb"));
+    QElapsedTimer reloj;
+    reloj.start();
+    if (!plantilla(m, original, &empresa_a, &empresa_b))
+        return 1;
+    std::printf("\n%s: esquema y dos empresas de demostración en %.1f s; %d s por ronda\n", qPrintable(m.nombre), reloj.elapsed() / 1000.0,
+                segundos);
+    std::printf("| motor | estaciones | documentos/s | líneas/s | p50 ms | p99 ms | conflictos esperados | fallas | cierre del mes | invariantes |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+    std::fflush(stdout);
+    double uno_solo = 0;
+    bool todo_bien = true;
+    for (int n : estaciones) {
+        const Fila f = ronda(m, yo, original, n, segundos, empresa_a, empresa_b);
+        if (n == 1)
+            uno_solo = f.docs_s;
+        std::printf("| %s | %d | %.1f | %.1f | %.1f | %.1f | %lld | %d | %s | %s |\n", qPrintable(m.nombre), n, f.docs_s, f.lineas_s, f.p50,
+                    f.p99, static_cast<long long>(f.reintentos), f.fallas, qPrintable(f.cierre),
+                    f.faltas.isEmpty() ? "bien" : qPrintable(f.faltas.join(QStringLiteral("; "))));
+        std::fflush(stdout);
+        todo_bien = todo_bien && f.faltas.isEmpty() && f.fallas == 0;
+        if (n > 1 && uno_solo > 0)
+            std::printf("  %d estaciones: %.1fx los documentos/s de una\n", n, f.docs_s / uno_solo);
+    }
+    QFile::remove(original);
+    return todo_bien ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    rt::Application runtime;
+    const QStringList args = qapp.arguments();
+    const QString modo = args.value(1);
+    if (modo == u"--estacion")
+        return estacion(args);
+    if (modo == u"--cierre")
+        return cierre(args);
+    if (modo == u"--balance")
+        return balance(args);
+
+    int segundos = args.contains(QStringLiteral("--largo")) ? 60 : 10;
+    if (const qsizetype i = args.indexOf(QStringLiteral("--segundos")); i >= 0)
+        segundos = std::max(2, args.value(i + 1).toInt());
+    QList<int> estaciones = {1, 5, 10, 20};
+    if (const qsizetype i = args.indexOf(QStringLiteral("--estaciones")); i >= 0) {
+        estaciones.clear();
+        for (const QString& n : args.value(i + 1).split(u','))
+            estaciones << std::max(1, n.toInt());
+    }
+    const qsizetype solo_en = args.indexOf(QStringLiteral("--solo"));
+    const QString solo = solo_en >= 0 ? args.value(solo_en + 1) : QString();
+    const QString yo = QCoreApplication::applicationFilePath();
+
+    QTemporaryDir dir;
+    rt::Paths::set_data_dir(dir.path() + QStringLiteral("/data"));
+    rt::Paths::set_config_dir(dir.path() + QStringLiteral("/config"));
+    QString error;
+    if (!rt::FirebirdEnvironment::prepare(rt::Paths::data_dir(), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    quarzext_load();
+
+    // Inside the server's run (tests/server/run-server-tests sets these).
+    const QString servidor = qEnvironmentVariable("QZ_TEST_SERVER");
+    if (modo == u"--servidor") {
+        if (servidor.isEmpty())
+            return 2;
+        return rondas({QStringLiteral("servidor"), qEnvironmentVariable("QZ_TEST_SERVER_DIR"), servidor + u':',
+                       qEnvironmentVariable("QZ_TEST_SERVER_PASSWORD")},
+                      yo, estaciones, segundos);
+    }
+    int rc = 0;
+    if (solo != u"embebido") {
+        // The server's run: this program again, under the script that starts a private server.
+        const QString guion = QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("../tests/server/run-server-tests"));
+        QStringList resto = args.mid(1);
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(guion, QStringList{yo, QStringLiteral("--servidor")} + resto);
+        p.waitForFinished(-1);
+        rc |= p.exitCode();
+    }
+    if (solo != u"servidor")
+        rc |= rondas({QStringLiteral("embebido"), rt::Paths::data_dir(), QString(), QString()}, yo, estaciones, segundos);
+    return rc;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// A file that a tool writes under a name of its own beside its final one, and that takes the
+// final name only once it is complete: a run that fails, is cancelled or is killed (the program
+// with it) never leaves a half-made file under the name the user was promised. The temporary
+// name carries the program's process id, so the next run in that folder knows a leftover of a
+// run that no longer lives and removes it.
+class n_archivo_en_curso {
+public:
+    explicit n_archivo_en_curso(QString final);
+    // Removes the temporary file unless it took its final name or was let go.
+    ~n_archivo_en_curso();
+    n_archivo_en_curso(const n_archivo_en_curso&) = delete;
+    n_archivo_en_curso& operator=(const n_archivo_en_curso&) = delete;
+
+    const QString& of_final() const { return final_; }
+    const QString& of_temporal() const { return temporal_; }
+
+    // Gives the complete file its final name, never over a file that is there by now. False
+    // with the reason in Spanish.
+    bool of_colocar(QString* error);
+    // The tool still writes it: it stays where it is.
+    void of_soltar() { soltado_ = true; }
+
+    // Removes the temporary files of runs whose program no longer runs, from `carpeta`.
+    static void of_limpiar(const QString& carpeta);
+
+private:
+    QString final_;
+    QString temporal_;
+    bool soltado_ = false;
+};

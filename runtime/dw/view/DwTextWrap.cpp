@@ -1,0 +1,148 @@
+#include "dw/view/DwTextWrap.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QTextLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace rt {
+
+namespace {
+
+// The layout's device: 96 dots per inch whatever the screen's resolution.
+const QImage& device()
+{
+    static const QImage image = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        i.setDotsPerMeterX(3780); // 96.01 dots per inch, rounded to 96
+        i.setDotsPerMeterY(3780);
+        return i;
+    }();
+    return image;
+}
+
+bool is_space(QChar c) { return c == u' ' || c == u'\t'; }
+
+// Letters the advance table measures: Latin-1 but its control characters, and line breaks.
+bool is_latin1(const QString& text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 256 || (u < 32 && u != u'\n' && u != u'\r' && u != u'\t') || (u >= 127 && u < 160))
+            return false;
+    }
+    return true;
+}
+
+QString right_trimmed(QStringView s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && (is_space(s[n - 1]) || s[n - 1] == QChar::LineSeparator))
+        --n;
+    return s.first(n).toString().replace(u'\t', u' ');
+}
+
+} // namespace
+
+DwTextWrap::DwTextWrap(const QFont& font, double width) : font_(font), width_(std::max(0.0, width))
+{
+    line_height_ = QFontMetricsF(font_, &device()).lineSpacing();
+    advances_.fill(std::numeric_limits<double>::quiet_NaN());
+}
+
+double DwTextWrap::letter(char16_t c) const
+{
+    double& a = advances_[c];
+    if (std::isnan(a))
+        a = QFontMetricsF(font_, &device()).horizontalAdvance(QChar(c));
+    return a;
+}
+
+double DwTextWrap::advance(const QString& text) const
+{
+    if (!is_latin1(text))
+        return QFontMetricsF(font_, &device()).horizontalAdvance(text);
+    double w = 0;
+    for (QChar c : text)
+        w += letter(is_space(c) ? u' ' : c.unicode());
+    return w;
+}
+
+QStringList DwTextWrap::wrap(const QString& text) const
+{
+    if (!is_latin1(text))
+        return wrap_shaped(text);
+    QStringList out;
+    QString plain = text;
+    plain.remove(u'\r');
+    for (QStringView paragraph : QStringView(plain).split(u'\n'))
+        wrap_latin1(paragraph, out);
+    return out;
+}
+
+void DwTextWrap::wrap_latin1(QStringView p, QStringList& out) const
+{
+    const double limit = width_ * (1 + 1e-9) + 1e-9;
+    const double space_width = letter(u' ');
+    qsizetype start = 0;  // first letter of the line being filled
+    qsizetype space = -1; // the line's last space after its first letter
+    double w = 0;
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        if (is_space(p[i])) {
+            space = i;
+            w += space_width;
+            continue;
+        }
+        const double a = letter(p[i].unicode());
+        if (w + a > limit && i > start) {
+            qsizetype next = i;
+            if (space > start) {
+                out << right_trimmed(p.sliced(start, space - start));
+                next = space + 1;
+            } else {
+                out << right_trimmed(p.sliced(start, i - start));
+            }
+            while (next < i && is_space(p[next]))
+                ++next;
+            start = next;
+            space = -1;
+            w = 0;
+            for (qsizetype k = start; k < i; ++k)
+                w += letter(p[k].unicode());
+        }
+        w += a;
+    }
+    out << right_trimmed(p.sliced(start));
+}
+
+QStringList DwTextWrap::wrap_shaped(const QString& text) const
+{
+    const auto cached = shaped_.constFind(text);
+    if (cached != shaped_.constEnd())
+        return *cached;
+    QString plain = text;
+    plain.remove(u'\r');
+    plain.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(plain, font_, &device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList out;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width_);
+        out << right_trimmed(QStringView(plain).sliced(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    if (out.isEmpty())
+        out << QString();
+    // A report has few texts beyond Latin-1; the cap keeps a pathological one bounded.
+    if (shaped_.size() > 50000)
+        shaped_.clear();
+    shaped_.insert(text, out);
+    return out;
+}
+
+} // namespace rt

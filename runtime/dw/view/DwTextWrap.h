@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace rt {
+
+// Breaks texts into the lines that fit a width, measured with one set of font metrics for every
+// device: those of an image at 96 dots per inch, the layout's own unit. The layout decides the
+// lines and the rows' heights once, and the screen, the print preview, the printer and the PDF
+// draw those lines as they are, so their pages break alike.
+//
+// Lines break at spaces; a word wider than the width breaks between letters; a line feed
+// starts a new line. Texts of the Latin-1 letters are measured by adding their letters'
+// advances, which costs a table look-up per letter; other texts go through Qt's text layout
+// once per distinct text.
+class DwTextWrap {
+public:
+    DwTextWrap(const QFont& font, double width);
+
+    const QFont& font() const { return font_; }
+    double width() const { return width_; }
+    // Distance between the tops of two lines.
+    double line_height() const { return line_height_; }
+    // Width of a text on one line, as the wrapping measures it.
+    double advance(const QString& text) const;
+
+    // The lines of `text` (one, the text itself, when it fits).
+    QStringList wrap(const QString& text) const;
+
+private:
+    double letter(char16_t c) const;
+    void wrap_latin1(QStringView paragraph, QStringList& out) const;
+    QStringList wrap_shaped(const QString& text) const;
+
+    QFont font_;
+    double width_;
+    double line_height_;
+    mutable std::array<double, 256> advances_;
+    mutable QHash<QString, QStringList> shaped_; // texts beyond Latin-1, by text
+};
+
+} // namespace rt

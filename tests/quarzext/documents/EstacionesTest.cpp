@@ -1,0 +1,173 @@
+// Several stations post into the open months of one company while another one closes the
+// first of them, as an office does on a Firebird server: run by tests/server/run-server-tests
+// (the suite's name keeps it out of the ordinary run).
+#include "LibrosDeDocumentos.h"
+
+#include "db/Transaction.h"
+#include "dw/view/DataWindow.h"
+#include "periods/w_proceso_abrir_cerrar_periodos.h"
+#include "sheets/u_boton_imagen.h"
+#include "sheets/vo_botones.h"
+#include "support/TestDatabase.h"
+#include "testing/Answers.h"
+#include "testing/User.h"
+#include "win/Window.h"
+
+#include <QLabel>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+using Escritor = qz::EscritorDeDocumentos;
+
+namespace {
+
+class Server : public LibrosDeDocumentos {
+protected:
+    QString periodo_de(int correlativo)
+    {
+        return texto(QStringLiteral("SELECT m.id_periodo_mensual FROM periodos_mensuales m JOIN periodos_anuales p ON p.id_periodo_anual = "
+                                    "m.idf_periodo_anual WHERE m.idf_empresa = ? AND p.ano = ? AND m.correlativo = ?"),
+                     {demo, std::int16_t(ano), std::int16_t(correlativo)});
+    }
+};
+
+struct Estacion {
+    int guardados = 0;
+    int rechazos_por_cierre = 0;
+    QStringList fallas;
+};
+
+} // namespace
+
+TEST_F(Server, StationsPostingIntoOpenMonthsNeverFailAndTheFirstMonthClosesMeanwhile)
+{
+    if (!TestDatabase::on_server())
+        GTEST_SKIP() << "Sin servidor: tests/server/run-server-tests lo corre con uno";
+    constexpr int k_estaciones = 4;
+    constexpr int k_documentos = 30; // per station
+    const QString marzo = periodo_de(3);
+    const QString abril = periodo_de(4);
+    // January, March and April open; nothing before January open, so its close asks only once.
+    ASSERT_EQ(tr().execute(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'S' WHERE id_periodo_mensual IN (?, ?, ?)"),
+                           {enero, marzo, abril}),
+              0);
+    ASSERT_EQ(tr().execute(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'N' WHERE idf_empresa = ? AND mes < "
+                                          "(SELECT mes FROM periodos_mensuales WHERE id_periodo_mensual = ?)"),
+                           {demo, enero}),
+              0);
+    ASSERT_EQ(tr().commit(), 0);
+    const QList<QPair<QString, QDate>> meses = {{enero, QDate(ano, 1, 15)}, {marzo, QDate(ano, 3, 15)}, {abril, QDate(ano, 4, 15)}};
+    QHash<QString, std::int64_t> contador_antes;
+    for (const auto& [periodo, fecha] : meses)
+        contador_antes[periodo] = contador(periodo);
+    const QString cerrado = QStringLiteral("El período «%1» está cerrado").arg(texto(QStringLiteral("SELECT nombre FROM periodos_mensuales WHERE id_periodo_mensual = ?"), {enero}));
+
+    std::atomic<int> guardados = 0;
+    std::vector<Estacion> estaciones(k_estaciones);
+    std::vector<std::unique_ptr<rt::Transaction>> conexiones;
+    for (int e = 0; e < k_estaciones; ++e) {
+        conexiones.push_back(conexion.database().connect());
+        ASSERT_NE(conexiones.back(), nullptr);
+    }
+    std::vector<std::thread> hilos;
+    for (int e = 0; e < k_estaciones; ++e) {
+        hilos.emplace_back([&, e] {
+            rt::Transaction& t = *conexiones[e];
+            Estacion& yo = estaciones[e];
+            QList<QPair<QString, QDate>> abiertos = meses;
+            for (int i = 0; i < k_documentos && !abiertos.isEmpty(); ++i) {
+                const auto& [periodo, fecha] = abiertos[(i + e) % abiertos.size()];
+                Escritor::Documento d = documento();
+                d.idf_periodo_mensual = periodo;
+                d.fecha = fecha;
+                d.usuario = QStringLiteral("estacion%1").arg(e);
+                // 2 to 10 lines: cash debits, one sales credit of their sum.
+                d.lineas.clear();
+                rt::Decimal suma = 0;
+                for (int l = 0; l < 1 + (i + e) % 9; ++l) {
+                    const rt::Decimal monto(10 + l);
+                    d.lineas.append({.idf_cuenta_contable = caja, .debe = monto});
+                    suma += monto;
+                }
+                d.lineas.append({.idf_cuenta_contable = ventas, .haber = suma});
+                QString error = Escritor(t).escribir(d);
+                if (error.isEmpty() && t.commit() != 0)
+                    error = t.sql_err_text();
+                if (error.isEmpty()) {
+                    ++yo.guardados;
+                    ++guardados;
+                    continue;
+                }
+                t.rollback();
+                if (error.startsWith(cerrado)) {
+                    ++yo.rechazos_por_cierre;
+                    abiertos.removeIf([&](const auto& m) { return m.first == enero; });
+                } else {
+                    yo.fallas << error;
+                }
+            }
+        });
+    }
+    // January closes once the stations are well under way.
+    while (guardados < k_estaciones * k_documentos / 4)
+        std::this_thread::yield();
+    auto* w = dynamic_cast<w_proceso_abrir_cerrar_periodos*>(rt::Window::open(QStringLiteral("w_proceso_abrir_cerrar_periodos")));
+    ASSERT_NE(w, nullptr);
+    int fila = 0;
+    for (int f = 1; f <= w->dw_1()->row_count(); ++f)
+        if (w->dw_1()->get_item_string(f, QStringLiteral("id_periodo_mensual")) == enero)
+            fila = f;
+    w->dw_1()->set_row(fila);
+    {
+        rt::testing::Answers usuario;
+        usuario.box(QStringLiteral("¿Está seguro que desea cerrar el período?"), 1);
+        rt::testing::User::click(w->uo_1()->boton(1));
+        EXPECT_TRUE(usuario.all_used());
+    }
+    EXPECT_EQ(w->st_mensaje()->text(), QStringLiteral("Proceso de cierre terminado"));
+    EXPECT_TRUE(w->close());
+    for (std::thread& h : hilos)
+        h.join();
+
+    int suma = 0;
+    for (int e = 0; e < k_estaciones; ++e) {
+        SCOPED_TRACE(e);
+        EXPECT_EQ(estaciones[e].fallas, QStringList()) << "no save fails because another station saved";
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE usuario = ?"), {QStringLiteral("estacion%1").arg(e)}),
+                  estaciones[e].guardados)
+            << "what the station believes committed is in the database";
+        suma += estaciones[e].guardados;
+    }
+    EXPECT_GT(suma, k_estaciones * k_documentos / 4);
+    EXPECT_EQ(texto(QStringLiteral("SELECT periodo_abierto FROM periodos_mensuales WHERE id_periodo_mensual = ?"), {enero}), QStringLiteral("N"));
+    // Numbers: one more per document, none twice, the counter on the last.
+    for (const auto& [periodo, fecha] : meses) {
+        SCOPED_TRACE(periodo.toStdString());
+        const std::int64_t nuestros =
+            contar(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE idf_periodo_mensual = ? AND usuario STARTING WITH 'estacion'"),
+                   {periodo});
+        EXPECT_EQ(contador(periodo), contador_antes[periodo] + nuestros);
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(DISTINCT secuencia_mes_fiscal) FROM documentos_contables WHERE idf_periodo_mensual = ? "
+                                        "AND secuencia_mes_fiscal > ?"),
+                         {periodo, contador_antes[periodo]}),
+                  nuestros);
+        EXPECT_EQ(contar(QStringLiteral("SELECT COALESCE(MAX(secuencia_mes_fiscal), 0) FROM documentos_contables WHERE idf_periodo_mensual = ?"),
+                         {periodo}),
+                  contador(periodo));
+    }
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM documentos_contables d WHERE (SELECT COALESCE(SUM(l.debe - l.haber), 0) "
+                                    "FROM detalles_de_documentos l WHERE l.idf_documento_contable = d.id_documento_contable) <> 0")),
+              0)
+        << "every document balanced";
+    // The close's balances hold every line of January: none landed after it.
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM cuentas_contables c WHERE c.idf_empresa = ? AND "
+                                    "COALESCE((SELECT s.saldo FROM saldos_de_cuentas s WHERE s.idf_periodo_mensual = ? AND s.idf_cuenta_contable = c.id_cuenta_contable), 0) "
+                                    "<> COALESCE((SELECT SUM(l.debe - l.haber) FROM detalles_de_documentos l JOIN documentos_contables d "
+                                    "ON d.id_documento_contable = l.idf_documento_contable WHERE d.idf_periodo_mensual = ? "
+                                    "AND l.idf_cuenta_contable = c.id_cuenta_contable), 0)"),
+                     {demo, enero, enero}),
+              0);
+}
