@@ -5,9 +5,11 @@
 // alternating the order. Goals: all rows of each report at most 1.5 times the raw fetch.
 //
 //   bench_sql_de_reportes [--lineas N] [--anos N] [--rondas N] [--base archivo.fdb]
-//                         [--sql clase=archivo.sql ...] [--solo clase,...] [--volcar carpeta]
+//                         [--sql clase=archivo.sql ...] [--tambien clase=archivo.sql ...]
+//                         [--solo clase,...] [--volcar carpeta]
 //
-// --sql runs a class with another SQL text (to try one); the row count and a digest of every
+// --sql runs a class with another SQL text (to try one), --tambien runs it besides the class's
+// own in the same rounds (to compare two texts in one run); the row count and a digest of every
 // value in order are printed, so two texts can be compared; --volcar writes each report's rows
 // to <carpeta>/<clase>.tsv.
 #include "OpcionesDeLibros.h"
@@ -129,6 +131,7 @@ int main(int argc, char** argv)
     QStringList clases = {QStringLiteral("wr_libro_mayor_con_acumulado"), QStringLiteral("wr_libro_diario_V190124"),
                           QStringLiteral("wr_balance_de_saldos")};
     QHash<QString, QString> otros_sql;
+    QList<QPair<QString, QString>> tambien;
     const QStringList a = app.arguments();
     for (qsizetype i = 1; i + 1 < a.size(); ++i) {
         if (a[i] == u"--sql") {
@@ -139,6 +142,13 @@ int main(int argc, char** argv)
                 return 1;
             }
             otros_sql.insert(par.section(u'=', 0, 0), QString::fromUtf8(f.readAll()).trimmed());
+        } else if (a[i] == u"--tambien") {
+            QFile f(a[i + 1].section(u'=', 1));
+            if (!f.open(QIODevice::ReadOnly)) {
+                std::fprintf(stderr, "no se puede leer %s\n", qPrintable(a[i + 1].section(u'=', 1)));
+                return 1;
+            }
+            tambien << qMakePair(a[i + 1].section(u'=', 0, 0), QString::fromUtf8(f.readAll()).trimmed());
         } else if (a[i] == u"--volcar") {
             g_volcar = a[i + 1];
         } else if (a[i] == u"--solo") {
@@ -174,14 +184,20 @@ int main(int argc, char** argv)
 
     std::vector<Reporte> reportes;
     QString error;
-    for (const QString& clase : clases) {
+    QList<QPair<QString, QString>> corridas; // class, and another SQL text or none
+    for (const QString& clase : clases)
+        corridas << qMakePair(clase, otros_sql.value(clase));
+    corridas += tambien;
+    for (const auto& [clase, otro] : corridas) {
         auto d = n_definicion_de_reporte::cargar(clase, &error);
         if (!d) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }
-        if (otros_sql.contains(clase))
-            d->sql = otros_sql.value(clase);
+        if (!otro.isEmpty())
+            d->sql = otro;
+        if (tambien.contains(qMakePair(clase, otro)))
+            d->clase += QStringLiteral(" (otro)");
         Reporte r;
         r.d = *d;
         // The chart of one account reads the first level-1 account's branch.
