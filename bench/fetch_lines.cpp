@@ -14,6 +14,7 @@
 #include "db/FbStatus.h"
 #include "db/FirebirdEnvironment.h"
 #include "db/Transaction.h"
+#include "lectura_cruda.h"
 #include "libros_de_banco.h"
 
 #include <firebird/Interface.h>
@@ -31,15 +32,8 @@
 
 namespace {
 
-const char* const k_sql = "SELECT id_detalle_de_documento, idf_documento_contable, idf_cuenta_contable, linea, debe, haber "
-                          "FROM detalles_de_documentos";
-
-struct Suma {
-    std::int64_t filas = 0;
-    std::int64_t centavos = 0; // debe + haber, in cents
-    std::int64_t caracteres = 0;
-    bool operator==(const Suma&) const = default;
-};
+using Suma = SumaCruda;
+const char* const k_sql = k_sql_de_lineas;
 
 // Through the runtime: every column becomes an rt::Value, amounts exact Decimals.
 Suma por_runtime(rt::Transaction& tr)
@@ -64,41 +58,7 @@ Suma por_runtime(rt::Transaction& tr)
 }
 
 // The client library's cursor and nothing else: raw buffers read in place.
-Suma por_cliente(rt::Transaction& tr)
-{
-    Suma s;
-    rt::FbStatus st;
-    Firebird::IStatement* stmt = tr.attachment()->prepare(&st, tr.fb_transaction(), 0, k_sql, SQL_DIALECT_V6,
-                                                          Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-    if (st.failed()) {
-        std::fprintf(stderr, "%s\n", qPrintable(st.text()));
-        return s;
-    }
-    Firebird::IMessageMetadata* meta = stmt->getOutputMetadata(st.reset());
-    unsigned off[6], null_off[6];
-    for (unsigned i = 0; i < 6; ++i) {
-        off[i] = meta->getOffset(st.reset(), i);
-        null_off[i] = meta->getNullOffset(st.reset(), i);
-    }
-    std::vector<char> buf(meta->getMessageLength(st.reset()));
-    Firebird::IResultSet* rs = stmt->openCursor(st.reset(), tr.fb_transaction(), nullptr, nullptr, meta, 0);
-    while (rs->fetchNext(st.reset(), buf.data()) == Firebird::IStatus::RESULT_OK) {
-        ++s.filas;
-        const char* b = buf.data();
-        for (int c = 0; c < 3; ++c) {
-            if (!*reinterpret_cast<const short*>(b + null_off[c]))
-                s.caracteres += *reinterpret_cast<const ISC_USHORT*>(b + off[c]); // keys are ASCII
-        }
-        s.caracteres += *reinterpret_cast<const ISC_LONG*>(b + off[3]);
-        s.centavos += *reinterpret_cast<const ISC_INT64*>(b + off[4]) + *reinterpret_cast<const ISC_INT64*>(b + off[5]);
-    }
-    if (st.failed())
-        std::fprintf(stderr, "%s\n", qPrintable(st.text()));
-    rs->close(st.reset());
-    meta->release();
-    stmt->free(st.reset());
-    return s;
-}
+Suma por_cliente(rt::Transaction& tr) { return lectura_cruda(tr); }
 
 double median(std::vector<double> v)
 {

@@ -312,7 +312,7 @@ bool wr_definido::ejecutar_cruzado(const rt::Args& args, const n_generador_de_re
     }
     rt::DataStore origen;
     origen.create(origen_def);
-    origen.set_trans_object(qz::transaccion());
+    origen.set_trans_object(of_transaccion_de_reporte());
     if (origen.retrieve(args) < 0) {
         rt::message_box(QStringLiteral("Error"), origen.db_error_text(), rt::Icon::StopSign);
         return false;
@@ -350,7 +350,7 @@ void wr_definido::mostrar(const std::shared_ptr<rt::DwDefinition>& def)
     rt::DataWindow& dw = *dw_1();
     const QString zoom = dw.describe(QStringLiteral("DataWindow.Print.preview.zoom"));
     dw.create(def);
-    dw.set_trans_object(qz::transaccion());
+    dw.set_trans_object(of_transaccion_de_reporte());
     dw.modify(QStringLiteral("DataWindow.Print.Preview=yes"));
     dw.modify(QStringLiteral("DataWindow.Print.preview.zoom=") + zoom);
     dw.modify(QStringLiteral("datawindow.print.preview.rulers=yes"));

@@ -21,7 +21,7 @@ wr_movimiento_rango_cuentas::wr_movimiento_rango_cuentas()
     define_event(QStringLiteral("ue_preopen"), [this](const rt::Args&) {
         set_title(QStringLiteral("Movimiento de rango de cuentas"));
         dw_1()->set_dataobject(QStringLiteral("d_movimiento_rango_cuentas"));
-        dw_1()->set_trans_object(qz::transaccion());
+        dw_1()->set_trans_object(of_transaccion_de_reporte());
         dw_1()->set_script(QStringLiteral("ue_drilldown"), [this](const rt::Args& a) { return ue_drilldown(a); });
         dw_2()->set_dataobject(QStringLiteral("d_periodos_de_la_empresa"));
         dw_2()->set_trans_object(qz::transaccion());

@@ -20,7 +20,7 @@ wr_movimiento_una_sola_cuenta::wr_movimiento_una_sola_cuenta()
     define_event(QStringLiteral("ue_preopen"), [this](const rt::Args&) {
         set_title(QStringLiteral("Movimiento de una cuenta"));
         dw_1()->set_dataobject(QStringLiteral("d_movimiento_una_sola_cuenta"));
-        dw_1()->set_trans_object(qz::transaccion());
+        dw_1()->set_trans_object(of_transaccion_de_reporte());
         rt::MessageObject& mensaje = rt::Application::instance().message();
         if (auto* dados = dynamic_cast<str_movimiento_de_cuenta*>(mensaje.power_object_parm.to_object())) {
             periodo_inicio_ = dados->periodo_inicio;

@@ -10,7 +10,7 @@ wr_nomenclatura::wr_nomenclatura()
     define_event(QStringLiteral("ue_preopen"), [this](const rt::Args&) {
         set_title(QStringLiteral("Nomenclatura contable de ") + qz::gs_nombre_empresa);
         dw_1()->set_dataobject(QStringLiteral("d_nomenclatura"));
-        dw_1()->set_trans_object(qz::transaccion());
+        dw_1()->set_trans_object(of_transaccion_de_reporte());
         ia_argumentos = {rt::Value(qz::gs_empresa)};
         // Posted, so that the window shows first and its first page while the rows arrive.
         ib_ocupado = true;

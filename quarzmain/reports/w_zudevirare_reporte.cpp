@@ -5,8 +5,10 @@
 #include "core/ClassMenuNames.h"
 #include "core/ClassRegistry.h"
 #include "core/FunctionRegistry.h"
+#include "core/Log.h"
 #include "core/MessageObject.h"
 #include "core/Registration.h"
+#include "db/Transaction.h"
 #include "dw/DwFormat.h"
 #include "dw/DwRowsContext.h"
 #include "dw/expr/Expression.h"
@@ -224,11 +226,32 @@ void w_zudevirare_reporte::create_controls()
     preparar_reporte();
 }
 
-// dw_1's constructor: the program's transaction, print preview at the zoom carried over, rulers.
+rt::Transaction* w_zudevirare_reporte::of_transaccion_de_reporte()
+{
+    rt::Transaction* programa = qz::transaccion();
+    if (!programa || !programa->is_connected())
+        return programa;
+    if (itr_reporte_ && itr_reporte_->is_connected() &&
+        itr_reporte_->connected_database() == programa->connected_database())
+        return itr_reporte_.get();
+    if (itr_reporte_ && itr_reporte_->is_lent())
+        return itr_reporte_.get(); // still reading: it ends with its retrieve
+    auto propia = std::make_unique<rt::Transaction>();
+    propia->read_only = true;
+    if (propia->connect_like(*programa) != 0) {
+        rt::log_error(QStringLiteral("El reporte %1 lee en la conexión del programa: %2")
+                          .arg(class_name(), propia->sql_err_text()));
+        return programa;
+    }
+    itr_reporte_ = std::move(propia);
+    return itr_reporte_.get();
+}
+
+// dw_1's constructor: the report's own transaction, print preview at the zoom carried over, rulers.
 void w_zudevirare_reporte::preparar_reporte()
 {
     rt::DataWindow& dw = *dw_1();
-    dw.set_trans_object(qz::transaccion());
+    dw.set_trans_object(of_transaccion_de_reporte());
     dw.modify(QStringLiteral("DataWindow.Print.Preview=yes"));
     if (si_ultimo_zoom < 50)
         si_ultimo_zoom = 100;

@@ -14,8 +14,9 @@ class QLineEdit;
 class vo_botones_reportes;
 
 namespace rt {
+class Transaction;
 class UserObject;
-}
+} // namespace rt
 
 // The report viewer: the sheet every report window (classes wr_*) is built on. It shows the
 // report in dw_1 in print preview with rulers, at the zoom of the report window closed last,
@@ -62,6 +63,13 @@ public:
     QLineEdit* sle_zoom() const;
     QLabel* st_billboard() const;
     rt::UserObject* r_marcador() const { return r_marcador_.get(); }
+
+    // The report's own attachment to the program's database, made on first use: the report
+    // reads on a read-only transaction of its own, so the program's other work goes on while
+    // it loads, and a cancel stops only the report. It reads what others have committed, never
+    // the program's own work in progress. The program's transaction when no second attachment
+    // can be made (logged). It ends with the window.
+    rt::Transaction* of_transaccion_de_reporte();
 
     // Page number and page count at the first row shown ("" when they cannot be told).
     virtual void of_pagina_actual();
@@ -138,6 +146,7 @@ private:
     // Presses the bar's button n (a missing or disabled one does nothing).
     void presionar(int n);
 
+    std::unique_ptr<rt::Transaction> itr_reporte_;
     std::unique_ptr<rt::UserObject> sle_zoom_;
     std::unique_ptr<rt::UserObject> r_marcador_;
     std::unique_ptr<vo_botones_reportes> uo_botones_;

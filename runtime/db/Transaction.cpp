@@ -174,6 +174,9 @@ int Transaction::connect()
     }
     attachment_ = att;
     connected_database_ = path;
+    connected_user_ = user;
+    connected_password_ = password;
+    connected_role_ = sql_role;
     if (!start()) {
         const Outcome failure{-1, sql_db_code_, sql_err_text_, 0, sql_err_parts_, sql_err_too_long_};
         release();
@@ -184,10 +187,27 @@ int Transaction::connect()
     return 0;
 }
 
+int Transaction::connect_like(const Transaction& other)
+{
+    if (!other.is_connected()) {
+        set_result(-1, 0, QStringLiteral("No conectado"));
+        return -1;
+    }
+    dbms = other.dbms;
+    dbparm.clear();
+    database = other.connected_database_;
+    user_id = other.connected_user_;
+    db_pass = other.connected_password_;
+    role = other.connected_role_;
+    lock_timeout = other.lock_timeout;
+    return connect();
+}
+
 bool Transaction::start()
 {
     Status st;
-    const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_write,
+    const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read_committed, isc_tpb_rec_version,
+                                 static_cast<unsigned char>(read_only ? isc_tpb_read : isc_tpb_write),
                                  isc_tpb_wait, isc_tpb_lock_timeout, 4,
                                  static_cast<unsigned char>(lock_timeout & 0xff),
                                  static_cast<unsigned char>((lock_timeout >> 8) & 0xff), 0, 0};

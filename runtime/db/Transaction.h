@@ -44,8 +44,14 @@ public:
     QString db_pass;
     QString role;
     int lock_timeout = 10; // seconds
+    // Transactions begin read-only: for a connection that only reads (a report's own).
+    bool read_only = false;
 
     int connect();
+    // Connects to the database `other` reached, as the user it connected as (same password
+    // and role): a second attachment of the same program, e.g. for a report that reads while
+    // the program goes on working on its own. -1 with the outcome when `other` is not connected.
+    int connect_like(const Transaction& other);
     int disconnect();
     int commit();
     int rollback();
@@ -150,6 +156,10 @@ private:
     TooLong sql_err_too_long_;
     std::int64_t sql_n_rows_ = 0;
     QString connected_database_;
+    // Who the last connect connected as, for connect_like.
+    QString connected_user_;
+    QString connected_password_;
+    QString connected_role_;
     QSet<Statement*> statements_;                         // every live statement on this connection
     std::unordered_map<QString, std::unique_ptr<Statement>> cache_;    // prepared embedded statements by text
 

@@ -44,6 +44,51 @@ int skip_literal(const QString& sql, int i)
     return -1;
 }
 
+// Where the body of an EXECUTE BLOCK begins: after its list of input parameters, the only
+// place its retrieval arguments may stand. -1 for any other statement.
+int block_body(const QString& sql)
+{
+    const int n = int(sql.size());
+    int i = 0;
+    const auto blanks = [&] {
+        for (;;) {
+            while (i < n && sql[i].isSpace())
+                ++i;
+            const int end = i < n ? skip_literal(sql, i) : -1;
+            if (end < 0 || sql[i] == u'\'' || sql[i] == u'"')
+                return;
+            i = end; // a comment
+        }
+    };
+    const auto word = [&](QLatin1String w) {
+        blanks();
+        if (QStringView(sql).mid(i, w.size()).compare(w, Qt::CaseInsensitive) != 0 ||
+            (i + w.size() < n && is_name_char(sql[i + w.size()])))
+            return false;
+        i += int(w.size());
+        return true;
+    };
+    if (!word(QLatin1String("EXECUTE")) || !word(QLatin1String("BLOCK")))
+        return -1;
+    blanks();
+    if (i >= n || sql[i] != u'(')
+        return i;
+    int depth = 0;
+    while (i < n) {
+        const int end = skip_literal(sql, i);
+        if (end >= 0) {
+            i = end;
+            continue;
+        }
+        if (sql[i] == u'(')
+            ++depth;
+        else if (sql[i] == u')' && --depth == 0)
+            return i + 1;
+        ++i;
+    }
+    return n;
+}
+
 DwColumn::Kind kind_of(const Statement::Column& c, int* length, int* scale)
 {
     *length = 0;
@@ -73,7 +118,12 @@ bool DwRetriever::bind_arguments(const DwDefinition& def, const Args& arguments,
     out.reserve(text.size());
     values->clear();
     const int n = int(text.size());
+    const int body = block_body(text);
     for (int i = 0; i < n;) {
+        if (i == body) { // the block's own :variables go to the database as they stand
+            out += QStringView(text).mid(i);
+            break;
+        }
         const int end = skip_literal(text, i);
         if (end >= 0) {
             out += QStringView(text).mid(i, end - i);

@@ -44,7 +44,9 @@ public:
 
     // The SELECT with every ":name" of a declared argument turned into "?" and the values in
     // the order the markers appear. Names inside strings, quoted names and comments are left
-    // alone. False with `error` for a name that is not an argument or a value that is missing.
+    // alone, and so is the body of an EXECUTE BLOCK: its :names are its own variables, and
+    // the arguments stand in its list of input parameters. False with `error` for a name that
+    // is not an argument or a value that is missing.
     static bool bind_arguments(const DwDefinition& def, const Args& arguments, QString* sql, Args* values,
                                QString* error);
 

@@ -1,9 +1,15 @@
-WITH desde (o_desde) AS (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio),
-hasta (o_hasta) AS (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
-SELECT COALESCE(d.nit, 'C/F') AS nit, COALESCE(d.nombre, '') AS nombre, d.orden, d.periodo, d.fecha, d.documento,
-       d.descripcion, d.valor, d.id_documento_contable
-FROM v_documentos_ordenados d CROSS JOIN desde CROSS JOIN hasta
-WHERE d.idf_empresa = :empresa AND d.orden BETWEEN desde.o_desde AND hasta.o_hasta
-  -- payables read the purchases book, receivables the sales book
-  AND d.libro = CASE WHEN CAST(:lado AS CHAR(1)) = 'P' THEN 'C' ELSE 'V' END
-ORDER BY 1, 3, 5, 6
+-- The documents are sorted on narrow keys (the final one their key), then each is read by its
+-- key for its name, description and value.
+SELECT s.nit, COALESCE(d.nombre, '') AS nombre, s.orden, s.periodo, s.fecha, s.documento, d.descripcion, d.valor,
+       s.id_documento_contable
+FROM (SELECT * FROM (
+        SELECT COALESCE(o.nit, 'C/F') AS nit, o.orden, o.periodo, o.fecha, o.documento, o.id_documento_contable
+        FROM v_documentos_ordenados o
+        WHERE o.idf_empresa = :empresa
+          AND o.orden BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
+                          AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
+          -- payables read the purchases book, receivables the sales book
+          AND o.libro = CASE WHEN CAST(:lado AS CHAR(1)) = 'P' THEN 'C' ELSE 'V' END
+        ROWS 2000000000) x
+      ORDER BY nit, orden, fecha, documento, id_documento_contable) s
+LEFT JOIN documentos_contables d ON d.id_documento_contable = s.id_documento_contable

@@ -5,16 +5,24 @@ WITH RECURSIVE arbol (id_hoja, id_cuenta) AS (
     JOIN cuentas_contables c ON c.id_cuenta_contable = a.id_cuenta
     WHERE c.idf_cuenta_padre IS NOT NULL
 ),
-desde (o_desde) AS (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio),
-hasta (o_hasta) AS (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final),
+-- Grouped over a narrow projection of the lines (account, whether before the first period,
+-- amounts), walked from the company's periods to their documents and lines, so the sort carries
+-- nothing wide. The bounds are subqueries, read once, not a join repeated for every line.
 movimientos (id_hoja, anterior, debe, haber) AS (
-    SELECT l.idf_cuenta_contable,
-           SUM(CASE WHEN l.orden < desde.o_desde THEN l.debe - l.haber ELSE 0 END),
-           SUM(CASE WHEN l.orden >= desde.o_desde THEN l.debe ELSE 0 END),
-           SUM(CASE WHEN l.orden >= desde.o_desde THEN l.haber ELSE 0 END)
-    FROM v_lineas_contables l CROSS JOIN desde CROSS JOIN hasta
-    WHERE l.idf_empresa = :empresa AND l.orden <= hasta.o_hasta
-    GROUP BY l.idf_cuenta_contable
+    SELECT x.id_cuenta, SUM(IIF(x.previa = 1, x.debe - x.haber, 0)), SUM(IIF(x.previa = 0, x.debe, 0)),
+           SUM(IIF(x.previa = 0, x.haber, 0))
+    FROM (SELECT dd.idf_cuenta_contable AS id_cuenta, dd.debe, dd.haber,
+                 IIF(pa.ano * 100 + pm.correlativo
+                     < (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio), 1, 0) AS previa
+          FROM periodos_anuales pa
+          JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
+          JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
+          JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
+          WHERE pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
+            AND pa.ano * 100 + pm.correlativo
+                <= (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
+          ROWS 2000000000) x
+    GROUP BY x.id_cuenta
 ),
 saldos (id_cuenta, anterior, debe, haber, ultima_cuenta) AS (
     SELECT a.id_cuenta, SUM(m.anterior), SUM(m.debe), SUM(m.haber), MAX(h.cuenta)

@@ -22,10 +22,12 @@ SELECT EXTRACT(YEAR FROM d.fecha) AS ano, EXTRACT(MONTH FROM d.fecha) AS mes, pm
 FROM documentos_contables d
 JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
 JOIN cuentas_contables c ON c.id_cuenta_contable = dd.idf_cuenta_contable
-LEFT JOIN niveles n ON n.id_hoja = c.id_cuenta_contable
+-- every account of the company has its row in niveles; an inner join lets Firebird read it
+-- once, where an outer one read it again for every line
+JOIN niveles n ON n.id_hoja = c.id_cuenta_contable
 JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
 JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
 LEFT JOIN origenes_de_documentos o ON o.id_origen_de_documento = d.idf_origen_de_documento
 WHERE d.idf_empresa = :empresa AND d.fecha BETWEEN :fecha_inicio AND :fecha_final
   AND d.estado_del_documento = 'A'
-ORDER BY d.fecha, t.nombre_corto, d.secuencia_mes_fiscal, d.id_documento_contable, dd.linea
+ORDER BY d.fecha, t.nombre_corto, d.secuencia_mes_fiscal, d.id_documento_contable, dd.linea, dd.id_detalle_de_documento

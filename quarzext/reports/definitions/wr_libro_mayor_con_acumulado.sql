@@ -1,23 +1,92 @@
-WITH desde (o_desde) AS (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio),
-hasta (o_hasta) AS (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final),
-lineas AS (
-    SELECT l.cuenta, l.nombre_cuenta, l.orden, l.fecha, l.documento, l.linea, l.descripcion, l.debe, l.haber,
-           l.id_documento_contable
-    FROM v_lineas_contables l CROSS JOIN hasta
-    WHERE l.idf_empresa = :empresa AND l.orden <= hasta.o_hasta
-      AND (COALESCE(CAST(:cuenta_inicial AS VARCHAR(40)), '') = '' OR l.cuenta >= :cuenta_inicial)
-      AND (COALESCE(CAST(:cuenta_final AS VARCHAR(40)), '') = '' OR l.cuenta <= :cuenta_final)
-)
-SELECT 0 AS clase_de_fila, l.cuenta, l.nombre_cuenta, CAST(NULL AS INTEGER) AS orden, CAST(NULL AS DATE) AS fecha,
-       CAST(NULL AS VARCHAR(60)) AS documento, 0 AS linea, CAST('Saldo anterior' AS VARCHAR(500)) AS descripcion,
-       CAST(0 AS NUMERIC(18,2)) AS debe, CAST(0 AS NUMERIC(18,2)) AS haber,
-       CAST(SUM(CASE WHEN l.orden < desde.o_desde THEN l.debe - l.haber ELSE 0 END) AS NUMERIC(18,2)) AS monto,
-       CAST(NULL AS VARCHAR(40)) AS id_documento_contable
-FROM lineas l CROSS JOIN desde
-GROUP BY l.cuenta, l.nombre_cuenta
-UNION ALL
-SELECT 1, l.cuenta, l.nombre_cuenta, l.orden, l.fecha, l.documento, l.linea, l.descripcion, l.debe, l.haber,
-       l.debe - l.haber, l.id_documento_contable
-FROM lineas l CROSS JOIN desde
-WHERE l.orden >= desde.o_desde
-ORDER BY 2, 1, 4, 5, 6, 7
+-- One pass over the lines up to the last period. They are sorted on narrow keys (account,
+-- period, date, document, line, then the document's and the line's keys, so the order is total
+-- and the running balance always prints the same), then each is joined to its descriptions by
+-- its row. The lines before the first period only add up the account's previous balance, which
+-- shows before the account's first line of the range, or at its end (a row of each account that
+-- sorts after its lines) when it has none.
+EXECUTE BLOCK (empresa VARCHAR(40) = :empresa, periodo_inicio VARCHAR(40) = :periodo_inicio,
+               periodo_final VARCHAR(40) = :periodo_final, cuenta_inicial VARCHAR(40) = :cuenta_inicial,
+               cuenta_final VARCHAR(40) = :cuenta_final)
+RETURNS (clase_de_fila INTEGER, cuenta VARCHAR(40), nombre_cuenta VARCHAR(200), orden INTEGER, fecha DATE,
+         documento VARCHAR(60), linea INTEGER, descripcion VARCHAR(500), debe NUMERIC(18,2), haber NUMERIC(18,2),
+         monto NUMERIC(18,2), id_documento_contable VARCHAR(40))
+AS
+DECLARE desde INTEGER;
+DECLARE hasta INTEGER;
+DECLARE fin INTEGER = 2147483647; -- the period order of an account's closing row
+DECLARE anterior NUMERIC(18,2);
+DECLARE lineas INTEGER;           -- the account's lines so far
+DECLARE mostrado SMALLINT;        -- the account's previous balance is out
+DECLARE c VARCHAR(40);
+DECLARE o INTEGER;
+DECLARE f DATE;
+DECLARE doc VARCHAR(60);
+DECLARE l INTEGER;
+DECLARE de NUMERIC(18,2);
+DECLARE ha NUMERIC(18,2);
+DECLARE id_doc VARCHAR(40);
+DECLARE descr VARCHAR(500);
+BEGIN
+  SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio INTO desde;
+  SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final INTO hasta;
+  FOR SELECT s.c, s.o, s.f, s.doc, s.l, s.de, s.ha, s.id_documento, COALESCE(dd.descripcion, d.descripcion)
+      FROM (SELECT * FROM (
+              SELECT cu.cuenta c, pa.ano * 100 + pm.correlativo o, d.fecha f,
+                     t.nombre_corto || ' ' || COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))) doc,
+                     dd.linea l, dd.debe de, dd.haber ha, d.id_documento_contable id_documento,
+                     dd.id_detalle_de_documento id_detalle,
+                     -- the rows' keys, cast as the union's other branch gives them
+                     CAST(dd.RDB$DB_KEY AS CHAR(8) CHARACTER SET OCTETS) fila_linea,
+                     CAST(d.RDB$DB_KEY AS CHAR(8) CHARACTER SET OCTETS) fila_documento
+              FROM periodos_anuales pa
+              JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
+              JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
+              JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
+              JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
+              JOIN cuentas_contables cu ON cu.id_cuenta_contable = dd.idf_cuenta_contable
+              WHERE pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
+                AND pa.ano * 100 + pm.correlativo <= :hasta
+                AND (COALESCE(:cuenta_inicial, '') = '' OR cu.cuenta >= :cuenta_inicial)
+                AND (COALESCE(:cuenta_final, '') = '' OR cu.cuenta <= :cuenta_final)
+              UNION ALL
+              SELECT cu.cuenta, :fin, CAST(NULL AS DATE), CAST(NULL AS VARCHAR(60)), CAST(NULL AS INTEGER),
+                     CAST(0 AS NUMERIC(18,2)), CAST(0 AS NUMERIC(18,2)), CAST(NULL AS VARCHAR(40)),
+                     CAST(NULL AS VARCHAR(40)), CAST(NULL AS CHAR(8) CHARACTER SET OCTETS),
+                     CAST(NULL AS CHAR(8) CHARACTER SET OCTETS)
+              FROM cuentas_contables cu
+              WHERE cu.idf_empresa = :empresa
+                AND (COALESCE(:cuenta_inicial, '') = '' OR cu.cuenta >= :cuenta_inicial)
+                AND (COALESCE(:cuenta_final, '') = '' OR cu.cuenta <= :cuenta_final)
+              -- kept apart, so that the sort carries only these columns
+              ROWS 2000000000) x
+            ORDER BY c, o, f, doc, l, id_documento, id_detalle) s
+      LEFT JOIN detalles_de_documentos dd ON dd.RDB$DB_KEY = s.fila_linea
+      LEFT JOIN documentos_contables d ON d.RDB$DB_KEY = s.fila_documento
+      INTO c, o, f, doc, l, de, ha, id_doc, descr DO
+  BEGIN
+    IF (cuenta IS DISTINCT FROM c) THEN
+    BEGIN
+      cuenta = c;
+      anterior = 0;
+      lineas = 0;
+      mostrado = 0;
+    END
+    IF (o >= desde AND mostrado = 0 AND (o < fin OR lineas > 0)) THEN
+    BEGIN
+      SELECT nombre FROM cuentas_contables WHERE idf_empresa = :empresa AND cuenta = :c INTO nombre_cuenta;
+      clase_de_fila = 0; orden = NULL; fecha = NULL; documento = NULL; linea = 0; descripcion = 'Saldo anterior';
+      debe = 0; haber = 0; monto = anterior; id_documento_contable = NULL;
+      SUSPEND;
+      mostrado = 1;
+    END
+    lineas = lineas + 1;
+    IF (o < desde) THEN
+      anterior = anterior + de - ha;
+    ELSE IF (o < fin) THEN
+    BEGIN
+      clase_de_fila = 1; orden = o; fecha = f; documento = doc; linea = l; descripcion = descr;
+      debe = de; haber = ha; monto = de - ha; id_documento_contable = id_doc;
+      SUSPEND;
+    END
+  END
+END

@@ -1,8 +1,16 @@
+-- The period's lines grouped by account over a narrow projection; the accounts' names after.
 SELECT t.clasificacion AS clase, IIF(t.clasificacion = 5, 'Costos', 'Gastos') AS nombre_clase,
-       c.cuenta, c.nombre AS nombre_de_la_cuenta, CAST(SUM(l.debe - l.haber) AS NUMERIC(18,2)) AS movimiento
-FROM v_lineas_contables l
-JOIN cuentas_contables c ON c.id_cuenta_contable = l.idf_cuenta_contable
+       c.cuenta, c.nombre AS nombre_de_la_cuenta, CAST(m.movimiento AS NUMERIC(18,2)) AS movimiento
+FROM (SELECT x.id_cuenta, SUM(x.monto) AS movimiento
+      FROM (SELECT dd.idf_cuenta_contable AS id_cuenta, dd.debe - dd.haber AS monto
+            FROM documentos_contables d
+            JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
+            WHERE d.idf_periodo_mensual = :periodo_inicio AND d.estado_del_documento = 'A'
+              AND dd.idf_empresa = :empresa
+            ROWS 2000000000) x
+      GROUP BY x.id_cuenta) m
+JOIN cuentas_contables c ON c.id_cuenta_contable = m.id_cuenta
 JOIN tipos_de_cuenta t ON t.id_tipo_de_cuenta = c.idf_tipo_de_cuenta
-WHERE l.idf_empresa = :empresa AND l.idf_periodo_mensual = :periodo_inicio AND t.clasificacion IN (5, 6)
-GROUP BY t.clasificacion, c.cuenta, c.nombre
-ORDER BY 1, 5 DESC, 3
+WHERE t.clasificacion IN (5, 6)
+-- an account's code is its own in the company
+ORDER BY clase, movimiento DESC, c.cuenta

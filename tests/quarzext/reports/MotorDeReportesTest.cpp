@@ -36,6 +36,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -179,6 +180,117 @@ protected:
     rt::WeakRef<rt::Window> marco_;
 };
 
+// An EXECUTE BLOCK up to its body (its :names are its own variables), after any comments
+// before it; other SQL whole.
+QString sin_cuerpo_de_bloque(const QString& sql)
+{
+    static const QRegularExpression bloque(QStringLiteral(R"(^(?:\s*--[^\n]*\n)*\s*EXECUTE\s+BLOCK\b.*?\bRETURNS\s*\(.*?\)\s*AS\b)"),
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::DotMatchesEverythingOption);
+    const auto m = bloque.match(sql);
+    return m.hasMatch() ? m.captured(0) : sql;
+}
+
+// The SQL without its comments and quoted texts, upper-cased, for the rules below.
+QString sin_comentarios(const QString& sql)
+{
+    QString out = sql;
+    out.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
+    out.replace(QRegularExpression(QStringLiteral("'[^']*'")), QStringLiteral("''"));
+    return out.toUpper();
+}
+
+// The text of the parenthesis that opens at `i`, without it.
+QString entre_parentesis(const QString& s, qsizetype i)
+{
+    int nivel = 0;
+    for (qsizetype j = i; j < s.size(); ++j) {
+        if (s[j] == u'(')
+            ++nivel;
+        else if (s[j] == u')' && --nivel == 0)
+            return s.mid(i + 1, j - i - 1);
+    }
+    return s.mid(i + 1);
+}
+
+// The last item of every ORDER BY, as a column name without its table ("" for a position).
+QStringList ultimas_claves(const QString& sql)
+{
+    QStringList out;
+    const QString s = sin_comentarios(sql);
+    static const QRegularExpression order(QStringLiteral("\\bORDER\\s+BY\\b"));
+    static const QRegularExpression fin(QStringLiteral("\\b(ROWS|INTO|DO|PLAN|UNION|FOR)\\b|;"));
+    for (auto it = order.globalMatch(s); it.hasNext();) {
+        const qsizetype desde = it.next().capturedEnd();
+        // The clause ends at a parenthesis it did not open, or at the next clause.
+        int nivel = 0;
+        qsizetype hasta = desde;
+        for (; hasta < s.size(); ++hasta) {
+            if (s[hasta] == u'(')
+                ++nivel;
+            else if (s[hasta] == u')' && --nivel < 0)
+                break;
+        }
+        QString clausula = s.mid(desde, hasta - desde);
+        if (const auto m = fin.match(clausula); m.hasMatch())
+            clausula.truncate(m.capturedStart());
+        QString ultima = clausula.split(u',').last().trimmed();
+        ultima.remove(QRegularExpression(QStringLiteral("\\s+(ASC|DESC)(ENDING)?\\b.*$")));
+        ultima = ultima.section(u'.', -1).trimmed();
+        out << (ultima.isEmpty() || ultima.front().isDigit() ? QString() : ultima.toLower());
+    }
+    return out;
+}
+
+// How many times each CTE that reads the document lines is named after its own definition.
+QMap<QString, int> usos_de_ctes_sobre_las_lineas(const QString& sql)
+{
+    QMap<QString, int> out;
+    const QString s = sin_comentarios(sql);
+    static const QRegularExpression cte(QStringLiteral("(?:\\bWITH(?:\\s+RECURSIVE)?|,)\\s*(\\w+)\\s*(?:\\([^()]*\\))?\\s*AS\\s*\\("));
+    for (auto it = cte.globalMatch(s); it.hasNext();) {
+        const auto m = it.next();
+        const QString cuerpo = entre_parentesis(s, m.capturedEnd() - 1);
+        if (!cuerpo.contains(QLatin1String("DETALLES_DE_DOCUMENTOS")) && !cuerpo.contains(QLatin1String("V_LINEAS_CONTABLES")))
+            continue;
+        const QString resto = s.mid(m.capturedEnd() - 1 + cuerpo.size() + 2);
+        out[m.captured(1).toLower()] =
+            int(resto.count(QRegularExpression(QStringLiteral("\\b%1\\b").arg(m.captured(1)))));
+    }
+    return out;
+}
+
+// The rules the definitions' README sets for staying fast at a million lines, as far as the
+// text shows them: every ORDER BY ends with a key, so the order is total; no CTE over the
+// lines is read twice.
+TEST(ReglasDeDefiniciones, EveryOrderEndsWithAKeyAndNoCteOverTheLinesIsReadTwice)
+{
+    const auto es_clave = [](const QString& c) { return c.startsWith(u"id_") || c == u"cuenta" || c == u"orden"; };
+    // The rules themselves, on texts that break them and texts that keep them.
+    EXPECT_EQ(ultimas_claves(QStringLiteral("SELECT a FROM t ORDER BY 2, 1")), QStringList{QString()});
+    EXPECT_EQ(ultimas_claves(QStringLiteral("SELECT * FROM (SELECT a FROM t ORDER BY t.b DESC, t.id_t) x "
+                                            "ORDER BY x.cuenta DESC NULLS LAST")),
+              (QStringList{"id_t", "cuenta"}));
+    EXPECT_EQ(ultimas_claves(QStringLiteral("FOR SELECT a FROM t ORDER BY a.orden INTO :x DO SUSPEND")),
+              QStringList{"orden"});
+    EXPECT_EQ(usos_de_ctes_sobre_las_lineas(QStringLiteral(
+                  "WITH d (x) AS (SELECT 1 FROM rdb$database), lineas AS (SELECT * FROM v_lineas_contables l "
+                  "-- lineas lineas\n) SELECT * FROM lineas UNION ALL SELECT * FROM lineas, d")),
+              (QMap<QString, int>{{"lineas", 2}}));
+
+    for (const QString& clase : n_definicion_de_reporte::clases()) {
+        SCOPED_TRACE(clase.toStdString());
+        QString error;
+        const auto d = n_definicion_de_reporte::cargar(clase, &error);
+        ASSERT_TRUE(d) << error.toStdString();
+        for (const QString& c : ultimas_claves(d->sql))
+            EXPECT_TRUE(es_clave(c)) << "ORDER BY ends with «" << c.toStdString() << "», not a key";
+        const QMap<QString, int> usos = usos_de_ctes_sobre_las_lineas(d->sql);
+        for (auto it = usos.begin(); it != usos.end(); ++it)
+            EXPECT_LE(it.value(), 1) << it.key().toStdString() << " reads the lines again at each use";
+    }
+}
+
 TEST_F(MotorDeReportesTest, EveryDefinitionLoadsUnderItsOwnNameAndItsSqlPreparesOnTheSchema)
 {
     const QStringList clases = n_definicion_de_reporte::clases();
@@ -204,7 +316,7 @@ TEST_F(MotorDeReportesTest, EveryDefinitionLoadsUnderItsOwnNameAndItsSqlPrepares
         rt::Args valores;
         const rt::Args args = wr_definido::argumentos(*d, {}, QStringLiteral("P"));
         ASSERT_TRUE(rt::DwRetriever::bind_arguments(*origen, args, &sql, &valores, &error)) << error.toStdString();
-        EXPECT_FALSE(sql.contains(u':')) << sql.toStdString();
+        EXPECT_FALSE(sin_cuerpo_de_bloque(sql).contains(u':')) << sql.toStdString();
         rt::Statement st(*conexion_.transaction(), sql);
         ASSERT_TRUE(st.is_prepared()) << conexion_.transaction()->sql_err_text().toStdString();
         QStringList esperadas;
