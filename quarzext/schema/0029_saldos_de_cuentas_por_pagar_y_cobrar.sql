@@ -1,15 +1,16 @@
 -- Applications made before they had a date take the date and period of the credit applied,
 -- and their value in the charge's currency: the same amount in one currency, converted
--- through the two documents' exchange rates otherwise.
+-- through the two documents' exchange rates otherwise. A document without a currency is in
+-- its company's.
 UPDATE aplicaciones_de_documentos a
 SET fecha = (SELECT d.fecha FROM documentos_contables d WHERE d.id_documento_contable = a.idf_documento_contable),
     idf_periodo_mensual = (SELECT d.idf_periodo_mensual FROM documentos_contables d
                            WHERE d.id_documento_contable = a.idf_documento_contable),
-    valor_base = (SELECT IIF(COALESCE(c.idf_moneda, '') = COALESCE(g.idf_moneda, ''), a.valor,
+    valor_base = (SELECT IIF(COALESCE(c.idf_moneda, e.idf_moneda, '') = COALESCE(g.idf_moneda, e.idf_moneda, ''), a.valor,
                              CAST(ROUND(CAST(ROUND(a.valor * c.tasa_de_cambio, 2) AS NUMERIC(18,2)) / g.tasa_de_cambio, 2)
                                   AS NUMERIC(18,2)))
-                  FROM documentos_contables c, documentos_contables g
-                  WHERE c.id_documento_contable = a.idf_documento_contable
+                  FROM documentos_contables c, documentos_contables g, empresas e
+                  WHERE e.id_empresa = c.idf_empresa AND c.id_documento_contable = a.idf_documento_contable
                     AND g.id_documento_contable = a.idf_documento_aplicado)
 WHERE a.fecha IS NULL OR a.idf_periodo_mensual IS NULL OR a.valor_base IS NULL;
 ALTER TABLE aplicaciones_de_documentos ALTER COLUMN fecha SET NOT NULL;
@@ -32,11 +33,13 @@ CREATE TRIGGER tr_aplicaciones_completar FOR aplicaciones_de_documentos BEFORE I
     DECLARE tasa_credito d_tasa;
     DECLARE tasa_cargo d_tasa;
 BEGIN
-    SELECT idf_empresa, fecha, idf_periodo_mensual, COALESCE(idf_moneda, ''), tasa_de_cambio
-    FROM documentos_contables WHERE id_documento_contable = NEW.idf_documento_contable
+    SELECT d.idf_empresa, d.fecha, d.idf_periodo_mensual, COALESCE(d.idf_moneda, e.idf_moneda, ''), d.tasa_de_cambio
+    FROM documentos_contables d JOIN empresas e ON e.id_empresa = d.idf_empresa
+    WHERE d.id_documento_contable = NEW.idf_documento_contable
     INTO :empresa_credito, :fecha, :periodo, :moneda_credito, :tasa_credito;
-    SELECT idf_empresa, COALESCE(idf_moneda, ''), tasa_de_cambio
-    FROM documentos_contables WHERE id_documento_contable = NEW.idf_documento_aplicado
+    SELECT d.idf_empresa, COALESCE(d.idf_moneda, e.idf_moneda, ''), d.tasa_de_cambio
+    FROM documentos_contables d JOIN empresas e ON e.id_empresa = d.idf_empresa
+    WHERE d.id_documento_contable = NEW.idf_documento_aplicado
     INTO :empresa_cargo, :moneda_cargo, :tasa_cargo;
     IF ((empresa_credito IS NOT NULL AND empresa_credito <> NEW.idf_empresa)
         OR (empresa_cargo IS NOT NULL AND empresa_cargo <> NEW.idf_empresa)) THEN
