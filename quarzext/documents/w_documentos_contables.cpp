@@ -410,6 +410,7 @@ void w_documentos_contables::mostrar_documento(const QString& llave)
     dw_3()->retrieve({llave});
     ib_cargando = cargando;
     ib_anulado = dw_2()->get_item_string(1, u"estado_del_documento") == u"N";
+    is_nit_guardado = dw_2()->get_item_string(1, u"nit").trimmed();
     if (!ib_anulado)
         seguir_valor_bancario(false);
     of_cargar_aplicaciones();
@@ -592,6 +593,7 @@ std::int32_t w_documentos_contables::of_nuevo()
     ib_anulado = false;
     dw_2()->reset();
     dw_3()->reset();
+    is_nit_guardado.clear();
     of_cargar_aplicaciones();
     aplicar_estado();
     dw_2()->insert_row(0);
@@ -675,8 +677,9 @@ std::int32_t w_documentos_contables::of_salvar()
         return rechazar(QStringLiteral("Escoja el tipo de documento."));
     if (!d.fecha.isValid())
         return rechazar(QStringLiteral("Escriba la fecha del documento."));
+    // A NIT kept from before is left as it is; one typed now must be valid.
     const QString nit = dw_2()->get_item_string(1, u"nit").trimmed();
-    if (!nit.isEmpty() && !f_nit_valido(nit))
+    if (!nit.isEmpty() && nit != is_nit_guardado && !f_nit_valido(nit))
         return rechazar(f_nit_no_valido(nit));
     for (int fila = 1; fila <= dw_3()->row_count(); ++fila) {
         Escritor::Linea l{

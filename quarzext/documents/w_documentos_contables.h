@@ -153,6 +153,7 @@ private:
     std::unique_ptr<rt::DataWindow> dw_aplicaciones_;
     QLabel* st_aplicaciones_ = nullptr;
     QString is_lado_cxx; // the side whose charges the document shown pays, "" for none
+    QString is_nit_guardado; // the NIT the document shown was stored with
     QComboBox* ddlb_periodo_ = nullptr;
     QLabel* st_estado_ = nullptr;
     QPushButton* cb_iva_ = nullptr;
