@@ -117,6 +117,7 @@ int main(int argc, char** argv)
         std::printf("%-30s %8d %8.2fs %8.2fs %6.2f× %8.2fs %8.0f %5lldms %4d/%d\n", qPrintable(clase), filas,
                     pintada.segundos, todas, todas / std::max(cruda, 1e-6), contadas, por_fila,
                     static_cast<long long>(hueco), pantalla, pdf);
+        std::printf("%-30s el mayor hueco terminó a los %.2f s\n", "", latido.hueco_hasta / 1000.0);
         std::fflush(stdout);
         bien = bien && filas > 0 && pantalla == pdf;
     }
