@@ -382,10 +382,10 @@ TEST_F(MenuDeReportes, EachShortcutOpensItsItemsClassOncePerPressAndOnlyWithACom
                           con_empresa ? opcion(QString::fromUtf8(c.opcion)) : nullptr);
             }
             {
-                // Alt+H belongs to the bank statement, whose class this frame does not have.
+                // Alt+H belongs to the bank statement, whose parameters the user cancels.
                 rt::testing::Answers usuario;
                 if (clase.isEmpty() && con_empresa)
-                    usuario.box(k_no_disponible, 1).box(k_no_disponible, 1);
+                    usuario.respond(QStringLiteral("wp_basica"), QString()).respond(QStringLiteral("wp_basica"), QString());
                 User::key(*marco(), c.tecla, c.modificadores);
                 User::key(*marco(), c.tecla, c.modificadores);
                 rt::Application::process_posted();
