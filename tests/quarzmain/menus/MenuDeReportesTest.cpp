@@ -160,8 +160,6 @@ QList<rt::MenuItem*> propias(const rt::Menu& menu)
     return out;
 }
 
-const QString k_no_disponible = QStringLiteral("Este reporte todavía no está disponible.");
-
 class MenuDeReportes : public PruebaConMarco<w_marco_de_prueba> {
 protected:
     void SetUp() override { abrir_marco(clases()); }
