@@ -65,6 +65,15 @@ protected:
                                  {rt::Value(empresa_)}, {nivel}),
                   0);
         niveles_ = int(nivel.int_or(0));
+        rt::Value banco;
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT MIN(id_cuentabancaria) FROM cuentas_bancarias WHERE idf_empresa = ?"),
+                                 {rt::Value(empresa_)}, {banco}),
+                  0);
+        cuenta_bancaria_ = banco.to_string();
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT MAX(cuenta) FROM cuentas_contables WHERE idf_empresa = ?"),
+                                 {rt::Value(empresa_)}, {banco}),
+                  0);
+        ultima_cuenta_ = banco.to_string();
         marco_ = rt::Window::open_instance(std::make_unique<w_marco_para_reportes>());
         ASSERT_TRUE(marco_.get());
         marco_->resize(6000, 3600);
@@ -95,6 +104,7 @@ protected:
                          {"nivel", QString::number(niveles_)},
                          {"empresa", empresa_},
                          {"cuenta_inicial", QStringLiteral("1")},
+                         {"cuentabancaria", cuenta_bancaria_},
                          {"fecha_inicio", QStringLiteral("%1-01-01").arg(ano_)},
                          {"fecha_final", QStringLiteral("%1-12-31").arg(ano_)}};
     }
@@ -174,7 +184,7 @@ protected:
 
     ConexionDePrueba conexion_;
     rt::testing::FakeDesktop escritorio_;
-    QString empresa_, nombre_, nit_;
+    QString empresa_, nombre_, nit_, cuenta_bancaria_, ultima_cuenta_;
     int ano_ = 0;
     int niveles_ = 0;
     rt::WeakRef<rt::Window> marco_;
@@ -439,6 +449,9 @@ TEST_F(MotorDeReportesTest, EveryReportOpensOnTheDemoCompanyRetrievesAndMakesAPd
         ASSERT_TRUE(d);
         UsuarioDeParametros usuario;
         por_defecto(usuario);
+        // The form offers the company's last account, which the other tests leave out.
+        if (const auto* p = d->parametro(QStringLiteral("cuenta_final")); p && p->requerido)
+            usuario.por_defecto.insert(QStringLiteral("cuenta_final"), ultima_cuenta_);
         if (!d->parametros.isEmpty())
             usuario.aceptar();
         if (d->lado)
