@@ -624,10 +624,12 @@ QString n_generador_de_reporte::seccionar(const rt::DataStore& origen, const n_d
                 destino.set_item(fila, s.montos[i] + QStringLiteral("_pct"), rt::Value(porcentaje(v[i], base[i])));
         }
     };
+    // A section's computed rows follow its last row; those of sections without rows come in
+    // where the sections' order puts them.
     QList<bool> puestas(s.filas.size(), false);
-    const auto poner_calculadas = [&](const QString& seccion) {
+    const auto poner_calculadas = [&](qsizetype hasta) {
         for (int i = 0; i < s.filas.size(); ++i)
-            if (!puestas[i] && (seccion.isNull() || s.filas[i].despues_de == seccion)) {
+            if (!puestas[i] && s.valores.indexOf(s.filas[i].despues_de) <= hasta) {
                 puestas[i] = true;
                 const int f = destino.insert_row(0);
                 destino.set_item(f, s.columna, rt::Value(s.filas[i].despues_de));
@@ -640,9 +642,11 @@ QString n_generador_de_reporte::seccionar(const rt::DataStore& origen, const n_d
     for (const auto& c : d.columnas)
         if (c.expresion.isEmpty() && c.barra.isEmpty())
             retrieved << c.nombre;
-    // Each section's computed rows follow its last row; those of sections without rows close the report.
     for (int r = 1; r <= origen.row_count(); ++r) {
         const QString seccion = origen.get_item_string(r, s.columna).trimmed();
+        const qsizetype orden = s.valores.indexOf(seccion);
+        if (orden > 0)
+            poner_calculadas(orden - 1);
         const int f = destino.insert_row(0);
         if (f < 1)
             return QStringLiteral("No se pudo armar el reporte.");
@@ -651,9 +655,9 @@ QString n_generador_de_reporte::seccionar(const rt::DataStore& origen, const n_d
         destino.set_item(f, u"fila_calculada", rt::Value(std::int32_t(0)));
         poner_montos(f, montos_de(r));
         if (r == origen.row_count() || origen.get_item_string(r + 1, s.columna).trimmed() != seccion)
-            poner_calculadas(seccion);
+            poner_calculadas(orden);
     }
-    poner_calculadas(QString());
+    poner_calculadas(s.valores.size());
     destino.reset_update();
     return QString();
 }

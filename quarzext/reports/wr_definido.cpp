@@ -299,11 +299,16 @@ bool wr_definido::ejecutar()
 {
     // Headings that name parameters take the values given this time.
     n_definicion_de_reporte d = *definicion_;
+    // A heading whose period or year does not exist shows a dash: the column stays in sight.
+    const auto encabezado = [&](const QString& t) {
+        const QString v = con_valores(t, d, valores_);
+        return v.isEmpty() && !t.isEmpty() ? QStringLiteral("—") : v;
+    };
     for (auto& c : d.columnas)
-        c.titulo = con_valores(c.titulo, d, valores_);
+        c.titulo = encabezado(c.titulo);
     if (d.cruzado)
         for (auto& m : d.cruzado->medidas)
-            m.titulo = con_valores(m.titulo, d, valores_);
+            m.titulo = encabezado(m.titulo);
     set_title(con_valores(titulo_, d, valores_));
     n_generador_de_reporte::Encabezado e;
     const bool con_empresa = d.empresa || (d.empresa_opcional && !qz::gs_empresa.isEmpty());
@@ -318,7 +323,9 @@ bool wr_definido::ejecutar()
         const QString ruta = valores_.value(d.archivo->parametro).to_string().trimmed();
         const QString problema = n_archivo_de_reporte::cargar(ruta, *d.archivo, *of_transaccion_de_reporte());
         if (!problema.isEmpty()) {
+            // The form comes back with what was given, to choose another file.
             avisar(problema);
+            post_event(QStringLiteral("ue_pedir_parametros"));
             return false;
         }
     }
