@@ -216,6 +216,21 @@ std::optional<n_definicion_de_reporte> n_definicion_de_reporte::cargar(const QSt
             return c.expresion.isEmpty() && c.barra.isEmpty() && c.nombre.compare(nombre, Qt::CaseInsensitive) == 0;
         });
     };
+    // A formula over the names given so far, or what is wrong with it.
+    const auto formula_de = [](const QJsonObject& k, const QString& titulo, const QStringList& nombres, const QString& de,
+                               const QString& cuales, QString* problema) -> std::optional<Formula> {
+        const auto formula = leer_formula(texto(k, "formula"));
+        if (!formula) {
+            *problema = QStringLiteral("«formula» de «%1» no es una suma o resta de %2").arg(titulo, de);
+            return std::nullopt;
+        }
+        for (const Termino& t : *formula)
+            if (!nombres.contains(t.nombre)) {
+                *problema = QStringLiteral("«formula» de «%1» nombra «%2», que no es %3").arg(titulo, t.nombre, cuales);
+                return std::nullopt;
+            }
+        return formula;
+    };
     if (o.contains(QLatin1String("cruzado"))) {
         const QJsonObject c = o.value(QLatin1String("cruzado")).toObject();
         Cruzado cr{textos(c.value(QLatin1String("filas"))), texto(c, "columna"), texto(c, "orden"), texto(c, "valor"), {},
@@ -237,7 +252,8 @@ std::optional<n_definicion_de_reporte> n_definicion_de_reporte::cargar(const QSt
             nombres << m.nombre;
         for (const QJsonValue& v : c.value(QLatin1String("calculadas")).toArray()) {
             const QJsonObject k = v.toObject();
-            Medida m{texto(k, "nombre"), texto(k, "titulo"), {}, texto(k, "porcentaje_de"), texto(k, "base")};
+            Medida m{texto(k, "nombre"), texto(k, "titulo"), {}, texto(k, "porcentaje_de"), texto(k, "base"),
+                     k.value(QLatin1String("ancho")).toInt(0)};
             if (m.titulo.isEmpty())
                 return falla(QStringLiteral("una columna de «calculadas» no tiene «titulo»"));
             if (m.es_porcentaje()) {
@@ -246,13 +262,11 @@ std::optional<n_definicion_de_reporte> n_definicion_de_reporte::cargar(const QSt
                 if (!m.base.isEmpty() && d.grupos.isEmpty())
                     return falla(QStringLiteral("«base» de «%1» nombra un grupo y el reporte no tiene «grupos»").arg(m.titulo));
             } else {
-                const auto formula = leer_formula(texto(k, "formula"));
+                QString problema;
+                const auto formula = formula_de(k, m.titulo, nombres, QStringLiteral("medidas"),
+                                                QStringLiteral("una de sus medidas"), &problema);
                 if (!formula)
-                    return falla(QStringLiteral("«formula» de «%1» no es una suma o resta de medidas").arg(m.titulo));
-                for (const Termino& t : *formula)
-                    if (!nombres.contains(t.nombre))
-                        return falla(QStringLiteral("«formula» de «%1» nombra «%2», que no es una de sus medidas")
-                                         .arg(m.titulo, t.nombre));
+                    return falla(problema);
                 m.formula = *formula;
             }
             if (m.nombre.isEmpty())
@@ -284,13 +298,11 @@ std::optional<n_definicion_de_reporte> n_definicion_de_reporte::cargar(const QSt
             FilaCalculada fila{texto(k, "despues_de"), texto(k, "nombre"), texto(k, "texto"), {}};
             if (!s.valores.contains(fila.despues_de))
                 return falla(QStringLiteral("«despues_de» de «%1» no es una de sus secciones").arg(fila.texto));
-            const auto formula = leer_formula(texto(k, "formula"));
+            QString problema;
+            const auto formula = formula_de(k, fila.texto, nombres, QStringLiteral("secciones"),
+                                            QStringLiteral("una sección ni una fila anterior"), &problema);
             if (!formula)
-                return falla(QStringLiteral("«formula» de «%1» no es una suma o resta de secciones").arg(fila.texto));
-            for (const Termino& t : *formula)
-                if (!nombres.contains(t.nombre))
-                    return falla(QStringLiteral("«formula» de «%1» nombra «%2», que no es una sección ni una fila anterior")
-                                     .arg(fila.texto, t.nombre));
+                return falla(problema);
             fila.formula = *formula;
             if (!fila.nombre.isEmpty())
                 nombres << fila.nombre;
@@ -310,12 +322,15 @@ std::optional<n_definicion_de_reporte> n_definicion_de_reporte::cargar(const QSt
     }
     for (const QJsonValue& v : o.value(QLatin1String("posteriores")).toArray()) {
         const QJsonObject p = v.toObject();
-        const Paso paso{texto(p, "paso"), texto(p, "parametro")};
+        const Paso paso{texto(p, "paso"), texto(p, "parametro"), p.value(QLatin1String("nivel")).toInt(-1)};
         if (!QStringList{QStringLiteral("totalizar_niveles"), QStringLiteral("cortar_nivel"), QStringLiteral("podar_nivel")}
                  .contains(paso.paso))
             return falla(QStringLiteral("«posteriores» no tiene el paso «%1»").arg(paso.paso));
-        if (!d.parametro(paso.parametro) || d.parametro(paso.parametro)->tipo != u"number")
-            return falla(QStringLiteral("«parametro» del paso «%1» no es uno de sus parámetros de nivel").arg(paso.paso));
+        if (p.contains(QLatin1String("nivel")) ? paso.nivel < 0 || !paso.parametro.isEmpty()
+                                               : !d.parametro(paso.parametro) || d.parametro(paso.parametro)->tipo != u"number")
+            return falla(QStringLiteral("el paso «%1» toma su nivel de un parámetro de nivel («parametro») o de un número "
+                                        "(«nivel»)")
+                             .arg(paso.paso));
         if (paso.paso == u"totalizar_niveles") {
             if (d.cruzado || d.secciones)
                 return falla(QStringLiteral("el paso «totalizar_niveles» es para las filas de cuentas de su SQL"));

@@ -59,6 +59,7 @@ public:
         Formula formula; // computed from the measures before it (empty for a retrieved one)
         QString porcentaje_de; // a percentage of this measure ...
         QString base;          // ... over this group's subtotal ("" = the column's total)
+        int ancho = 0;         // share of the page (0: as the measure it comes from)
         bool es_porcentaje() const { return !porcentaje_de.isEmpty(); }
     };
     struct Cruzado {
@@ -88,6 +89,7 @@ public:
     struct Paso {
         QString paso;      // "totalizar_niveles", "cortar_nivel" or "podar_nivel"
         QString parametro; // the parameter that gives the level
+        int nivel = -1;    // or the level itself
     };
     // Reads a file named by a parameter into a global temporary table before the SQL runs.
     struct Archivo {

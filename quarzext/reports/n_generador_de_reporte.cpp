@@ -206,6 +206,9 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
         for (const auto& c : d.columnas)
             if (d.cruzado->filas.contains(c.nombre)) {
                 columnas.append(columna(c.nombre, c.tipo));
+                // A key without a title (the group's, shown in its header) stays out of sight.
+                if (c.titulo.isEmpty())
+                    continue;
                 sumar_visible(Visible{c.nombre, c.titulo, c.formato, false, false, c.nombre, {}, {}}, c.ancho);
                 visibles.last().ajustar = c.ajustar_texto;
                 visibles.last().sangria = c.sangria;
@@ -227,14 +230,15 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
                 columnas.append(columna(nombre, tipo));
                 const QString titulo = por_encabezado == 1 ? encima : medida.titulo;
                 sumar_visible(Visible{nombre, titulo, formato, true, true, nombre, {}, {}},
-                              medida.es_porcentaje() ? 5 : base ? base->ancho : 8);
+                              medida.ancho > 0 ? medida.ancho : medida.es_porcentaje() ? 7 : base ? base->ancho : 8);
                 if (por_encabezado > 1)
                     visibles.last().encima = encima;
             }
         }
-    } else if (d.secciones) {
-        // The retrieved columns, each amount followed by its percentage of the base, and the
-        // mark of the rows the engine computes.
+    } else {
+        // The retrieved columns; in a statement each amount is followed by its percentage of
+        // the base, and the rows the engine computes carry a mark.
+        const bool porcentajes = d.secciones && !d.secciones->base.isEmpty();
         for (const auto& c : d.columnas) {
             if (c.expresion.isEmpty() && c.barra.isEmpty())
                 columnas.append(columna(c.nombre, c.tipo));
@@ -245,7 +249,7 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
                 visibles.last().ajustar = c.ajustar_texto;
                 visibles.last().sangria = c.sangria;
             }
-            if (d.secciones->montos.contains(c.nombre) && !d.secciones->base.isEmpty()) {
+            if (porcentajes && d.secciones->montos.contains(c.nombre)) {
                 const QString nombre = c.nombre + QStringLiteral("_pct");
                 columnas.append(columna(nombre, QStringLiteral("decimal(4)")));
                 if (!c.titulo.isEmpty())
@@ -254,19 +258,8 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
                                   d.secciones->ancho_porcentaje);
             }
         }
-        columnas.append(columna(QStringLiteral("fila_calculada"), QStringLiteral("long")));
-    } else {
-        for (const auto& c : d.columnas) {
-            if (c.expresion.isEmpty() && c.barra.isEmpty())
-                columnas.append(columna(c.nombre, c.tipo));
-            if (!c.titulo.isEmpty()) {
-                sumar_visible(Visible{c.nombre, c.titulo, c.formato, c.alineacion == u"derecha", c.total, c.total_de,
-                                      c.expresion, c.barra},
-                              c.ancho);
-                visibles.last().ajustar = c.ajustar_texto;
-                visibles.last().sangria = c.sangria;
-            }
-        }
+        if (d.secciones)
+            columnas.append(columna(QStringLiteral("fila_calculada"), QStringLiteral("long")));
     }
     // Widths in proportion to the shares, so that the columns fill the page.
     int x = 0;

@@ -357,7 +357,7 @@ void wr_definido::terminar(const n_definicion_de_reporte& d)
 {
     rt::DataWindow& dw = *dw_1();
     for (const auto& paso : d.posteriores) {
-        const auto n = valores_.value(paso.parametro).to_int64();
+        const auto n = paso.nivel >= 0 ? std::optional<std::int64_t>(paso.nivel) : valores_.value(paso.parametro).to_int64();
         if (!n)
             continue;
         if (paso.paso == u"totalizar_niveles") {

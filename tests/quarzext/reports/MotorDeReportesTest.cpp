@@ -921,7 +921,8 @@ TEST(LlavesDeLaDefinicion, ABadValueIsRefusedNamingTheDefinitionAndTheKey)
         {"paso", con("posteriores", QJsonArray{QJsonObject{{"paso", "sumar"}, {"parametro", "nivel"}}}),
          "«posteriores» no tiene el paso «sumar»"},
         {"paso sin nivel", con("posteriores", QJsonArray{QJsonObject{{"paso", "cortar_nivel"}, {"parametro", "archivo"}}}),
-         "«parametro» del paso «cortar_nivel» no es uno de sus parámetros de nivel"},
+         "el paso «cortar_nivel» toma su nivel de un parámetro de nivel («parametro») o de un número («nivel»)"},
+        {"paso con nivel fijo", con("posteriores", QJsonArray{QJsonObject{{"paso", "podar_nivel"}, {"nivel", 2}}}), ""},
         {"totalizar sin sus columnas",
          con("posteriores", QJsonArray{QJsonObject{{"paso", "totalizar_niveles"}, {"parametro", "nivel"}}}),
          "el paso «totalizar_niveles» necesita la columna «cuenta»"},
@@ -1109,6 +1110,7 @@ TEST_F(MotorDeReportesTest, TheRollUpStepIsTheViewersAndNamesIndentAndBoldByLeve
         const auto nombres = dibujos(dw, "nombre_de_la_cuenta");
         ASSERT_FALSE(nombres.isEmpty());
         double x_nivel_1 = -1;
+        int sangrias = 0;
         for (auto it = nombres.begin(); it != nombres.end(); ++it) {
             const int n = int(dw.get_item(it.key(), u"nivel_de_la_cuenta").int_or(0));
             EXPECT_EQ(it.value().font.bold(), n == 1);
@@ -1117,8 +1119,10 @@ TEST_F(MotorDeReportesTest, TheRollUpStepIsTheViewersAndNamesIndentAndBoldByLeve
                 x_nivel_1 = it.value().rect.x();
             } else if (x_nivel_1 >= 0) {
                 EXPECT_NEAR(it.value().rect.x() - x_nivel_1, (n - 1) * 60 * 7.0 / 32.0, 1.0);
+                ++sangrias;
             }
         }
+        EXPECT_EQ(sangrias > 0, nivel > 1) << "every level from 1 down to the one chosen";
         const QStringList cortados = textos_cortados(dw);
         EXPECT_TRUE(cortados.isEmpty()) << cortados.value(0).toStdString();
         r->close();
@@ -1278,6 +1282,13 @@ TEST_F(MotorDeReportesTest, ACrossTabWithSeveralMeasuresGroupsAndComputedColumns
     EXPECT_EQ(evaluar(dw, "compute_pie_1"), QStringLiteral("Total ") + grupo);
     const QStringList cortados = textos_cortados(dw);
     EXPECT_TRUE(cortados.isEmpty()) << cortados.size() << " cut, e.g. " << cortados.value(0).toStdString();
+    // The headings, subtotals and totals fit their columns too.
+    const rt::DwLayout& l = dw.layout();
+    for (const rt::DwPrimitive& p : l.page_primitives(0, rt::DwLayout::paper(dw.definition()), *dw.rows_context(&l), {}))
+        if (p.kind == rt::DwPrimitive::Kind::Text && p.object_type != u"column" && !p.object.startsWith(u"t_") &&
+            p.object != u"compute_pagina") {
+            EXPECT_LE(rt::DwTextWrap(p.font, p.rect.width()).advance(p.text), p.rect.width() - 4) << p.text.toStdString();
+        }
     QTemporaryDir dir;
     EXPECT_EQ(dw.save_as(dir.filePath("cruzado.pdf"), rt::DataWindow::PDF), 1);
     EXPECT_EQ(paginas_del_pdf(dir.filePath("cruzado.pdf")), dw.page_count());
