@@ -253,10 +253,10 @@ std::optional<QDate> fecha(const QString& t)
             return d;
     }
     // A serial day of the workbook (1 = 1 January 1900, counting its 29 February).
-    bool ok = false;
-    const double serial = s.toDouble(&ok);
-    if (ok && serial >= 1 && serial < 2958466)
-        return QDate(1899, 12, 30).addDays(qint64(std::floor(serial)));
+    const auto serial = rt::Decimal::parse(s);
+    const auto dias = serial && serial->is_valid() ? serial->truncate(0).to_int64() : std::nullopt;
+    if (dias && *dias >= 1 && *dias < 2958466)
+        return QDate(1899, 12, 30).addDays(*dias);
     return std::nullopt;
 }
 
