@@ -558,10 +558,8 @@ void w_periodos_mensuales_formularios::ue_anular_documento()
     const int fila = dw_1()->get_row();
     if (fila < 1 || !of_periodo_abierto() || !documento_que_se_puede_quitar(fila))
         return;
-    if (rt::message_box(QStringLiteral("Anular documento"), QStringLiteral("¿Está seguro que desea anular el documento?"),
-                        rt::Icon::Question, rt::Buttons::YesNo, 2)
-        != 1)
-        return;
+    // No question: nothing is written until the sheet is saved, and closing it without saving
+    // discards the void.
     for (int linea = dw_2()->row_count(); linea >= 1; --linea)
         dw_2()->delete_row(linea);
     // 'N' is how the books mark a void document.

@@ -12,6 +12,7 @@
 #include "win/Units.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMap>
 
 #include <algorithm>
@@ -166,36 +167,38 @@ double DwLayout::px_y(const QString& units) const { return Units::to_px_y(to_int
 
 void DwLayout::place(const DwBuffer& data, double body_height)
 {
+    start(data, body_height);
+    count_pages();
+}
+
+void DwLayout::start(const DwBuffer& data, double body_height, bool rows_complete)
+{
+    data_ = &data;
+    body_height_ = body_height;
+    rows_complete_ = rows_complete;
     pages_.clear();
     pages_.emplace_back();
+    counted_ = false;
+    run_height_ = 0;
+    if (body_height_ <= 0)
+        count_pages(); // one run: the one page is placed whole
+}
+
+void DwLayout::set_rows_complete(bool complete)
+{
+    if (complete == rows_complete_)
+        return;
+    rows_complete_ = complete;
+    counted_ = false;
+}
+
+DwLayout::Stop DwLayout::fill(Cursor& at, Page& p, double& y) const
+{
+    const DwBuffer& data = *data_;
     const int rows = data.row_count();
-    row_pages_.assign(size_t(rows), 1);
-    row_details_.assign(size_t(rows), -1);
-    double y = 0;
-    const bool paged = body_height > 0;
+    const bool paged = body_height_ > 0;
     const DwRowsContext rows_ctx(data, data.ids(DwBufferKind::Primary));
     const Options measuring;
-
-    auto put = [&](int band, int row) {
-        const double h = grows_[size_t(band)] ? band_height(band, row, rows_ctx, measuring) : heights_[size_t(band)];
-        if (h <= 0)
-            return;
-        if (paged && y + h > body_height + 0.01 && !pages_.back().body.empty()) {
-            pages_.emplace_back();
-            y = 0;
-        }
-        Page& p = pages_.back();
-        p.body.push_back({band, row, y, h});
-        y += h;
-        if (band == Detail && row > 0) {
-            if (p.first_row == 0)
-                p.first_row = row;
-            p.last_row = row;
-            row_pages_[size_t(row - 1)] = int(pages_.size());
-            row_details_[size_t(row - 1)] = int(p.body.size()) - 1;
-        }
-    };
-
     const int levels = int(group_columns_.size());
     // The outermost level whose break columns differ between two rows; levels + 1 when none.
     auto break_level = [&](int a, int b) {
@@ -205,28 +208,118 @@ void DwLayout::place(const DwBuffer& data, double body_height)
                     return level + 1;
         return levels + 1;
     };
-
-    int starts = 1; // level from which groups start at the current row
-    for (int r = 1; r <= rows; ++r) {
-        for (int level = starts; level <= levels; ++level)
-            put(4 + 2 * (level - 1), r);
-        if (heights_[Detail] > 0)
-            put(Detail, r);
-        else {
-            // A detail band of no height still counts its row on the page.
-            Page& p = pages_.back();
+    // False when the band does not fit on the page.
+    auto put = [&](int band, int row) {
+        const double h = grows_[size_t(band)] ? band_height(band, row, rows_ctx, measuring) : heights_[size_t(band)];
+        if (h <= 0)
+            return true;
+        if (paged && y + h > body_height_ + 0.01 && !p.body.empty())
+            return false;
+        p.body.push_back({band, row, y, h});
+        y += h;
+        if (band == Detail && row > 0) {
             if (p.first_row == 0)
-                p.first_row = r;
-            p.last_row = r;
-            row_pages_[size_t(r - 1)] = int(pages_.size());
+                p.first_row = row;
+            p.last_row = row;
         }
+        return true;
+    };
+
+    for (;;) {
+        const int r = at.row;
+        if (r > rows || rows == 0) {
+            if (!rows_complete_)
+                return Stop::Rows;
+            if (at.step == 0) {
+                if (!put(Summary, rows))
+                    return Stop::Full;
+                at.step = 1;
+            }
+            return Stop::End;
+        }
+        const int headers = levels - at.starts + 1;
+        if (at.step < headers) {
+            if (!put(4 + 2 * (at.starts - 1 + at.step), r))
+                return Stop::Full;
+            ++at.step;
+            continue;
+        }
+        if (at.step == headers) {
+            if (heights_[Detail] > 0) {
+                if (!put(Detail, r))
+                    return Stop::Full;
+            } else {
+                // A detail band of no height still counts its row on the page.
+                if (p.first_row == 0)
+                    p.first_row = r;
+                p.last_row = r;
+            }
+            ++at.step;
+            continue;
+        }
+        if (r == rows && !rows_complete_)
+            return Stop::Rows; // the trailers wait for the next row or the end
         const int ends = r == rows ? 1 : break_level(r, r + 1);
-        for (int level = levels; level >= ends; --level)
-            put(5 + 2 * (level - 1), r);
-        starts = ends;
+        const int trailer = at.step - headers - 1; // 0 for the innermost level
+        if (levels - trailer >= ends) {
+            if (!put(5 + 2 * (levels - trailer - 1), r))
+                return Stop::Full;
+            ++at.step;
+            continue;
+        }
+        at = Cursor{r + 1, 0, ends};
     }
-    put(Summary, rows);
-    run_height_ = y;
+}
+
+bool DwLayout::count_pages(int budget_ms) const
+{
+    if (counted_ || !data_)
+        return counted_;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        // The last page is walked again from its start: rows may have come since.
+        Page& last = pages_.back();
+        Page scratch;
+        Cursor at = last.start;
+        double y = 0;
+        const Stop stop = fill(at, scratch, y);
+        last.first_row = scratch.first_row;
+        last.last_row = scratch.last_row;
+        if (body_height_ <= 0) { // one run: its one page is kept placed
+            last.body = std::move(scratch.body);
+            last.placed = stop == Stop::End;
+        }
+        if (stop != Stop::Full) {
+            run_height_ = y;
+            counted_ = stop == Stop::End;
+            return counted_;
+        }
+        // Only where the next page starts is kept: its bands are placed when it is shown.
+        Page next;
+        next.start = at;
+        pages_.push_back(std::move(next));
+        if (budget_ms >= 0 && clock.elapsed() >= budget_ms)
+            return false;
+    }
+}
+
+const DwLayout::Page& DwLayout::page(int index) const
+{
+    Page& p = pages_[size_t(index)];
+    if (!p.placed) {
+        // A page not yet asked for, or the last one while rows may still come.
+        Page placed;
+        placed.start = p.start;
+        Cursor at = p.start;
+        double y = 0;
+        const Stop stop = fill(at, placed, y);
+        p.body = std::move(placed.body);
+        p.first_row = placed.first_row;
+        p.last_row = placed.last_row;
+        p.placed = stop == Stop::Full || stop == Stop::End;
+    }
+    return p;
 }
 
 double DwLayout::band_height(int band, int row, const ExprContext& ctx, const Options& options) const
@@ -293,14 +386,28 @@ QString DwLayout::fixed_text(const Fixed& f, int row, const ExprContext& ctx, co
 
 int DwLayout::page_of_row(int row) const
 {
-    if (row < 1 || row > int(row_pages_.size()))
+    if (row < 1 || !data_ || row > data_->row_count())
         return 1;
-    return row_pages_[size_t(row - 1)];
+    // Counted on to the row when it lies past the pages counted so far.
+    while (!counted_ && pages_.back().last_row < row) {
+        const size_t before = pages_.size();
+        count_pages(0);
+        if (pages_.size() == before)
+            break;
+    }
+    // The last page that starts at or before the row, then back past pages that hold no
+    // detail or start after the row's detail (a page of its trailers).
+    auto it = std::upper_bound(pages_.begin(), pages_.end(), row,
+                               [](int r, const Page& p) { return r < p.start.row; });
+    int index = std::max(0, int(it - pages_.begin()) - 1);
+    while (index > 0 && (pages_[size_t(index)].first_row == 0 || pages_[size_t(index)].first_row > row))
+        --index;
+    return index + 1;
 }
 
-int DwLayout::placement_at(int page, double y) const
+int DwLayout::placement_at(int index, double y) const
 {
-    const std::vector<Placement>& body = pages_[size_t(page)].body;
+    const std::vector<Placement>& body = page(index).body;
     const auto it = std::upper_bound(body.begin(), body.end(), y,
                                      [](double v, const Placement& p) { return v < p.y + p.height; });
     return int(it - body.begin());
@@ -308,9 +415,15 @@ int DwLayout::placement_at(int page, double y) const
 
 const DwLayout::Placement* DwLayout::detail_of(int row) const
 {
-    if (row < 1 || row > int(row_details_.size()) || row_details_[size_t(row - 1)] < 0)
+    if (row < 1 || !data_ || row > data_->row_count())
         return nullptr;
-    return &pages_[size_t(row_pages_[size_t(row - 1)] - 1)].body[size_t(row_details_[size_t(row - 1)])];
+    const std::vector<Placement>& body = page(page_of_row(row) - 1).body;
+    auto it = std::lower_bound(body.begin(), body.end(), row,
+                               [](const Placement& p, int r) { return p.row < r; });
+    for (; it != body.end() && it->row == row; ++it)
+        if (it->band == Detail)
+            return &*it;
+    return nullptr;
 }
 
 QString DwLayout::prop(const DwObject& o, const char* name, const ExprContext& ctx, int row) const
@@ -571,7 +684,7 @@ QList<DwPrimitive> DwLayout::page_primitives(int index, const Paper& paper, cons
     QList<DwPrimitive> out;
     if (index < 0 || index >= int(pages_.size()))
         return out;
-    const Page& p = pages_[size_t(index)];
+    const Page& p = page(index);
     qsizetype drawn = qsizetype(objects_[Header].size() + objects_[Footer].size());
     for (const Placement& pl : p.body)
         drawn += qsizetype(objects_[size_t(pl.band)].size());

@@ -621,21 +621,14 @@ TEST_F(Formularios, DeletingTheDocumentPassesEachCheckThenSavesHeaderAndLines)
     EXPECT_EQ(w->dw_2()->row_count(), 0);
 }
 
-TEST_F(Formularios, VoidingTheDocumentAsksThenLeavesItPendingUntilSaved)
+TEST_F(Formularios, VoidingTheDocumentAsksNothingAndLeavesItPendingUntilSaved)
 {
     w_periodos_mensuales_formularios* w = abrir(k_enero);
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->dw_1()->set_row(1), 1);
-    {
-        Answers usuario;
-        usuario.box(QStringLiteral("¿Está seguro que desea anular el documento?"), 2);
-        w->dw_1()->trigger_event(QStringLiteral("ue_anular_documento"));
-        EXPECT_TRUE(usuario.all_used());
-        EXPECT_EQ(w->dw_1()->modified_count() + w->dw_2()->deleted_count(), 0);
-    }
     Answers usuario;
-    usuario.box(1);
     w->dw_1()->trigger_event(QStringLiteral("ue_anular_documento"));
+    EXPECT_TRUE(usuario.shown().isEmpty());
     EXPECT_EQ(w->dw_2()->row_count(), 0);
     EXPECT_EQ(w->dw_2()->deleted_count(), 2);
     EXPECT_EQ(w->dw_1()->get_item_string(1, u"estado_del_documento"), QStringLiteral("N"));
@@ -651,34 +644,45 @@ TEST_F(Formularios, VoidingTheDocumentAsksThenLeavesItPendingUntilSaved)
 
 TEST_F(Formularios, TheBarAndF6ReachTheVoidAndTheBarTheDelete)
 {
-    const QString anular = QStringLiteral("¿Está seguro que desea anular el documento?");
-    w_periodos_mensuales_formularios* w = abrir(k_enero);
-    ASSERT_NE(w, nullptr);
     const struct {
         const char* nombre;
-        std::function<void()> pedir;
-        QString pregunta;
-    } caminos[] = {
-        {"the void button", [&] { User::click(w->uo_botones()->boton(4)); }, anular},
-        {"F6 in the lines", [&] { User::key(*w->dw_2(), Qt::Key_F6); }, anular},
-        {"F6 in the header", [&] { User::key(*w->dw_1(), Qt::Key_F6); }, anular},
-        {"the delete button", [&] { User::click(w->uo_botones()->boton(3)); }, k_eliminar},
+        std::function<void(w_periodos_mensuales_formularios&)> pedir;
+    } anulaciones[] = {
+        {"the void button", [](w_periodos_mensuales_formularios& w) { User::click(w.uo_botones()->boton(4)); }},
+        {"F6 in the lines", [](w_periodos_mensuales_formularios& w) { User::key(*w.dw_2(), Qt::Key_F6); }},
+        {"F6 in the header", [](w_periodos_mensuales_formularios& w) { User::key(*w.dw_1(), Qt::Key_F6); }},
     };
-    for (const auto& c : caminos) {
+    for (const auto& c : anulaciones) {
         SCOPED_TRACE(c.nombre);
+        w_periodos_mensuales_formularios* w = abrir(k_enero);
+        ASSERT_NE(w, nullptr);
         en_celda(*w, 1, QStringLiteral("cuenta"));
         Answers usuario;
-        usuario.box(c.pregunta, 2);
-        c.pedir();
+        c.pedir(*w);
+        rt::Application::process_posted();
+        EXPECT_TRUE(usuario.shown().isEmpty()) << "a void asks nothing";
+        EXPECT_EQ(w->dw_2()->deleted_count(), 2);
+        EXPECT_EQ(w->dw_1()->get_item_string(1, u"estado_del_documento"), QStringLiteral("N"));
+        w->dw_1()->reset();
+        w->dw_2()->reset();
+        w->close();
+    }
+    w_periodos_mensuales_formularios* w = abrir(k_enero);
+    ASSERT_NE(w, nullptr);
+    {
+        SCOPED_TRACE("the delete button");
+        en_celda(*w, 1, QStringLiteral("cuenta"));
+        Answers usuario;
+        usuario.box(k_eliminar, 2);
+        User::click(w->uo_botones()->boton(3));
         rt::Application::process_posted();
         EXPECT_TRUE(usuario.all_used());
         EXPECT_EQ(usuario.shown().size(), 1) << "asked once";
         EXPECT_EQ(w->dw_1()->modified_count() + w->dw_1()->deleted_count() + w->dw_2()->deleted_count(), 0);
     }
     {
-        SCOPED_TRACE("the void answered Yes, then saved");
+        SCOPED_TRACE("the void, then saved");
         Answers usuario;
-        usuario.box(anular, 1);
         User::click(w->uo_botones()->boton(4));
         EXPECT_EQ(w->dw_2()->deleted_count(), 2);
         EXPECT_EQ(w->of_salvar(), 1);

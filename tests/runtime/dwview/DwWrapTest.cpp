@@ -186,6 +186,7 @@ TEST_F(DwWrap, PreviewAndPdfBreakThePagesAtTheSameRows)
     dw.changed();
     dw.modify(QStringLiteral("DataWindow.Print.Preview=yes"));
     const rt::DwLayout& preview = dw.layout();
+    preview.count_pages(); // the preview counts its pages between events
     const auto pdf = dw.paged_layout(true);
     ASSERT_GT(preview.page_count(), 2);
     ASSERT_EQ(pdf->page_count(), preview.page_count());
