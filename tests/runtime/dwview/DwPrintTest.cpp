@@ -122,13 +122,21 @@ TEST_F(DwReport, PdfHoldsThePagesAsPrintedOnTheDefinitionsPaper)
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     EXPECT_EQ(text.count(QStringLiteral("Balance de saldos de prueba")), 3) << "the header repeats on each page";
 
-    // The PDF export's own paper: Legal, fewer pages.
-    dw->modify(QStringLiteral("datawindow.export.pdf.nativeoptions.customsize='5'"));
-    const QString legal = dir.filePath(QStringLiteral("oficio.pdf"));
-    ASSERT_EQ(dw->save_as(legal, rt::DataWindow::PDF), 1);
-    EXPECT_TRUE(pdf_info(legal, "Page size").startsWith(QStringLiteral("612 x 1008")));
-    EXPECT_EQ(pdf_info(legal, "Pages"), QStringLiteral("2"));
-    EXPECT_TRUE(pdf_text(legal).contains(QStringLiteral("Página 2 de 2")));
+    // The PDF export's own sheet, taller (Legal) or smaller (A5): the printed pages as they are.
+    const struct {
+        const char* code;
+        const char* size;
+    } sheets[] = {{"5", "612 x 1008"}, {"11", "420 x 595"}};
+    for (const auto& sheet : sheets) {
+        SCOPED_TRACE(sheet.code);
+        dw->modify(QStringLiteral("datawindow.export.pdf.nativeoptions.customsize='%1'").arg(QLatin1String(sheet.code)));
+        const QString other = dir.filePath(QStringLiteral("hoja%1.pdf").arg(QLatin1String(sheet.code)));
+        ASSERT_EQ(dw->save_as(other, rt::DataWindow::PDF), 1);
+        EXPECT_TRUE(pdf_info(other, "Page size").startsWith(QLatin1String(sheet.size))) << pdf_info(other, "Page size").toStdString();
+        EXPECT_EQ(pdf_info(other, "Pages"), QStringLiteral("3"));
+        // The same words in the same order.
+        EXPECT_EQ(pdf_text(other).simplified(), text.simplified()) << "the same rows on the same pages";
+    }
 }
 
 TEST_F(DwReport, AReportWithoutRowsIsOnePage)
