@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QMap>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +96,12 @@ DwLayout::DwLayout(const DwDefinition& def) : def_(def)
         for (int c : def.group_columns(level))
             if (c >= 0)
                 group_columns_.back().push_back(c);
+        const DwDefinition::Group& g = def.groups[level - 1];
+        group_newpage_.push_back(g.newpage ? 1 : 0);
+        const QString repeat = def.bands.value(QStringLiteral("header.%1").arg(level)).value(QStringLiteral("repeat"));
+        group_repeat_.push_back(is_yes(plain_part(repeat)) ? 1 : 0);
+        if (g.reset_page_count && reset_level_ == 0)
+            reset_level_ = level;
     }
     heights_.resize(size_t(band_names_.size()));
     objects_.resize(size_t(band_names_.size()));
@@ -176,13 +183,27 @@ void DwLayout::place(const DwBuffer& data, double body_height)
     const DwRowsContext rows_ctx(data, data.ids(DwBufferKind::Primary));
     const Options measuring;
 
+    const auto height_of = [&](int band, int row) {
+        return grows_[size_t(band)] ? band_height(band, row, rows_ctx, measuring) : heights_[size_t(band)];
+    };
+    int open = 0; // group levels begun and not ended: their headers top a new page
+    std::vector<char> run_starts(1, 1); // per page: page() counts again from it
     auto put = [&](int band, int row) {
-        const double h = grows_[size_t(band)] ? band_height(band, row, rows_ctx, measuring) : heights_[size_t(band)];
+        const double h = height_of(band, row);
         if (h <= 0)
             return;
         if (paged && y + h > body_height + 0.01 && !pages_.back().body.empty()) {
             pages_.emplace_back();
+            run_starts.push_back(0);
             y = 0;
+            for (int level = 1; level <= open; ++level) {
+                const int header = 4 + 2 * (level - 1);
+                const double hh = group_repeat_[size_t(level - 1)] ? height_of(header, row) : 0;
+                if (hh <= 0)
+                    continue;
+                pages_.back().body.push_back({header, row, y, hh});
+                y += hh;
+            }
         }
         Page& p = pages_.back();
         p.body.push_back({band, row, y, h});
@@ -208,8 +229,20 @@ void DwLayout::place(const DwBuffer& data, double body_height)
 
     int starts = 1; // level from which groups start at the current row
     for (int r = 1; r <= rows; ++r) {
-        for (int level = starts; level <= levels; ++level)
+        if (paged && !pages_.back().body.empty() &&
+            std::any_of(group_newpage_.begin() + (starts - 1), group_newpage_.end(), [](char c) { return c != 0; })) {
+            pages_.emplace_back();
+            run_starts.push_back(0);
+            y = 0;
+        }
+        // A group that resets the count and begins at a page's top counts its pages from there.
+        if (reset_level_ > 0 && starts <= reset_level_ && pages_.back().body.empty())
+            run_starts.back() = 1;
+        for (int level = starts; level <= levels; ++level) {
+            open = level - 1;
             put(4 + 2 * (level - 1), r);
+        }
+        open = levels;
         if (heights_[Detail] > 0)
             put(Detail, r);
         else {
@@ -221,12 +254,27 @@ void DwLayout::place(const DwBuffer& data, double body_height)
             row_pages_[size_t(r - 1)] = int(pages_.size());
         }
         const int ends = r == rows ? 1 : break_level(r, r + 1);
-        for (int level = levels; level >= ends; --level)
+        for (int level = levels; level >= ends; --level) {
+            open = level;
             put(5 + 2 * (level - 1), r);
+        }
+        open = ends - 1;
         starts = ends;
     }
     put(Summary, rows);
     run_height_ = y;
+    // Each page's number and count in its run of pages.
+    const int count = int(pages_.size());
+    for (int first = 0; first < count;) {
+        int end = first + 1;
+        while (end < count && !run_starts[size_t(end)])
+            ++end;
+        for (int i = first; i < end; ++i) {
+            pages_[size_t(i)].number = i - first + 1;
+            pages_[size_t(i)].count = end - first;
+        }
+        first = end;
+    }
 }
 
 double DwLayout::band_height(int band, int row, const ExprContext& ctx, const Options& options) const
@@ -296,6 +344,13 @@ int DwLayout::page_of_row(int row) const
     if (row < 1 || row > int(row_pages_.size()))
         return 1;
     return row_pages_[size_t(row - 1)];
+}
+
+const DwLayout::Page& DwLayout::page_seen(int row) const
+{
+    if (drawing_ >= 0 && drawing_ < int(pages_.size()))
+        return pages_[size_t(drawing_)];
+    return pages_[size_t(std::clamp(page_of_row(row), 1, int(pages_.size())) - 1)];
 }
 
 int DwLayout::placement_at(int page, double y) const
@@ -572,6 +627,9 @@ QList<DwPrimitive> DwLayout::page_primitives(int index, const Paper& paper, cons
     if (index < 0 || index >= int(pages_.size()))
         return out;
     const Page& p = pages_[size_t(index)];
+    // Expressions drawn here see this page, also in a band whose row's detail is on another.
+    drawing_ = index;
+    const auto done = qScopeGuard([this] { drawing_ = -1; });
     qsizetype drawn = qsizetype(objects_[Header].size() + objects_[Footer].size());
     for (const Placement& pl : p.body)
         drawn += qsizetype(objects_[size_t(pl.band)].size());

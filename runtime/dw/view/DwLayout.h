@@ -31,7 +31,10 @@ class Value;
 // Bands follow the rows: the header of each group level that starts at a row, the row's
 // detail, the trailer of each level that ends there, and the summary after the last row. A
 // page repeats the header band at its top and the footer band at its bottom. A DataWindow
-// without rows still has one page.
+// without rows still has one page. A group level with newpage begins each of its groups on a
+// page of its own; with header.repeat its header band is drawn again at the top of every
+// further page the group takes; with resetpagecount page() and pagecount() count the pages
+// from the group's first. An expression drawn on a page sees that page, whatever its row.
 //
 // A column, computed field or text of a band between the page's header and footer whose
 // height.autosize is "yes" wraps its text to its width, and the band grows, for that row, by the
@@ -51,6 +54,10 @@ public:
         std::vector<Placement> body;
         int first_row = 0; // rows whose detail is on the page; 0 when none is
         int last_row = 0;
+        // What page() and pagecount() say on it: of the report, or of its group's pages when
+        // a group level resets the count.
+        int number = 1;
+        int count = 1;
     };
     // The sheet in the units the page is laid out in: at a print scale below 100 % the page
     // holds more (its size and margins grow by 1/scale) and is drawn smaller by `scale`.
@@ -89,6 +96,8 @@ public:
     const Page& page(int index) const { return pages_[size_t(index)]; }
     // 1-based page of a row's detail; 1 for a row that is not placed.
     int page_of_row(int row) const;
+    // The page an expression of `row` is on: the one being drawn, else the row's detail's.
+    const Page& page_seen(int row) const;
     // Height of the run (one-run placing).
     double run_height() const { return run_height_; }
     // Index of the first placement of `page` whose bottom is below `y`.
@@ -152,6 +161,10 @@ private:
     std::vector<char> grows_;                           // per band: has an object that wraps
     mutable std::vector<std::unique_ptr<DwTextWrap>> wraps_; // per font and width
     std::vector<std::vector<int>> group_columns_;       // per level
+    std::vector<char> group_newpage_;                   // per level: each group begins a page
+    std::vector<char> group_repeat_;                    // per level: its header tops each page
+    int reset_level_ = 0;                               // outermost level restarting the count
+    mutable int drawing_ = -1;                          // the page page_primitives draws
     double width_ = 0;
     std::vector<Page> pages_;
     std::vector<int> row_pages_; // [row - 1] -> 1-based page
