@@ -14,6 +14,7 @@
 #include "dw/DwDefinition.h"
 #include "dw/DwRetriever.h"
 #include "dw/view/DataWindow.h"
+#include "latido.h"
 #include "libros_de_banco.h"
 #include "quarzext.h"
 
@@ -27,56 +28,6 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-
-// When the preview first paints rows of the report, counted from the start of the retrieve.
-class PrimeraPagina : public QObject {
-public:
-    PrimeraPagina(const rt::DataWindow& dw, const QElapsedTimer& reloj) : dw_(dw), reloj_(reloj) {}
-    double segundos = -1;
-    int filas = 0;
-
-protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override
-    {
-        if (evento->type() == QEvent::Paint && segundos < 0 && dw_.row_count() > 0) {
-            segundos = reloj_.elapsed() / 1000.0;
-            filas = dw_.row_count();
-        }
-        return QObject::eventFilter(objeto, evento);
-    }
-
-private:
-    const rt::DataWindow& dw_;
-    const QElapsedTimer& reloj_;
-};
-
-// A timer of the program every 20 ms: how often it ran and the longest time between two runs.
-class Latido {
-public:
-    Latido()
-    {
-        QObject::connect(&reloj_, &QTimer::timeout, [this] {
-            const qint64 ahora = desde_.elapsed();
-            hueco_mayor = std::max(hueco_mayor, ahora - ultimo_);
-            ultimo_ = ahora;
-            ++latidos;
-        });
-        desde_.start();
-        reloj_.start(20);
-    }
-    // The gap still open counts as well.
-    qint64 hueco() const { return std::max(hueco_mayor, desde_.elapsed() - ultimo_); }
-    int latidos = 0;
-    qint64 hueco_mayor = 0;
-
-private:
-    QTimer reloj_;
-    QElapsedTimer desde_;
-    qint64 ultimo_ = 0;
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {

@@ -13,7 +13,6 @@
 // value in order are printed, so two texts can be compared; --volcar writes each report's rows
 // to <carpeta>/<clase>.tsv.
 #include "OpcionesDeLibros.h"
-#include "app/globals.h"
 #include "core/Application.h"
 #include "db/Statement.h"
 #include "dw/DataStore.h"
@@ -24,6 +23,7 @@
 #include "reports/n_definicion_de_reporte.h"
 #include "reports/n_generador_de_reporte.h"
 #include "reports/wr_definido.h"
+#include "valores_de_libros.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -160,27 +160,8 @@ int main(int argc, char** argv)
     rt::Transaction tr;
     if (!abrir_o_generar_libros(tr, dir, opciones, QStringLiteral("reportes.fdb")))
         return 1;
-    rt::Value empresa, desde, hasta, nivel, lineas;
-    tr.select_into(QStringLiteral("SELECT FIRST 1 idf_empresa, COUNT(*) FROM detalles_de_documentos GROUP BY 1 ORDER BY 2 DESC"),
-                   {}, {empresa, lineas});
-    // The last year, whole.
-    tr.select_into(QStringLiteral("SELECT MAX(orden) FROM v_periodos_ordenados WHERE idf_empresa = ?"), {empresa}, {hasta});
-    const std::int64_t ultimo = hasta.int_or(0);
-    tr.select_into(QStringLiteral("SELECT MIN(id_periodo_mensual) FROM v_periodos_ordenados WHERE idf_empresa = ? AND orden = ?"),
-                   {empresa, rt::Value(std::int32_t(ultimo / 100 * 100 + 1))}, {desde});
-    tr.select_into(QStringLiteral("SELECT MIN(id_periodo_mensual) FROM v_periodos_ordenados WHERE idf_empresa = ? AND orden = ?"),
-                   {empresa, rt::Value(std::int32_t(ultimo))}, {hasta});
-    tr.select_into(QStringLiteral("SELECT MAX(nivel) FROM cuentas_contables WHERE idf_empresa = ?"), {empresa}, {nivel});
-    qz::gs_empresa = empresa.to_string();
-    qz::gs_usuario = QStringLiteral("admin");
-    const QHash<QString, rt::Value> valores = {{QStringLiteral("periodo_inicio"), desde},
-                                               {QStringLiteral("periodo_final"), hasta},
-                                               {QStringLiteral("nivel"), nivel},
-                                               {QStringLiteral("cuenta_inicial"), rt::Value()},
-                                               {QStringLiteral("cuenta_final"), rt::Value()},
-                                               {QStringLiteral("cxx"), QStringLiteral("6")},
-                                               {QStringLiteral("fecha_inicio"), QDate(int(ultimo / 100), 1, 1)},
-                                               {QStringLiteral("fecha_final"), QDate(int(ultimo / 100), 12, 31)}};
+    rt::Value empresa;
+    const QHash<QString, rt::Value> valores = valores_de_libros(tr, empresa);
 
     std::vector<Reporte> reportes;
     QString error;

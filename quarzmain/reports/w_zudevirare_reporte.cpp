@@ -316,6 +316,11 @@ void w_zudevirare_reporte::preparar_reporte()
         of_pagina_actual();
         return rt::Value();
     });
+    // The count grows while the pages are counted behind the one shown.
+    dw.set_script(QStringLiteral("pagecountchanged"), [this](const rt::Args&) {
+        of_pagina_actual();
+        return rt::Value();
+    });
 }
 
 void w_zudevirare_reporte::mostrar_zoom(int zoom)
@@ -633,6 +638,8 @@ void w_zudevirare_reporte::of_pagina_actual()
     };
     is_pagina = evaluar("page()");
     is_paginas = evaluar("pagecount()");
+    if (!is_paginas.isEmpty() && !dw_1()->page_count_known())
+        is_paginas = QStringLiteral("…");
 }
 
 std::int32_t w_zudevirare_reporte::of_post_recuperar() { return 1; }

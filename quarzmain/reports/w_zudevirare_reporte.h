@@ -71,7 +71,8 @@ public:
     // can be made (logged). It ends with the window.
     rt::Transaction* of_transaccion_de_reporte();
 
-    // Page number and page count at the first row shown ("" when they cannot be told).
+    // Page number and page count at the first row shown ("" when they cannot be told; the
+    // count is "…" while the pages are still being counted).
     virtual void of_pagina_actual();
     virtual std::int32_t of_post_recuperar();
     virtual std::int32_t of_enlace();

@@ -5,7 +5,12 @@
 #include "dw/DwBuffer.h"
 #include "dw/DwDefinition.h"
 
+#include <QElapsedTimer>
+
+#include <condition_variable>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 namespace rt {
 
@@ -159,6 +164,76 @@ bool DwRetriever::bind_arguments(const DwDefinition& def, const Args& arguments,
 
 namespace {
 thread_local DwRetriever::Waiting* current_waiting = nullptr;
+
+// The rows the waiting thread takes into the buffer at one turn before it answers its events.
+constexpr int k_drain_ms = 25;
+
+// Rows handed from the thread that reads them to the one that keeps them. The reader waits
+// while a batch's worth is waiting, so memory stays bounded when the taker is slower.
+class Feed {
+public:
+    // False once the taker has stopped.
+    bool put(QList<Value>&& row)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [this] { return stopped_ || rows_.size() < k_batch; });
+        if (stopped_)
+            return false;
+        rows_.push_back(std::move(row));
+        return true;
+    }
+    // Hands rows to `take` for about `budget_ms` (all when negative), those already taken
+    // first; false (and the reader stops) when it refuses one.
+    bool drain(const std::function<bool(QList<Value>&)>& take, int budget_ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            if (next_ == taken_.size()) {
+                taken_.clear();
+                next_ = 0;
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    taken_.swap(rows_);
+                }
+                room_.notify_all();
+                if (taken_.empty())
+                    return true;
+            }
+            try {
+                while (next_ < taken_.size()) {
+                    if (!take(taken_[next_++])) {
+                        stop();
+                        return false;
+                    }
+                    if (budget_ms >= 0 && (next_ & 255) == 0 && clock.elapsed() >= budget_ms)
+                        return true;
+                }
+            } catch (...) {
+                stop();
+                throw;
+            }
+        }
+    }
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopped_ = true;
+        }
+        room_.notify_all();
+    }
+
+private:
+    static constexpr size_t k_batch = 16384;
+    std::mutex mutex_;
+    std::condition_variable room_;
+    std::vector<QList<Value>> rows_;
+    bool stopped_ = false;
+    // The taker's side: rows taken from the reader, handed on up to next_.
+    std::vector<QList<Value>> taken_;
+    size_t next_ = 0;
+};
 } // namespace
 
 DwRetriever::Waiting::Waiting(std::function<bool()> waiting) : waiting_(std::move(waiting)), outer_(current_waiting)
@@ -198,33 +273,72 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
         return fail(-1, QStringLiteral("La consulta devuelve %1 columnas y el objeto DataWindow tiene %2")
                             .arg(st.columns().size())
                             .arg(def.column_count()));
-    QList<Value> row;
+    // Rows go into the buffer, each item in its column's type (a value the column cannot take
+    // stays as it came), on this thread; false when the progress cancels.
+    auto take = [&](QList<Value>& row) {
+        for (int c = 0; c < row.size(); ++c)
+            if (auto v = def.columns[c].coerce(row[c]))
+                row[c] = std::move(*v);
+        data.append_retrieved(std::move(row));
+        return !progress || progress(data.row_count());
+    };
+    const std::function<bool()> outer = current_waiting ? current_waiting->waiting_ : std::function<bool()>();
     int rc = -1;
-    const bool waited = tr.run_apart(
-        [&] {
-            rc = st.open(values);
-            if (rc == 0)
-                rc = st.fetch(row);
-        },
-        current_waiting ? current_waiting->waiting_ : std::function<bool()>());
-    if (!waited) {
+    bool refused = false; // the progress cancelled
+    if (!outer) {
+        QList<Value> row;
+        rc = st.open(values);
+        while (rc == 0 && (rc = st.fetch(row)) == 0) {
+            if (!take(row)) {
+                refused = true;
+                break;
+            }
+            row = QList<Value>();
+        }
+    } else {
+        // The query is opened and read on a thread of its own (the database may sort the whole
+        // result before the first row), in batches this thread takes between its events: the
+        // first rows show while the rest arrive, and a cancel reaches the database.
+        Feed feed;
+        const bool waited = tr.run_apart(
+            [&] {
+                int r = st.open(values);
+                QList<Value> row;
+                while (r == 0 && (r = st.fetch(row)) == 0) {
+                    if (!feed.put(std::move(row)))
+                        break;
+                    row = QList<Value>();
+                }
+                rc = r;
+            },
+            [&] {
+                if (!feed.drain(take, k_drain_ms)) {
+                    refused = true;
+                    return false;
+                }
+                bool go_on = false;
+                try {
+                    go_on = outer();
+                } catch (...) {
+                    feed.stop();
+                    throw;
+                }
+                if (!go_on)
+                    feed.stop();
+                return go_on;
+            });
+        if (!waited && !refused) {
+            if (st.is_open())
+                st.close();
+            return cancelled();
+        }
+        if (!refused && !feed.drain(take, -1))
+            refused = true;
+    }
+    if (refused) {
         if (st.is_open())
             st.close();
         return cancelled();
-    }
-    while (rc == 0) {
-        for (int c = 0; c < row.size(); ++c) {
-            // Items take their column's type; a value the column cannot take stays as it came.
-            if (auto v = def.columns[c].coerce(row[c]))
-                row[c] = std::move(*v);
-        }
-        data.append_retrieved(std::move(row));
-        row = QList<Value>();
-        if (progress && !progress(data.row_count())) {
-            st.close();
-            return cancelled();
-        }
-        rc = st.fetch(row);
     }
     if (rc != 100) {
         const int code = tr.sql_db_code();

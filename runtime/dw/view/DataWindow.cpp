@@ -134,10 +134,11 @@ int DataWindow::retrieve(const Args& given)
     cancel_ = false;
     if (canvas_)
         canvas_->place_editor(); // drops the edit of the rows that go
-    // The rows that go are not painted while the new ones arrive; in preview the first page
-    // shows as soon as its rows are in.
+    // In preview the pages follow the rows as they arrive: the first shows once it is full,
+    // and the count grows behind it.
+    streaming_ = canvas_ && canvas_->preview();
     layout_dirty_ = true;
-    first_page_at_ = canvas_ && canvas_->preview() ? k_first_look : 0;
+    first_page_at_ = streaming_ ? k_first_look : 0;
     int rows;
     {
         DwProgress progress(canvas_, QStringLiteral("Recuperando filas…"));
@@ -152,13 +153,20 @@ int DataWindow::retrieve(const Args& given)
         rows = store_->retrieve(arguments);
         progress_ = nullptr;
     }
+    // The pages counted while the rows came stay good unless a filter or a sort moved rows.
+    const DwDefinition& def = definition();
+    const bool kept = streaming_ && rows >= 0 && layout_ && !layout_dirty_ && def.filter.trimmed().isEmpty() &&
+                      def.sort.trimmed().isEmpty();
+    streaming_ = false;
     first_page_at_ = 0;
     // The rows read before a cancel are no report: none stay.
     if (rows < 0 && cancel_)
         store_->reset();
     if (current_column_ == 0)
         current_column_ = next_editable_column(0, 1);
-    changed();
+    if (kept)
+        layout_->set_rows_complete(true);
+    changed(!kept);
     if (rows > 0)
         fit_grid_columns();
     scroll_to_row(1);
@@ -286,21 +294,22 @@ bool DataWindow::retrieve_progress(int rows)
 
 void DataWindow::show_first_page(int rows)
 {
-    layout_dirty_ = true;
-    // The first page is whole once a row has gone on to the second; until then it is looked
-    // at again each time the rows double, so the rows are laid out about twice at most.
-    if (layout().page_count() < 2) {
+    // Looked at each time the rows double: once the page shown is full it is painted at once,
+    // the rest following as the count goes on between events.
+    if (!canvas_ || !layout().page(canvas_->current_page() - 1).placed) {
         first_page_at_ = rows * 2;
         return;
     }
-    // From here the rows arrive without a layout of their own: the whole report is laid out
-    // once they are all in.
     first_page_at_ = 0;
-    if (!canvas_)
-        return;
     canvas_->refresh();
-    canvas_->show_page(1);
     canvas_->viewport()->repaint();
+}
+
+bool DataWindow::page_count_known() const { return !(canvas_ && canvas_->preview()) || layout().counted(); }
+
+void DataWindow::pages_counted()
+{
+    trigger_event(QStringLiteral("pagecountchanged"), {number(layout().page_count()), number(page_count_known() ? 1 : 0)});
 }
 
 int DataWindow::db_cancel()
@@ -744,8 +753,10 @@ int DataWindow::scroll_prior_row() { return canvas_ ? canvas_->scroll_rows(-1) :
 
 int DataWindow::page_count() const
 {
-    if (canvas_ && canvas_->preview())
+    if (canvas_ && canvas_->preview()) {
+        canvas_->count_to(-1); // asked for: counted to the end of the rows read
         return layout().page_count();
+    }
     return paged_layout()->page_count();
 }
 
@@ -773,7 +784,10 @@ const DwLayout& DataWindow::layout() const
         const DwDefinition& def = definition();
         const bool preview = canvas_ && canvas_->preview();
         layout_ = std::make_unique<DwLayout>(def);
-        layout_->place(store_->data(), preview ? layout_->body_height(DwLayout::paper(def)) : 0);
+        if (preview)
+            layout_->start(store_->data(), layout_->body_height(DwLayout::paper(def)), !streaming_);
+        else
+            layout_->place(store_->data(), 0);
         layout_dirty_ = false;
     }
     return *layout_;

@@ -47,8 +47,10 @@ class Transaction;
 // text show the sort and filter dialogs over the control's columns.
 //
 // A retrieve or a save that takes more than a second shows its progress and can be cancelled;
-// a cancelled retrieve leaves the control without rows. In print preview a retrieve paints
-// the first page as soon as its rows are in, the rest once all have arrived. Save-as writes into a temporary file
+// a cancelled retrieve leaves the control without rows. In print preview the pages are laid
+// out as they are shown and counted behind them: a retrieve paints the first page as soon as it
+// is full, the page count grows as the rows arrive, and "pagecountchanged" (pages counted,
+// 1 once the count is final) fires as it grows. Save-as writes into a temporary file
 // beside the target and renames it, so a failure leaves no half-written file.
 class DataWindow : public UserObject {
 public:
@@ -142,8 +144,13 @@ public:
     int scroll_prior_page();
     int scroll_next_row();
     int scroll_prior_row();
-    // Pages of the report as it prints; on screen outside preview, of the rows shown.
+    // Pages of the report as it prints; on screen outside preview, of the rows shown. In
+    // preview, the pages counted so far.
     int page_count() const;
+    // False while the preview's pages are still being counted.
+    bool page_count_known() const;
+    // For the widget: the preview's count grew or ended.
+    void pages_counted();
     int current_page() const;
     // First and last row shown (the page shown in preview).
     int first_row_on_page() const;
@@ -205,8 +212,9 @@ private:
     int current_column_ = 0;
     bool cancel_ = false;
     DwProgress* progress_ = nullptr;
-    // While a retrieve in preview runs: the row count at which the rows read so far are laid
-    // out to show the first page; 0 when nothing is to be shown before the retrieve ends.
+    // A retrieve in preview runs whose rows are shown as they arrive.
+    bool streaming_ = false;
+    // Meanwhile: the row count at which to look whether the page shown is full; 0 once shown.
     static constexpr int k_first_look = 64;
     int first_page_at_ = 0;
     void show_first_page(int rows);

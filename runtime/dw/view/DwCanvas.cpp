@@ -26,6 +26,9 @@ namespace rt {
 namespace {
 
 constexpr double kPageGap = 16;
+// Counting pages: a slice of work, then a pause for the program's events.
+constexpr int kCountingSlice = 20;
+constexpr int kCountingPause = 5;
 
 bool yes(const QString& v)
 {
@@ -41,6 +44,26 @@ DwCanvas::DwCanvas(QWidget* parent) : QAbstractScrollArea(parent)
     setFrameShape(QFrame::StyledPanel);
     viewport()->setAutoFillBackground(false);
     DwAccessible::install();
+    counting_.setSingleShot(true);
+    counting_.setInterval(kCountingPause);
+    connect(&counting_, &QTimer::timeout, this, &DwCanvas::count_pages);
+}
+
+void DwCanvas::count_pages()
+{
+    if (!dw_ || !preview())
+        return;
+    const DwLayout& l = dw_->layout();
+    const bool shown = l.page(current_page() - 1).placed;
+    const bool done = l.count_pages(kCountingSlice);
+    if (l.page_count() != ranged_pages_ || done) {
+        refresh(); // the scroll range follows the count
+        dw_->pages_counted();
+    } else if (!shown) {
+        viewport()->update(); // the page shown is still filling
+    }
+    if (!done && !counting_.isActive())
+        counting_.start(); // rows may still come
 }
 
 DwCanvas::~DwCanvas() = default;
@@ -80,6 +103,7 @@ void DwCanvas::refresh()
     const QSize vp = viewport()->size();
     if (preview()) {
         const DwLayout::Paper paper = DwLayout::paper(dw_->definition());
+        ranged_pages_ = l.page_count();
         const double h = ruler() + kPageGap + l.page_count() * page_pitch();
         const double w = ruler() + 2 * kPageGap + paper.size.width();
         verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(h * s)) - vp.height()));
@@ -97,6 +121,8 @@ void DwCanvas::refresh()
     horizontalScrollBar()->setPageStep(std::max(1, vp.width()));
     place_editor();
     viewport()->update();
+    if (preview() && !l.counted() && !counting_.isActive())
+        counting_.start();
     if (QAccessible::isActive()) {
         QAccessibleEvent e(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&e);
@@ -358,10 +384,30 @@ int DwCanvas::last_row_shown() const
     return last;
 }
 
+void DwCanvas::count_to(int page)
+{
+    if (!dw_ || !preview())
+        return;
+    const DwLayout& l = dw_->layout();
+    if (page < 0)
+        l.count_pages();
+    while (!l.counted() && l.page_count() < page) {
+        const int before = l.page_count();
+        l.count_pages(0);
+        if (l.page_count() == before)
+            break; // the rows read so far are counted
+    }
+    if (l.page_count() != ranged_pages_ || l.counted()) {
+        refresh();
+        dw_->pages_counted();
+    }
+}
+
 void DwCanvas::show_page(int page)
 {
     if (!dw_ || !preview())
         return;
+    count_to(page);
     const int n = std::clamp(page, 1, std::max(1, dw_->layout().page_count()));
     verticalScrollBar()->setValue(int(std::floor((page_origin(n - 1).y() - kPageGap) * scale())));
 }

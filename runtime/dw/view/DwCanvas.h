@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QPointer>
+#include <QTimer>
 
 namespace rt {
 
@@ -12,7 +13,9 @@ class DwLayout;
 
 // The widget of a DataWindow control: draws the rows (header and footer kept in place, the
 // rows between them scrolling) or, in print preview, the pages at the preview zoom with
-// rulers; places the edit of the current cell; hands mouse and keys to the control.
+// rulers; places the edit of the current cell; hands mouse and keys to the control. In
+// preview the pages are counted in slices of about 20 ms between events, so a long report
+// never holds the window.
 class DwCanvas : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -43,6 +46,9 @@ public:
     int first_row_shown() const;
     int last_row_shown() const;
     void show_page(int page);
+    // In preview: counts the pages on to `page` (all when negative) at once, for a caller
+    // that must know; the scroll range follows.
+    void count_to(int page);
 
     // Where a point of the viewport falls: the row and the object under it.
     struct Hit {
@@ -81,6 +87,8 @@ private:
     void paint_rulers(class QPainter& p);
     void remove_editor();
     bool handle_key(QKeyEvent* event);
+    // Counts the preview's pages a slice at a time between the program's events.
+    void count_pages();
 
     DataWindow* dw_ = nullptr;
     QPointer<QWidget> editor_;
@@ -89,6 +97,8 @@ private:
     bool editor_modified_ = false;
     bool filling_editor_ = false;
     const QEvent* handled_key_ = nullptr; // a key the edit passed on after we saw it
+    QTimer counting_;
+    int ranged_pages_ = 0; // the page count the scroll range was set for
 };
 
 } // namespace rt

@@ -12,6 +12,7 @@
 #include "win/Units.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QScopeGuard>
 
@@ -173,50 +174,38 @@ double DwLayout::px_y(const QString& units) const { return Units::to_px_y(to_int
 
 void DwLayout::place(const DwBuffer& data, double body_height)
 {
+    start(data, body_height);
+    count_pages();
+}
+
+void DwLayout::start(const DwBuffer& data, double body_height, bool rows_complete)
+{
+    data_ = &data;
+    body_height_ = body_height;
+    rows_complete_ = rows_complete;
     pages_.clear();
     pages_.emplace_back();
+    counted_ = false;
+    run_height_ = 0;
+    if (body_height_ <= 0)
+        count_pages(); // one run: the one page is placed whole
+}
+
+void DwLayout::set_rows_complete(bool complete)
+{
+    if (complete == rows_complete_)
+        return;
+    rows_complete_ = complete;
+    counted_ = false;
+}
+
+DwLayout::Stop DwLayout::fill(Cursor& at, Page& p, double& y) const
+{
+    const DwBuffer& data = *data_;
     const int rows = data.row_count();
-    row_pages_.assign(size_t(rows), 1);
-    row_details_.assign(size_t(rows), -1);
-    double y = 0;
-    const bool paged = body_height > 0;
+    const bool paged = body_height_ > 0;
     const DwRowsContext rows_ctx(data, data.ids(DwBufferKind::Primary));
     const Options measuring;
-
-    const auto height_of = [&](int band, int row) {
-        return grows_[size_t(band)] ? band_height(band, row, rows_ctx, measuring) : heights_[size_t(band)];
-    };
-    int open = 0; // group levels begun and not ended: their headers top a new page
-    std::vector<char> run_starts(1, 1); // per page: page() counts again from it
-    auto put = [&](int band, int row) {
-        const double h = height_of(band, row);
-        if (h <= 0)
-            return;
-        if (paged && y + h > body_height + 0.01 && !pages_.back().body.empty()) {
-            pages_.emplace_back();
-            run_starts.push_back(0);
-            y = 0;
-            for (int level = 1; level <= open; ++level) {
-                const int header = 4 + 2 * (level - 1);
-                const double hh = group_repeat_[size_t(level - 1)] ? height_of(header, row) : 0;
-                if (hh <= 0)
-                    continue;
-                pages_.back().body.push_back({header, row, y, hh});
-                y += hh;
-            }
-        }
-        Page& p = pages_.back();
-        p.body.push_back({band, row, y, h});
-        y += h;
-        if (band == Detail && row > 0) {
-            if (p.first_row == 0)
-                p.first_row = row;
-            p.last_row = row;
-            row_pages_[size_t(row - 1)] = int(pages_.size());
-            row_details_[size_t(row - 1)] = int(p.body.size()) - 1;
-        }
-    };
-
     const int levels = int(group_columns_.size());
     // The outermost level whose break columns differ between two rows; levels + 1 when none.
     auto break_level = [&](int a, int b) {
@@ -226,55 +215,143 @@ void DwLayout::place(const DwBuffer& data, double body_height)
                     return level + 1;
         return levels + 1;
     };
-
-    int starts = 1; // level from which groups start at the current row
-    for (int r = 1; r <= rows; ++r) {
-        if (paged && !pages_.back().body.empty() &&
-            std::any_of(group_newpage_.begin() + (starts - 1), group_newpage_.end(), [](char c) { return c != 0; })) {
-            pages_.emplace_back();
-            run_starts.push_back(0);
-            y = 0;
+    const auto height_of = [&](int band, int row) {
+        return grows_[size_t(band)] ? band_height(band, row, rows_ctx, measuring) : heights_[size_t(band)];
+    };
+    // A page that begins inside groups first shows their headers again, where they repeat.
+    // What the page holds besides them decides whether it is full.
+    size_t repeated = 0;
+    if (paged && p.body.empty() && at.row <= rows) {
+        const int headers = levels - at.starts + 1;
+        const int open = at.step < headers    ? at.starts - 1 + at.step
+                         : at.step == headers ? levels
+                                              : levels - (at.step - headers - 1);
+        for (int level = 1; level <= open; ++level) {
+            const int header = 4 + 2 * (level - 1);
+            const double h = group_repeat_[size_t(level - 1)] ? height_of(header, at.row) : 0;
+            if (h <= 0)
+                continue;
+            p.body.push_back({header, at.row, y, h});
+            y += h;
+            ++repeated;
         }
-        // A group that resets the count and begins at a page's top counts its pages from there.
-        if (reset_level_ > 0 && starts <= reset_level_ && pages_.back().body.empty())
-            run_starts.back() = 1;
-        for (int level = starts; level <= levels; ++level) {
-            open = level - 1;
-            put(4 + 2 * (level - 1), r);
-        }
-        open = levels;
-        if (heights_[Detail] > 0)
-            put(Detail, r);
-        else {
-            // A detail band of no height still counts its row on the page.
-            Page& p = pages_.back();
+    }
+    // False when the band does not fit on the page.
+    auto put = [&](int band, int row) {
+        const double h = height_of(band, row);
+        if (h <= 0)
+            return true;
+        if (paged && y + h > body_height_ + 0.01 && p.body.size() > repeated)
+            return false;
+        p.body.push_back({band, row, y, h});
+        y += h;
+        if (band == Detail && row > 0) {
             if (p.first_row == 0)
-                p.first_row = r;
-            p.last_row = r;
-            row_pages_[size_t(r - 1)] = int(pages_.size());
+                p.first_row = row;
+            p.last_row = row;
         }
+        return true;
+    };
+
+    for (;;) {
+        const int r = at.row;
+        if (r > rows || rows == 0) {
+            if (!rows_complete_)
+                return Stop::Rows;
+            if (at.step == 0) {
+                if (!put(Summary, rows))
+                    return Stop::Full;
+                at.step = 1;
+            }
+            return Stop::End;
+        }
+        // A group of a level that begins on a new page ends the page before it.
+        if (at.step == 0 && paged && p.body.size() > repeated &&
+            std::any_of(group_newpage_.begin() + (at.starts - 1), group_newpage_.end(), [](char c) { return c != 0; }))
+            return Stop::Full;
+        const int headers = levels - at.starts + 1;
+        if (at.step < headers) {
+            if (!put(4 + 2 * (at.starts - 1 + at.step), r))
+                return Stop::Full;
+            ++at.step;
+            continue;
+        }
+        if (at.step == headers) {
+            if (heights_[Detail] > 0) {
+                if (!put(Detail, r))
+                    return Stop::Full;
+            } else {
+                // A detail band of no height still counts its row on the page.
+                if (p.first_row == 0)
+                    p.first_row = r;
+                p.last_row = r;
+            }
+            ++at.step;
+            continue;
+        }
+        if (r == rows && !rows_complete_)
+            return Stop::Rows; // the trailers wait for the next row or the end
         const int ends = r == rows ? 1 : break_level(r, r + 1);
-        for (int level = levels; level >= ends; --level) {
-            open = level;
-            put(5 + 2 * (level - 1), r);
+        const int trailer = at.step - headers - 1; // 0 for the innermost level
+        if (levels - trailer >= ends) {
+            if (!put(5 + 2 * (levels - trailer - 1), r))
+                return Stop::Full;
+            ++at.step;
+            continue;
         }
-        open = ends - 1;
-        starts = ends;
+        at = Cursor{r + 1, 0, ends};
     }
-    put(Summary, rows);
-    run_height_ = y;
-    // Each page's number and count in its run of pages.
-    const int count = int(pages_.size());
-    for (int first = 0; first < count;) {
-        int end = first + 1;
-        while (end < count && !run_starts[size_t(end)])
-            ++end;
-        for (int i = first; i < end; ++i) {
-            pages_[size_t(i)].number = i - first + 1;
-            pages_[size_t(i)].count = end - first;
+}
+
+bool DwLayout::count_pages(int budget_ms) const
+{
+    if (counted_ || !data_)
+        return counted_;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        // The last page is walked again from its start: rows may have come since.
+        Page& last = pages_.back();
+        Page scratch;
+        Cursor at = last.start;
+        double y = 0;
+        const Stop stop = fill(at, scratch, y);
+        last.first_row = scratch.first_row;
+        last.last_row = scratch.last_row;
+        if (body_height_ <= 0) { // one run: its one page is kept placed
+            last.body = std::move(scratch.body);
+            last.placed = stop == Stop::End;
         }
-        first = end;
+        if (stop != Stop::Full) {
+            run_height_ = y;
+            counted_ = stop == Stop::End;
+            return counted_;
+        }
+        // Only where the next page starts is kept: its bands are placed when it is shown.
+        Page next;
+        next.start = at;
+        pages_.push_back(std::move(next));
+        if (budget_ms >= 0 && clock.elapsed() >= budget_ms)
+            return false;
     }
+}
+
+const DwLayout::Page& DwLayout::page(int index) const
+{
+    Page& p = pages_[size_t(index)];
+    if (!p.placed) {
+        // A page not yet asked for, or the last one while rows may still come.
+        Page placed;
+        placed.start = p.start;
+        Cursor at = p.start;
+        double y = 0;
+        const Stop stop = fill(at, placed, y);
+        p.body = std::move(placed.body);
+        p.first_row = placed.first_row;
+        p.last_row = placed.last_row;
+        p.placed = stop == Stop::Full || stop == Stop::End;
+    }
+    return p;
 }
 
 double DwLayout::band_height(int band, int row, const ExprContext& ctx, const Options& options) const
@@ -341,21 +418,71 @@ QString DwLayout::fixed_text(const Fixed& f, int row, const ExprContext& ctx, co
 
 int DwLayout::page_of_row(int row) const
 {
-    if (row < 1 || row > int(row_pages_.size()))
+    if (row < 1 || !data_ || row > data_->row_count())
         return 1;
-    return row_pages_[size_t(row - 1)];
+    // Counted on to the row when it lies past the pages counted so far.
+    while (!counted_ && pages_.back().last_row < row) {
+        const size_t before = pages_.size();
+        count_pages(0);
+        if (pages_.size() == before)
+            break;
+    }
+    // The last page that starts at or before the row, then back past pages that hold no
+    // detail or start after the row's detail (a page of its trailers).
+    auto it = std::upper_bound(pages_.begin(), pages_.end(), row,
+                               [](int r, const Page& p) { return r < p.start.row; });
+    int index = std::max(0, int(it - pages_.begin()) - 1);
+    while (index > 0 && (pages_[size_t(index)].first_row == 0 || pages_[size_t(index)].first_row > row))
+        --index;
+    return index + 1;
 }
 
-const DwLayout::Page& DwLayout::page_seen(int row) const
+int DwLayout::page_seen(int row) const
 {
     if (drawing_ >= 0 && drawing_ < int(pages_.size()))
-        return pages_[size_t(drawing_)];
-    return pages_[size_t(std::clamp(page_of_row(row), 1, int(pages_.size())) - 1)];
+        return drawing_;
+    return page_of_row(row) - 1;
 }
 
-int DwLayout::placement_at(int page, double y) const
+bool DwLayout::starts_count(int index) const
 {
-    const std::vector<Placement>& body = pages_[size_t(page)].body;
+    if (index <= 0)
+        return true;
+    const Cursor& at = pages_[size_t(index)].start;
+    return reset_level_ > 0 && at.step == 0 && at.starts <= reset_level_;
+}
+
+int DwLayout::page_number(int index) const
+{
+    int first = index;
+    while (!starts_count(first))
+        --first;
+    return index - first + 1;
+}
+
+int DwLayout::page_total(int index) const
+{
+    if (reset_level_ == 0)
+        return page_count();
+    // The group's pages are counted on to the page where the next group begins.
+    int end = index + 1;
+    for (;;) {
+        while (end < page_count() && !starts_count(end))
+            ++end;
+        if (end < page_count() || counted_)
+            break;
+        const int before = page_count();
+        count_pages(0);
+        if (page_count() == before)
+            break; // the rows read so far are counted
+    }
+    const int first = index - page_number(index) + 1;
+    return end - first;
+}
+
+int DwLayout::placement_at(int index, double y) const
+{
+    const std::vector<Placement>& body = page(index).body;
     const auto it = std::upper_bound(body.begin(), body.end(), y,
                                      [](double v, const Placement& p) { return v < p.y + p.height; });
     return int(it - body.begin());
@@ -363,9 +490,15 @@ int DwLayout::placement_at(int page, double y) const
 
 const DwLayout::Placement* DwLayout::detail_of(int row) const
 {
-    if (row < 1 || row > int(row_details_.size()) || row_details_[size_t(row - 1)] < 0)
+    if (row < 1 || !data_ || row > data_->row_count())
         return nullptr;
-    return &pages_[size_t(row_pages_[size_t(row - 1)] - 1)].body[size_t(row_details_[size_t(row - 1)])];
+    const std::vector<Placement>& body = page(page_of_row(row) - 1).body;
+    auto it = std::lower_bound(body.begin(), body.end(), row,
+                               [](const Placement& p, int r) { return p.row < r; });
+    for (; it != body.end() && it->row == row; ++it)
+        if (it->band == Detail)
+            return &*it;
+    return nullptr;
 }
 
 QString DwLayout::prop(const DwObject& o, const char* name, const ExprContext& ctx, int row) const
@@ -626,7 +759,7 @@ QList<DwPrimitive> DwLayout::page_primitives(int index, const Paper& paper, cons
     QList<DwPrimitive> out;
     if (index < 0 || index >= int(pages_.size()))
         return out;
-    const Page& p = pages_[size_t(index)];
+    const Page& p = page(index);
     // Expressions drawn here see this page, also in a band whose row's detail is on another.
     drawing_ = index;
     const auto done = qScopeGuard([this] { drawing_ = -1; });

@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QStringList>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -42,6 +43,12 @@ class Value;
 // metrics of DwTextWrap, and every device draws them as measured: the pages break alike on
 // screen, in print preview, on paper and in the PDF. A drop-down DataWindow column is measured
 // by its value, not by the text it shows.
+//
+// Pages are laid out lazily: start() only notes where each page begins as count_pages() walks
+// the rows (a few at a time, so a window can count a long report between its events), and a
+// page's bands are placed when the page is first asked for. While rows are still arriving
+// (rows_complete false) the count stops at the last row read: a group's trailer waits for the
+// row after it and the summary for the end. place() does it all at once, for print and PDF.
 class DwLayout {
 public:
     struct Placement {
@@ -50,14 +57,19 @@ public:
         double y = 0; // from the top of the page's body (or of the run)
         double height = 0;
     };
+    // Where placing stands: at step `step` of row `row`'s bands (the headers of the levels
+    // from `starts`, the detail, the trailers), or at the summary past the last row.
+    struct Cursor {
+        int row = 1;
+        int step = 0;
+        int starts = 1;
+    };
     struct Page {
-        std::vector<Placement> body;
+        std::vector<Placement> body; // placed when the page is first asked for
         int first_row = 0; // rows whose detail is on the page; 0 when none is
         int last_row = 0;
-        // What page() and pagecount() say on it: of the report, or of its group's pages when
-        // a group level resets the count.
-        int number = 1;
-        int count = 1;
+        Cursor start;
+        bool placed = false;
     };
     // The sheet in the units the page is laid out in: at a print scale below 100 % the page
     // holds more (its size and margins grow by 1/scale) and is drawn smaller by `scale`.
@@ -90,14 +102,29 @@ public:
     double width() const { return width_; }
 
     // Places the bands for the primary rows of `data`: on pages whose body (between header
-    // and footer) is `body_height` high, or in one run when it is 0 or less.
+    // and footer) is `body_height` high, or in one run when it is 0 or less. Every page is
+    // counted before it returns.
     void place(const DwBuffer& data, double body_height);
+    // The same without counting: pages are counted by count_pages and placed when asked for.
+    // The layout reads `data` until it is started anew.
+    void start(const DwBuffer& data, double body_height, bool rows_complete = true);
+    // More rows may still come (false) or all are in (true, the default).
+    void set_rows_complete(bool complete);
+    // Counts pages for about `budget_ms` (all when negative); true once every page is counted.
+    bool count_pages(int budget_ms = -1) const;
+    // Every page is counted: the rows are complete and walked to the end.
+    bool counted() const { return counted_; }
+    // Pages counted so far (the last may still grow while counting goes on).
     int page_count() const { return int(pages_.size()); }
-    const Page& page(int index) const { return pages_[size_t(index)]; }
+    const Page& page(int index) const;
     // 1-based page of a row's detail; 1 for a row that is not placed.
     int page_of_row(int row) const;
-    // The page an expression of `row` is on: the one being drawn, else the row's detail's.
-    const Page& page_seen(int row) const;
+    // 0-based page an expression of `row` is on: the one being drawn, else the row's detail's.
+    int page_seen(int row) const;
+    // What page() and pagecount() say on a page (0-based): of the report, or of its group's
+    // pages when a group level resets the count (counted on to the group's end).
+    int page_number(int index) const;
+    int page_total(int index) const;
     // Height of the run (one-run placing).
     double run_height() const { return run_height_; }
     // Index of the first placement of `page` whose bottom is below `y`.
@@ -145,6 +172,13 @@ private:
     // Breaks a wrapping object's text into lines and grows its rectangle; the growth.
     double wrap(DwPrimitive& p) const;
     const DwTextWrap& wrapper(const QFont& font, double width) const;
+    enum class Stop { Full, Rows, End };
+    // A page from which page() counts again: the first, or one a resetting group begins.
+    bool starts_count(int index) const;
+    // Places bands from `at` on `p`, whose body is `y` high so far, until the next band does
+    // not fit (Full), the rows read so far run out (Rows) or all is placed (End); `at` and `y`
+    // move along. The one walk of counting and placing: both break pages alike.
+    Stop fill(Cursor& at, Page& p, double& y) const;
     QString formatted(int column, const Value& v, const QString& format, const Options& options) const;
     QString prop(const DwObject& o, const char* name, const ExprContext& ctx, int row) const;
     double px_x(const QString& units) const;
@@ -166,10 +200,13 @@ private:
     int reset_level_ = 0;                               // outermost level restarting the count
     mutable int drawing_ = -1;                          // the page page_primitives draws
     double width_ = 0;
-    std::vector<Page> pages_;
-    std::vector<int> row_pages_; // [row - 1] -> 1-based page
-    std::vector<int> row_details_; // [row - 1] -> index into the page's body
-    double run_height_ = 0;
+    const DwBuffer* data_ = nullptr;
+    double body_height_ = 0; // 0 or less: one run
+    bool rows_complete_ = true;
+    // Counting: the pages so far, the start of the last one, done.
+    mutable std::deque<Page> pages_;
+    mutable bool counted_ = false;
+    mutable double run_height_ = 0;
 };
 
 } // namespace rt

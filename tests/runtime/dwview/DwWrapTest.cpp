@@ -188,6 +188,7 @@ TEST_F(DwWrap, PreviewAndPdfBreakThePagesAtTheSameRows)
     dw.modify(QStringLiteral("DataWindow.Print.Preview=yes"));
     dw.modify(QStringLiteral("DataWindow.Export.PDF.NativeOptions.CustomSize=5"));
     const rt::DwLayout& preview = dw.layout();
+    preview.count_pages(); // the preview counts its pages between events
     ASSERT_GT(preview.page_count(), 2);
     const double body = preview.body_height(rt::DwLayout::paper(dw.definition()));
     for (int page = 0; page < preview.page_count(); ++page)
