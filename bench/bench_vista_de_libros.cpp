@@ -14,6 +14,7 @@
 #include "latido.h"
 #include "lectura_cruda.h"
 #include "libros_de_banco.h"
+#include "memoria_del_proceso.h"
 #include "quarzext.h"
 #include "reports/n_definicion_de_reporte.h"
 #include "reports/n_generador_de_reporte.h"
@@ -22,34 +23,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
-
-namespace {
-
-// A figure of /proc/self/status in bytes ("VmRSS", "VmHWM").
-double memoria(const char* nombre)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& linea : f.readAll().split('\n'))
-        if (linea.startsWith(nombre))
-            return linea.mid(linea.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble() * 1024;
-    return 0;
-}
-
-// The peak is measured from here on.
-void reiniciar_pico()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -88,8 +64,8 @@ int main(int argc, char** argv)
             return 1;
         }
         const rt::Args args = wr_definido::argumentos(*d, valores, QStringLiteral("P"));
-        const double antes = memoria("VmRSS");
-        reiniciar_pico();
+        const double antes = memoria_del_proceso("VmRSS");
+        reiniciar_pico_de_memoria();
         rt::DataWindow dw;
         dw.create(def);
         dw.modify(QStringLiteral("DataWindow.Print.Preview=yes"));
@@ -108,7 +84,7 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double contadas = t.nsecsElapsed() / 1e9;
         const qint64 hueco = latido.hueco();
-        const double pico = memoria("VmHWM");
+        const double pico = memoria_del_proceso("VmHWM");
         dw.canvas()->viewport()->removeEventFilter(&pintada);
         const int pantalla = dw.page_count();
         const int pdf = dw.paged_layout()->page_count();
@@ -117,6 +93,7 @@ int main(int argc, char** argv)
         std::printf("%-30s %8d %8.2fs %8.2fs %6.2f× %8.2fs %8.0f %5lldms %4d/%d\n", qPrintable(clase), filas,
                     pintada.segundos, todas, todas / std::max(cruda, 1e-6), contadas, por_fila,
                     static_cast<long long>(hueco), pantalla, pdf);
+        std::printf("%-30s el mayor hueco terminó a los %.2f s\n", "", latido.hueco_hasta / 1000.0);
         std::fflush(stdout);
         bien = bien && filas > 0 && pantalla == pdf;
     }

@@ -38,7 +38,10 @@ public:
     {
         QObject::connect(&reloj_, &QTimer::timeout, [this] {
             const qint64 ahora = desde_.elapsed();
-            hueco_mayor = std::max(hueco_mayor, ahora - ultimo_);
+            if (ahora - ultimo_ > hueco_mayor) {
+                hueco_mayor = ahora - ultimo_;
+                hueco_hasta = ahora;
+            }
             ultimo_ = ahora;
             ++latidos;
         });
@@ -49,6 +52,7 @@ public:
     qint64 hueco() const { return std::max(hueco_mayor, desde_.elapsed() - ultimo_); }
     int latidos = 0;
     qint64 hueco_mayor = 0;
+    qint64 hueco_hasta = 0; // when the longest gap ended, in ms from the start
 
 private:
     QTimer reloj_;

@@ -225,7 +225,7 @@ public:
     }
 
 private:
-    static constexpr size_t k_batch = 16384;
+    static constexpr size_t k_batch = 65536; // rows: the taker looks only every 20 ms or so
     std::mutex mutex_;
     std::condition_variable room_;
     std::vector<QList<Value>> rows_;

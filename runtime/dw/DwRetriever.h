@@ -22,9 +22,10 @@ public:
     // `error` (the buffer is then left empty: a failed retrieve shows no half of a result).
     // `progress`, when given, hears the number of rows fetched after each row; answering
     // false cancels: the buffer is left empty and `error` says cancelled. While a Waiting
-    // lives on this thread, the query is opened and its first row read on a thread of its own
-    // (the database may sort the whole result first) and its function is called about every
-    // 20 ms meanwhile; answering false cancels the query in the database, with the same outcome.
+    // lives on this thread, the query is opened and read on a thread of its own (the database
+    // may sort the whole result first), and the rows come into the buffer here in batches of
+    // at most about 25 ms, with the Waiting's function called between them (about every 20 ms);
+    // answering false cancels the query in the database, with the same outcome.
     static int retrieve(DwBuffer& data, Transaction& tr, const Args& arguments, DwSqlError* error,
                         const std::function<bool(int rows)>& progress = {});
 

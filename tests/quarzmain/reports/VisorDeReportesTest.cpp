@@ -4,6 +4,7 @@
 #include "core/MessageObject.h"
 #include "dw/view/DataWindow.h"
 #include "dw/view/DwCanvas.h"
+#include "dw/view/DwLayout.h"
 #include "platform/Help.h"
 #include "reportes_de_prueba.h"
 #include "sheets/u_boton_imagen.h"
@@ -393,6 +394,27 @@ TEST_F(VisorDeReportesTest, PagingMovesThroughThePreviewPages)
         r->close();
         rt::Application::process_posted();
     }
+}
+
+// The pages are counted between the program's events: until the count is whole the viewer says
+// "…", then the count, which is the PDF's.
+TEST_F(VisorDeReportesTest, ThePageCountShowsOnceCountedAndIsThePdfs)
+{
+    w_reporte_de_prueba::filas = 1200;
+    w_zudevirare_reporte* r = abrir();
+    rt::DataWindow& dw = *r->dw_1();
+    dw.changed(); // laid out anew: nothing counted past the page shown
+    r->of_pagina_actual();
+    EXPECT_FALSE(dw.page_count_known());
+    EXPECT_EQ(r->paginas(), QStringLiteral("…"));
+    EXPECT_EQ(r->pagina(), QStringLiteral("1"));
+    ASSERT_TRUE(User::wait_until([&] { return dw.page_count_known(); }));
+    const int pdf = dw.paged_layout()->page_count();
+    EXPECT_GE(pdf, 40);
+    EXPECT_EQ(r->paginas(), QString::number(pdf)) << "the count follows without a scroll";
+    EXPECT_EQ(dw.page_count(), pdf);
+    r->close();
+    rt::Application::process_posted();
 }
 
 TEST_F(VisorDeReportesTest, TheZudavoDarivPopupGetsItsFiveArgumentsAndGoesAfterShowing)

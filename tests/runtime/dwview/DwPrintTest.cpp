@@ -1,5 +1,7 @@
 #include "DwViewFixture.h"
 
+#include "dw/DwBuffer.h"
+#include "dw/view/DwLayout.h"
 #include "testing/Answers.h"
 #include "win/PrinterSetup.h"
 
@@ -137,6 +139,50 @@ TEST_F(DwReport, PdfHoldsThePagesAsPrintedOnTheDefinitionsPaper)
         // The same words in the same order.
         EXPECT_EQ(pdf_text(other).simplified(), text.simplified()) << "the same rows on the same pages";
     }
+}
+
+// Pages counted while the rows still arrive, a few at a time (a group's trailer waiting for the
+// row after it, the summary for the end), are the pages of the whole report laid out at once,
+// page by page, bands and all.
+TEST_F(DwReport, PagesCountedAsTheRowsArriveAreThePagesLaidOutAtOnce)
+{
+    fill(70);
+    const auto whole = dw->paged_layout();
+    ASSERT_GE(whole->page_count(), 3);
+    rt::DwBuffer& rows = dw->store().data();
+    rt::DwBuffer arriving(std::make_shared<rt::DwDefinition>(dw->definition()));
+    rt::DwLayout growing(dw->definition());
+    growing.start(arriving, whole->body_height(rt::DwLayout::paper(dw->definition())), false);
+    for (int r = 1; r <= rows.row_count(); ++r) {
+        QList<rt::Value> row;
+        for (int c = 0; c < rows.column_count(); ++c)
+            row.append(rows.item(r, c));
+        arriving.append_retrieved(row);
+        if (r % 7 == 0 || r == 70 || r == 71) {
+            EXPECT_FALSE(growing.count_pages(0)) << "more rows may come";
+            (void)growing.page(growing.page_count() - 1); // the last page shown while it fills
+        }
+    }
+    EXPECT_FALSE(growing.count_pages()) << "the summary waits for the end";
+    growing.set_rows_complete(true);
+    EXPECT_TRUE(growing.count_pages());
+    ASSERT_EQ(growing.page_count(), whole->page_count());
+    for (int p = growing.page_count() - 1; p >= 0; --p) { // backwards: each page placed on its own
+        SCOPED_TRACE(p);
+        const auto& a = growing.page(p);
+        const auto& b = whole->page(p);
+        EXPECT_EQ(a.first_row, b.first_row);
+        EXPECT_EQ(a.last_row, b.last_row);
+        ASSERT_EQ(a.body.size(), b.body.size());
+        for (size_t i = 0; i < a.body.size(); ++i) {
+            EXPECT_EQ(a.body[i].band, b.body[i].band);
+            EXPECT_EQ(a.body[i].row, b.body[i].row);
+            EXPECT_EQ(a.body[i].y, b.body[i].y);
+        }
+    }
+    for (int r : {1, 70, 71, 140})
+        EXPECT_EQ(growing.page_of_row(r), whole->page_of_row(r)) << r;
+    EXPECT_EQ(growing.detail_of(140)->y, whole->detail_of(140)->y);
 }
 
 TEST_F(DwReport, AReportWithoutRowsIsOnePage)
