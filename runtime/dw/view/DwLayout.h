@@ -140,7 +140,7 @@ public:
                                        const Options& options) const;
 
     // The paper of a definition: datawindow.print.paper.size (5 Legal, anything else Letter),
-    // or for PDF the export's custom size when it names one; orientation 1 is landscape.
+    // or for the PDF's sheet the export's custom size when it names one; orientation 1 is landscape.
     static Paper paper(const DwDefinition& def, bool pdf = false);
     // Height left for the rows on a page of `paper`.
     double body_height(const Paper& paper) const;

@@ -1,3 +1,5 @@
+#include "DwViewFixture.h"
+
 #include "dw/DwDefinition.h"
 #include "dw/DwRowsContext.h"
 #include "dw/view/DataWindow.h"
@@ -5,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -38,15 +39,6 @@ const char* const k_proveedores = R"json({
       "text": "Fin del reporte" }
   ]
 })json";
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000))
-        return QStringLiteral("<no terminó>");
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 class DwGroupPages : public ::testing::Test {
 protected:
@@ -134,12 +126,12 @@ TEST_F(DwGroupPages, EachGroupBeginsAPageRepeatsItsHeadingAndCountsItsOwnPages)
     ASSERT_EQ(dw.save_as(path, rt::DataWindow::PDF), 1);
     for (int page = 0; page < 5; ++page) {
         const QString n = QString::number(page + 1);
-        const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n, path,
+        const QString text = run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n, path,
                                                                 QStringLiteral("-")});
         EXPECT_TRUE(text.contains(expected[page].pagina)) << n.toStdString();
         EXPECT_TRUE(text.contains("Proveedor " + expected[page].proveedor)) << n.toStdString();
     }
-    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {path}).contains(QRegularExpression(QStringLiteral("Pages:\\s+5\\n"))));
+    EXPECT_TRUE(run_tool(QStringLiteral("pdfinfo"), {path}).contains(QRegularExpression(QStringLiteral("Pages:\\s+5\\n"))));
 }
 
 // Without the keys the groups run on, the heading shows once and the pages count the report.

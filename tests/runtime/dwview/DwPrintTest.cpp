@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QPrinter>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -34,18 +33,10 @@ protected:
         dw->changed();
     }
 
-    static QString run(const QString& program, const QStringList& args)
-    {
-        QProcess p;
-        p.start(program, args);
-        if (!p.waitForFinished(60000))
-            return QStringLiteral("<no terminó>");
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-    static QString pdf_text(const QString& path) { return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}); }
+    static QString pdf_text(const QString& path) { return run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}); }
     static QString pdf_info(const QString& path, const char* field)
     {
-        for (const QString& line : run(QStringLiteral("pdfinfo"), {path}).split(u'\n'))
+        for (const QString& line : run_tool(QStringLiteral("pdfinfo"), {path}).split(u'\n'))
             if (line.startsWith(QLatin1String(field)))
                 return line.mid(line.indexOf(u':') + 1).trimmed();
         return {};

@@ -1,3 +1,5 @@
+#include "DwViewFixture.h"
+
 #include "dw/DwDefinition.h"
 #include "dw/DwRowsContext.h"
 #include "dw/view/DataWindow.h"
@@ -9,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -37,15 +38,6 @@ const char* const k_ajuste = R"json({
 
 const QString k_palabra_larga = QStringLiteral("Supercalifragilisticoespialidoso-sin-espacios-que-no-cabe");
 const QString k_frase = QStringLiteral("Pago de la factura 4521 del proveedor de servicios de limpieza y mantenimiento");
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000))
-        return QStringLiteral("<no terminó>");
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 class DwWrap : public ::testing::Test {
 protected:
@@ -199,7 +191,7 @@ TEST_F(DwWrap, PreviewAndPdfBreakThePagesAtTheSameRows)
     const QString path = dir.filePath(QStringLiteral("ajuste.pdf"));
     ASSERT_EQ(dw.save_as(path, rt::DataWindow::PDF), 1);
     QString pages, size;
-    for (const QString& line : run(QStringLiteral("pdfinfo"), {path}).split(u'\n')) {
+    for (const QString& line : run_tool(QStringLiteral("pdfinfo"), {path}).split(u'\n')) {
         if (line.startsWith(QLatin1String("Pages:")))
             pages = line.mid(6).trimmed();
         if (line.startsWith(QLatin1String("Page size:")))
@@ -211,7 +203,7 @@ TEST_F(DwWrap, PreviewAndPdfBreakThePagesAtTheSameRows)
     const QMap<int, rt::DwPrimitive> texts = drawn_texts();
     for (int page = 0; page < preview.page_count(); ++page) {
         const QString n = QString::number(page + 1);
-        const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n,
+        const QString text = run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n,
                                                                 QStringLiteral("-layout"), path, QStringLiteral("-")});
         const int first = preview.page(page).first_row, last = preview.page(page).last_row;
         EXPECT_TRUE(text.contains(QStringLiteral("Página %1 de %2").arg(n).arg(preview.page_count())));
