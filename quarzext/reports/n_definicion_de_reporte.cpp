@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include <algorithm>
+
 namespace {
 
 // The first folder that holds the file, or the program's own.
@@ -108,7 +110,12 @@ std::optional<n_definicion_de_reporte> n_definicion_de_reporte::cargar(const QSt
     const std::optional<QJsonObject> leido = leer(clase, error, 0);
     if (!leido)
         return std::nullopt;
-    const QJsonObject& o = *leido;
+    return de_json(clase, *leido, error);
+}
+
+std::optional<n_definicion_de_reporte> n_definicion_de_reporte::de_json(const QString& clase, const QJsonObject& o,
+                                                                        QString* error)
+{
     const auto falla = [error, &clase](const QString& m) {
         if (error)
             *error = QStringLiteral("«%1»: %2").arg(clase, m);
@@ -207,7 +214,21 @@ std::optional<n_definicion_de_reporte> n_definicion_de_reporte::cargar(const QSt
             return falla(QStringLiteral("«%1» no es uno de sus parámetros").arg(c));
     for (const QJsonValue& v : o.value(QLatin1String("grupos")).toArray()) {
         const QJsonObject g = v.toObject();
-        d.grupos << Grupo{textos(g.value(QLatin1String("por"))), texto(g, "encabezado"), texto(g, "pie")};
+        Grupo grupo{textos(g.value(QLatin1String("por"))), texto(g, "encabezado"), texto(g, "pie")};
+        const QString n = QString::number(d.grupos.size() + 1);
+        for (const auto& [clave, valor] : {std::pair{"pagina_nueva", &grupo.pagina_nueva},
+                                           std::pair{"numerar_por_grupo", &grupo.numerar_por_grupo}}) {
+            const QJsonValue x = g.value(QLatin1String(clave));
+            if (!x.isUndefined() && !x.isBool())
+                return falla(QStringLiteral("«%1» del grupo %2 es true o false").arg(QLatin1String(clave), n));
+            *valor = x.toBool();
+        }
+        if (grupo.numerar_por_grupo && !grupo.pagina_nueva)
+            return falla(QStringLiteral("«numerar_por_grupo» del grupo %1 pide «pagina_nueva»").arg(n));
+        if (grupo.numerar_por_grupo && std::any_of(d.grupos.begin(), d.grupos.end(),
+                                                   [](const Grupo& otro) { return otro.numerar_por_grupo; }))
+            return falla(QStringLiteral("«numerar_por_grupo» va en un solo grupo"));
+        d.grupos << grupo;
     }
     d.filas_de_total = texto(o, "filas_de_total");
     d.negrita = texto(o, "negrita");

@@ -46,6 +46,8 @@ public:
         QStringList por;
         QString encabezado; // expression shown in the group's header
         QString pie;        // expression before the subtotals ("" = no trailer text)
+        bool pagina_nueva = false;      // each group begins a page, its heading atop each of its pages
+        bool numerar_por_grupo = false; // "Página n de m" counts the group's pages
     };
     // A sum or difference of names: sections, measures or rows computed before ("VENTAS - COSTO").
     struct Termino {
@@ -132,6 +134,9 @@ public:
 
     // The definition of a class, or nothing with `error`.
     static std::optional<n_definicion_de_reporte> cargar(const QString& clase, QString* error = nullptr);
+    // The same from a definition's keys as read (its base already taken).
+    static std::optional<n_definicion_de_reporte> de_json(const QString& clase, const QJsonObject& o,
+                                                          QString* error = nullptr);
     // Every class that has a definition (the files that are not only a base's SQL).
     static QStringList clases();
     // The columns of wp_basica's form and the type each gives back.

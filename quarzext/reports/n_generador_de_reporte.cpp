@@ -385,9 +385,16 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
     for (int g = 0; g < d.grupos.size(); ++g) {
         const auto& grupo = d.grupos[g];
         const QString n = QString::number(g + 1);
-        grupos.append(QJsonObject{{QStringLiteral("by"), QJsonArray::fromStringList(grupo.por)},
-                                  {QStringLiteral("header.height"), grupo.encabezado.isEmpty() ? 0 : h + 16},
-                                  {QStringLiteral("trailer.height"), h + 24}});
+        QJsonObject nivel{{QStringLiteral("by"), QJsonArray::fromStringList(grupo.por)},
+                          {QStringLiteral("header.height"), grupo.encabezado.isEmpty() ? 0 : h + 16},
+                          {QStringLiteral("trailer.height"), h + 24}};
+        if (grupo.pagina_nueva) {
+            nivel.insert(QStringLiteral("newpage"), QStringLiteral("yes"));
+            nivel.insert(QStringLiteral("header.repeat"), QStringLiteral("yes"));
+        }
+        if (grupo.numerar_por_grupo)
+            nivel.insert(QStringLiteral("resetpagecount"), QStringLiteral("yes"));
+        grupos.append(nivel);
         if (!grupo.encabezado.isEmpty())
             hoja.calculo(QStringLiteral("compute_grupo_") + n, QStringLiteral("header.") + n, 0, 8, ancho, grupo.encabezado)
                 .insert(QStringLiteral("font.weight"), QStringLiteral("700"));

@@ -169,6 +169,26 @@ protected:
                 return linea.mid(6).trimmed().toInt();
         return -1;
     }
+    // The report's PDF through the viewer's button, which exports on a sheet of its own.
+    static void pdf_del_visor(wr_definido& r, const QString& ruta)
+    {
+        rt::testing::Answers respuestas;
+        respuestas.file(ruta);
+        rt::testing::User::click(r.uo_botones()->boton(12));
+        rt::Application::process_posted();
+        EXPECT_TRUE(respuestas.boxes().isEmpty());
+        EXPECT_TRUE(respuestas.all_used());
+    }
+    static QString texto_del_pdf(const QString& ruta, int pagina)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(pagina), QStringLiteral("-l"),
+                                              QString::number(pagina), QStringLiteral("-layout"), ruta, QStringLiteral("-")});
+        if (!p.waitForFinished(60000))
+            return QString();
+        // As a reader searches it: the font's ligatures ("ﬁ") as their letters.
+        return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    }
     static QString evaluar(rt::DataWindow& dw, const QString& que, int fila = 1)
     {
         return dw.describe(QStringLiteral("Evaluate('%1', %2)").arg(que).arg(fila));
@@ -483,8 +503,9 @@ TEST_F(MotorDeReportesTest, EveryReportOpensOnTheDemoCompanyRetrievesAndMakesAPd
         }
         EXPECT_EQ(dw.describe("t_sin_datos.visible"), dw.row_count() ? "0" : "1");
         EXPECT_TRUE(evaluar(dw, "compute_pagina").startsWith("Página 1 de ")) << evaluar(dw, "compute_pagina").toStdString();
+        // The PDF as the user makes it, on the viewer's export sheet.
         const QString pdf = dir.filePath(clase + ".pdf");
-        EXPECT_EQ(dw.save_as(pdf, rt::DataWindow::PDF), 1);
+        pdf_del_visor(*r, pdf);
         EXPECT_GT(QFileInfo(pdf).size(), 1000);
         EXPECT_EQ(paginas_del_pdf(pdf), dw.page_count()) << "the preview's pages are the PDF's";
         const QStringList cortados = textos_cortados(dw);
@@ -675,6 +696,30 @@ TEST_F(MotorDeReportesTest, TheJournalBalancesEachDocumentAndTheCrossTabAddsUpIt
         for (int fila = 1; fila <= dw.row_count(); ++fila)
             altas += l.detail_of(fila)->height > l.band_height(rt::DwLayout::Detail) ? 1 : 0;
         EXPECT_GT(altas, 0);
+        // Its PDF has the preview's pages, and on each the names and descriptions whole and apart:
+        // every line the preview broke, and never the end of one column run into the next.
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("diario.pdf"));
+        pdf_del_visor(*r, pdf);
+        ASSERT_EQ(paginas_del_pdf(pdf), dw.page_count());
+        const auto filas = dw.rows_context(&l);
+        for (int pagina = 0; pagina < l.page_count(); ++pagina) {
+            const QString texto = texto_del_pdf(pdf, pagina + 1);
+            EXPECT_TRUE(texto.contains(QStringLiteral("Página %1 de %2").arg(pagina + 1).arg(l.page_count())));
+            QMap<int, QStringList> por_fila; // the row's name lines, then its description lines
+            for (const rt::DwPrimitive& p :
+                 l.page_primitives(pagina, rt::DwLayout::paper(dw.definition()), *filas, {}))
+                if (p.object == u"nombre_cuenta" || p.object == u"descripcion")
+                    por_fila[p.row] << (p.lines.isEmpty() ? QStringList{p.text} : p.lines).join(u'\n');
+            for (auto it = por_fila.begin(); it != por_fila.end(); ++it) {
+                ASSERT_EQ(it->size(), 2);
+                const QStringList nombre = it->at(0).split(u'\n'), descripcion = it->at(1).split(u'\n');
+                for (const QString& linea : nombre + descripcion)
+                    EXPECT_TRUE(texto.contains(linea)) << "page " << pagina + 1 << ": " << linea.toStdString();
+                EXPECT_FALSE(texto.contains(nombre.first() + descripcion.first()))
+                    << "run together: " << nombre.first().toStdString();
+            }
+        }
         // A double-click on a line opens its document.
         const QString documento = dw.get_item_string(2, u"id_documento_contable");
         const int antes = hojas();
