@@ -1,6 +1,7 @@
 #include "documents/w_documentos_contables.h"
 
 #include "app/globals.h"
+#include "accounting/EscritorDeAplicaciones.h"
 #include "accounting/EscritorDeDocumentos.h"
 #include "core/Application.h"
 #include "core/Clock.h"
@@ -13,6 +14,7 @@
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones_documentos_contables.h"
 #include "services/f_avisar_cambio_en_libros.h"
+#include "text/f_nit_valido.h"
 #include "win/Keyboard.h"
 #include "win/MessageBox.h"
 #include "win/Units.h"
@@ -89,6 +91,10 @@ w_documentos_contables::w_documentos_contables()
         if (editable())
             seguir_valor_bancario(true);
         actualizar_totales();
+        return rt::Value();
+    });
+    define_event(QStringLiteral("ue_aplicaciones"), [this](const rt::Args&) {
+        of_cargar_aplicaciones();
         return rt::Value();
     });
     define_event(k_evento_libros_cambiados, [this](const rt::Args& a) {
@@ -171,6 +177,24 @@ void w_documentos_contables::create_controls()
     st_diferencia_->setObjectName(QStringLiteral("st_diferencia"));
     columnas->addLayout(fila_totales);
 
+    st_aplicaciones_ = new QLabel(widget());
+    st_aplicaciones_->setObjectName(QStringLiteral("st_aplicaciones"));
+    columnas->addWidget(st_aplicaciones_);
+    dw_aplicaciones_ = std::make_unique<rt::DataWindow>();
+    dw_aplicaciones_->place_on(this);
+    dw_aplicaciones_->set_dataobject(QStringLiteral("d_aplicaciones_de_documento"));
+    columnas->addWidget(dw_aplicaciones_->widget(), 1);
+    st_aplicaciones_->setVisible(false);
+    dw_aplicaciones_->widget()->setVisible(false);
+    dw_aplicaciones_->set_script(QStringLiteral("itemchanged"), [this](const rt::Args& a) {
+        const std::optional<rt::Decimal> monto = monto_escrito(a.value(2).string_or());
+        if (a.value(2).string_or().trimmed().startsWith(u'-') || (monto && monto->is_valid() && monto->sign() < 0))
+            is_error_item = QStringLiteral("El monto aplicado no puede ser negativo.");
+        else if (monto && monto->is_valid() && monto->rescaled(2) != *monto)
+            is_error_item = QStringLiteral("El monto %1 tiene más de dos decimales.").arg(a.value(2).string_or().trimmed());
+        return rt::Value(std::int32_t(is_error_item.isEmpty() ? 0 : 1));
+    });
+
     QObject::connect(ddlb_periodo_, &QComboBox::currentIndexChanged, ddlb_periodo_, [this](int indice) {
         if (ib_cargando || indice == ii_periodo)
             return;
@@ -205,11 +229,15 @@ void w_documentos_contables::create_controls()
     });
     // Another type may pay from a bank account: the value follows the lines again.
     dw_2()->set_script(QStringLiteral("itemchanged"), [this](const rt::Args& a) {
-        if (a.value(1).string_or().compare(QLatin1String("idf_tipo_de_documento"), Qt::CaseInsensitive) == 0)
+        const QString columna = a.value(1).string_or();
+        if (columna.compare(QLatin1String("idf_tipo_de_documento"), Qt::CaseInsensitive) == 0)
             post_event(QStringLiteral("ue_totales"));
+        if (columna.compare(QLatin1String("idf_tipo_de_documento"), Qt::CaseInsensitive) == 0
+            || columna.compare(QLatin1String("nit"), Qt::CaseInsensitive) == 0)
+            post_event(QStringLiteral("ue_aplicaciones"));
         return rt::Value(std::int32_t(0));
     });
-    for (rt::DataWindow* dw : {dw_2(), dw_3()}) {
+    for (rt::DataWindow* dw : {dw_2(), dw_3(), dw_aplicaciones_.get()}) {
         dw->set_script(QStringLiteral("itemerror"), [this](const rt::Args& a) {
             // "-" alone is no number: still the same refusal as any negative amount.
             if (is_error_item.isEmpty() && es_monto(a.value(1).string_or()) && a.value(2).string_or().trimmed().startsWith(u'-'))
@@ -382,8 +410,10 @@ void w_documentos_contables::mostrar_documento(const QString& llave)
     dw_3()->retrieve({llave});
     ib_cargando = cargando;
     ib_anulado = dw_2()->get_item_string(1, u"estado_del_documento") == u"N";
+    is_nit_guardado = dw_2()->get_item_string(1, u"nit").trimmed();
     if (!ib_anulado)
         seguir_valor_bancario(false);
+    of_cargar_aplicaciones();
     const int fila = fila_de_documento(llave);
     dw_1()->select_row(0, false);
     if (fila > 0) {
@@ -406,6 +436,7 @@ void w_documentos_contables::vaciar_documento()
     ib_anulado = false;
     dw_2()->reset();
     dw_3()->reset();
+    of_cargar_aplicaciones();
     aplicar_estado();
     actualizar_totales();
 }
@@ -472,7 +503,8 @@ void w_documentos_contables::of_refrescar()
     }
     ib_cargando = false;
     // What the user typed stays on screen; a document without pending edits is read again.
-    const bool pendiente = dw_2()->modified_count() + dw_3()->modified_count() + dw_3()->deleted_count() > 0;
+    const bool pendiente =
+        dw_2()->modified_count() + dw_3()->modified_count() + dw_3()->deleted_count() + dw_aplicaciones_->modified_count() > 0;
     if (!ib_nuevo && !pendiente) {
         if (is_documento.isEmpty() || fila_de_documento(is_documento) == 0)
             mostrar_periodo(ii_periodo);
@@ -505,6 +537,7 @@ void w_documentos_contables::proteger(bool solo_lectura)
     const QString valor = solo_lectura ? QStringLiteral("yes") : QStringLiteral("no");
     dw_2()->modify(QStringLiteral("datawindow.readonly=") + valor);
     dw_3()->modify(QStringLiteral("datawindow.readonly=") + valor);
+    dw_aplicaciones_->modify(QStringLiteral("datawindow.readonly=") + valor);
 }
 
 void w_documentos_contables::actualizar_totales()
@@ -527,13 +560,16 @@ bool w_documentos_contables::of_hay_cambios()
         return false;
     dw_2()->accept_text();
     dw_3()->accept_text();
-    return dw_2()->modified_count() + dw_3()->modified_count() + dw_3()->deleted_count() > 0;
+    dw_aplicaciones_->accept_text();
+    return dw_2()->modified_count() + dw_3()->modified_count() + dw_3()->deleted_count() + dw_aplicaciones_->modified_count() > 0;
 }
 
 bool w_documentos_contables::has_unsaved_changes() const
 {
     return (ib_nuevo || !is_documento.isEmpty()) && dw_2() && dw_3()
-        && dw_2()->modified_count() + dw_3()->modified_count() + dw_3()->deleted_count() > 0;
+        && dw_2()->modified_count() + dw_3()->modified_count() + dw_3()->deleted_count()
+                + (dw_aplicaciones_ ? dw_aplicaciones_->modified_count() : 0)
+            > 0;
 }
 
 bool w_documentos_contables::resolver_cambios()
@@ -557,6 +593,8 @@ std::int32_t w_documentos_contables::of_nuevo()
     ib_anulado = false;
     dw_2()->reset();
     dw_3()->reset();
+    is_nit_guardado.clear();
+    of_cargar_aplicaciones();
     aplicar_estado();
     dw_2()->insert_row(0);
     // The period's own date for period 13, else today when it falls in the period's month.
@@ -617,7 +655,7 @@ std::int32_t w_documentos_contables::of_salvar()
 {
     if (!editable())
         return 0;
-    if (dw_2()->accept_text() == -1 || dw_3()->accept_text() == -1)
+    if (dw_2()->accept_text() == -1 || dw_3()->accept_text() == -1 || dw_aplicaciones_->accept_text() == -1)
         return -1;
     seguir_valor_bancario(true);
     const auto rechazar = [](const QString& texto) {
@@ -639,6 +677,10 @@ std::int32_t w_documentos_contables::of_salvar()
         return rechazar(QStringLiteral("Escoja el tipo de documento."));
     if (!d.fecha.isValid())
         return rechazar(QStringLiteral("Escriba la fecha del documento."));
+    // A NIT kept from before is left as it is; one typed now must be valid.
+    const QString nit = dw_2()->get_item_string(1, u"nit").trimmed();
+    if (!nit.isEmpty() && nit != is_nit_guardado && !f_nit_valido(nit))
+        return rechazar(f_nit_no_valido(nit));
     for (int fila = 1; fila <= dw_3()->row_count(); ++fila) {
         Escritor::Linea l{
             .idf_cuenta_contable = dw_3()->get_item_string(fila, u"idf_cuenta_contable"),
@@ -656,6 +698,9 @@ std::int32_t w_documentos_contables::of_salvar()
     rt::Transaction* tr = qz::transaccion();
     if (!tr)
         return rechazar(QStringLiteral("No conectado"));
+    QList<qz::EscritorDeAplicaciones::Aplicacion> aplicaciones;
+    if (!aplicaciones_a_guardar(*tr, &aplicaciones))
+        return -1;
     QString error = Escritor(*tr).escribir(d);
     if (error.isEmpty()) {
         QStringList asignaciones;
@@ -667,6 +712,11 @@ std::int32_t w_documentos_contables::of_salvar()
         asignaciones += QStringLiteral("importacion_o_exportacion = ?");
         const QString bandera = dw_2()->get_item_string(1, u"importacion_o_exportacion");
         valores += bandera.isEmpty() ? rt::Value() : rt::Value(bandera);
+        asignaciones += QStringLiteral("nit = ?");
+        valores += nit.isEmpty() ? rt::Value() : rt::Value(nit);
+        asignaciones += QStringLiteral("nombre = ?");
+        const QString nombre = dw_2()->get_item_string(1, u"nombre").trimmed();
+        valores += nombre.isEmpty() ? rt::Value() : rt::Value(nombre);
         valores += d.id_documento_contable;
         valores += d.idf_empresa;
         if (tr->execute(QStringLiteral("UPDATE documentos_contables SET ") + asignaciones.join(QStringLiteral(", "))
@@ -675,6 +725,8 @@ std::int32_t w_documentos_contables::of_salvar()
             != 0)
             error = qz::EscritorDeDocumentos::respuesta_de_la_base(*tr);
     }
+    if (error.isEmpty())
+        error = qz::EscritorDeAplicaciones(*tr).escribir(credito(d.id_documento_contable), aplicaciones, qz::gs_usuario);
     if (error.isEmpty() && tr->commit() != 0)
         error = qz::EscritorDeDocumentos::respuesta_de_la_base(*tr);
     if (!error.isEmpty()) {
@@ -809,6 +861,92 @@ std::int32_t w_documentos_contables::lineas_itemchanged(int fila, const QString&
         post_event(QStringLiteral("ue_totales"));
     }
     return 0;
+}
+
+qz::EscritorDeAplicaciones::Credito w_documentos_contables::credito(const QString& llave) const
+{
+    return {
+        .id_documento_contable = llave,
+        .idf_empresa = guardia_.empresa(),
+        .idf_tipo_de_documento = dw_2()->row_count() > 0 ? dw_2()->get_item_string(1, u"idf_tipo_de_documento") : QString(),
+        .nit = dw_2()->row_count() > 0 ? dw_2()->get_item_string(1, u"nit").trimmed() : QString(),
+        .moneda = dw_2()->row_count() > 0 ? dw_2()->get_item_string(1, u"idf_moneda") : QString(),
+        .tasa = dw_2()->row_count() > 0 ? dw_2()->get_item_decimal(1, u"tasa_de_cambio").value_or(rt::Decimal(1)) : rt::Decimal(1),
+    };
+}
+
+void w_documentos_contables::of_cargar_aplicaciones()
+{
+    rt::Transaction* tr = qz::transaccion();
+    dw_aplicaciones_->reset();
+    qz::EscritorDeAplicaciones::Credito c = credito(is_documento);
+    is_lado_cxx = tr ? qz::EscritorDeAplicaciones(*tr).lado_de_credito(c.idf_empresa, c.idf_tipo_de_documento) : QString();
+    const bool visible = !is_lado_cxx.isEmpty();
+    st_aplicaciones_->setVisible(visible);
+    dw_aplicaciones_->widget()->setVisible(visible);
+    if (!visible)
+        return;
+    const QString quien = is_lado_cxx == u"P" ? QStringLiteral("del proveedor") : QStringLiteral("del cliente");
+    if (c.nit.isEmpty()) {
+        st_aplicaciones_->setText(QStringLiteral("Aplicaciones: escriba el NIT para ver los cargos abiertos %1.").arg(quien));
+        return;
+    }
+    QString error;
+    const auto cargos = qz::EscritorDeAplicaciones(*tr).cargos(c, &error);
+    if (!error.isEmpty()) {
+        st_aplicaciones_->setText(QStringLiteral("Aplicaciones: ") + error);
+        return;
+    }
+    st_aplicaciones_->setText(cargos.isEmpty() ? QStringLiteral("Aplicaciones: el NIT %1 no tiene cargos abiertos %2.").arg(c.nit, quien)
+                                               : QStringLiteral("Aplicaciones a los cargos abiertos %1 (NIT %2):").arg(quien, c.nit));
+    for (const auto& cargo : cargos) {
+        const int fila = dw_aplicaciones_->insert_row(0);
+        dw_aplicaciones_->set_item(fila, u"idf_documento_aplicado", cargo.id_documento_contable);
+        dw_aplicaciones_->set_item(fila, u"documento", cargo.documento);
+        dw_aplicaciones_->set_item(fila, u"fecha", cargo.fecha);
+        dw_aplicaciones_->set_item(fila, u"moneda", cargo.moneda);
+        dw_aplicaciones_->set_item(fila, u"saldo", cargo.saldo);
+        dw_aplicaciones_->set_item(fila, u"aplicado", cargo.aplicado);
+        dw_aplicaciones_->set_item(fila, u"sobreaplicacion", QString::fromLatin1(cargo.sobreaplicacion ? "S" : "N"));
+    }
+    dw_aplicaciones_->reset_update();
+}
+
+bool w_documentos_contables::aplicaciones_a_guardar(rt::Transaction& tr, QList<qz::EscritorDeAplicaciones::Aplicacion>* out)
+{
+    out->clear();
+    if (is_lado_cxx.isEmpty() || !dw_aplicaciones_->widget()->isVisible())
+        return true;
+    qz::EscritorDeAplicaciones escritor(tr);
+    qz::EscritorDeAplicaciones::Credito c = credito(is_documento);
+    if (c.moneda.isEmpty())
+        c.moneda = escritor.moneda_de_empresa(c.idf_empresa);
+    for (int fila = 1; fila <= dw_aplicaciones_->row_count(); ++fila) {
+        const rt::Decimal valor = dw_aplicaciones_->get_item_decimal(fila, u"aplicado").value_or(0);
+        if (valor.is_zero())
+            continue;
+        qz::EscritorDeAplicaciones::Cargo cargo{.moneda = dw_aplicaciones_->get_item_string(fila, u"moneda")};
+        if (tr.select_into(QStringLiteral("SELECT tasa_de_cambio FROM documentos_contables WHERE id_documento_contable = ?"),
+                           {dw_aplicaciones_->get_item_string(fila, u"idf_documento_aplicado")}, {cargo.tasa})
+            != 0)
+            cargo.tasa = 1;
+        const rt::Decimal base = qz::EscritorDeAplicaciones::en_moneda_del_cargo(c, cargo, valor);
+        const rt::Decimal saldo = dw_aplicaciones_->get_item_decimal(fila, u"saldo").value_or(0);
+        // Confirmed once, it is not asked again.
+        bool sobre = dw_aplicaciones_->get_item_string(fila, u"sobreaplicacion") == u"S";
+        if (base > saldo && !sobre) {
+            using Escritor = qz::EscritorDeDocumentos;
+            if (rt::message_box(QStringLiteral("Sobreaplicación"),
+                                QStringLiteral("El monto aplicado a %1 (%2) excede su saldo (%3). ¿Desea registrarlo como sobreaplicación?")
+                                    .arg(dw_aplicaciones_->get_item_string(fila, u"documento"), Escritor::monto(base), Escritor::monto(saldo)),
+                                rt::Icon::Question, rt::Buttons::YesNo, 2)
+                != 1)
+                return false;
+            sobre = true;
+        }
+        out->append({dw_aplicaciones_->get_item_string(fila, u"idf_documento_aplicado"), valor, sobre});
+    }
+    return true;
 }
 
 QString w_documentos_contables::of_iva()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounting/EscritorDeAplicaciones.h"
 #include "accounting/GuardiaDeEmpresa.h"
 #include "sheets/w_zudevirare_basesheet.h"
 
@@ -15,6 +16,11 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class vo_botones_documentos_contables;
+
+namespace rt {
+class DataWindow;
+class Transaction;
+}
 
 // Document entry, a sheet of the open company's books: a chooser of the company's periods and
 // the period's documents in dw_1; below, the chosen document's header in dw_2 and its lines in
@@ -33,6 +39,11 @@ class vo_botones_documentos_contables;
 // VAT split of the document shown (w_iva_de_documento) on the header's row; the save writes the
 // split with the header. The "Valor" of a document whose type pays from or into a bank account
 // (a cheque, a deposit, a transfer) is the amount its lines move on that account.
+//
+// "Aplicaciones": a document whose type pays or credits charges (a payment, a credit note) lists
+// the open charges of its NIT on its side, and the amount typed against each is applied to it
+// when the document is saved, in the same transaction. An amount above a charge's balance is
+// applied only when the user confirms it as an over-application.
 //
 // The books change under it: other windows tell of their changes ("ue_libros_cambiados"), and
 // the period is read again before every command and whenever the user enters the header or
@@ -56,6 +67,9 @@ public:
     void of_refrescar();
     // Opens the VAT split of the document shown; its answer ("1" accepted, "" cancelled).
     QString of_iva();
+    // Reads again the charges the document shown may pay: those of its NIT and side, when its
+    // type is a credit of payables or receivables; otherwise the part is hidden.
+    void of_cargar_aplicaciones();
 
     // Whether something typed has not been saved.
     bool of_hay_cambios();
@@ -83,6 +97,8 @@ public:
     QLabel* st_total_haber() const { return st_total_haber_; }
     QLabel* st_diferencia() const { return st_diferencia_; }
     vo_botones_documentos_contables* uo_botones() const { return uo_botones_.get(); }
+    rt::DataWindow* dw_aplicaciones() const { return dw_aplicaciones_.get(); }
+    QLabel* st_aplicaciones() const { return st_aplicaciones_; }
 
 protected:
     void create_controls() override;
@@ -126,9 +142,18 @@ private:
     std::int32_t lineas_itemchanged(int fila, const QString& columna, const QString& dato);
     int fila_de_documento(const QString& llave) const;
     void agregar_linea();
+    // The document shown as a credit that may pay charges.
+    qz::EscritorDeAplicaciones::Credito credito(const QString& llave) const;
+    // The amounts typed against charges; an over-application is asked about first. False when
+    // the user did not confirm one: nothing is saved then.
+    bool aplicaciones_a_guardar(rt::Transaction& tr, QList<qz::EscritorDeAplicaciones::Aplicacion>* out);
 
     GuardiaDeEmpresa guardia_;
     std::unique_ptr<vo_botones_documentos_contables> uo_botones_;
+    std::unique_ptr<rt::DataWindow> dw_aplicaciones_;
+    QLabel* st_aplicaciones_ = nullptr;
+    QString is_lado_cxx; // the side whose charges the document shown pays, "" for none
+    QString is_nit_guardado; // the NIT the document shown was stored with
     QComboBox* ddlb_periodo_ = nullptr;
     QLabel* st_estado_ = nullptr;
     QPushButton* cb_iva_ = nullptr;

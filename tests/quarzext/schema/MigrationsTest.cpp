@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <algorithm>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -228,5 +229,95 @@ TEST(Migrations, RepeatedNumbersInAPeriodAreRepairedBeforeTheyBecomeUnique)
                           {mayor + 5, periodo}),
               0)
         << "above the highest number it may go";
+    tr->rollback();
+}
+
+// The report schema lands on books kept before it: applications made then take their
+// credit's date and period and their value, new amounts start at zero, and the views and
+// procedures read the old rows.
+TEST(Migrations, TheReportSchemaLandsOnBooksKeptBeforeIt)
+{
+    const auto list = program_migrations();
+    const auto primera = std::find_if(list.begin(), list.end(), [](const SchemaMigrator::Migration& m) {
+        return m.name == QLatin1String("plan_unico_de_cuentas");
+    });
+    ASSERT_NE(primera, list.end());
+    TestDatabase db;
+    auto tr = db.connect();
+    ASSERT_TRUE(tr);
+    QString error;
+    ASSERT_TRUE(qz::aplicar_migraciones(*tr, primera->version - 1, &error)) << error.toStdString();
+    qz::GeneradorDeLibros::Opciones o;
+    o.lineas = 200;
+    qz::GeneradorDeLibros::Resultado r;
+    ASSERT_TRUE(qz::GeneradorDeLibros::generar(*tr, o, &error, &r)) << error.toStdString();
+    QString credito, cargo, periodo, grupo;
+    QDate fecha;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT FIRST 1 id_documento_contable, fecha, idf_periodo_mensual FROM documentos_contables "
+                                             "WHERE idf_empresa = ? ORDER BY fecha DESC, id_documento_contable"),
+                              {r.id_empresa}, {credito, fecha, periodo}),
+              0);
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT FIRST 1 id_documento_contable FROM documentos_contables "
+                                             "WHERE idf_empresa = ? AND id_documento_contable <> ? ORDER BY fecha, id_documento_contable"),
+                              {r.id_empresa, credito}, {cargo}),
+              0);
+    ASSERT_EQ(tr->execute(QStringLiteral("INSERT INTO aplicaciones_de_documentos (id_aplicacion_de_documento, idf_empresa, "
+                                         "idf_documento_contable, idf_documento_aplicado, valor) VALUES ('antigua', ?, ?, ?, 125.50)"),
+                          {r.id_empresa, credito, cargo}),
+              0);
+    ASSERT_EQ(tr->execute(QStringLiteral("INSERT INTO clientes_y_proveedores (id_cliente_proveedor, idf_empresa, nit, nombre) "
+                                         "VALUES ('cp', ?, 'CF', 'Consumidor final')"),
+                          {r.id_empresa}),
+              0);
+    ASSERT_EQ(tr->execute(QStringLiteral("INSERT INTO grupos_de_activos_fijos (id_grupo_de_activos_fijos, idf_empresa, nombre_corto, "
+                                         "nombre, porcentaje_de_depreciacion) VALUES ('g', ?, 'EQ', 'Equipo', 20)"),
+                          {r.id_empresa}),
+              0);
+    ASSERT_EQ(tr->execute(QStringLiteral("INSERT INTO activos_fijos (id_activo_fijo, idf_empresa, idf_grupo_de_activos_fijos, codigo, "
+                                         "descripcion, fecha_de_adquisicion, valor_de_adquisicion) VALUES ('af', ?, 'g', 'AF1', 'Equipo', ?, 6000)"),
+                          {r.id_empresa, QDate(fecha.year() - 1, 1, 15)}),
+              0);
+    ASSERT_EQ(tr->commit(), 0);
+
+    ASSERT_TRUE(qz::aplicar_migraciones(*tr, -1, &error)) << error.toStdString();
+    QDate fecha_aplicacion;
+    QString periodo_aplicacion;
+    rt::Decimal base;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT fecha, idf_periodo_mensual, valor_base FROM aplicaciones_de_documentos "
+                                             "WHERE id_aplicacion_de_documento = 'antigua'"),
+                              {}, {fecha_aplicacion, periodo_aplicacion, base}),
+              0);
+    EXPECT_EQ(fecha_aplicacion, fecha);
+    EXPECT_EQ(periodo_aplicacion, periodo);
+    EXPECT_EQ(base, *rt::Decimal::parse(QStringLiteral("125.50")));
+
+    std::int64_t n = -1;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE retencion_isr <> 0 OR retencion_iva <> 0 "
+                                             "OR retencion_isr IS NULL OR retencion_iva IS NULL"),
+                              {}, {n}),
+              0);
+    EXPECT_EQ(n, 0) << "documents kept before carry no withholdings";
+    QString regimen, metodo;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT regimen_iva FROM clientes_y_proveedores WHERE id_cliente_proveedor = 'cp'"), {}, {regimen}), 0);
+    EXPECT_EQ(regimen, QStringLiteral("GENERAL"));
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT metodo_de_depreciacion FROM grupos_de_activos_fijos WHERE id_grupo_de_activos_fijos = 'g'"),
+                              {}, {metodo}),
+              0);
+    EXPECT_EQ(metodo, QStringLiteral("LINEA_RECTA"));
+    // A year of 100 a month on an asset bought in January of the year before.
+    rt::Decimal acumulada;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT p.acumulada FROM periodos_mensuales m JOIN periodos_anuales a "
+                                             "ON a.id_periodo_anual = m.idf_periodo_anual, pr_depreciacion(m.idf_empresa, m.id_periodo_mensual) p "
+                                             "WHERE m.idf_empresa = ? AND a.ano = ? AND m.correlativo = 1 AND p.idf_activo_fijo = 'af'"),
+                              {r.id_empresa, std::int16_t(fecha.year())}, {acumulada}),
+              0)
+        << tr->sql_err_text().toStdString();
+    EXPECT_EQ(acumulada, rt::Decimal(1200));
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT COUNT(*) FROM cuentas_contables c WHERE c.idf_empresa = ? AND NOT EXISTS "
+                                             "(SELECT 1 FROM v_clase_fde f WHERE f.id_cuenta_contable = c.id_cuenta_contable "
+                                             "AND f.clase_fde IS NOT NULL)"),
+                              {r.id_empresa}, {n}),
+              0);
+    EXPECT_EQ(n, 0) << "every account of the old chart has a cash-flow class from its type";
     tr->rollback();
 }

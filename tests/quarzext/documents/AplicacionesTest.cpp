@@ -1,0 +1,208 @@
+#include "LibrosDeDocumentos.h"
+#include "accounting/EscritorDeAplicaciones.h"
+#include "core/Application.h"
+#include "core/Clock.h"
+#include "db/Transaction.h"
+#include "documents/w_documentos_contables.h"
+#include "dw/view/DataWindow.h"
+#include "sheets/u_boton_imagen.h"
+#include "sheets/vo_botones_documentos_contables.h"
+#include "support/celdas.h"
+#include "testing/Answers.h"
+#include "testing/User.h"
+
+#include <QLabel>
+
+namespace {
+
+using rt::Decimal;
+using rt::testing::Answers;
+using Escritor = qz::EscritorDeAplicaciones;
+
+Decimal d(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
+
+const QString k_nit = QStringLiteral("576937-K");
+
+// Charges of one supplier in January (one in dollars), one of a customer with the same NIT,
+// one of another supplier, and a payment type.
+class Aplicaciones : public LibrosDeDocumentos {
+protected:
+    void SetUp() override
+    {
+        LibrosDeDocumentos::SetUp();
+        rt::Clock::set_fixed(QDateTime(QDate(ano, 1, 20), QTime(9, 0)));
+        tipo(QStringLiteral("FP"), QStringLiteral("Factura de proveedor"), "P", "A");
+        tipo(QStringLiteral("PP"), QStringLiteral("Pago a proveedor"), "P", "B");
+        tipo(QStringLiteral("FC"), QStringLiteral("Factura a cliente"), "C", "A");
+        cargo(QStringLiteral("A"), QStringLiteral("FP"), k_nit, "1000.00");
+        cargo(QStringLiteral("B"), QStringLiteral("FP"), k_nit, "500.00");
+        cargo(QStringLiteral("D"), QStringLiteral("FP"), k_nit, "100.00", QStringLiteral("USD"), "7.80");
+        cargo(QStringLiteral("V"), QStringLiteral("FC"), k_nit, "300.00");
+        cargo(QStringLiteral("O"), QStringLiteral("FP"), QStringLiteral("1234567-9"), "300.00");
+        cargo(QStringLiteral("P1"), QStringLiteral("PP"), k_nit, "2000.00");
+        ASSERT_EQ(tr().commit(), 0);
+    }
+    void TearDown() override
+    {
+        rt::Clock::set_fixed(std::nullopt);
+        LibrosDeDocumentos::TearDown();
+    }
+
+    void tipo(const QString& id, const QString& nombre, const char* lado, const char* efecto)
+    {
+        ASSERT_EQ(tr().execute(QStringLiteral("INSERT INTO tipos_de_documento (id_tipo_de_documento, idf_empresa, nombre_corto, nombre, "
+                                              "lado_cxx, efecto_cxx) VALUES (?, ?, ?, ?, ?, ?)"),
+                               {id, demo, id, nombre, QString::fromLatin1(lado), QString::fromLatin1(efecto)}),
+                  0)
+            << tr().sql_err_text().toStdString();
+    }
+    void cargo(const QString& id, const QString& tipo, const QString& nit, const char* valor, const QString& moneda = QStringLiteral("GTQ"),
+               const char* tasa = "1")
+    {
+        ASSERT_EQ(tr().execute(QStringLiteral("INSERT INTO documentos_contables (id_documento_contable, idf_empresa, idf_periodo_mensual, "
+                                              "secuencia_mes_fiscal, idf_tipo_de_documento, fecha, numero, nit, idf_moneda, tasa_de_cambio, "
+                                              "valor) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                               {id, demo, enero, 800000 + ++n_, tipo, QDate(ano, 1, 10), id, nit, moneda, d(tasa), d(valor)}),
+                  0)
+            << tr().sql_err_text().toStdString();
+    }
+    Escritor::Credito pago() const
+    {
+        return {.id_documento_contable = QStringLiteral("P1"), .idf_empresa = demo, .idf_tipo_de_documento = QStringLiteral("PP"),
+                .nit = k_nit};
+    }
+    std::int64_t aplicaciones(const char* donde)
+    {
+        return contar(QStringLiteral("SELECT COUNT(*) FROM aplicaciones_de_documentos WHERE ") + QString::fromLatin1(donde));
+    }
+
+    int n_ = 0;
+};
+
+} // namespace
+
+TEST_F(Aplicaciones, TheWriterAppliesOnlyToOpenChargesOfThePartyAndSide)
+{
+    Escritor escritor(tr());
+    QStringList ofrecidos;
+    for (const auto& c : escritor.cargos(pago()))
+        ofrecidos << c.id_documento_contable;
+    EXPECT_EQ(ofrecidos, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D")}))
+        << "the customer's charge and the other supplier's are not offered";
+    EXPECT_TRUE(escritor.cargos({.idf_empresa = demo, .idf_tipo_de_documento = QStringLiteral("FP"), .nit = k_nit}).isEmpty())
+        << "a charge pays nothing";
+
+    struct Caso {
+        const char* cargo;
+        const char* valor;
+        bool sobre;
+        const char* error; // "" when written
+    };
+    const Caso casos[] = {
+        {"A", "400.00", false, ""},
+        {"A", "1000.00", false, ""},
+        {"A", "1000.01", false, "El monto aplicado a FP A (1,000.01) excede su saldo (1,000.00)."},
+        {"A", "1200.00", true, ""},
+        {"V", "10.00", false, "no es un cargo abierto del mismo NIT, empresa y lado"},
+        {"O", "10.00", false, "no es un cargo abierto del mismo NIT, empresa y lado"},
+        {"A", "-1.00", false, "no puede ser negativo"},
+        {"A", "1.005", false, "más de dos decimales"},
+    };
+    for (const Caso& c : casos) {
+        const QString error = escritor.escribir(pago(), {{QString::fromLatin1(c.cargo), d(c.valor), c.sobre}}, QStringLiteral("admin"));
+        if (*c.error == '\0')
+            EXPECT_TRUE(error.isEmpty()) << c.cargo << " " << c.valor << ": " << error.toStdString();
+        else
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << c.cargo << " " << c.valor << ": " << error.toStdString();
+        tr().rollback();
+    }
+
+    // Partial, full and foreign-currency applications at once; a second write replaces them.
+    ASSERT_EQ(escritor.escribir(pago(), {{QStringLiteral("A"), d("400.00")}, {QStringLiteral("B"), d("500.00")},
+                                         {QStringLiteral("D"), d("390.00")}, {QStringLiteral("D"), d("0")}},
+                                QStringLiteral("admin")),
+              QString());
+    EXPECT_EQ(aplicaciones("idf_documento_contable = 'P1'"), 3);
+    EXPECT_EQ(aplicaciones("idf_documento_aplicado = 'D' AND valor = 390 AND valor_base = 50 AND usuario = 'admin'"), 1);
+    QStringList abiertos;
+    for (const auto& c : escritor.cargos({.idf_empresa = demo, .idf_tipo_de_documento = QStringLiteral("PP"), .nit = k_nit}))
+        abiertos << QStringLiteral("%1 %2").arg(c.id_documento_contable, c.saldo.to_string());
+    EXPECT_EQ(abiertos, (QStringList{QStringLiteral("A 600.00"), QStringLiteral("D 50.00")})) << "another payment sees what is left";
+    ASSERT_EQ(escritor.escribir(pago(), {{QStringLiteral("A"), d("1000.00")}}, QStringLiteral("admin")), QString());
+    EXPECT_EQ(aplicaciones("idf_documento_contable = 'P1'"), 1);
+    EXPECT_EQ(aplicaciones("idf_documento_aplicado = 'A' AND sobreaplicacion = 'N'"), 1);
+    tr().rollback();
+}
+
+TEST_F(Aplicaciones, DocumentEntryAppliesAPaymentToTheSupplierChargesWhenItIsSaved)
+{
+    auto* w = dynamic_cast<w_documentos_contables*>(rt::Window::open_with_parm(QStringLiteral("w_documentos_contables"), QString()));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->periodo(), enero);
+    rt::testing::User::click(w->uo_botones()->boton(1)); // Nuevo
+    rt::Application::process_posted();
+    EXPECT_FALSE(w->dw_aplicaciones()->widget()->isVisibleTo(w->widget())) << "a journal entry pays nothing";
+    rt::DataWindow& cabecera = *w->dw_2();
+    ASSERT_TRUE(escribir_en_celda(cabecera, 1, QStringLiteral("idf_tipo_de_documento"), QStringLiteral("Pago a proveedor")));
+    rt::Application::process_posted();
+    EXPECT_TRUE(w->dw_aplicaciones()->widget()->isVisibleTo(w->widget()));
+    EXPECT_EQ(w->st_aplicaciones()->text(), QStringLiteral("Aplicaciones: escriba el NIT para ver los cargos abiertos del proveedor."));
+
+    // A NIT that is not one is refused at the save, with nothing written.
+    ASSERT_TRUE(escribir_en_celda(cabecera, 1, QStringLiteral("nit"), QStringLiteral("576937-1")));
+    ASSERT_TRUE(escribir_en_celda(cabecera, 1, QStringLiteral("descripcion"), QStringLiteral("Pago de facturas")));
+    ASSERT_TRUE(escribir_en_celda(*w->dw_3(), 1, QStringLiteral("cuenta"), QStringLiteral("1.1.01.01.001")));
+    ASSERT_TRUE(escribir_en_celda(*w->dw_3(), 1, QStringLiteral("haber"), QStringLiteral("1300")));
+    rt::testing::User::key(*w->dw_3(), Qt::Key_F4);
+    ASSERT_TRUE(escribir_en_celda(*w->dw_3(), 2, QStringLiteral("cuenta"), QStringLiteral("4.1.01.01.001")));
+    ASSERT_TRUE(escribir_en_celda(*w->dw_3(), 2, QStringLiteral("debe"), QStringLiteral("1300")));
+    rt::Application::process_posted();
+    {
+        Answers usuario;
+        usuario.box(QStringLiteral("El NIT «576937-1» no es válido: escriba los dígitos con su dígito verificador (por ejemplo 576937-K) "
+                                   "o CF para consumidor final."),
+                    1);
+        EXPECT_EQ(w->of_salvar(), -1);
+    }
+    EXPECT_TRUE(w->es_nuevo());
+
+    ASSERT_TRUE(escribir_en_celda(cabecera, 1, QStringLiteral("nit"), k_nit));
+    rt::Application::process_posted();
+    rt::DataWindow& grilla = *w->dw_aplicaciones();
+    ASSERT_EQ(grilla.row_count(), 3) << w->st_aplicaciones()->text().toStdString();
+    EXPECT_EQ(grilla.get_item_string(1, u"documento"), QStringLiteral("FP A"));
+    EXPECT_EQ(grilla.get_item_decimal(3, u"saldo"), d("100.00"));
+    EXPECT_EQ(grilla.get_item_string(3, u"moneda"), QStringLiteral("USD"));
+    ASSERT_TRUE(escribir_en_celda(grilla, 1, QStringLiteral("aplicado"), QStringLiteral("1,000.00")));
+    ASSERT_TRUE(escribir_en_celda(grilla, 2, QStringLiteral("aplicado"), QStringLiteral("600")));
+    EXPECT_TRUE(w->of_hay_cambios());
+
+    // Answered No, the over-application keeps everything unsaved.
+    const QString pregunta = QStringLiteral("El monto aplicado a FP B (600.00) excede su saldo (500.00). ¿Desea registrarlo como sobreaplicación?");
+    {
+        Answers usuario;
+        usuario.box(pregunta, 2);
+        EXPECT_EQ(w->of_salvar(), -1);
+    }
+    EXPECT_TRUE(w->es_nuevo());
+    EXPECT_EQ(aplicaciones("idf_documento_aplicado IN ('A', 'B')"), 0);
+    {
+        Answers usuario;
+        usuario.box(pregunta, 1);
+        EXPECT_EQ(w->of_salvar(), 1);
+    }
+    const QString llave = w->documento();
+    ASSERT_FALSE(llave.isEmpty());
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM aplicaciones_de_documentos WHERE idf_documento_contable = ? AND "
+                                    "((idf_documento_aplicado = 'A' AND valor_base = 1000 AND sobreaplicacion = 'N') OR "
+                                    "(idf_documento_aplicado = 'B' AND valor_base = 600 AND sobreaplicacion = 'S'))"),
+                     {llave}),
+              2);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE id_documento_contable = ? AND nit = ?"), {llave, k_nit}), 1);
+    // Shown again: the charges it pays with its amounts, nothing pending; the paid one is still listed.
+    ASSERT_EQ(grilla.row_count(), 3);
+    EXPECT_EQ(grilla.get_item_decimal(1, u"aplicado"), d("1000.00"));
+    EXPECT_EQ(grilla.get_item_decimal(2, u"saldo"), d("500.00"));
+    EXPECT_FALSE(w->of_hay_cambios());
+    w->close();
+}

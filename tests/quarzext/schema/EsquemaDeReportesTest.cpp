@@ -1,0 +1,370 @@
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "support/TestDatabase.h"
+#include "text/f_nit_valido.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QHash>
+
+using rt::Decimal;
+using rt::Transaction;
+
+namespace {
+
+// The demo company with a few rows of its own added in each test.
+class EsquemaDeReportes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tr = db.connect();
+        ASSERT_TRUE(tr);
+        ASSERT_EQ(tr->select_into(QStringLiteral("SELECT FIRST 1 id_empresa FROM empresas"), {}, {empresa}), 0);
+        ASSERT_EQ(tr->select_into(QStringLiteral("SELECT MIN(a.ano) FROM periodos_anuales a WHERE a.idf_empresa = ?"), {empresa},
+                                  {ano}),
+                  0);
+    }
+
+    void ejecutar(const QString& sql, const rt::Args& valores = {})
+    {
+        ASSERT_EQ(tr->execute(sql, valores), 0) << sql.toStdString() << ": " << tr->sql_err_text().toStdString();
+    }
+
+    QString periodo(int correlativo)
+    {
+        QString id;
+        EXPECT_EQ(tr->select_into(QStringLiteral("SELECT m.id_periodo_mensual FROM periodos_mensuales m JOIN periodos_anuales a "
+                                                 "ON a.id_periodo_anual = m.idf_periodo_anual WHERE m.idf_empresa = ? AND a.ano = ? "
+                                                 "AND m.correlativo = ?"),
+                                  {empresa, ano, std::int16_t(correlativo)}, {id}),
+                  0);
+        return id;
+    }
+
+    void cuenta(const QString& id, const QString& padre, const QString& tipo, const rt::Value& puc, const rt::Value& clase)
+    {
+        ejecutar(QStringLiteral("INSERT INTO cuentas_contables (id_cuenta_contable, idf_empresa, cuenta, nombre, nivel, idf_cuenta_padre, "
+                                "idf_tipo_de_cuenta, idf_cuenta_puc, clase_fde) VALUES (?, ?, ?, ?, 1, ?, ?, ?, ?)"),
+                 {id, empresa, QStringLiteral("9.") + id, id, padre.isEmpty() ? rt::Value() : rt::Value(padre), tipo, puc, clase});
+    }
+
+    void tipo(const QString& id, const QString& lado, const QString& efecto)
+    {
+        ejecutar(QStringLiteral("INSERT INTO tipos_de_documento (id_tipo_de_documento, idf_empresa, nombre_corto, nombre, lado_cxx, "
+                                "efecto_cxx) VALUES (?, ?, ?, ?, ?, ?)"),
+                 {id, empresa, id, id, lado, efecto});
+    }
+
+    // A document of the third month, numbered far above the demo's.
+    void documento(const QString& id, const QString& tipo, int dia, const QString& nit, const char* valor,
+                   const QString& moneda = QStringLiteral("GTQ"), const char* tasa = "1", const char* estado = "A")
+    {
+        ejecutar(QStringLiteral("INSERT INTO documentos_contables (id_documento_contable, idf_empresa, idf_periodo_mensual, "
+                                "secuencia_mes_fiscal, idf_tipo_de_documento, fecha, numero, nit, nombre, idf_moneda, tasa_de_cambio, "
+                                "valor, estado_del_documento) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {id, empresa, periodo(3), 900000 + ++documentos, tipo, QDate(ano, 3, dia), id, nit, QStringLiteral("Tercero ") + nit,
+                  moneda, *Decimal::parse(QString::fromLatin1(tasa)), *Decimal::parse(QString::fromLatin1(valor)),
+                  QString::fromLatin1(estado)});
+    }
+
+    void aplicar(const QString& credito, const QString& cargo, const char* valor, const char* sobre = "N")
+    {
+        ejecutar(QStringLiteral("INSERT INTO aplicaciones_de_documentos (id_aplicacion_de_documento, idf_empresa, idf_documento_contable, "
+                                "idf_documento_aplicado, valor, sobreaplicacion) VALUES (?, ?, ?, ?, ?, ?)"),
+                 {credito + u'>' + cargo, empresa, credito, cargo, *Decimal::parse(QString::fromLatin1(valor)), QString::fromLatin1(sobre)});
+    }
+
+    struct Saldo {
+        Decimal aplicado;
+        Decimal saldo;
+        QString sobreaplicado;
+    };
+    // The open charges of a side at a date, by document.
+    QHash<QString, Saldo> saldos(const QString& lado, const QDate& fecha)
+    {
+        QHash<QString, Saldo> out;
+        rt::Statement s(*tr, QStringLiteral("SELECT id_documento_base, aplicado, saldo, sobreaplicado FROM pr_saldos_cxx(?, ?, ?)"));
+        EXPECT_EQ(s.open({empresa, lado, fecha}), 0) << tr->sql_err_text().toStdString();
+        QList<rt::Value> f;
+        while (s.fetch(f) == 0)
+            out.insert(f[0].to_string(), {f[1].to_decimal().value_or(Decimal()), f[2].to_decimal().value_or(Decimal()), f[3].to_string()});
+        return out;
+    }
+
+    TestDatabase db{TestDatabase::Content::Demo};
+    std::unique_ptr<Transaction> tr;
+    QString empresa;
+    std::int16_t ano = 0;
+    int documentos = 0;
+};
+
+Decimal d(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
+
+} // namespace
+
+// An account takes the PUC account and the cash-flow class of its nearest ancestor that has
+// one; the class falls back on the account type where no ancestor has one.
+TEST_F(EsquemaDeReportes, AccountsInheritThePucAccountAndTheCashFlowClass)
+{
+    ejecutar(QStringLiteral("INSERT INTO cuentas_puc (id_cuenta_puc, nombre, orden) VALUES ('P1', 'Uno', 1)"));
+    ejecutar(QStringLiteral("INSERT INTO cuentas_puc (id_cuenta_puc, nombre, orden) VALUES ('P2', 'Dos', 2)"));
+    cuenta(QStringLiteral("R"), {}, QStringLiteral("0014"), QStringLiteral("P1"), QStringLiteral("I"));
+    cuenta(QStringLiteral("R1"), QStringLiteral("R"), QStringLiteral("0014"), {}, {});
+    cuenta(QStringLiteral("R11"), QStringLiteral("R1"), QStringLiteral("0014"), QStringLiteral("P2"), QStringLiteral("F"));
+    cuenta(QStringLiteral("R111"), QStringLiteral("R11"), QStringLiteral("0014"), {}, {});
+    for (const char* t : {"0004", "0003", "0010", "0013", "0018", "0002", "0009"})
+        cuenta(QStringLiteral("T") + QString::fromLatin1(t), {}, QString::fromLatin1(t), {}, {});
+
+    struct Caso {
+        const char* cuenta;
+        const char* puc; // "" none
+        const char* heredada;
+        const char* clase;
+        const char* origen;
+    };
+    const Caso casos[] = {
+        {"R", "P1", "N", "I", "C"},        {"R1", "P1", "S", "I", "A"},     {"R11", "P2", "N", "F", "C"},
+        {"R111", "P2", "S", "F", "A"},     {"T0004", "", "N", "E", "T"},   {"T0003", "", "N", "N", "T"},
+        {"T0010", "", "N", "I", "T"},      {"T0013", "", "N", "F", "T"},   {"T0018", "", "N", "F", "T"},
+        {"T0002", "", "N", "O", "T"},      {"T0009", "", "N", "O", "T"},
+    };
+    for (const Caso& c : casos) {
+        QString puc, heredada, clase, origen;
+        ASSERT_EQ(tr->select_into(QStringLiteral("SELECT p.idf_cuenta_puc, p.heredada, f.clase_fde, f.origen FROM v_cuenta_puc p "
+                                                 "JOIN v_clase_fde f ON f.id_cuenta_contable = p.id_cuenta_contable "
+                                                 "WHERE p.id_cuenta_contable = ?"),
+                                  {QString::fromLatin1(c.cuenta)}, {puc, heredada, clase, origen}),
+                  0)
+            << c.cuenta;
+        EXPECT_EQ(puc, QString::fromLatin1(c.puc)) << c.cuenta;
+        EXPECT_EQ(heredada, QString::fromLatin1(c.heredada)) << c.cuenta;
+        EXPECT_EQ(clase, QString::fromLatin1(c.clase)) << c.cuenta;
+        EXPECT_EQ(origen, QString::fromLatin1(c.origen)) << c.cuenta;
+    }
+    // Every account of the company once in each view.
+    std::int64_t cuentas = 0, en_puc = 0, en_fde = 0;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT (SELECT COUNT(*) FROM cuentas_contables WHERE idf_empresa = ?), "
+                                             "(SELECT COUNT(DISTINCT id_cuenta_contable) FROM v_cuenta_puc WHERE idf_empresa = ?), "
+                                             "(SELECT COUNT(*) FROM v_clase_fde WHERE idf_empresa = ?) FROM rdb$database"),
+                              {empresa, empresa, empresa}, {cuentas, en_puc, en_fde}),
+              0);
+    EXPECT_EQ(en_puc, cuentas);
+    EXPECT_EQ(en_fde, cuentas);
+    EXPECT_EQ(tr->execute(QStringLiteral("UPDATE cuentas_contables SET clase_fde = 'X' WHERE id_cuenta_contable = 'R'")), -1);
+    tr->rollback();
+}
+
+// Open charges after full, partial, foreign-currency and over-applications, at two dates;
+// voided credits apply nothing, and the other side's charges are not listed.
+TEST_F(EsquemaDeReportes, OpenChargesFollowTheirApplications)
+{
+    tipo(QStringLiteral("FP"), QStringLiteral("P"), QStringLiteral("A"));
+    tipo(QStringLiteral("PP"), QStringLiteral("P"), QStringLiteral("B"));
+    tipo(QStringLiteral("FC"), QStringLiteral("C"), QStringLiteral("A"));
+    const QString nit = QStringLiteral("576937-K");
+    documento(QStringLiteral("A"), QStringLiteral("FP"), 1, nit, "1000.00");
+    documento(QStringLiteral("B"), QStringLiteral("FP"), 1, nit, "1000.00");
+    documento(QStringLiteral("C"), QStringLiteral("FP"), 1, nit, "500.00");
+    documento(QStringLiteral("D"), QStringLiteral("FP"), 1, nit, "100.00", QStringLiteral("USD"), "7.80");
+    documento(QStringLiteral("E"), QStringLiteral("FP"), 1, nit, "300.00");
+    documento(QStringLiteral("F"), QStringLiteral("FP"), 25, nit, "80.00");
+    documento(QStringLiteral("V"), QStringLiteral("FC"), 1, nit, "999.00");
+    documento(QStringLiteral("pA"), QStringLiteral("PP"), 5, nit, "1000.00");
+    documento(QStringLiteral("pB"), QStringLiteral("PP"), 20, nit, "400.00");
+    documento(QStringLiteral("pC"), QStringLiteral("PP"), 5, nit, "700.00");
+    documento(QStringLiteral("pD"), QStringLiteral("PP"), 5, nit, "390.00");
+    documento(QStringLiteral("pE"), QStringLiteral("PP"), 5, nit, "300.00", QStringLiteral("GTQ"), "1", "N");
+    aplicar(QStringLiteral("pA"), QStringLiteral("A"), "1000.00");
+    aplicar(QStringLiteral("pB"), QStringLiteral("B"), "400.00");
+    aplicar(QStringLiteral("pC"), QStringLiteral("C"), "700.00", "S");
+    aplicar(QStringLiteral("pD"), QStringLiteral("D"), "390.00");
+    aplicar(QStringLiteral("pE"), QStringLiteral("E"), "300.00");
+
+    // What the application left out came from its credit: date, period, value in the charge's currency.
+    QDate fecha;
+    QString periodo_aplicacion;
+    Decimal base;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT fecha, idf_periodo_mensual, valor_base FROM aplicaciones_de_documentos "
+                                             "WHERE idf_documento_contable = 'pD'"),
+                              {}, {fecha, periodo_aplicacion, base}),
+              0);
+    EXPECT_EQ(fecha, QDate(ano, 3, 5));
+    EXPECT_EQ(periodo_aplicacion, periodo(3));
+    EXPECT_EQ(base, d("50.00")) << "390 quetzales at 7.80 per dollar";
+
+    const auto a_fin_de_mes = saldos(QStringLiteral("P"), QDate(ano, 3, 31));
+    struct Caso {
+        const char* cargo;
+        const char* aplicado; // nullptr: not listed, paid in full
+        const char* saldo;
+        const char* sobre;
+    };
+    for (const Caso& c : {Caso{"A", nullptr, nullptr, nullptr}, Caso{"B", "400.00", "600.00", "N"}, Caso{"C", "700.00", "-200.00", "S"},
+                          Caso{"D", "50.00", "50.00", "N"}, Caso{"E", "0", "300.00", "N"}, Caso{"F", "0", "80.00", "N"},
+                          Caso{"V", nullptr, nullptr, nullptr}}) {
+        const auto s = a_fin_de_mes.constFind(QString::fromLatin1(c.cargo));
+        if (!c.aplicado) {
+            EXPECT_EQ(s, a_fin_de_mes.constEnd()) << c.cargo;
+            continue;
+        }
+        ASSERT_NE(s, a_fin_de_mes.constEnd()) << c.cargo;
+        EXPECT_EQ(s->aplicado, d(c.aplicado)) << c.cargo;
+        EXPECT_EQ(s->saldo, d(c.saldo)) << c.cargo;
+        EXPECT_EQ(s->sobreaplicado, QString::fromLatin1(c.sobre)) << c.cargo;
+    }
+    // Before the partial payment and the late charge.
+    const auto antes = saldos(QStringLiteral("P"), QDate(ano, 3, 10));
+    EXPECT_EQ(antes.value(QStringLiteral("B")).saldo, d("1000.00"));
+    EXPECT_FALSE(antes.contains(QStringLiteral("F")));
+    EXPECT_FALSE(antes.contains(QStringLiteral("A")));
+    // The customers' side.
+    const auto clientes = saldos(QStringLiteral("C"), QDate(ano, 3, 31));
+    EXPECT_EQ(clientes.size(), 1);
+    EXPECT_EQ(clientes.value(QStringLiteral("V")).saldo, d("999.00"));
+
+    // The view holds every charge, paid or not, with the same balances.
+    Decimal saldo_b, saldo_a;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT (SELECT saldo FROM v_saldos_cxx WHERE id_documento_base = 'B'), "
+                                             "(SELECT saldo FROM v_saldos_cxx WHERE id_documento_base = 'A') FROM rdb$database"),
+                              {}, {saldo_b, saldo_a}),
+              0);
+    EXPECT_EQ(saldo_b, d("600.00"));
+    EXPECT_EQ(saldo_a, d("0.00"));
+
+    // The amounts kept on the documents follow every change of an application.
+    const auto aplicado = [&](const char* doc) {
+        Decimal m;
+        EXPECT_EQ(tr->select_into(QStringLiteral("SELECT monto_aplicado_cxp FROM documentos_contables WHERE id_documento_contable = ?"),
+                                  {QString::fromLatin1(doc)}, {m}),
+                  0);
+        return m;
+    };
+    EXPECT_EQ(aplicado("B"), d("400.00"));
+    EXPECT_EQ(aplicado("pB"), d("400.00"));
+    EXPECT_EQ(aplicado("D"), d("50.00"));
+    EXPECT_EQ(aplicado("pD"), d("390.00"));
+    ejecutar(QStringLiteral("UPDATE aplicaciones_de_documentos SET valor = 250, valor_base = 250 WHERE idf_documento_contable = 'pB'"));
+    EXPECT_EQ(aplicado("B"), d("250.00"));
+    ejecutar(QStringLiteral("DELETE FROM aplicaciones_de_documentos WHERE idf_documento_contable = 'pB'"));
+    EXPECT_EQ(aplicado("B"), d("0.00"));
+    EXPECT_EQ(aplicado("pB"), d("0.00"));
+
+    // Both documents belong to the application's company, and none applies to itself.
+    ejecutar(QStringLiteral("INSERT INTO empresas (id_empresa, nombre, nit) VALUES ('OTRA', 'Otra', 'CF')"));
+    EXPECT_EQ(tr->execute(QStringLiteral("INSERT INTO aplicaciones_de_documentos (id_aplicacion_de_documento, idf_empresa, "
+                                         "idf_documento_contable, idf_documento_aplicado, valor) VALUES ('x', 'OTRA', 'pB', 'B', 1)")),
+              -1);
+    EXPECT_TRUE(tr->sql_err_text().contains(QStringLiteral("misma empresa"))) << tr->sql_err_text().toStdString();
+    EXPECT_EQ(tr->execute(QStringLiteral("INSERT INTO aplicaciones_de_documentos (id_aplicacion_de_documento, idf_empresa, "
+                                         "idf_documento_contable, idf_documento_aplicado, valor) VALUES ('y', ?, 'B', 'B', 1)"),
+                          {empresa}),
+              -1);
+    tr->rollback();
+}
+
+// Straight line at the group's rate, capped at cost minus residual (the last month takes the
+// remainder), from the start month up to the disposal, nothing in the closing period; what
+// accumulates is what each month adds.
+TEST_F(EsquemaDeReportes, DepreciationNeverExceedsCostMinusResidual)
+{
+    ejecutar(QStringLiteral("INSERT INTO grupos_de_activos_fijos (id_grupo_de_activos_fijos, idf_empresa, nombre_corto, nombre, "
+                            "porcentaje_de_depreciacion) VALUES ('G20', ?, 'G20', 'Veinte', 20)"),
+             {empresa});
+    ejecutar(QStringLiteral("INSERT INTO grupos_de_activos_fijos (id_grupo_de_activos_fijos, idf_empresa, nombre_corto, nombre, "
+                            "porcentaje_de_depreciacion) VALUES ('G10', ?, 'G10', 'Diez', 10)"),
+             {empresa});
+    ejecutar(QStringLiteral("INSERT INTO grupos_de_activos_fijos (id_grupo_de_activos_fijos, idf_empresa, nombre_corto, nombre, "
+                            "porcentaje_de_depreciacion) VALUES ('G0', ?, 'G0', 'Sin tasa', 0)"),
+             {empresa});
+    ejecutar(QStringLiteral("INSERT INTO grupos_de_activos_fijos (id_grupo_de_activos_fijos, idf_empresa, nombre_corto, nombre, "
+                            "porcentaje_de_depreciacion) VALUES ('G50', ?, 'G50', 'Cincuenta', 50)"),
+             {empresa});
+    const auto activo = [&](const char* codigo, const char* grupo, const QDate& adquisicion, const char* costo, const char* residual,
+                            const rt::Value& inicio, const rt::Value& baja, const char* inicial) {
+        ejecutar(QStringLiteral("INSERT INTO activos_fijos (id_activo_fijo, idf_empresa, idf_grupo_de_activos_fijos, codigo, descripcion, "
+                                "fecha_de_adquisicion, valor_de_adquisicion, valor_residual, fecha_inicio_depreciacion, fecha_de_baja, "
+                                "depreciacion_acumulada_inicial) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {QString::fromLatin1(codigo), empresa, QString::fromLatin1(grupo), QString::fromLatin1(codigo), QString::fromLatin1(codigo),
+                  adquisicion, d(costo), d(residual), inicio, baja, d(inicial)});
+    };
+    // 200 a month from January four years back: 10,950 is reached in July, with 150.
+    activo("A", "G20", QDate(ano - 5, 12, 10), "12000.00", "1050.00", {}, {}, "0");
+    // 10 a month from February, disposed of in May.
+    activo("B", "G10", QDate(ano, 1, 5), "1200.00", "0", {}, QDate(ano, 5, 20), "0");
+    activo("C", "G0", QDate(ano, 1, 5), "1000.00", "0", {}, {}, "300.00");
+    // Taken over with 500 accumulated; 41.67 a month from March.
+    activo("D", "G50", QDate(ano - 1, 6, 1), "1000.00", "0", QDate(ano, 3, 1), {}, "500.00");
+    // Bought after the period asked for: not listed there.
+    activo("E", "G10", QDate(ano, 6, 30), "100.00", "0", {}, {}, "0");
+
+    struct Caso {
+        const char* activo;
+        int mes;
+        const char* depreciacion;
+        const char* acumulada;
+    };
+    const Caso casos[] = {
+        {"A", 1, "200.00", "9800.00"}, {"A", 6, "200.00", "10800.00"}, {"A", 7, "150.00", "10950.00"}, {"A", 8, "0.00", "10950.00"},
+        {"B", 1, "0.00", "0.00"},      {"B", 2, "10.00", "10.00"},     {"B", 5, "10.00", "40.00"},     {"B", 6, "0.00", "40.00"},
+        {"C", 4, "0.00", "300.00"},    {"D", 2, "0.00", "500.00"},     {"D", 3, "41.67", "541.67"},    {"D", 12, "41.67", "916.70"},
+        {"D", 13, "0.00", "916.70"},   {"E", 6, "0.00", "0.00"},
+    };
+    for (const Caso& c : casos) {
+        Decimal depreciacion, acumulada;
+        ASSERT_EQ(tr->select_into(QStringLiteral("SELECT depreciacion, acumulada FROM pr_depreciacion(?, ?) WHERE idf_activo_fijo = ?"),
+                                  {empresa, periodo(c.mes), QString::fromLatin1(c.activo)}, {depreciacion, acumulada}),
+                  0)
+            << c.activo << " " << c.mes << ": " << tr->sql_err_text().toStdString();
+        EXPECT_EQ(depreciacion, d(c.depreciacion)) << c.activo << " " << c.mes;
+        EXPECT_EQ(acumulada, d(c.acumulada)) << c.activo << " " << c.mes;
+    }
+    std::int64_t listados = -1;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT COUNT(*) FROM pr_depreciacion(?, ?) WHERE idf_activo_fijo = 'E'"),
+                              {empresa, periodo(5)}, {listados}),
+              0);
+    EXPECT_EQ(listados, 0);
+
+    // Month after month: accumulated = previous + the month's, never above cost - residual.
+    QHash<QString, Decimal> anterior;
+    for (int mes = 1; mes <= 13; ++mes) {
+        rt::Statement s(*tr, QStringLiteral("SELECT idf_activo_fijo, depreciacion, acumulada, valor_de_adquisicion - valor_residual, "
+                                            "valor_neto, valor_de_adquisicion FROM pr_depreciacion(?, ?)"));
+        ASSERT_EQ(s.open({empresa, periodo(mes)}), 0);
+        QList<rt::Value> f;
+        while (s.fetch(f) == 0) {
+            const Decimal dep = *f[1].to_decimal(), acu = *f[2].to_decimal(), tope = *f[3].to_decimal();
+            EXPECT_LE(acu, tope) << f[0].to_string().toStdString() << " " << mes;
+            EXPECT_GE(dep, Decimal(0));
+            EXPECT_EQ(*f[4].to_decimal(), *f[5].to_decimal() - acu);
+            if (anterior.contains(f[0].to_string())) {
+                EXPECT_EQ(acu, anterior.value(f[0].to_string()) + dep) << f[0].to_string().toStdString() << " " << mes;
+            }
+            anterior.insert(f[0].to_string(), acu);
+        }
+    }
+    tr->rollback();
+}
+
+// The program's NIT check and the database's agree on every case.
+TEST_F(EsquemaDeReportes, TheNitCheckIsTheSameInTheProgramAndInTheDatabase)
+{
+    struct Caso {
+        const char* nit;
+        bool valido;
+    };
+    const Caso casos[] = {
+        {"576937-K", true},  {"576937-k", true},  {"576937K", true},   {" 5769 37-K\r\n", true}, {"1234567-9", true},
+        {"CF", true},        {"cf", true},        {"C F", true},       {"576937-1", false},       {"1234567-8", false},
+        {"", false},         {"   ", false},      {"K", false},        {"9", false},              {"12A4567-9", false},
+        {"1234567-X", false}, {"C/F", false},     {"0-0", true},       {"00", true},              {"1-9", true},
+    };
+    for (const Caso& c : casos) {
+        const QString nit = QString::fromLatin1(c.nit);
+        EXPECT_EQ(f_nit_valido(nit), c.valido) << '"' << c.nit << '"';
+        QString en_base;
+        ASSERT_EQ(tr->select_into(QStringLiteral("SELECT fn_nit_valido(?) FROM rdb$database"), {nit}, {en_base}), 0)
+            << tr->sql_err_text().toStdString();
+        EXPECT_EQ(en_base, c.valido ? QStringLiteral("S") : QStringLiteral("N")) << '"' << c.nit << '"';
+    }
+}
