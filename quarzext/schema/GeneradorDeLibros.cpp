@@ -170,6 +170,35 @@ QString tipo_de_cuenta(const QString& numero)
     return tipo;
 }
 
+// The tax authority's single chart (PUC) for the main accounts; the others inherit theirs.
+const struct {
+    const char* cuenta;
+    const char* puc;
+    const char* nombre;
+} k_puc[] = {
+    {"1", "1000", "Activo"},
+    {"1.1.01", "1101", "Efectivo y equivalentes de efectivo"},
+    {"1.1.02", "1102", "Cuentas por cobrar"},
+    {"1.1.03", "1103", "Inventarios"},
+    {"1.1.04", "1104", "Impuestos por cobrar"},
+    {"1.2.01", "1201", "Propiedad, planta y equipo"},
+    {"1.2.02", "1202", "Depreciación acumulada"},
+    {"2", "2000", "Pasivo"},
+    {"2.1.01", "2101", "Proveedores"},
+    {"2.1.02", "2102", "Impuestos por pagar"},
+    {"2.1.03", "2103", "Obligaciones laborales"},
+    {"2.2", "2201", "Préstamos bancarios a largo plazo"},
+    {"3", "3000", "Patrimonio"},
+    {"3.1.01", "3101", "Capital social"},
+    {"3.1.02", "3102", "Reservas"},
+    {"3.1.03", "3103", "Resultados acumulados y del ejercicio"},
+    {"4", "4000", "Ingresos"},
+    {"4.2", "4200", "Otros ingresos"},
+    {"5", "5000", "Costo de ventas"},
+    {"6", "6000", "Gastos de operación"},
+    {"6.2", "6200", "Gastos financieros"},
+};
+
 const char* const k_meses[] = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio",
                                "Agosto", "Septiembre", "Octubre", "Noviembre", "Diciembre"};
 
@@ -410,6 +439,9 @@ private:
     std::vector<QString> nits_;
     std::vector<QString> grupos_;
     bool con_saldos_segun_banco_ = false;
+    bool con_lados_ = false;        // document types have a payables/receivables side
+    bool con_depreciaciones_ = false; // depreciation is kept per asset and period
+    bool con_puc_ = false;          // accounts name their PUC account
 
     int secuencia_ = 0; // documents in the period being written
     std::int64_t documentos_ = 0;
@@ -430,12 +462,14 @@ private:
     bool saltar_ = false;   // the month's first credit sale skips a number
 
     int factura_ = 0, factura_contado_ = 0, factura_exportacion_ = 0;
-    int cheque_ = 1000, pago_ = 5000, recibo_ = 0, deposito_ = 0;
+    int cheque_ = 1000, pago_ = 5000, recibo_ = 0, deposito_ = 0, constancia_ = 0;
     std::deque<Cargo> cxc_, cxc_dolares_, cxp_;
     struct Activo {
         const ActivoModelo* modelo;
         QDate adquisicion;
         Decimal acumulada;
+        Decimal del_mes;
+        QString id;
     };
     std::vector<Activo> activos_;
     Decimal inicio_del_prestamo_ = 200000;
@@ -501,6 +535,18 @@ bool Generador::nomenclatura()
                    tipo_de_cuenta(numero), QString::fromLatin1(totalizadora ? "S" : "N")}))
             return false;
     }
+    if (!con_puc_)
+        return true;
+    int orden = 0;
+    for (const auto& p : k_puc) {
+        const QString numero = QString::fromLatin1(p.cuenta);
+        if (!exec("UPDATE OR INSERT INTO cuentas_puc (id_cuenta_puc, nombre, idf_tipo_de_cuenta, orden) VALUES (?, ?, ?, ?) "
+                  "MATCHING (id_cuenta_puc)",
+                  {QString::fromLatin1(p.puc), QString::fromUtf8(p.nombre), tipo_de_cuenta(numero), ++orden})
+            || !exec("UPDATE cuentas_contables SET idf_cuenta_puc = ? WHERE id_cuenta_contable = ?",
+                     {QString::fromLatin1(p.puc), ids.value(numero)}))
+            return false;
+    }
     return true;
 }
 
@@ -561,6 +607,7 @@ bool Generador::catalogos()
         {"COBRO", "Recibo de cobro a clientes", "N", 0},
         {"COBROUSD", "Cobro en dólares", "N", 1},
         {"PAGO", "Cheque a proveedores", "N", 0},
+        {"RETENCION", "Constancia de retención", "N", -1},
         {"CHEQUE", "Cheque", "N", 0},
         {"DEPOSITO", "Depósito", "N", 0},
         {"PARTIDA", "Partida de diario", "N", -1},
@@ -573,6 +620,18 @@ bool Generador::catalogos()
                   {id, empresa_, QString::fromLatin1(t.corto), QString::fromUtf8(t.nombre), QString::fromLatin1(t.libro), sucursales_[0],
                    t.banco >= 0 ? rt::Value(bancos_[t.banco]) : rt::Value(), origen_}))
             return false;
+    }
+    if (con_lados_) {
+        // side, effect, the tax authority's class
+        const char* const lados[][4] = {{"VENTA", "C", "A", "FACT"},   {"EXPORT", "C", "A", "FACT"}, {"COBRO", "C", "B", nullptr},
+                                        {"COBROUSD", "C", "B", nullptr}, {"COMPRA", "P", "A", "FACT"}, {"FPEQ", "P", "A", "FPEQ"},
+                                        {"PAGO", "P", "B", nullptr},    {"RETENCION", "P", "B", nullptr}, {"CONTADO", nullptr, nullptr, "FACT"}};
+        for (const auto& l : lados) {
+            const auto texto = [](const char* t) { return t ? rt::Value(QString::fromLatin1(t)) : rt::Value(); };
+            if (!exec("UPDATE tipos_de_documento SET lado_cxx = ?, efecto_cxx = ?, clase_sat = ? WHERE id_tipo_de_documento = ?",
+                      {texto(l[0 + 1]), texto(l[2]), texto(l[3]), tipos_.value(QString::fromLatin1(l[0]))}))
+                return false;
+        }
     }
     const QString formularios = llave();
     tipos_.insert(QStringLiteral("FORMS"), formularios);
@@ -589,6 +648,10 @@ bool Generador::catalogos()
                   {llave(), empresa_, nits_.back(), QString::fromUtf8(p.nombre), QString::fromUtf8(p.direccion),
                    QString(QChar::fromLatin1(p.tipo))}))
             return false;
+        if (con_lados_
+            && !exec("UPDATE clientes_y_proveedores SET regimen_iva = ?, dias_de_credito = 30 WHERE idf_empresa = ? AND nit = ?",
+                     {QString::fromLatin1(p.clase == Clase::PequenoContribuyente ? "PEQUENO" : "GENERAL"), empresa_, nits_.back()}))
+            return false;
     }
     for (const GrupoModelo& g : k_grupos) {
         grupos_.push_back(llave());
@@ -596,6 +659,11 @@ bool Generador::catalogos()
                   "porcentaje_de_depreciacion) VALUES (?, ?, ?, ?, ?)",
                   {grupos_.back(), empresa_, QString::fromLatin1(g.corto), QString::fromUtf8(g.nombre),
                    Decimal::from_scaled(g.centesimos_de_tasa, 2)}))
+            return false;
+        if (con_depreciaciones_
+            && !exec("UPDATE grupos_de_activos_fijos SET idf_cuenta_activo = ?, idf_cuenta_depreciacion = ?, idf_cuenta_gasto = ? "
+                     "WHERE id_grupo_de_activos_fijos = ?",
+                     {cuenta(g.cuenta_activo).id, cuenta(g.cuenta_acumulada).id, cuenta(c::depreciacion).id, grupos_.back()}))
             return false;
     }
     return true;
@@ -699,6 +767,13 @@ bool Generador::escribir(Documento& d, std::vector<Aplicacion>* aplicaciones)
                d.importacion_o_exportacion.isEmpty() ? nulo : rt::Value(d.importacion_o_exportacion),
                QStringLiteral("admin")}))
         return false;
+    // Older schemas keep no withholdings on documents: there only the certificate's lines say them.
+    if (con_lados_ && !(d.retencion_isr + d.retencion_iva).is_zero()
+        && !exec("UPDATE documentos_contables SET retencion_isr = ?, retencion_iva = ?, constancia_retencion_isr = ?, "
+                 "constancia_retencion_iva = ? WHERE id_documento_contable = ?",
+                 {d.retencion_isr, d.retencion_iva, d.retencion_isr.is_zero() ? rt::Value() : rt::Value(d.numero),
+                  d.retencion_iva.is_zero() ? rt::Value() : rt::Value(d.numero), id}))
+        return false;
     int linea = 0;
     for (const Linea& l : d.lineas) {
         const QString id_linea = llave();
@@ -729,8 +804,16 @@ bool Generador::escribir(Documento& d, std::vector<Aplicacion>* aplicaciones)
         break;
     }
     if (aplicaciones) {
-        const bool proveedores = std::string_view(d.tipo) == "PAGO";
+        const bool proveedores = d.cargo == Lado::Ninguno && (std::string_view(d.tipo) == "PAGO" || std::string_view(d.tipo) == "RETENCION");
         for (const Aplicacion& a : *aplicaciones) {
+            // A schema with dated applications keeps the applied amounts itself.
+            if (con_lados_) {
+                if (!exec("INSERT INTO aplicaciones_de_documentos (id_aplicacion_de_documento, idf_empresa, idf_documento_contable, "
+                          "idf_documento_aplicado, valor, sobreaplicacion, usuario) VALUES (?, ?, ?, ?, ?, ?, 'admin')",
+                          {llave(), empresa_, id, a.cargo.id, a.valor, QString::fromLatin1(a.valor > a.cargo.saldo ? "S" : "N")}))
+                    return false;
+                continue;
+            }
             if (!exec("INSERT INTO aplicaciones_de_documentos (id_aplicacion_de_documento, idf_empresa, idf_documento_contable, "
                       "idf_documento_aplicado, valor) VALUES (?, ?, ?, ?, ?)",
                       {llave(), empresa_, id, a.cargo.id, a.valor})
@@ -756,9 +839,9 @@ std::vector<Generador::Aplicacion> Generador::elegir_cargos(std::deque<Cargo>& c
         // In part: the charge stays open at the front.
         const Decimal parte = por_ciento(primero.saldo, entre(3000, 8000));
         if (parte.sign() > 0 && parte <= tope) {
+            r.push_back({primero, parte});
             primero.saldo -= parte;
             primero.saldo_q -= parte;
-            r.push_back({primero, parte});
             return r;
         }
     } else if (forma > 60 && forma <= 64) {
@@ -791,9 +874,9 @@ std::vector<Generador::Aplicacion> Generador::elegir_cargos(std::deque<Cargo>& c
     } else if (!solo_completo) {
         // What the money allows, the rest later.
         const Decimal parte = tope.round(0);
+        r.push_back({primero, parte});
         primero.saldo -= parte;
         primero.saldo_q -= parte;
-        r.push_back({primero, parte});
     }
     return r;
 }
@@ -890,23 +973,39 @@ bool Generador::compra(int parte, const Decimal& base, const QDate& fecha, const
     (p.clase == Clase::Servicios || pequeno ? d.servicios : d.bienes) = total;
     d.iva = iva;
     d.importacion_o_exportacion = QStringLiteral("P");
-    d.retencion_isr = p.retener_isr ? por_ciento(base, 500) : Decimal(0);
-    d.retencion_iva = p.retener_iva ? por_ciento(iva, 1500) : Decimal(0);
-    const Decimal neto = total - d.retencion_isr - d.retencion_iva;
     const char* cuenta = p.cuenta;
     if (p.clase == Clase::Activo)
         cuenta = k_grupos[activos_.back().modelo->grupo].cuenta_activo;
     d.lineas = {{cuenta, base, 0}};
     if (!iva.is_zero())
         d.lineas.push_back({c::iva_credito, iva, 0});
-    d.lineas.push_back({c::proveedores, 0, neto});
-    if (!d.retencion_isr.is_zero())
-        d.lineas.push_back({c::retenciones_isr, 0, d.retencion_isr});
-    if (!d.retencion_iva.is_zero())
-        d.lineas.push_back({c::retenciones_iva, 0, d.retencion_iva});
+    d.lineas.push_back({c::proveedores, 0, total});
     d.cargo = Lado::Proveedores;
-    d.por_cobrar = neto;
-    return escribir(d);
+    d.por_cobrar = total;
+    if (!escribir(d))
+        return false;
+    // The ISR and VAT withheld: a certificate applied to the invoice, owed to the tax
+    // authority instead of the supplier.
+    if (!p.retener_isr && !p.retener_iva)
+        return true;
+    Documento r;
+    r.fecha = fecha;
+    r.tipo = "RETENCION";
+    r.parte = parte;
+    r.retencion_isr = p.retener_isr ? por_ciento(base, 500) : Decimal(0);
+    r.retencion_iva = p.retener_iva ? por_ciento(iva, 1500) : Decimal(0);
+    r.valor = r.retencion_isr + r.retencion_iva;
+    r.numero = QString::number(++constancia_);
+    r.descripcion = QStringLiteral("Constancia de retención %1 sobre la factura %2-%3").arg(r.numero, d.serie, d.numero);
+    r.lineas = {{c::proveedores, r.valor, 0}};
+    if (!r.retencion_isr.is_zero())
+        r.lineas.push_back({c::retenciones_isr, 0, r.retencion_isr});
+    if (!r.retencion_iva.is_zero())
+        r.lineas.push_back({c::retenciones_iva, 0, r.retencion_iva});
+    std::vector<Aplicacion> a{{cxp_.back(), r.valor}};
+    cxp_.back().saldo -= r.valor;
+    cxp_.back().saldo_q -= r.valor;
+    return escribir(r, &a);
 }
 
 bool Generador::compra_de_gastos()
@@ -1138,15 +1237,16 @@ bool Generador::fijos_del_mes(int indice_de_ano, int ano, int m)
     }
     if (!compra(k_inmobiliaria, Decimal(9000), dia(1), QStringLiteral("Alquiler del local de %1").arg(QString::fromLatin1(k_meses[m - 1]))))
         return false;
-    if (!compra(k_energia, monto(1200, 3500), dia(8)) || !compra(k_telefonos, monto(700, 1200), dia(12)))
+    if (!compra(k_energia, monto(1200, 3500), dia(8)) || !compra(k_telefonos, monto(700, 1200), dia(12))
+        || !compra(k_limpieza, Decimal(600), dia(20), QStringLiteral("Limpieza del local de %1").arg(QString::fromLatin1(k_meses[m - 1]))))
         return false;
     for (const ActivoModelo& a : k_activos) {
         if (a.ano != indice_de_ano || a.mes != m)
             continue;
-        activos_.push_back({&a, QDate(ano, m, a.dia), Decimal(0)});
+        activos_.push_back({&a, QDate(ano, m, a.dia), Decimal(0), Decimal(0), llave()});
         if (!exec("INSERT INTO activos_fijos (id_activo_fijo, idf_empresa, idf_grupo_de_activos_fijos, codigo, descripcion, "
                   "fecha_de_adquisicion, valor_de_adquisicion, valor_residual) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                  {llave(), empresa_, grupos_[a.grupo], QString::fromLatin1(a.codigo), QString::fromUtf8(a.descripcion),
+                  {activos_.back().id, empresa_, grupos_[a.grupo], QString::fromLatin1(a.codigo), QString::fromUtf8(a.descripcion),
                    activos_.back().adquisicion, Decimal::from_scaled(a.costo, 0), Decimal::from_scaled(a.residual, 0)})
             || !compra(a.proveedor, Decimal::from_scaled(a.costo, 0), activos_.back().adquisicion,
                        QStringLiteral("Compra de activo fijo %1: %2").arg(QString::fromLatin1(a.codigo), QString::fromUtf8(a.descripcion))))
@@ -1183,11 +1283,11 @@ bool Generador::fijos_del_mes(int indice_de_ano, int ano, int m)
         if (a.adquisicion >= primero_)
             continue;
         const Decimal depreciable = Decimal::from_scaled(a.modelo->costo - a.modelo->residual, 0);
-        const Decimal cuota = (depreciable * Decimal::from_scaled(k_grupos[a.modelo->grupo].centesimos_de_tasa, 2)
+        const Decimal cuota = (Decimal::from_scaled(a.modelo->costo, 0) * Decimal::from_scaled(k_grupos[a.modelo->grupo].centesimos_de_tasa, 2)
                                / Decimal(1200)).round(2);
-        const Decimal del_mes = std::min(cuota, depreciable - a.acumulada);
-        a.acumulada += del_mes;
-        por_grupo[a.modelo->grupo] += del_mes;
+        a.del_mes = std::min(cuota, depreciable - a.acumulada);
+        a.acumulada += a.del_mes;
+        por_grupo[a.modelo->grupo] += a.del_mes;
     }
     Documento d;
     d.fecha = fin;
@@ -1203,7 +1303,16 @@ bool Generador::fijos_del_mes(int indice_de_ano, int ano, int m)
     if (total.is_zero())
         return true;
     d.lineas.insert(d.lineas.begin(), {c::depreciacion, total, 0});
-    return escribir(d);
+    if (!escribir(d))
+        return false;
+    for (const Activo& a : activos_) {
+        if (con_depreciaciones_ && a.del_mes.sign() > 0
+            && !exec("INSERT INTO depreciaciones_de_activos (id_depreciacion_de_activo, idf_empresa, idf_activo_fijo, "
+                     "idf_periodo_mensual, monto, idf_documento_contable) VALUES (?, ?, ?, ?, ?, ?)",
+                     {llave(), empresa_, a.id, periodo_, a.del_mes, ultimo_documento_}))
+            return false;
+    }
+    return true;
 }
 
 bool Generador::comercio()
@@ -1371,6 +1480,9 @@ bool Generador::run(GeneradorDeLibros::Resultado* r)
     const int anos = std::max(1, o_.anos);
     const int primero = o_.ano_inicial > 0 ? o_.ano_inicial : rt::Clock::today().year() - (anos - 1);
     con_saldos_segun_banco_ = tiene_columna("saldos_segun_banco", "saldo");
+    con_lados_ = tiene_columna("tipos_de_documento", "lado_cxx");
+    con_depreciaciones_ = tiene_columna("depreciaciones_de_activos", "monto");
+    con_puc_ = tiene_columna("cuentas_contables", "idf_cuenta_puc") && tiene_columna("cuentas_puc", "orden");
     if (!empresa() || !nomenclatura() || !catalogos() || !periodos_de_conciliacion())
         return false;
     if (!exec("INSERT INTO derechos (idf_empresa, idf_usuario, derecho) SELECT CAST(? AS VARCHAR(40)), id_usuario, '9' FROM usuarios",

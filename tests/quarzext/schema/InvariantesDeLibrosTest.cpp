@@ -35,13 +35,6 @@ Decimal monto_de(rt::Transaction& tr, const QString& sql, const rt::Args& args)
     return d.is_valid() ? d : Decimal(0);
 }
 
-bool nit_valido(const QString& nit)
-{
-    if (nit == u"CF")
-        return true;
-    const qsizetype guion = nit.indexOf(u'-');
-    return guion > 0 && qz::GeneradorDeLibros::nit_con_digito(nit.left(guion)) == nit;
-}
 
 // Every month end of the company's books.
 QList<QDate> fines_de_mes(rt::Transaction& tr, const QString& empresa)
@@ -104,6 +97,10 @@ void revisar_invariantes(rt::Transaction& tr, const QString& empresa)
             const Decimal saldo = monto_de(tr, QString::fromLatin1(k_saldo_de_tipo), {empresa, fin, tipo});
             const Decimal abierto = monto_de(tr, QString::fromLatin1(k_abierto_de_tipo), {tipo, empresa, fin, tipo, empresa, fin, tipo});
             EXPECT_EQ(saldo, abierto);
+            // The open charges the reports read say the same.
+            const Decimal segun_reportes = monto_de(tr, QStringLiteral("SELECT COALESCE(SUM(ROUND(saldo * tasa, 2)), 0) FROM pr_saldos_cxx(?, ?, ?)"),
+                                                    {empresa, QString::fromLatin1(tipo == u"0002" ? "C" : "P"), fin});
+            EXPECT_EQ(tipo == u"0002" ? saldo : -saldo, segun_reportes);
         }
     }
     // A payment's movement on the control accounts is what it applied; a charge's applied
@@ -120,8 +117,10 @@ void revisar_invariantes(rt::Transaction& tr, const QString& empresa)
                         {empresa}),
               0);
     EXPECT_EQ(numero_de(tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables g WHERE g.idf_empresa = ? "
-                                           "AND g.monto_aplicado_cxc + g.monto_aplicado_cxp <> COALESCE((SELECT SUM(a.valor) "
-                                           "FROM aplicaciones_de_documentos a WHERE a.idf_documento_aplicado = g.id_documento_contable), 0)"),
+                                           "AND g.monto_aplicado_cxc + g.monto_aplicado_cxp <> COALESCE((SELECT SUM(a.valor_base) "
+                                           "FROM aplicaciones_de_documentos a WHERE a.idf_documento_aplicado = g.id_documento_contable), 0) "
+                                           "+ COALESCE((SELECT SUM(a.valor) FROM aplicaciones_de_documentos a "
+                                           "WHERE a.idf_documento_contable = g.id_documento_contable), 0)"),
                         {empresa}),
               0);
 
@@ -169,7 +168,7 @@ void revisar_invariantes(rt::Transaction& tr, const QString& empresa)
         Decimal costo, residual, tasa;
         while (s.fetch({grupo, compra, costo, residual, tasa}) == 0) {
             const Decimal depreciable = costo - residual;
-            const Decimal cuota = (depreciable * tasa / Decimal(1200)).round(2);
+            const Decimal cuota = (costo * tasa / Decimal(1200)).round(2);
             const int meses = ultimo.year() * 12 + ultimo.month() - (compra.year() * 12 + compra.month());
             const Decimal hecha = std::min(cuota * Decimal(meses), depreciable);
             EXPECT_LE(hecha, depreciable);
@@ -186,6 +185,16 @@ void revisar_invariantes(rt::Transaction& tr, const QString& empresa)
                              {empresa, acumuladas.value(g.key())}),
                   g.value())
             << g.key().toStdString();
+    // The schedule the reports read and the depreciation booked per asset agree with the ledger.
+    EXPECT_EQ(monto_de(tr, QStringLiteral("SELECT COALESCE(SUM(acumulada), 0) FROM pr_depreciacion(?, (SELECT p.id_periodo_mensual "
+                                          "FROM v_periodos_ordenados p WHERE p.idf_empresa = ? ORDER BY p.orden DESC ROWS 2 TO 2))"),
+                       {empresa, empresa}),
+              monto_de(tr, QStringLiteral("SELECT COALESCE(SUM(monto), 0) FROM depreciaciones_de_activos WHERE idf_empresa = ?"), {empresa}));
+    Decimal todo_esperado;
+    for (const Decimal& e : esperado)
+        todo_esperado += e;
+    EXPECT_EQ(monto_de(tr, QStringLiteral("SELECT COALESCE(SUM(monto), 0) FROM depreciaciones_de_activos WHERE idf_empresa = ?"), {empresa}),
+              todo_esperado);
 
     // The banks: whatever moves a bank's ledger account is a document of that bank; no bank
     // is ever overdrawn at the end of a day; the quetzal account reconciles every month: its
@@ -328,9 +337,12 @@ TEST(InvariantesDeLibros, TheDemoHoldsEveryKindOfDocumentAndPlausibleBalances)
                                   "ON c.id_cuenta_contable = l.idf_cuenta_contable WHERE c.cuenta = '2.1.02.02.002'"},
         {"VAT withheld and paid", "SELECT IIF(SUM(l.haber) > 0 AND SUM(l.debe) > 0, 1, 0) FROM detalles_de_documentos l JOIN cuentas_contables c "
                                   "ON c.id_cuenta_contable = l.idf_cuenta_contable WHERE c.cuenta = '2.1.02.01.003'"},
-        {"charge applied in part", "SELECT COUNT(*) FROM documentos_contables g WHERE g.monto_aplicado_cxc + g.monto_aplicado_cxp "
-                                   "BETWEEN 0.01 AND g.valor - 0.01 AND EXISTS (SELECT 1 FROM aplicaciones_de_documentos a "
-                                   "WHERE a.idf_documento_aplicado = g.id_documento_contable)"},
+        {"payment of part of a charge", "SELECT COUNT(*) FROM aplicaciones_de_documentos a JOIN documentos_contables g "
+                                        "ON g.id_documento_contable = a.idf_documento_aplicado JOIN documentos_contables p "
+                                        "ON p.id_documento_contable = a.idf_documento_contable JOIN tipos_de_documento t "
+                                        "ON t.id_tipo_de_documento = p.idf_tipo_de_documento "
+                                        "WHERE t.nombre_corto IN ('COBRO', 'PAGO') AND a.valor_base < g.valor"},
+        {"withholding certificate", "SELECT COUNT(*) FROM documentos_contables WHERE retencion_isr > 0 AND constancia_retencion_isr IS NOT NULL"},
         {"charge applied over its value", "SELECT COUNT(*) FROM documentos_contables g WHERE g.monto_aplicado_cxc + g.monto_aplicado_cxp > g.valor"},
         {"payment applied to several charges", "SELECT COUNT(*) FROM (SELECT idf_documento_contable FROM aplicaciones_de_documentos "
                                                "GROUP BY 1 HAVING COUNT(*) > 1)"},
@@ -369,7 +381,7 @@ TEST(InvariantesDeLibros, TheDemoHoldsEveryKindOfDocumentAndPlausibleBalances)
     int cuantos = 0;
     while (nits.fetch({nit}) == 0) {
         ++cuantos;
-        EXPECT_TRUE(nit_valido(nit)) << nit.toStdString();
+        EXPECT_EQ(texto_de(*tr, QStringLiteral("SELECT fn_nit_valido(?) FROM rdb$database"), {nit}), QStringLiteral("S")) << nit.toStdString();
     }
     EXPECT_GT(cuantos, 10);
 
