@@ -176,27 +176,27 @@ const struct {
     const char* puc;
     const char* nombre;
 } k_puc[] = {
-    {"1", "1000", "Activo"},
-    {"1.1.01", "1101", "Efectivo y equivalentes de efectivo"},
-    {"1.1.02", "1102", "Cuentas por cobrar"},
-    {"1.1.03", "1103", "Inventarios"},
-    {"1.1.04", "1104", "Impuestos por cobrar"},
-    {"1.2.01", "1201", "Propiedad, planta y equipo"},
-    {"1.2.02", "1202", "Depreciación acumulada"},
-    {"2", "2000", "Pasivo"},
-    {"2.1.01", "2101", "Proveedores"},
-    {"2.1.02", "2102", "Impuestos por pagar"},
-    {"2.1.03", "2103", "Obligaciones laborales"},
-    {"2.2", "2201", "Préstamos bancarios a largo plazo"},
-    {"3", "3000", "Patrimonio"},
-    {"3.1.01", "3101", "Capital social"},
-    {"3.1.02", "3102", "Reservas"},
-    {"3.1.03", "3103", "Resultados acumulados y del ejercicio"},
-    {"4", "4000", "Ingresos"},
-    {"4.2", "4200", "Otros ingresos"},
-    {"5", "5000", "Costo de ventas"},
-    {"6", "6000", "Gastos de operación"},
-    {"6.2", "6200", "Gastos financieros"},
+    {"1", "100000", "Activo"},
+    {"1.1.01", "110100", "Efectivo y equivalentes de efectivo"},
+    {"1.1.02", "110200", "Cuentas por cobrar"},
+    {"1.1.03", "110300", "Inventarios"},
+    {"1.1.04", "110400", "Impuestos por cobrar"},
+    {"1.2.01", "120100", "Propiedad, planta y equipo"},
+    {"1.2.02", "120200", "Depreciación acumulada"},
+    {"2", "200000", "Pasivo"},
+    {"2.1.01", "210100", "Proveedores"},
+    {"2.1.02", "210200", "Impuestos por pagar"},
+    {"2.1.03", "210300", "Obligaciones laborales"},
+    {"2.2", "220100", "Préstamos bancarios a largo plazo"},
+    {"3", "300000", "Patrimonio"},
+    {"3.1.01", "310100", "Capital social"},
+    {"3.1.02", "310200", "Reservas"},
+    {"3.1.03", "310300", "Resultados acumulados y del ejercicio"},
+    {"4", "400000", "Ingresos"},
+    {"4.2", "420000", "Otros ingresos"},
+    {"5", "500000", "Costo de ventas"},
+    {"6", "600000", "Gastos de operación"},
+    {"6.2", "620000", "Gastos financieros"},
 };
 
 const char* const k_meses[] = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio",
@@ -295,9 +295,9 @@ struct GrupoModelo {
     const char* cuenta_acumulada;
 };
 const GrupoModelo k_grupos[] = {
-    {"MOB", "Mobiliario y equipo", 2000, "1.2.01.01.001", "1.2.02.01.001"},
-    {"COMP", "Equipo de computación", 3333, "1.2.01.01.002", "1.2.02.01.002"},
-    {"VEH", "Vehículos", 2000, "1.2.01.01.003", "1.2.02.01.003"},
+    {"MOBILIARIO", "Mobiliario y equipo", 2000, "1.2.01.01.001", "1.2.02.01.001"},
+    {"COMPUTO", "Equipo de computación", 3333, "1.2.01.01.002", "1.2.02.01.002"},
+    {"VEHICULOS", "Vehículos", 2000, "1.2.01.01.003", "1.2.02.01.003"},
 };
 
 struct ActivoModelo {
@@ -605,9 +605,9 @@ bool Generador::catalogos()
         {"COMPRA", "Factura de compra", "C", -1},
         {"FPEQ", "Factura de pequeño contribuyente", "C", -1},
         {"COBRO", "Recibo de cobro a clientes", "N", 0},
-        {"COBROUSD", "Cobro en dólares", "N", 1},
+        {"COBROD", "Cobro en dólares", "N", 1},
         {"PAGO", "Cheque a proveedores", "N", 0},
-        {"RETENCION", "Constancia de retención", "N", -1},
+        {"RETENC", "Constancia de retención", "N", -1},
         {"CHEQUE", "Cheque", "N", 0},
         {"DEPOSITO", "Depósito", "N", 0},
         {"PARTIDA", "Partida de diario", "N", -1},
@@ -624,8 +624,8 @@ bool Generador::catalogos()
     if (con_lados_) {
         // side, effect, the tax authority's class
         const char* const lados[][4] = {{"VENTA", "C", "A", "FACT"},   {"EXPORT", "C", "A", "FACT"}, {"COBRO", "C", "B", nullptr},
-                                        {"COBROUSD", "C", "B", nullptr}, {"COMPRA", "P", "A", "FACT"}, {"FPEQ", "P", "A", "FPEQ"},
-                                        {"PAGO", "P", "B", nullptr},    {"RETENCION", "P", "B", nullptr}, {"CONTADO", nullptr, nullptr, "FACT"}};
+                                        {"COBROD", "C", "B", nullptr}, {"COMPRA", "P", "A", "FACT"}, {"FPEQ", "P", "A", "FPEQ"},
+                                        {"PAGO", "P", "B", nullptr},    {"RETENC", "P", "B", nullptr}, {"CONTADO", nullptr, nullptr, "FACT"}};
         for (const auto& l : lados) {
             const auto texto = [](const char* t) { return t ? rt::Value(QString::fromLatin1(t)) : rt::Value(); };
             if (!exec("UPDATE tipos_de_documento SET lado_cxx = ?, efecto_cxx = ?, clase_sat = ? WHERE id_tipo_de_documento = ?",
@@ -804,7 +804,7 @@ bool Generador::escribir(Documento& d, std::vector<Aplicacion>* aplicaciones)
         break;
     }
     if (aplicaciones) {
-        const bool proveedores = d.cargo == Lado::Ninguno && (std::string_view(d.tipo) == "PAGO" || std::string_view(d.tipo) == "RETENCION");
+        const bool proveedores = d.cargo == Lado::Ninguno && (std::string_view(d.tipo) == "PAGO" || std::string_view(d.tipo) == "RETENC");
         for (const Aplicacion& a : *aplicaciones) {
             // A schema with dated applications keeps the applied amounts itself.
             if (con_lados_) {
@@ -990,7 +990,7 @@ bool Generador::compra(int parte, const Decimal& base, const QDate& fecha, const
         return true;
     Documento r;
     r.fecha = fecha;
-    r.tipo = "RETENCION";
+    r.tipo = "RETENC";
     r.parte = parte;
     r.retencion_isr = p.retener_isr ? por_ciento(base, 500) : Decimal(0);
     r.retencion_iva = p.retener_iva ? por_ciento(iva, 1500) : Decimal(0);
@@ -1082,7 +1082,7 @@ bool Generador::cobro_en_dolares()
         return cobro();
     Documento d;
     d.fecha = fecha();
-    d.tipo = "COBROUSD";
+    d.tipo = "COBROD";
     d.parte = a.front().cargo.parte;
     d.banco = 1;
     d.dolares = true;
@@ -1482,7 +1482,9 @@ bool Generador::run(GeneradorDeLibros::Resultado* r)
     con_saldos_segun_banco_ = tiene_columna("saldos_segun_banco", "saldo");
     con_lados_ = tiene_columna("tipos_de_documento", "lado_cxx");
     con_depreciaciones_ = tiene_columna("depreciaciones_de_activos", "monto");
-    con_puc_ = tiene_columna("cuentas_contables", "idf_cuenta_puc") && tiene_columna("cuentas_puc", "orden");
+    // The PUC is every company's: a company file does not carry it, so a generated company
+    // maps its accounts only where asked.
+    con_puc_ = o_.puc && tiene_columna("cuentas_contables", "idf_cuenta_puc") && tiene_columna("cuentas_puc", "orden");
     if (!empresa() || !nomenclatura() || !catalogos() || !periodos_de_conciliacion())
         return false;
     if (!exec("INSERT INTO derechos (idf_empresa, idf_usuario, derecho) SELECT CAST(? AS VARCHAR(40)), id_usuario, '9' FROM usuarios",

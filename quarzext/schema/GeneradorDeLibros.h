@@ -35,6 +35,7 @@ public:
         int anos = 1;               // fiscal years, each with 13 periods
         std::int64_t lineas = 1200; // document lines in all, spread evenly over the months
         std::uint32_t semilla = 20250423;
+        bool puc = false; // fill the PUC with the main accounts and map the chart to it
     };
 
     struct Resultado {

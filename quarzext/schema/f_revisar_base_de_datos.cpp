@@ -63,10 +63,7 @@ bool revisar_base_de_datos(rt::Transaction& tr, QString* error)
                         QStringLiteral("Haga una copia de seguridad de la base de datos al cerrar cada mes, antes de cerrar el período.")})
             != 0)
             return deshacer(tr.sql_err_text());
-        // Last year closed and this one open, a hundred lines a month.
         GeneradorDeLibros::Opciones demo;
-        demo.anos = 2;
-        demo.lineas = 2400;
         if (!GeneradorDeLibros::generar(tr, demo, error)) {
             tr.rollback();
             return false;

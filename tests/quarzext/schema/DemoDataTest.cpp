@@ -55,9 +55,9 @@ TEST(DemoData, ANewDatabaseGetsTheAdministratorAndTheDemoCompany)
     EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM monedas WHERE idf_empresa = ? AND id_moneda IN ('GTQ', 'USD')"), {empresa}), 2);
     EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM sucursales WHERE idf_empresa = ?"), {empresa}), 2);
     EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM cuentas_bancarias WHERE idf_empresa = ?"), {empresa}), 2);
-    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM periodos_anuales WHERE idf_empresa = ?"), {empresa}), 2);
-    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM periodos_mensuales WHERE idf_empresa = ?"), {empresa}), 26);
-    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM periodos_mensuales WHERE correlativo = 13 AND nombre STARTING WITH 'Cierre de '")), 2);
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM periodos_anuales WHERE idf_empresa = ?"), {empresa}), 1);
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM periodos_mensuales WHERE idf_empresa = ?"), {empresa}), 13);
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM periodos_mensuales WHERE correlativo = 13 AND nombre STARTING WITH 'Cierre de '")), 1);
     EXPECT_GE(number(*tr, QStringLiteral("SELECT COUNT(*) FROM tipos_de_documento WHERE idf_empresa = ?"), {empresa}), 4);
     EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM derechos WHERE idf_usuario = 'admin' AND derecho = '9'")), 1);
 }
@@ -114,14 +114,14 @@ TEST(DemoData, EveryDocumentIsBalancedAndNumberedInItsPeriod)
 {
     TestDatabase db(TestDatabase::Content::Demo);
     auto tr = db.connect();
-    EXPECT_GE(number(*tr, QStringLiteral("SELECT COUNT(*) FROM detalles_de_documentos")), 2400);
+    EXPECT_GE(number(*tr, QStringLiteral("SELECT COUNT(*) FROM detalles_de_documentos")), 1200);
     EXPECT_EQ(number(*tr, unbalanced_sql), 0);
     Decimal debe, haber;
     ASSERT_EQ(tr->select_into(QStringLiteral("SELECT SUM(debe), SUM(haber) FROM detalles_de_documentos"), {}, {debe, haber}), 0);
     EXPECT_EQ(debe, haber);
     EXPECT_GT(debe, Decimal(100000));
-    // Each of the 24 months has documents, and the closed year's period 13 its closing.
-    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(DISTINCT idf_periodo_mensual) FROM documentos_contables")), 25);
+    // Each of the twelve months has documents; the open year's closing period none.
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(DISTINCT idf_periodo_mensual) FROM documentos_contables")), 12);
     // The period counter is the last number given, and the numbers run 1..n.
     EXPECT_EQ(number(*tr, QStringLiteral(
                               "SELECT COUNT(*) FROM periodos_mensuales p WHERE p.sq_doctos_en_periodo <> "

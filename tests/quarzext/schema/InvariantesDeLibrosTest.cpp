@@ -175,9 +175,9 @@ void revisar_invariantes(rt::Transaction& tr, const QString& empresa)
             esperado[grupo] += hecha;
         }
     }
-    const QMap<QString, QString> acumuladas{{QStringLiteral("MOB"), QStringLiteral("1.2.02.01.001")},
-                                            {QStringLiteral("COMP"), QStringLiteral("1.2.02.01.002")},
-                                            {QStringLiteral("VEH"), QStringLiteral("1.2.02.01.003")}};
+    const QMap<QString, QString> acumuladas{{QStringLiteral("MOBILIARIO"), QStringLiteral("1.2.02.01.001")},
+                                            {QStringLiteral("COMPUTO"), QStringLiteral("1.2.02.01.002")},
+                                            {QStringLiteral("VEHICULOS"), QStringLiteral("1.2.02.01.003")}};
     for (auto g = esperado.cbegin(); g != esperado.cend(); ++g)
         EXPECT_EQ(-monto_de(tr, QStringLiteral("SELECT COALESCE(SUM(l.debe - l.haber), 0) FROM detalles_de_documentos l "
                                                "JOIN cuentas_contables c ON c.id_cuenta_contable = l.idf_cuenta_contable "
@@ -314,13 +314,24 @@ TEST(InvariantesDeLibros, HoldOnAGeneratedCompany)
         << "only closed periods store balances";
 }
 
-// What the demo shows a user, each at least once, and what an accountant expects of its
-// balances at the end.
-TEST(InvariantesDeLibros, TheDemoHoldsEveryKindOfDocumentAndPlausibleBalances)
+// Two years of a hundred lines a month, the first closed: every kind of document, each at
+// least once, and what an accountant expects of the balances at the end.
+TEST(InvariantesDeLibros, TwoYearsHoldEveryKindOfDocumentAndPlausibleBalances)
 {
-    TestDatabase db(TestDatabase::Content::Demo);
+    TestDatabase db(TestDatabase::Content::Schema);
     auto tr = db.connect();
     ASSERT_TRUE(tr);
+    qz::GeneradorDeLibros::Opciones o;
+    o.anos = 2;
+    o.lineas = 2400;
+    o.puc = true;
+    qz::GeneradorDeLibros::Resultado r;
+    QString error;
+    ASSERT_TRUE(qz::GeneradorDeLibros::generar(*tr, o, &error, &r)) << error.toStdString();
+    ASSERT_EQ(tr->commit(), 0);
+    revisar_invariantes(*tr, r.id_empresa);
+    EXPECT_EQ(numero_de(*tr, QStringLiteral("SELECT COUNT(*) FROM v_cuenta_puc WHERE idf_empresa = ? AND idf_cuenta_puc IS NULL"), {r.id_empresa}), 0)
+        << "every account has or inherits its PUC account";
     const struct {
         const char* que;
         const char* sql;
