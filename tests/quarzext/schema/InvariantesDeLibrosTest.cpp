@@ -281,6 +281,18 @@ void revisar_invariantes(rt::Transaction& tr, const QString& empresa)
               0);
 }
 
+// A committed generated company in `db`; no connection when the generator fails.
+std::pair<std::unique_ptr<rt::Transaction>, qz::GeneradorDeLibros::Resultado> generada(TestDatabase& db,
+                                                                                      const qz::GeneradorDeLibros::Opciones& o)
+{
+    auto tr = db.connect();
+    qz::GeneradorDeLibros::Resultado r;
+    QString error;
+    const bool hecho = tr && qz::GeneradorDeLibros::generar(*tr, o, &error, &r) && tr->commit() == 0;
+    EXPECT_TRUE(hecho) << error.toStdString();
+    return {hecho ? std::move(tr) : nullptr, r};
+}
+
 } // namespace
 
 TEST(InvariantesDeLibros, HoldOnTheDemo)
@@ -295,18 +307,14 @@ TEST(InvariantesDeLibros, HoldOnTheDemo)
 // the size by hand (a million lines takes minutes).
 TEST(InvariantesDeLibros, HoldOnAGeneratedCompany)
 {
-    TestDatabase db(TestDatabase::Content::Schema);
-    auto tr = db.connect();
-    ASSERT_TRUE(tr);
     qz::GeneradorDeLibros::Opciones o;
     o.ano_inicial = 2021;
     o.anos = 4;
     o.lineas = std::getenv("QZ_LIBROS_LINEAS") ? std::atoll(std::getenv("QZ_LIBROS_LINEAS")) : 6000;
     o.semilla = 7;
-    qz::GeneradorDeLibros::Resultado r;
-    QString error;
-    ASSERT_TRUE(qz::GeneradorDeLibros::generar(*tr, o, &error, &r)) << error.toStdString();
-    ASSERT_EQ(tr->commit(), 0);
+    TestDatabase db(TestDatabase::Content::Schema);
+    const auto [tr, r] = generada(db, o);
+    ASSERT_TRUE(tr);
     revisar_invariantes(*tr, r.id_empresa);
     EXPECT_EQ(numero_de(*tr, QStringLiteral("SELECT COUNT(*) FROM saldos_de_cuentas s JOIN periodos_mensuales m "
                                             "ON m.id_periodo_mensual = s.idf_periodo_mensual WHERE m.periodo_abierto = 'S'")),
@@ -318,17 +326,13 @@ TEST(InvariantesDeLibros, HoldOnAGeneratedCompany)
 // least once, and what an accountant expects of the balances at the end.
 TEST(InvariantesDeLibros, TwoYearsHoldEveryKindOfDocumentAndPlausibleBalances)
 {
-    TestDatabase db(TestDatabase::Content::Schema);
-    auto tr = db.connect();
-    ASSERT_TRUE(tr);
     qz::GeneradorDeLibros::Opciones o;
     o.anos = 2;
     o.lineas = 2400;
     o.puc = true;
-    qz::GeneradorDeLibros::Resultado r;
-    QString error;
-    ASSERT_TRUE(qz::GeneradorDeLibros::generar(*tr, o, &error, &r)) << error.toStdString();
-    ASSERT_EQ(tr->commit(), 0);
+    TestDatabase db(TestDatabase::Content::Schema);
+    const auto [tr, r] = generada(db, o);
+    ASSERT_TRUE(tr);
     revisar_invariantes(*tr, r.id_empresa);
     EXPECT_EQ(numero_de(*tr, QStringLiteral("SELECT COUNT(*) FROM v_cuenta_puc WHERE idf_empresa = ? AND idf_cuenta_puc IS NULL"), {r.id_empresa}), 0)
         << "every account has or inherits its PUC account";
