@@ -49,7 +49,7 @@ void w_cuentas_contables::ue_dw_recuperar()
 std::int32_t w_cuentas_contables::dw_1_itemchanged(int fila, const QString& columna, const QString& dato)
 {
     if (columna.compare(QLatin1String("cuenta"), Qt::CaseInsensitive) != 0)
-        return 0;
+        return w_catalogo_de_tabla::dw_1_itemchanged(fila, columna, dato);
     static const QRegularExpression separador(QStringLiteral("\\D"));
     const QString cuenta = dato.trimmed();
     // An emptied cell is the user's to fill again; the save asks for it.
