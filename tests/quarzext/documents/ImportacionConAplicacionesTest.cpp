@@ -16,8 +16,6 @@
 
 namespace {
 
-using Faltas = std::vector<std::pair<int, QString>>;
-
 const QString k_nit = QStringLiteral("576937-K");
 const QString k_encabezado = QStringLiteral("fecha,tipo,numero,descripcion,cuenta,debe,haber,nit,valor,aplicacion\n");
 
@@ -76,13 +74,6 @@ protected:
         if (w)
             w->sle_archivo()->setText(ruta);
         return w;
-    }
-    static Faltas faltas_de(const QTableWidget& tabla)
-    {
-        Faltas f;
-        for (int r = 0; r < tabla.rowCount(); ++r)
-            f.emplace_back(tabla.item(r, 0)->text().toInt(), tabla.item(r, 1)->text());
-        return f;
     }
     // "FP A 600.00/N, FP B 50.00/N": what the documents imported as PP apply, charge by charge.
     QString aplicado()
