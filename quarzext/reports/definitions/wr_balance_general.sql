@@ -1,4 +1,4 @@
--- The balance sheet at the end of one period: each account down to the level asked, in its
+-- The balance sheet at the end of one period, each account down to the level asked, in its
 -- section; the year's result and what earlier years left unclosed close the equity.
 SELECT IIF(b.seccion IN ('RESULTADO', 'ANTERIORES'), 'PATRIMONIO', b.seccion) AS seccion,
        c.cuenta, TRIM(COALESCE(c.nombre, IIF(b.seccion = 'RESULTADO', 'Resultado del ejercicio',

@@ -1,4 +1,4 @@
--- The changes in equity between two periods: each equity account down to the level asked with
+-- The changes in equity between two periods, each equity account down to the level asked with
 -- its balance at the start, its credits (increases) and debits (decreases); the result accounts
 -- in one row, with what they held at the start and the range's result. The year's closing is
 -- left out, as in the balance sheet, whose equity the closing column equals.

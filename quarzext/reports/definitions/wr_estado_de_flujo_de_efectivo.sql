@@ -1,7 +1,7 @@
--- The cash flow between two periods by the indirect method: each account's movement that is not
--- cash (credits less debits: what it brought in) in its account's cash-flow class, the result
+-- The cash flow between two periods by the indirect method, each account's movement that is not
+-- cash (credits less debits, what it brought in) in its account's cash-flow class, the result
 -- accounts in one row, the cash at the start from the cash accounts' balance before the range.
--- The year's closing is left out: it only moves the result into equity.
+-- The year's closing is left out, it only moves the result into equity.
 SELECT f.seccion, c.cuenta,
        TRIM(COALESCE(c.nombre, IIF(f.seccion = 'INICIAL', 'Efectivo al inicio del periodo', 'Resultado del periodo'))) AS nombre_de_la_cuenta,
        COALESCE(c.nivel, 1) AS nivel_de_la_cuenta, IIF(COALESCE(c.nivel, 1) = 1, 1, 0) AS suma,
@@ -21,4 +21,4 @@ FROM (SELECT x.seccion, x.id_cuenta, SUM(x.monto) AS monto, MAX(x.hoja) AS ultim
       GROUP BY x.seccion, x.id_cuenta) f
 LEFT JOIN cuentas_contables c ON c.id_cuenta_contable = f.id_cuenta
 WHERE (c.nivel <= :nivel OR f.id_cuenta IS NULL) AND (f.monto <> 0 OR f.id_cuenta IS NULL)
-ORDER BY DECODE(f.seccion, 'INICIAL', 1, 'OPERACION', 2, 'INVERSION', 3, 4), c.cuenta NULLS FIRST
+ORDER BY DECODE(f.seccion, 'INICIAL', 1, 'OPERACION', 2, 'INVERSION', 3, 4), IIF(c.cuenta IS NULL, 0, 1), c.cuenta

@@ -1,5 +1,5 @@
 -- The result accounts' movements between two periods, the year's closing left out, each account
--- down to the level asked in its section: income as credits, costs and expenses as debits.
+-- down to the level asked in its section, income as credits, costs and expenses as debits.
 SELECT DECODE(r.clasificacion, 4, 'INGRESOS', 5, 'COSTOS', 'GASTOS') AS seccion, c.cuenta, c.nombre AS nombre_de_la_cuenta,
        c.nivel AS nivel_de_la_cuenta, IIF(c.nivel = 1, 1, 0) AS suma, CAST(r.monto AS NUMERIC(18,2)) AS monto,
        r.ultima_cuenta
