@@ -187,7 +187,9 @@ TEST_P(EstadosFinancierosTest, TheBalanceSheetBalancesWithTheIncomeStatementsRes
         const Estado er = estado(QStringLiteral("wr_estado_de_resultados"),
                                  {{"periodo_inicio", periodo(ano_, 1)}, {"periodo_final", p}});
         EXPECT_EQ(er.filas.value(QStringLiteral("Resultado del ejercicio")).value(0), resultado);
-        EXPECT_EQ(er.porcentajes.value(QStringLiteral("Total ingresos")), Decimal(100)) << er.porcentajes.value(QStringLiteral("Total ingresos")).to_string().toStdString();
+        if (!er.filas.value(QStringLiteral("Total ingresos")).value(0).is_zero()) {
+            EXPECT_EQ(er.porcentajes.value(QStringLiteral("Total ingresos")), Decimal(100));
+        }
         const Decimal arrastre = -lineas(k_resultado, ano_ * 100 - 1);
         EXPECT_EQ(bg.filas.contains(QStringLiteral("Resultados de años anteriores sin cierre")), !arrastre.is_zero());
         if (!arrastre.is_zero()) {
