@@ -113,6 +113,10 @@ protected:
                          {"cuentabancaria", cuenta_bancaria_},
                          {"fecha_inicio", QStringLiteral("%1-01-01").arg(ano_)},
                          {"fecha_final", QStringLiteral("%1-12-31").arg(ano_)}};
+        rt::Value ano;
+        conexion_.transaction()->select_into(QStringLiteral("SELECT id_periodo_anual FROM periodos_anuales WHERE idf_empresa = ? AND ano = ?"),
+                                              {rt::Value(empresa_), rt::Value(std::int32_t(ano_))}, {ano});
+        u.por_defecto.insert(QStringLiteral("ano"), ano.to_string());
     }
     wr_definido* abrir(const QString& clase)
     {
