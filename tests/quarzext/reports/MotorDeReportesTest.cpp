@@ -80,6 +80,17 @@ protected:
                                  {rt::Value(empresa_)}, {banco}),
                   0);
         ultima_cuenta_ = banco.to_string();
+        // The type and the supplier with the most documents, for the listings of one of them.
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT FIRST 1 idf_tipo_de_documento FROM documentos_contables WHERE "
+                                                "idf_empresa = ? GROUP BY idf_tipo_de_documento ORDER BY COUNT(*) DESC, 1"),
+                                 {rt::Value(empresa_)}, {banco}),
+                  0);
+        tipo_de_documento_ = banco.to_string();
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT FIRST 1 nit FROM documentos_contables WHERE idf_empresa = ? AND "
+                                                "nit IS NOT NULL GROUP BY nit ORDER BY COUNT(*) DESC, 1"),
+                                 {rt::Value(empresa_)}, {banco}),
+                  0);
+        nit_con_documentos_ = banco.to_string();
         marco_ = rt::Window::open_instance(std::make_unique<w_marco_para_reportes>());
         ASSERT_TRUE(marco_.get());
         marco_->resize(6000, 3600);
@@ -111,6 +122,8 @@ protected:
                          {"empresa", empresa_},
                          {"cuenta_inicial", QStringLiteral("1")},
                          {"cuentabancaria", cuenta_bancaria_},
+                         {"documento", tipo_de_documento_},
+                         {"nit", nit_con_documentos_},
                          {"fecha_inicio", QStringLiteral("%1-01-01").arg(ano_)},
                          {"fecha_final", QStringLiteral("%1-12-31").arg(ano_)}};
     }
@@ -221,7 +234,7 @@ protected:
 
     ConexionDePrueba conexion_;
     rt::testing::FakeDesktop escritorio_;
-    QString empresa_, nombre_, nit_, cuenta_bancaria_, ultima_cuenta_;
+    QString empresa_, nombre_, nit_, cuenta_bancaria_, ultima_cuenta_, tipo_de_documento_, nit_con_documentos_;
     int ano_ = 0;
     int niveles_ = 0;
     rt::WeakRef<rt::Window> marco_;
