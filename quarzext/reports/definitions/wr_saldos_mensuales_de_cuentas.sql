@@ -1,8 +1,8 @@
 -- Each account's balance at the end of every period of one fiscal year, every line added into
 -- the account of the chosen level above it (or its own, when it is no deeper). The lines up to
 -- the year's end are added up per account and period over a narrow projection, those before the
--- year into one opening sum; each account of the level also gets a zero in every period of the
--- year, so that a period without movement carries the balance on. The running sum per account
+-- year into one opening sum; each account of the level (or shallower without accounts below it)
+-- also gets a zero in every period of the year, so that a period without movement carries the balance on. The running sum per account
 -- gives the balances.
 EXECUTE BLOCK (empresa VARCHAR(40) = :empresa, ano VARCHAR(40) = :ano, nivel INTEGER = :nivel)
 RETURNS (cuenta VARCHAR(40), nombre_de_la_cuenta VARCHAR(200), orden INTEGER, periodo VARCHAR(20), saldo NUMERIC(18,2))
@@ -38,8 +38,11 @@ BEGIN
                   UNION ALL
                   SELECT m.id_destino, po.orden, po.id_periodo_mensual, 0
                   FROM sube m
+                  JOIN cuentas_contables cz ON cz.id_cuenta_contable = m.id_cuenta
                   JOIN v_periodos_ordenados po ON po.idf_periodo_anual = :ano
                   WHERE m.final = 1 AND m.id_cuenta = m.id_destino
+                    AND (cz.nivel >= :nivel OR NOT EXISTS (SELECT 1 FROM cuentas_contables h
+                                                           WHERE h.idf_cuenta_padre = cz.id_cuenta_contable))
                   ROWS 2000000000) x
             GROUP BY x.id_destino, x.orden) y
       JOIN cuentas_contables cu ON cu.id_cuenta_contable = y.id_destino
