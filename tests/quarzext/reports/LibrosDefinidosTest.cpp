@@ -431,10 +431,16 @@ TEST_P(LibrosDefinidosTest, EachListingIsAPlainCountAndSumOfItsDocuments)
     const int desde = 2, hasta = 4;
     rt::Value tipo, nit;
     ASSERT_EQ(conexion_->transaction()->select_into(
-                  QStringLiteral("SELECT idf_tipo_de_documento, nit FROM documentos_contables WHERE id_documento_contable = ?"),
-                  {anulado_}, {tipo, nit}),
+                  QStringLiteral("SELECT idf_tipo_de_documento FROM documentos_contables WHERE id_documento_contable = ?"),
+                  {anulado_}, {tipo}),
               0);
     const QDate inicio(ano_, desde, 1), fin = QDate(ano_, hasta, 1).addMonths(1).addDays(-1);
+    // The supplier or customer with the most documents in the months.
+    ASSERT_EQ(conexion_->transaction()->select_into(
+                  QStringLiteral("SELECT FIRST 1 nit FROM documentos_contables WHERE idf_empresa = ? AND fecha BETWEEN ? AND ? "
+                                 "AND nit IS NOT NULL GROUP BY nit ORDER BY COUNT(*) DESC, nit"),
+                  {empresa_, inicio, fin}, {nit}),
+              0);
     struct Caso {
         const char* clase;
         const char* filtro; // over documentos_contables d and v_periodos_ordenados p
@@ -542,7 +548,9 @@ TEST_P(LibrosDefinidosTest, ListingsWithAccountingDetailBalancePerDocument)
             ++d.lineas;
         }
         for (auto it = documentos.begin(); it != documentos.end(); ++it) {
-            if (it.key() == anulado_) {
+            if (valor(QStringLiteral("SELECT estado_del_documento FROM documentos_contables WHERE id_documento_contable = ?"),
+                      {it.key()})
+                    .to_string() == u"N") {
                 EXPECT_EQ(it->lineas, 1);
                 EXPECT_TRUE(it->debe.is_zero() && it->haber.is_zero());
                 continue;
