@@ -259,6 +259,13 @@ std::optional<n_definicion_de_reporte> n_definicion_de_reporte::de_json(const QS
         const QJsonObject c = o.value(QLatin1String("cruzado")).toObject();
         Cruzado cr{textos(c.value(QLatin1String("filas"))), texto(c, "columna"), texto(c, "orden"), texto(c, "valor"), {},
                    c.value(QLatin1String("total")).toBool(true)};
+        if (const QJsonValue t = c.value(QLatin1String("total")); t.isString()) {
+            if (t.toString() != u"ultimo")
+                return falla(QStringLiteral("«total» de «cruzado» es true, false o \"ultimo\""));
+            cr.total_ultimo = true;
+        } else if (!t.isUndefined() && !t.isBool()) {
+            return falla(QStringLiteral("«total» de «cruzado» es true, false o \"ultimo\""));
+        }
         if (!cr.valor.isEmpty())
             cr.medidas << Medida{cr.valor, QString(), {}, {}, {}};
         for (const QJsonValue& v : c.value(QLatin1String("valores")).toArray())

@@ -71,6 +71,7 @@ public:
         QString valor;    // the measure, when there is one
         QList<Medida> medidas = {}; // every data column under a heading: measures, computed, percentages
         bool total = true;     // a total column per measure after the headings
+        bool total_ultimo = false; // which holds the last heading's value, not the sum (balances)
     };
     struct FilaCalculada {
         QString despues_de; // the section it follows

@@ -552,9 +552,15 @@ n_generador_de_reporte::Giro n_generador_de_reporte::girar(const rt::DataStore& 
                 continue;
             const rt::Decimal v = origen.get_item_decimal(r, medidas[j].nombre).value_or(rt::Decimal(0));
             g.valores[*it][columna * m + j] += v;
-            g.valores[*it][n * m + j] += v;
+            if (!c.total_ultimo)
+                g.valores[*it][n * m + j] += v;
         }
     }
+    // A balance's total is its last heading's value.
+    if (c.total_ultimo && n > 0)
+        for (auto& fila : g.valores)
+            for (int j = 0; j < m; ++j)
+                fila[n * m + j] = fila[(n - 1) * m + j];
     // Computed measures from those before them, in every column and the total.
     const auto indice_de = [&](const QString& nombre) {
         for (int j = 0; j < m; ++j)
