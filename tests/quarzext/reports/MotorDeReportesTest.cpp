@@ -67,6 +67,11 @@ protected:
                                  {rt::Value(empresa_)}, {ano}),
                   0);
         ano_ = int(ano.int_or(0));
+        rt::Value id_ano;
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT id_periodo_anual FROM periodos_anuales WHERE idf_empresa = ? AND ano = ?"),
+                                 {rt::Value(empresa_), std::int32_t(ano_)}, {id_ano}),
+                  0);
+        id_ano_ = id_ano.to_string();
         ASSERT_EQ(tr.select_into(QStringLiteral("SELECT MAX(nivel) FROM cuentas_contables WHERE idf_empresa = ?"),
                                  {rt::Value(empresa_)}, {nivel}),
                   0);
@@ -112,7 +117,21 @@ protected:
                          {"cuenta_inicial", QStringLiteral("1")},
                          {"cuentabancaria", cuenta_bancaria_},
                          {"fecha_inicio", QStringLiteral("%1-01-01").arg(ano_)},
-                         {"fecha_final", QStringLiteral("%1-12-31").arg(ano_)}};
+                         {"fecha_final", QStringLiteral("%1-12-31").arg(ano_)},
+                         {"ano", id_ano_},
+                         {"archivo", archivo_de_la_sat()}};
+    }
+    // A file of the tax authority with the headings of both comparisons and one document.
+    QString archivo_de_la_sat()
+    {
+        const QString ruta = carpeta_.filePath(QStringLiteral("sat.csv"));
+        QFile f(ruta);
+        if (!f.exists() && f.open(QIODevice::WriteOnly))
+            f.write("Fecha de emisi\xc3\xb3n,Serie,N\xc3\xbamero del DTE,NIT del emisor,Nombre completo del emisor,"
+                    "ID del receptor,Nombre completo del receptor,Gran Total (Moneda Original),"
+                    "IVA (monto de este impuesto),Marca de anulado\n"
+                    "2025-01-15,A,1,1234567-9,Proveedor,7654321-0,Cliente,112.00,12.00,No\n");
+        return ruta;
     }
     wr_definido* abrir(const QString& clase)
     {
@@ -223,8 +242,10 @@ protected:
     rt::testing::FakeDesktop escritorio_;
     QString empresa_, nombre_, nit_, cuenta_bancaria_, ultima_cuenta_;
     int ano_ = 0;
+    QString id_ano_;
     int niveles_ = 0;
     rt::WeakRef<rt::Window> marco_;
+    QTemporaryDir carpeta_;
 };
 
 // An EXECUTE BLOCK up to its body (its :names are its own variables), after any comments
@@ -375,7 +396,11 @@ TEST_F(MotorDeReportesTest, EveryDefinitionLoadsUnderItsOwnNameAndItsSqlPrepares
             for (const QString& c : g.por)
                 EXPECT_TRUE(esperadas.contains(c.toUpper())) << c.toStdString();
         if (d->cruzado) {
-            for (const QString& c : d->cruzado->filas + QStringList{d->cruzado->columna, d->cruzado->orden, d->cruzado->valor})
+            // One measure in `valor`, or several in `valores` with `valor` left empty.
+            QStringList usadas = d->cruzado->filas + QStringList{d->cruzado->columna, d->cruzado->orden};
+            if (!d->cruzado->valor.isEmpty())
+                usadas << d->cruzado->valor;
+            for (const QString& c : usadas)
                 EXPECT_TRUE(esperadas.contains(c.toUpper())) << c.toStdString();
         }
 
