@@ -232,11 +232,14 @@ std::optional<n_definicion_de_reporte> n_definicion_de_reporte::de_json(const QS
     }
     d.filas_de_total = texto(o, "filas_de_total");
     d.negrita = texto(o, "negrita");
+    d.aviso = texto(o, "aviso");
     const auto es_columna = [&d](const QString& nombre) {
         return std::any_of(d.columnas.begin(), d.columnas.end(), [&](const Columna& c) {
             return c.expresion.isEmpty() && c.barra.isEmpty() && c.nombre.compare(nombre, Qt::CaseInsensitive) == 0;
         });
     };
+    if (!d.aviso.isEmpty() && !es_columna(d.aviso))
+        return falla(QStringLiteral("«aviso» nombra «%1», que no es una columna de su SQL").arg(d.aviso));
     // A formula over the names given so far, or what is wrong with it.
     const auto formula_de = [](const QJsonObject& k, const QString& titulo, const QStringList& nombres, const QString& de,
                                const QString& cuales, QString* problema) -> std::optional<Formula> {
@@ -308,7 +311,8 @@ std::optional<n_definicion_de_reporte> n_definicion_de_reporte::de_json(const QS
         s.valores = textos(c.value(QLatin1String("valores")));
         s.texto = texto(c, "texto");
         s.montos = textos(c.value(QLatin1String("montos")));
-        for (const QString& k : QStringList{s.columna, s.texto} + s.montos)
+        s.suma = texto(c, "suma");
+        for (const QString& k : QStringList{s.columna, s.texto} + s.montos + (s.suma.isEmpty() ? QStringList() : QStringList{s.suma}))
             if (!es_columna(k))
                 return falla(QStringLiteral("«secciones» nombra «%1», que no es una columna de su SQL").arg(k));
         if (s.valores.isEmpty() || s.montos.isEmpty())

@@ -83,6 +83,7 @@ public:
         QStringList valores;  // the sections a formula may name
         QString texto;        // the column computed rows write their text into
         QStringList montos;   // the amount columns sections add up
+        QString suma;         // a column: only rows with a value other than 0 there add up ("" = all)
         QList<FilaCalculada> filas;
         QString base;         // percentages of this section or computed row ("" = none)
         QString titulo_porcentaje = QStringLiteral("%");
@@ -123,6 +124,7 @@ public:
     std::optional<Cruzado> cruzado;
     std::optional<Secciones> secciones;
     QString negrita; // expression: the rows shown in bold
+    QString aviso;   // a column: its first text in the rows goes into the page's header
     QList<Paso> posteriores;
     std::optional<Archivo> archivo;
     QString detalle_ventana; // the window a double-click opens with the row's

@@ -67,11 +67,6 @@ protected:
                                  {rt::Value(empresa_)}, {ano}),
                   0);
         ano_ = int(ano.int_or(0));
-        rt::Value id_ano;
-        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT id_periodo_anual FROM periodos_anuales WHERE idf_empresa = ? AND ano = ?"),
-                                 {rt::Value(empresa_), std::int32_t(ano_)}, {id_ano}),
-                  0);
-        id_ano_ = id_ano.to_string();
         ASSERT_EQ(tr.select_into(QStringLiteral("SELECT MAX(nivel) FROM cuentas_contables WHERE idf_empresa = ?"),
                                  {rt::Value(empresa_)}, {nivel}),
                   0);
@@ -118,8 +113,11 @@ protected:
                          {"cuentabancaria", cuenta_bancaria_},
                          {"fecha_inicio", QStringLiteral("%1-01-01").arg(ano_)},
                          {"fecha_final", QStringLiteral("%1-12-31").arg(ano_)},
-                         {"ano", id_ano_},
                          {"archivo", archivo_de_la_sat()}};
+        rt::Value ano;
+        conexion_.transaction()->select_into(QStringLiteral("SELECT id_periodo_anual FROM periodos_anuales WHERE idf_empresa = ? AND ano = ?"),
+                                              {rt::Value(empresa_), rt::Value(std::int32_t(ano_))}, {ano});
+        u.por_defecto.insert(QStringLiteral("ano"), ano.to_string());
     }
     // A file of the tax authority with the headings of both comparisons and one document.
     QString archivo_de_la_sat()
@@ -242,7 +240,6 @@ protected:
     rt::testing::FakeDesktop escritorio_;
     QString empresa_, nombre_, nit_, cuenta_bancaria_, ultima_cuenta_;
     int ano_ = 0;
-    QString id_ano_;
     int niveles_ = 0;
     rt::WeakRef<rt::Window> marco_;
     QTemporaryDir carpeta_;
