@@ -721,6 +721,73 @@ TEST_P(LibrosDefinidosTest, TheYearsMatricesAreTheTrialBalancesRows)
     });
 }
 
+// Each month of the VAT books moves the VAT account by its VAT column; every row's parts add up
+// to its total; the per-branch books add up to the company's; the quadratic reconciliation's
+// inflows less outflows are what the bank accounts moved.
+TEST_P(LibrosDefinidosTest, TheVatBooksMoveTheVatAccountsAndTheQuadraticReconciliationTheBanks)
+{
+    const int desde = 1, hasta = 3;
+    struct Libro {
+        const char* clase;
+        const char* sucursal;
+        const char* cuenta;
+        const char* libro;
+        int signo;
+    };
+    for (const Libro& l : {Libro{"wr_iva_credito_v4", "wr_iva_credito_v4_sucursal", "1.1.04.01.001", "C", 1},
+                           Libro{"wr_iva_debito_v2", "wr_iva_debito_v2_sucursal", "2.1.02.01.001", "V", -1}}) {
+        SCOPED_TRACE(l.clase);
+        QMap<QString, Decimal> por_mes;
+        Decimal total;
+        wr_definido* r = abrir(QString::fromLatin1(l.clase), periodos(desde, hasta));
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        for (int f = 1; f <= dw.row_count(); ++f) {
+            Decimal partes;
+            for (const char* c : {"bienes", "servicios", "combustibles", "importaciones", "exentos", "iva"})
+                partes += dec(dw, f, c);
+            EXPECT_EQ(partes, dec(dw, f, "total")) << f;
+            por_mes[dw.get_item_string(f, u"orden")] += dec(dw, f, "iva");
+            total += dec(dw, f, "total");
+        }
+        r->close();
+        for (int m = desde; m <= hasta; ++m) {
+            const rt::Value cuenta = valor(
+                QStringLiteral("SELECT CAST(COALESCE(SUM(dd.debe - dd.haber), 0) AS NUMERIC(18,2)) FROM detalles_de_documentos dd "
+                               "JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable "
+                               "JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
+                               "JOIN cuentas_contables c ON c.id_cuenta_contable = dd.idf_cuenta_contable "
+                               "WHERE dd.idf_empresa = ? AND c.cuenta = ? AND t.libro = ? AND d.estado_del_documento = 'A' "
+                               "AND d.idf_periodo_mensual = ?"),
+                {empresa_, QString::fromLatin1(l.cuenta), QString::fromLatin1(l.libro), periodo(m)});
+            EXPECT_EQ(por_mes.value(QString::number(ano_ * 100 + m)) * Decimal(l.signo), *cuenta.to_decimal()) << m;
+        }
+        QMap<QString, QString> todas = periodos(desde, hasta);
+        todas.insert(QStringLiteral("sucursal"), QString());
+        r = abrir(QString::fromLatin1(l.sucursal), todas);
+        ASSERT_NE(r, nullptr);
+        Decimal por_sucursales;
+        for (int f = 1; f <= r->dw_1()->row_count(); ++f)
+            por_sucursales += dec(*r->dw_1(), f, "total");
+        EXPECT_EQ(por_sucursales, total);
+        r->close();
+    }
+
+    wr_definido* r = abrir(QStringLiteral("wr_ccuadratica_det_mes_v230619"), {{"periodo_inicio", periodo(hasta)}});
+    ASSERT_NE(r, nullptr);
+    Decimal neto;
+    for (int f = 1; f <= r->dw_1()->row_count(); ++f)
+        neto += dec(*r->dw_1(), f, "ingresos") - dec(*r->dw_1(), f, "egresos");
+    r->close();
+    const rt::Value bancos =
+        valor(QStringLiteral("SELECT CAST(COALESCE(SUM(dd.debe - dd.haber), 0) AS NUMERIC(18,2)) FROM detalles_de_documentos dd "
+                             "JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable "
+                             "WHERE dd.idf_empresa = ? AND d.estado_del_documento = 'A' AND d.idf_periodo_mensual = ? AND "
+                             "dd.idf_cuenta_contable IN (SELECT idf_cuenta_contable FROM cuentas_bancarias WHERE idf_empresa = ?)"),
+              {empresa_, periodo(hasta), empresa_});
+    EXPECT_EQ(neto, *bancos.to_decimal());
+}
+
 INSTANTIATE_TEST_SUITE_P(Libros, LibrosDefinidosTest,
                          ::testing::Values(Libros{"demo", false}, Libros{"generados", true}),
                          [](const ::testing::TestParamInfo<Libros>& i) { return std::string(i.param.nombre); });

@@ -130,11 +130,24 @@ protected:
                          {"ano", ano_id_},
                          {"nit", nit_con_documentos_},
                          {"fecha_inicio", QStringLiteral("%1-01-01").arg(ano_)},
-                         {"fecha_final", QStringLiteral("%1-12-31").arg(ano_)}};
+                         {"fecha_final", QStringLiteral("%1-12-31").arg(ano_)},
+                         {"archivo", archivo_de_la_sat()}};
         rt::Value ano;
         conexion_.transaction()->select_into(QStringLiteral("SELECT id_periodo_anual FROM periodos_anuales WHERE idf_empresa = ? AND ano = ?"),
                                               {rt::Value(empresa_), rt::Value(std::int32_t(ano_))}, {ano});
         u.por_defecto.insert(QStringLiteral("ano"), ano.to_string());
+    }
+    // A file of the tax authority with the headings of both comparisons and one document.
+    QString archivo_de_la_sat()
+    {
+        const QString ruta = carpeta_.filePath(QStringLiteral("sat.csv"));
+        QFile f(ruta);
+        if (!f.exists() && f.open(QIODevice::WriteOnly))
+            f.write("Fecha de emisi\xc3\xb3n,Serie,N\xc3\xbamero del DTE,NIT del emisor,Nombre completo del emisor,"
+                    "ID del receptor,Nombre completo del receptor,Gran Total (Moneda Original),"
+                    "IVA (monto de este impuesto),Marca de anulado\n"
+                    "2025-01-15,A,1,1234567-9,Proveedor,7654321-0,Cliente,112.00,12.00,No\n");
+        return ruta;
     }
     wr_definido* abrir(const QString& clase)
     {
@@ -247,6 +260,7 @@ protected:
     int ano_ = 0;
     int niveles_ = 0;
     rt::WeakRef<rt::Window> marco_;
+    QTemporaryDir carpeta_;
 };
 
 // An EXECUTE BLOCK up to its body (its :names are its own variables), after any comments
