@@ -8,6 +8,6 @@ FROM v_iva_de_documentos v LEFT JOIN sucursales b ON b.id_sucursal = v.idf_sucur
 WHERE v.idf_empresa = :empresa AND v.libro = 'V'
   AND v.orden BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
                   AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
-  AND (COALESCE(:sucursal, '') = '' OR v.idf_sucursal = :sucursal)
+  AND (COALESCE(CAST(:sucursal AS VARCHAR(40)), '') = '' OR v.idf_sucursal = :sucursal)
 GROUP BY b.sucursal, b.nombre, v.idf_sucursal, v.fecha, v.tipo, v.serie
 ORDER BY b.sucursal, b.nombre, v.idf_sucursal, v.fecha, v.tipo, v.serie, id_primero

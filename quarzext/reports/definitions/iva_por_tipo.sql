@@ -6,5 +6,5 @@ FROM v_iva_de_documentos v
 WHERE v.idf_empresa = :empresa AND v.libro = IIF(:lado = 'P', 'C', 'V') AND v.iva <> 0
   AND v.orden BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
                   AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
-  AND (COALESCE(:documento, '') = '' OR v.idf_tipo_de_documento = :documento)
+  AND (COALESCE(CAST(:documento AS VARCHAR(40)), '') = '' OR v.idf_tipo_de_documento = :documento)
 ORDER BY v.tipo, v.fecha, v.serie, v.numero, v.id_documento_contable

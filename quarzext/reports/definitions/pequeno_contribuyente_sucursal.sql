@@ -7,7 +7,7 @@ SELECT * FROM (SELECT COALESCE(b.sucursal || ' ' || b.nombre, 'Sin sucursal') AS
   WHERE v.idf_empresa = :empresa AND v.libro = 'V'
     AND v.orden BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
                     AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
-    AND (COALESCE(:sucursal, '') = '' OR v.idf_sucursal = :sucursal)
+    AND (COALESCE(CAST(:sucursal AS VARCHAR(40)), '') = '' OR v.idf_sucursal = :sucursal)
   UNION ALL
   SELECT COALESCE(b.sucursal || ' ' || b.nombre, 'Sin sucursal') AS sucursal_nombre, v.orden, v.periodo, 2, NULL, NULL, NULL, NULL, NULL,
          'Impuesto del periodo (' || TRIM(CAST(CAST(COALESCE(pa.tasa_pequeno_contribuyente, 5) AS NUMERIC(8,2)) AS VARCHAR(12)))
@@ -19,7 +19,7 @@ SELECT * FROM (SELECT COALESCE(b.sucursal || ' ' || b.nombre, 'Sin sucursal') AS
   WHERE v.idf_empresa = :empresa AND v.libro = 'V'
     AND v.orden BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
                     AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
-    AND (COALESCE(:sucursal, '') = '' OR v.idf_sucursal = :sucursal)
+    AND (COALESCE(CAST(:sucursal AS VARCHAR(40)), '') = '' OR v.idf_sucursal = :sucursal)
   GROUP BY b.sucursal, b.nombre, v.idf_sucursal, v.orden, v.periodo, pa.tasa_pequeno_contribuyente
 ) u
 ORDER BY u.sucursal_nombre, u.orden, u.clase_de_fila, u.fecha, u.serie, u.numero, u.id_documento_contable

@@ -23,7 +23,7 @@ BEGIN
           AND pa.ano * 100 + pm.correlativo
               BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
                   AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
-          AND (COALESCE(:cuentabancaria, '') = '' OR d.idf_cuentabancaria = :cuentabancaria)
+          AND (COALESCE(CAST(:cuentabancaria AS VARCHAR(40)), '') = '' OR d.idf_cuentabancaria = :cuentabancaria)
         ROWS 2000000000) s
       ORDER BY s.f, s.o, s.n, s.id_documento
       INTO fila_documento, orden DO
