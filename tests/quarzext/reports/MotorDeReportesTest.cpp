@@ -113,6 +113,18 @@ protected:
                          {"cuentabancaria", cuenta_bancaria_},
                          {"fecha_inicio", QStringLiteral("%1-01-01").arg(ano_)},
                          {"fecha_final", QStringLiteral("%1-12-31").arg(ano_)}};
+        // A document, its type, its party and the company's currency.
+        rt::Value documento, tipo, nit, moneda;
+        EXPECT_EQ(conexion_.transaction()->select_into(
+                      QStringLiteral("SELECT FIRST 1 d.id_documento_contable, d.idf_tipo_de_documento, d.nit, e.idf_moneda FROM "
+                                     "documentos_contables d JOIN empresas e ON e.id_empresa = d.idf_empresa WHERE "
+                                     "d.idf_empresa = ? AND d.nit IS NOT NULL ORDER BY d.fecha, d.id_documento_contable"),
+                      {rt::Value(empresa_)}, {documento, tipo, nit, moneda}),
+                  0);
+        u.por_defecto.insert(QStringLiteral("documento_contable"), documento.to_string());
+        u.por_defecto.insert(QStringLiteral("documento"), tipo.to_string());
+        u.por_defecto.insert(QStringLiteral("nit"), nit.to_string());
+        u.por_defecto.insert(QStringLiteral("moneda"), moneda.to_string());
     }
     wr_definido* abrir(const QString& clase)
     {
