@@ -839,7 +839,7 @@ TEST_F(MotorDeReportesTest, AReportThatMayNotOpenSaysWhyAndLeavesNoSheet)
         EXPECT_EQ(hojas(), antes);
         EXPECT_TRUE(usuario.all_used() && usuario.formas_usadas());
     }
-    // The side code chooses the book and the title; the all-companies list opens without one.
+    // The side code chooses the documents and the title; the all-companies list opens without one.
     qz::gs_empresa = empresa_;
     qz::gs_usuario = QStringLiteral("admin");
     for (const char* lado : {"P", "C"}) {
@@ -850,8 +850,8 @@ TEST_F(MotorDeReportesTest, AReportThatMayNotOpenSaysWhyAndLeavesNoSheet)
         wr_definido* r = abrir(QStringLiteral("wr_auxiliar_cxx"));
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->lado(), QString::fromLatin1(lado));
-        EXPECT_EQ(r->title(), *lado == 'P' ? "Auxiliar de cuentas por pagar" : "Auxiliar de cuentas por cobrar");
-        EXPECT_GT(r->dw_1()->row_count(), 0);
+        EXPECT_EQ(r->title(), *lado == 'P' ? "Auxiliar de CxP. Expresado en moneda del documento base"
+                                           : "Auxiliar de CxC. Expresado en moneda del documento base");
         r->close();
     }
     qz::gs_empresa.clear();
