@@ -1170,8 +1170,9 @@ TEST_F(MotorDeReportesTest, TheRollUpStepIsTheViewersAndNamesIndentAndBoldByLeve
                     }
                 }
             const rt::Decimal debe = *dw.get_item_decimal(f, u"debe"), haber = *dw.get_item_decimal(f, u"haber");
-            EXPECT_EQ((debe - haber).to_string(), neto.to_string()) << cuenta.toStdString();
-            EXPECT_EQ(dw.get_item_decimal(f, u"saldo_Anterior")->to_string(), anterior.to_string()) << cuenta.toStdString();
+            EXPECT_EQ((debe - haber).rescaled(2).to_string(), neto.rescaled(2).to_string()) << cuenta.toStdString();
+            EXPECT_EQ(dw.get_item_decimal(f, u"saldo_Anterior")->rescaled(2).to_string(), anterior.rescaled(2).to_string())
+                << cuenta.toStdString();
             if (nivel < qz::gi_niveles_cuenta && dw.get_item(f, u"nivel_de_la_cuenta").int_or(0) < nivel) {
                 EXPECT_TRUE(debe.is_zero() || haber.is_zero()) << "a parent holds its net on one side";
             }

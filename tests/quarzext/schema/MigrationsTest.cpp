@@ -268,7 +268,7 @@ TEST(Migrations, TheReportSchemaLandsOnBooksKeptBeforeIt)
                           {r.id_empresa, credito, cargo}),
               0);
     ASSERT_EQ(tr->execute(QStringLiteral("INSERT INTO clientes_y_proveedores (id_cliente_proveedor, idf_empresa, nit, nombre) "
-                                         "VALUES ('cp', ?, 'CF', 'Consumidor final')"),
+                                         "VALUES ('cp', ?, '7654321-5', 'Cliente de prueba')"),
                           {r.id_empresa}),
               0);
     ASSERT_EQ(tr->execute(QStringLiteral("INSERT INTO grupos_de_activos_fijos (id_grupo_de_activos_fijos, idf_empresa, nombre_corto, "
