@@ -343,6 +343,9 @@ TEST_F(CuentasPorPagarYCobrarTest, DepreciationAddsUpToWhatWasBookedAndNeverPass
 {
     const QString acumulada = detalle_de_tipo("0003");
     ASSERT_FALSE(acumulada.isEmpty());
+    // Only the assets written here.
+    for (const char* tabla : {"depreciaciones_de_activos", "activos_fijos", "grupos_de_activos_fijos"})
+        ejecutar(QStringLiteral("DELETE FROM %1 WHERE idf_empresa = ?").arg(QLatin1String(tabla)), {empresa_});
     ejecutar(QStringLiteral("INSERT INTO grupos_de_activos_fijos (id_grupo_de_activos_fijos, idf_empresa, nombre_corto, nombre, "
                             "porcentaje_de_depreciacion, idf_cuenta_depreciacion) VALUES ('G', ?, 'EQ', 'Equipo', 20, ?)"),
              {empresa_, acumulada});
