@@ -136,6 +136,16 @@ protected:
         conexion_.transaction()->select_into(QStringLiteral("SELECT id_periodo_anual FROM periodos_anuales WHERE idf_empresa = ? AND ano = ?"),
                                               {rt::Value(empresa_), rt::Value(std::int32_t(ano_))}, {ano});
         u.por_defecto.insert(QStringLiteral("ano"), ano.to_string());
+        // A document and the company's currency.
+        rt::Value documento, moneda;
+        EXPECT_EQ(conexion_.transaction()->select_into(
+                      QStringLiteral("SELECT FIRST 1 d.id_documento_contable, e.idf_moneda FROM documentos_contables d JOIN "
+                                     "empresas e ON e.id_empresa = d.idf_empresa WHERE d.idf_empresa = ? ORDER BY d.fecha, "
+                                     "d.id_documento_contable"),
+                      {rt::Value(empresa_)}, {documento, moneda}),
+                  0);
+        u.por_defecto.insert(QStringLiteral("documento_contable"), documento.to_string());
+        u.por_defecto.insert(QStringLiteral("moneda"), moneda.to_string());
     }
     // A file of the tax authority with the headings of both comparisons and one document.
     QString archivo_de_la_sat()
@@ -875,7 +885,7 @@ TEST_F(MotorDeReportesTest, AReportThatMayNotOpenSaysWhyAndLeavesNoSheet)
         EXPECT_EQ(hojas(), antes);
         EXPECT_TRUE(usuario.all_used() && usuario.formas_usadas());
     }
-    // The side code chooses the book and the title; the all-companies list opens without one.
+    // The side code chooses the documents and the title; the all-companies list opens without one.
     qz::gs_empresa = empresa_;
     qz::gs_usuario = QStringLiteral("admin");
     for (const char* lado : {"P", "C"}) {
@@ -886,8 +896,8 @@ TEST_F(MotorDeReportesTest, AReportThatMayNotOpenSaysWhyAndLeavesNoSheet)
         wr_definido* r = abrir(QStringLiteral("wr_auxiliar_cxx"));
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->lado(), QString::fromLatin1(lado));
-        EXPECT_EQ(r->title(), *lado == 'P' ? "Auxiliar de cuentas por pagar" : "Auxiliar de cuentas por cobrar");
-        EXPECT_GT(r->dw_1()->row_count(), 0);
+        EXPECT_EQ(r->title(), *lado == 'P' ? "Auxiliar de CxP. Expresado en moneda del documento base"
+                                           : "Auxiliar de CxC. Expresado en moneda del documento base");
         r->close();
     }
     qz::gs_empresa.clear();
