@@ -236,7 +236,9 @@ public:
     }
 
 private:
-    static constexpr size_t k_batch = 65536; // rows: the taker looks only every 20 ms or so
+    // Rows: the taker takes them while they wait, so this only covers its events and paints;
+    // each waiting row costs some 500 bytes.
+    static constexpr size_t k_batch = 16384;
     std::mutex mutex_;
     std::condition_variable room_;
     std::vector<QList<Value>> rows_;
