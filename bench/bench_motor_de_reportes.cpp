@@ -115,7 +115,7 @@ bool medir(const n_definicion_de_reporte& d, const QTemporaryDir& dir, std::int6
                 return false;
             }
             if (con_paginas) {
-                m.paginas = int(dw.paged_layout(true)->page_count());
+                m.paginas = int(dw.paged_layout()->page_count());
                 motor_y_paginas.push_back(t.elapsed() / 1000.0);
             } else {
                 motor.push_back(t.elapsed() / 1000.0);

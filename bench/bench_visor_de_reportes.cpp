@@ -57,7 +57,7 @@ double pintar_visor(rt::DataWindow& dw, QImage& hoja, QList<QList<rt::DwPrimitiv
 {
     QElapsedTimer t;
     t.start();
-    const std::unique_ptr<rt::DwLayout> layout = dw.paged_layout(false);
+    const std::unique_ptr<rt::DwLayout> layout = dw.paged_layout();
     const std::unique_ptr<rt::DwRowsContext> filas = dw.rows_context(layout.get());
     const rt::DwLayout::Paper papel = rt::DwLayout::paper(dw.definition());
     rt::DwLayout::Options opciones;
@@ -179,7 +179,7 @@ double paginar(const rt::DataWindow& dw, int* paginas)
 {
     QElapsedTimer t;
     t.start();
-    *paginas = dw.paged_layout(false)->page_count();
+    *paginas = dw.paged_layout()->page_count();
     return double(t.nsecsElapsed()) / 1e6;
 }
 

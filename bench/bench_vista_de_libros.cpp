@@ -87,7 +87,7 @@ int main(int argc, char** argv)
         const double pico = memoria_del_proceso("VmHWM");
         dw.canvas()->viewport()->removeEventFilter(&pintada);
         const int pantalla = dw.page_count();
-        const int pdf = dw.paged_layout(true)->page_count();
+        const int pdf = dw.paged_layout()->page_count();
         tr.commit();
         const double por_fila = filas > 0 ? (pico - antes) / filas : 0;
         std::printf("%-30s %8d %8.2fs %8.2fs %6.2f× %8.2fs %8.0f %5lldms %4d/%d\n", qPrintable(clase), filas,

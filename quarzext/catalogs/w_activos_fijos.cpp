@@ -15,7 +15,7 @@ w_activos_fijos::w_activos_fijos()
           .sustantivo = QStringLiteral("el activo fijo"),
           .columna_descripcion = QStringLiteral("descripcion"),
           .sin_empresa = QStringLiteral("Seleccione primero una empresa: los activos fijos son de cada empresa."),
-          .listas_de_la_empresa = {QStringLiteral("idf_grupo_de_activos_fijos")},
+          .listas_de_la_empresa = {QStringLiteral("idf_grupo_de_activos_fijos"), QStringLiteral("idf_sucursal")},
       })
 {
 }

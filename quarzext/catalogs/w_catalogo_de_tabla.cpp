@@ -5,6 +5,7 @@
 #include "dw/DwDefinition.h"
 #include "dw/view/DataWindow.h"
 #include "platform/Desktop.h"
+#include "text/f_nit_valido.h"
 #include "win/MessageBox.h"
 #include "win/Units.h"
 
@@ -86,6 +87,15 @@ void w_catalogo_de_tabla::ue_insertar()
     // The key is the program's: the user starts at the first column of his own.
     if (tabla_.llave_nueva && !tabla_.columna_1.isEmpty())
         dw_1()->set_column(tabla_.columna_1);
+}
+
+std::int32_t w_catalogo_de_tabla::dw_1_itemchanged(int fila, const QString& columna, const QString& dato)
+{
+    if (columna.compare(QLatin1String("nit"), Qt::CaseInsensitive) == 0 && !dato.trimmed().isEmpty() && !f_nit_valido(dato)) {
+        is_error_item = f_nit_no_valido(dato);
+        return 1;
+    }
+    return w_catalogo_base::dw_1_itemchanged(fila, columna, dato);
 }
 
 void w_catalogo_de_tabla::of_set_inicial(const QString& columna, const QString& valor)

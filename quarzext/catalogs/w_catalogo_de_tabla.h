@@ -37,6 +37,8 @@ public:
 protected:
     void create_controls() override;
     rt::Value open(const rt::Args&);
+    // A NIT typed into a column "nit" is checked (one stored already is shown as it is).
+    std::int32_t dw_1_itemchanged(int fila, const QString& columna, const QString& dato) override;
     // Sets a column's initial value for the rows inserted next, whatever quotes it holds.
     void of_set_inicial(const QString& columna, const QString& valor);
 

@@ -2,9 +2,11 @@
 
 #include "app/globals.h"
 #include "core/Registration.h"
+#include "db/Statement.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 
+#include <QHash>
 #include <QList>
 #include <QRegularExpression>
 
@@ -39,6 +41,7 @@ w_cuentas_contables::w_cuentas_contables()
 void w_cuentas_contables::ue_dw_recuperar()
 {
     w_catalogo_de_tabla::ue_dw_recuperar();
+    mostrar_heredados();
     is_mascara.clear();
     rt::Transaction* tr = qz::transaccion();
     if (tr && !qz::gs_empresa.isEmpty())
@@ -49,7 +52,7 @@ void w_cuentas_contables::ue_dw_recuperar()
 std::int32_t w_cuentas_contables::dw_1_itemchanged(int fila, const QString& columna, const QString& dato)
 {
     if (columna.compare(QLatin1String("cuenta"), Qt::CaseInsensitive) != 0)
-        return 0;
+        return w_catalogo_de_tabla::dw_1_itemchanged(fila, columna, dato);
     static const QRegularExpression separador(QStringLiteral("\\D"));
     const QString cuenta = dato.trimmed();
     // An emptied cell is the user's to fill again; the save asks for it.
@@ -81,6 +84,35 @@ std::int32_t w_cuentas_contables::dw_1_itemchanged(int fila, const QString& colu
     dw_1()->set_item(fila, QStringLiteral("nivel"), std::int32_t(partes.size()));
     dw_1()->set_item(fila, QStringLiteral("idf_cuenta_padre"), padre);
     return 0;
+}
+
+void w_cuentas_contables::mostrar_heredados()
+{
+    rt::Transaction* tr = qz::transaccion();
+    rt::DataWindow& dw = *dw_1();
+    if (!tr || qz::gs_empresa.isEmpty() || dw.row_count() == 0)
+        return;
+    QHash<QString, int> filas;
+    for (int r = 1; r <= dw.row_count(); ++r)
+        filas.insert(dw.get_item_string(r, u"id_cuenta_contable"), r);
+    const struct {
+        const char* sql;
+        const char* columna;
+    } heredados[] = {
+        {"SELECT id_cuenta_contable, idf_cuenta_puc FROM v_cuenta_puc WHERE idf_empresa = ? AND heredada = 'S'", "puc_heredada"},
+        {"SELECT id_cuenta_contable, clase_fde FROM v_clase_fde WHERE idf_empresa = ? AND origen IN ('A', 'T')", "fde_heredada"},
+    };
+    for (const auto& h : heredados) {
+        rt::Statement s(*tr, QString::fromLatin1(h.sql));
+        if (s.open({qz::gs_empresa}) != 0)
+            continue;
+        QList<rt::Value> f;
+        while (s.fetch(f) == 0)
+            if (const int r = filas.value(f.value(0).to_string()); r > 0)
+                dw.set_item(r, QString::fromLatin1(h.columna), f.value(1));
+    }
+    // Shown, not typed: the rows stay as retrieved.
+    dw.reset_update();
 }
 
 RT_REGISTER_CLASS(w_cuentas_contables);

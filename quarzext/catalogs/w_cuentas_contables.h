@@ -20,5 +20,10 @@ protected:
     std::int32_t dw_1_itemchanged(int fila, const QString& columna, const QString& dato) override;
 
 private:
+    // The PUC account and cash-flow class each account takes from an ancestor (the class also
+    // from its type), read once for the company: joined into the grid's query, the recursive
+    // views would be read again for every account.
+    void mostrar_heredados();
+
     QString is_mascara;
 };

@@ -12,7 +12,9 @@ w_grupos_de_activos_fijos::w_grupos_de_activos_fijos()
           .columna_2 = QStringLiteral("nombre"),
           .sustantivo = QStringLiteral("el grupo de activos fijos"),
           .columna_descripcion = QStringLiteral("nombre"),
-          .sin_empresa = QStringLiteral("Seleccione primero una empresa: los grupos de activos fijos son de cada empresa.")
+          .sin_empresa = QStringLiteral("Seleccione primero una empresa: los grupos de activos fijos son de cada empresa."),
+          .listas_de_la_empresa = {QStringLiteral("idf_cuenta_activo"), QStringLiteral("idf_cuenta_depreciacion"),
+                                   QStringLiteral("idf_cuenta_gasto")},
       })
 {
 }

@@ -1,5 +1,6 @@
 #include "processes/ImportacionDeDocumentos.h"
 
+#include "accounting/EscritorDeAplicaciones.h"
 #include "app/globals.h"
 #include "catalogs/f_nueva_llave.h"
 #include "db/Statement.h"
@@ -8,6 +9,8 @@
 
 #include <QHeaderView>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace qz {
 
@@ -48,11 +51,15 @@ QString ImportacionDeDocumentos::leer_libros(rt::Transaction& tr, const QString&
         return EscritorDeDocumentos::respuesta_de_la_base(tr);
     while (c.fetch(fila) == 0)
         libros->cuentas.insert(fila.value(0).to_string(), {fila.value(1).to_string(), fila.value(2).int_or(1) == 1});
-    rt::Statement t(tr, QStringLiteral("SELECT nombre_corto, id_tipo_de_documento FROM tipos_de_documento WHERE idf_empresa = ?"));
+    rt::Statement t(tr, QStringLiteral("SELECT nombre_corto, id_tipo_de_documento, IIF(efecto_cxx = 'B', lado_cxx, NULL) "
+                                       "FROM tipos_de_documento WHERE idf_empresa = ?"));
     if (t.open({empresa}) != 0)
         return EscritorDeDocumentos::respuesta_de_la_base(tr);
-    while (t.fetch(fila) == 0)
+    while (t.fetch(fila) == 0) {
         libros->tipos.insert(fila.value(0).to_string(), fila.value(1).to_string());
+        if (!fila.value(2).is_null())
+            libros->lados_de_credito.insert(fila.value(1).to_string(), fila.value(2).to_string());
+    }
     rt::Statement p(tr, QStringLiteral("SELECT m.id_periodo_mensual, m.nombre, a.ano, m.correlativo, m.mes, m.periodo_abierto "
                                        "FROM periodos_mensuales m JOIN periodos_anuales a ON a.id_periodo_anual = m.idf_periodo_anual "
                                        "WHERE m.idf_empresa = ?"));
@@ -93,7 +100,8 @@ QString ImportacionDeDocumentos::documentos(qsizetype n)
 }
 
 QString ImportacionDeDocumentos::escribir(rt::Transaction& tr, const QString& empresa, const Registro& registro,
-                                          Documentos& documentos, const QStringList& etiquetas, QWidget* ventana, QString* id)
+                                          Documentos& documentos, const QStringList& etiquetas, QWidget* ventana, QString* id,
+                                          const QList<Complemento>& complementos)
 {
     const auto o_nulo = [](const auto& v, bool hay) { return hay ? rt::Value(v) : rt::Value(); };
     const Totales t = totales(documentos);
@@ -123,7 +131,70 @@ QString ImportacionDeDocumentos::escribir(rt::Transaction& tr, const QString& em
                        {*id, d.id_documento_contable})
             != 0)
             return EscritorDeDocumentos::respuesta_de_la_base(tr);
+        if (i >= complementos.size())
+            continue;
+        const Complemento& c = complementos[i];
+        if ((!c.nit.isEmpty() || !c.nombre.isEmpty() || c.valor)
+            && tr.execute(QStringLiteral("UPDATE documentos_contables SET nit = ?, nombre = ?, valor = ? WHERE id_documento_contable = ?"),
+                          {o_nulo(c.nit, !c.nit.isEmpty()), o_nulo(c.nombre, !c.nombre.isEmpty()), c.valor.value_or(rt::Decimal(0)),
+                           d.id_documento_contable})
+                   != 0)
+            return EscritorDeDocumentos::respuesta_de_la_base(tr);
     }
+    for (int i = 0; i < documentos.size() && i < complementos.size(); ++i)
+        if (const QString error = aplicar(tr, documentos[i], complementos[i]); !error.isEmpty())
+            return error;
+    return {};
+}
+
+QString ImportacionDeDocumentos::aplicar(rt::Transaction& tr, const EscritorDeDocumentos::Documento& documento, const Complemento& complemento)
+{
+    if (complemento.aplicaciones.isEmpty())
+        return {};
+    // The same charge named twice for one document is one application of the sum.
+    QList<Aplicacion> sumas;
+    for (const Aplicacion& a : complemento.aplicaciones) {
+        const auto igual = std::find_if(sumas.begin(), sumas.end(), [&](const Aplicacion& s) { return s.cargo == a.cargo; });
+        if (igual == sumas.end())
+            sumas.append(a);
+        else
+            igual->valor += a.valor;
+    }
+    EscritorDeAplicaciones escritor(tr);
+    const EscritorDeAplicaciones::Credito credito{.id_documento_contable = documento.id_documento_contable,
+                                                  .idf_empresa = documento.idf_empresa,
+                                                  .idf_tipo_de_documento = documento.idf_tipo_de_documento,
+                                                  .nit = complemento.nit,
+                                                  .moneda = escritor.moneda_de_empresa(documento.idf_empresa)};
+    QString error;
+    const QList<EscritorDeAplicaciones::Cargo> cargos = escritor.cargos(credito, &error);
+    if (!error.isEmpty())
+        return error;
+    const auto de_la_linea = [](int linea, const QString& texto) {
+        return QStringLiteral("La aplicación de la línea %1: %2").arg(linea).arg(texto);
+    };
+    QList<EscritorDeAplicaciones::Aplicacion> aplicaciones;
+    for (const Aplicacion& a : std::as_const(sumas)) {
+        QList<const EscritorDeAplicaciones::Cargo*> iguales;
+        for (const EscritorDeAplicaciones::Cargo& c : cargos)
+            if (c.documento.simplified() == a.cargo)
+                iguales.append(&c);
+        if (iguales.isEmpty())
+            return de_la_linea(a.linea, QStringLiteral("«%1» no es un cargo abierto del NIT %2 en la misma empresa y lado.").arg(a.cargo, credito.nit));
+        if (iguales.size() > 1)
+            return de_la_linea(a.linea, QStringLiteral("el NIT %1 tiene %2 cargos «%3» abiertos y no se sabe a cuál se aplica.")
+                                            .arg(credito.nit)
+                                            .arg(iguales.size())
+                                            .arg(a.cargo));
+        const EscritorDeAplicaciones::Cargo& cargo = *iguales.first();
+        const rt::Decimal base = EscritorDeAplicaciones::en_moneda_del_cargo(credito, cargo, a.valor);
+        if (base > cargo.saldo)
+            return de_la_linea(a.linea, QStringLiteral("el monto aplicado a %1 (%2) excede su saldo (%3).")
+                                            .arg(a.cargo, EscritorDeDocumentos::monto(base), EscritorDeDocumentos::monto(cargo.saldo)));
+        aplicaciones.append({cargo.id_documento_contable, a.valor, false});
+    }
+    if (const QString e = escritor.escribir(credito, aplicaciones, gs_usuario); !e.isEmpty())
+        return de_la_linea(sumas.first().linea, e);
     return {};
 }
 

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QTableWidget;
 class QWidget;
 
@@ -45,6 +47,22 @@ public:
     };
     using Documentos = QList<EscritorDeDocumentos::Documento>;
 
+    // A charge a document of a file pays or credits, by the type and number it is shown with
+    // ("FACT 123"), with the line of the file that names it.
+    struct Aplicacion {
+        int linea = 0;
+        QString cargo;
+        rt::Decimal valor = 0;
+    };
+    // What a document of a file carries besides its header and lines: its party, its value and
+    // the charges it pays.
+    struct Complemento {
+        QString nit = {};
+        QString nombre = {};
+        std::optional<rt::Decimal> valor = {};
+        QList<Aplicacion> aplicaciones = {};
+    };
+
     // The company's codes a document is checked against: accounts by number, document types
     // by short name, and its periods.
     struct Libros {
@@ -62,6 +80,8 @@ public:
         };
         QHash<QString, Cuenta> cuentas;
         QHash<QString, QString> tipos;
+        // Types whose documents pay or credit charges, by key: their side, 'P' or 'C'.
+        QHash<QString, QString> lados_de_credito;
         QList<Periodo> periodos;
     };
     // "" when read, else the database's answer.
@@ -82,8 +102,14 @@ public:
     // Records the import and writes every document under it, in `tr`, showing progress over
     // `ventana` once it takes long; nothing is committed. "" when all was written, else the
     // reason (`etiquetas` name each document in it). The import's key goes to `id`.
+    // `complementos`, when given, go with the documents of the same index; their applications
+    // are written once every document is, so a payment may pay a charge of the same file.
     static QString escribir(rt::Transaction& tr, const QString& empresa, const Registro& registro, Documentos& documentos,
-                            const QStringList& etiquetas, QWidget* ventana, QString* id);
+                            const QStringList& etiquetas, QWidget* ventana, QString* id, const QList<Complemento>& complementos = {});
+
+private:
+    // Writes the applications of one written document; "" or the reason, naming the line.
+    static QString aplicar(rt::Transaction& tr, const EscritorDeDocumentos::Documento& documento, const Complemento& complemento);
 };
 
 } // namespace qz

@@ -111,4 +111,13 @@ bool LectorCsv::leer(QStringView texto, QChar sep, QList<Fila>* filas, QString* 
     return true;
 }
 
+QString LectorCsv::nombre_de_columna(const QString& texto)
+{
+    QString sin_acentos;
+    for (const QChar c : texto.trimmed().toLower().normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            sin_acentos.append(c);
+    return sin_acentos;
+}
+
 } // namespace qz

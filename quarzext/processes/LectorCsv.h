@@ -21,6 +21,8 @@ public:
     static QString decodificar(const QByteArray& bytes);
     // The separator of the header line: ";" when it has more of them than commas, else ",".
     static QChar separador(QStringView texto);
+    // A header's name as compared: trimmed, lower case and without accents ("Descripción").
+    static QString nombre_de_columna(const QString& texto);
     // The records of the text; false with the reason and the line it starts on when a quoted
     // field is left open or has text after its closing quote.
     static bool leer(QStringView texto, QChar separador, QList<Fila>* filas, QString* error, int* linea_error);

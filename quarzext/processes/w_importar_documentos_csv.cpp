@@ -5,6 +5,7 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "processes/LectorCsv.h"
+#include "text/f_nit_valido.h"
 #include "win/FileDialog.h"
 #include "win/Keyboard.h"
 #include "win/MessageBox.h"
@@ -31,20 +32,12 @@ using Falta = Importacion::Falta;
 
 const QString k_titulo = QStringLiteral("Importar documentos de un archivo CSV");
 
-enum Columna { Fecha, Tipo, Numero, Descripcion, Cuenta, Debe, Haber, Documento, Columnas };
-const std::array<QString, Columnas> k_columnas = {QStringLiteral("fecha"),  QStringLiteral("tipo"),   QStringLiteral("numero"),
-                                                  QStringLiteral("descripcion"), QStringLiteral("cuenta"), QStringLiteral("debe"),
-                                                  QStringLiteral("haber"), QStringLiteral("documento")};
-
-// A header's name as compared: trimmed, lower case and without accents ("Descripción").
-QString nombre_de_columna(const QString& texto)
-{
-    QString sin_acentos;
-    for (const QChar c : texto.trimmed().toLower().normalized(QString::NormalizationForm_D))
-        if (c.category() != QChar::Mark_NonSpacing)
-            sin_acentos.append(c);
-    return sin_acentos;
-}
+// From documento on, the columns may be left out.
+enum Columna { Fecha, Tipo, Numero, Descripcion, Cuenta, Debe, Haber, Documento, Nit, Nombre, Valor, Aplicacion, Columnas };
+const std::array<QString, Columnas> k_columnas = {
+    QStringLiteral("fecha"),     QStringLiteral("tipo"),  QStringLiteral("numero"), QStringLiteral("descripcion"), QStringLiteral("cuenta"),
+    QStringLiteral("debe"),      QStringLiteral("haber"), QStringLiteral("documento"), QStringLiteral("nit"),     QStringLiteral("nombre"),
+    QStringLiteral("valor"),     QStringLiteral("aplicacion")};
 
 QDate fecha_de(const QString& texto)
 {
@@ -76,6 +69,41 @@ bool monto_de(const QString& texto, rt::Decimal* monto)
 
 QString dma(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
+QString no_es_monto(const QString& que, const QString& texto)
+{
+    return QStringLiteral("%1 «%2» no es un monto: use solo dígitos y el punto decimal, sin separador de miles, con dos decimales a lo sumo.")
+        .arg(que, texto);
+}
+
+// The charges a line's document pays: "FACT 123=500.00", several separated by "|". The faults
+// of the text go to `faltas`.
+QList<qz::ImportacionDeDocumentos::Aplicacion> aplicaciones_de(const QString& texto, int linea, QStringList* faltas)
+{
+    static const QRegularExpression forma(QStringLiteral("^(.*\\S)\\s*=\\s*(\\S*)$"));
+    QList<qz::ImportacionDeDocumentos::Aplicacion> out;
+    for (const QString& parte : texto.split(u'|')) {
+        const QString una = parte.trimmed();
+        if (una.isEmpty())
+            continue;
+        const auto m = forma.match(una);
+        if (!m.hasMatch()) {
+            faltas->append(QStringLiteral("La aplicación «%1» no se entiende: escriba el tipo y el número del cargo, «=» y el monto "
+                                          "(FACT 123=500.00); varias, separadas por «|».")
+                               .arg(una));
+            continue;
+        }
+        const QString cargo = m.captured(1).simplified();
+        rt::Decimal valor = 0;
+        if (!monto_de(m.captured(2), &valor))
+            faltas->append(no_es_monto(QStringLiteral("El monto aplicado a %1").arg(cargo), m.captured(2)));
+        else if (valor.is_zero())
+            faltas->append(QStringLiteral("El monto aplicado a %1 es cero.").arg(cargo));
+        else
+            out.append({linea, cargo, valor});
+    }
+    return out;
+}
+
 // The lines of one document as they are gathered.
 struct Grupo {
     int linea = 0; // its first line
@@ -85,6 +113,10 @@ struct Grupo {
     QString numero;
     bool con_faltas = false;
     Escritor::Documento documento;
+    qz::ImportacionDeDocumentos::Complemento complemento = {};
+    int linea_nit = 0;
+    int linea_nombre = 0;
+    int linea_valor = 0;
 };
 
 } // namespace
@@ -126,7 +158,10 @@ void w_importar_documentos_csv::create_controls()
     columnas->addLayout(fila);
     st_resumen_ = new QLabel(widget());
     st_resumen_->setObjectName(QStringLiteral("st_resumen"));
-    st_resumen_->setText(QStringLiteral("Columnas: fecha, tipo, numero, descripcion, cuenta, debe, haber y, si se quiere, documento."));
+    st_resumen_->setText(QStringLiteral("Columnas: fecha, tipo, numero, descripcion, cuenta, debe, haber y, si se quiere, documento, "
+                                        "nit, nombre, valor y aplicacion (los cargos que paga el documento: FACT 123=500.00, "
+                                        "varios separados por «|»)."));
+    st_resumen_->setWordWrap(true);
     columnas->addWidget(st_resumen_);
     dw_errores_ = Importacion::tabla_de_faltas(widget());
     columnas->addWidget(dw_errores_, 1);
@@ -180,7 +215,7 @@ QList<Falta> w_importar_documentos_csv::preparar(Plan* plan)
     std::array<int, Columnas> donde;
     donde.fill(-1);
     for (int i = 0; i < encabezado.campos.size(); ++i) {
-        const QString nombre = nombre_de_columna(encabezado.campos[i]);
+        const QString nombre = qz::LectorCsv::nombre_de_columna(encabezado.campos[i]);
         const auto c = std::find(k_columnas.begin(), k_columnas.end(), nombre);
         if (c == k_columnas.end())
             continue;
@@ -265,15 +300,28 @@ QList<Falta> w_importar_documentos_csv::preparar(Plan* plan)
         const bool haber_bien = monto_de(campo(Haber), &haber);
         for (const auto& [bueno, columna] : {std::pair{debe_bien, Debe}, std::pair{haber_bien, Haber}})
             if (!bueno)
-                mal(QStringLiteral("El %1 «%2» no es un monto: use solo dígitos y el punto decimal, sin separador de miles, "
-                                   "con dos decimales a lo sumo.")
-                        .arg(k_columnas[columna], campo(columna)));
+                mal(no_es_monto(QStringLiteral("El ") + k_columnas[columna], campo(columna)));
         if (debe_bien && haber_bien) {
             if (!debe.is_zero() && !haber.is_zero())
                 mal(QStringLiteral("La línea tiene monto en el debe y en el haber: cada línea va a un solo lado."));
             else if (debe.is_zero() && haber.is_zero())
                 mal(QStringLiteral("La línea no tiene monto ni en el debe ni en el haber."));
         }
+
+        const QString nit = campo(Nit);
+        if (!nit.isEmpty() && (nit.size() > 20 || !f_nit_valido(nit)))
+            mal(f_nit_no_valido(nit));
+        const QString nombre_tercero = campo(Nombre);
+        if (nombre_tercero.size() > 200)
+            mal(QStringLiteral("El nombre pasa de 200 caracteres."));
+        rt::Decimal valor = 0;
+        const bool con_valor = !campo(Valor).isEmpty();
+        if (con_valor && !monto_de(campo(Valor), &valor))
+            mal(no_es_monto(QStringLiteral("El valor"), campo(Valor)));
+        QStringList faltas_de_aplicacion;
+        const QList<Importacion::Aplicacion> aplicaciones = aplicaciones_de(campo(Aplicacion), n, &faltas_de_aplicacion);
+        for (const QString& t : std::as_const(faltas_de_aplicacion))
+            mal(t);
 
         // Its document: by the documento column, else by type, number and date.
         QString llave;
@@ -309,6 +357,27 @@ QList<Falta> w_importar_documentos_csv::preparar(Plan* plan)
         Grupo& grupo = grupos[*g];
         if (con_documento && (grupo.fecha != fecha || grupo.tipo != tipo || grupo.numero != numero))
             mal(QStringLiteral("La fecha, el tipo o el número no son los de la línea %1, del mismo documento %2.").arg(grupo.linea).arg(nombre));
+        // The party and the value may be on any line of the document; where more than one
+        // line gives them, they agree.
+        const auto una_vez = [&](const QString& dado, QString* del_grupo, int* linea, const QString& que) {
+            if (dado.isEmpty())
+                return;
+            if (*linea == 0) {
+                *del_grupo = dado;
+                *linea = n;
+            } else if (*del_grupo != dado) {
+                mal(QStringLiteral("%1 «%2» no es el de la línea %3, del mismo documento %4.").arg(que, dado).arg(*linea).arg(nombre));
+            }
+        };
+        una_vez(nit, &grupo.complemento.nit, &grupo.linea_nit, QStringLiteral("El NIT"));
+        una_vez(nombre_tercero, &grupo.complemento.nombre, &grupo.linea_nombre, QStringLiteral("El nombre"));
+        if (con_valor && monto_de(campo(Valor), &valor)) {
+            QString texto_valor = grupo.complemento.valor ? Escritor::monto(*grupo.complemento.valor) : QString();
+            una_vez(Escritor::monto(valor), &texto_valor, &grupo.linea_valor, QStringLiteral("El valor"));
+            if (!grupo.complemento.valor)
+                grupo.complemento.valor = valor;
+        }
+        grupo.complemento.aplicaciones += aplicaciones;
         if (!bien) {
             grupo.con_faltas = true;
             continue;
@@ -317,6 +386,15 @@ QList<Falta> w_importar_documentos_csv::preparar(Plan* plan)
     }
 
     for (const Grupo& g : std::as_const(grupos)) {
+        // Applications need a type that pays or credits charges and a party to find them by.
+        if (!g.complemento.aplicaciones.isEmpty() && !g.documento.idf_tipo_de_documento.isEmpty()) {
+            const int linea = g.complemento.aplicaciones.first().linea;
+            if (!libros.lados_de_credito.contains(g.documento.idf_tipo_de_documento))
+                faltas.append({linea, QStringLiteral("Los documentos de tipo «%1» no pagan ni acreditan cargos: no llevan aplicaciones.")
+                                          .arg(g.tipo)});
+            else if (g.complemento.nit.isEmpty())
+                faltas.append({linea, QStringLiteral("El documento %1 aplica a cargos y no tiene NIT: escríbalo en la columna nit.").arg(g.nombre)});
+        }
         if (g.con_faltas || sin_documento)
             continue;
         const Importacion::Totales t = Importacion::totales({g.documento});
@@ -330,6 +408,7 @@ QList<Falta> w_importar_documentos_csv::preparar(Plan* plan)
     }
     for (const Grupo& g : std::as_const(grupos)) {
         plan->documentos.append(g.documento);
+        plan->complementos.append(g.complemento);
         plan->etiquetas.append(QStringLiteral("El documento %1 de la línea %2").arg(g.nombre, QString::number(g.linea)));
     }
     return {};
@@ -388,7 +467,7 @@ QString w_importar_documentos_csv::of_importar()
 
     const Importacion::Registro registro{.tipo = Importacion::k_csv, .archivo = sle_archivo_->text().trimmed(), .sha256 = plan.sha256};
     QString id;
-    QString error = Importacion::escribir(*tr, guardia_.empresa(), registro, plan.documentos, plan.etiquetas, widget(), &id);
+    QString error = Importacion::escribir(*tr, guardia_.empresa(), registro, plan.documentos, plan.etiquetas, widget(), &id, plan.complementos);
     if (error.isEmpty() && tr->commit() != 0)
         error = Escritor::respuesta_de_la_base(*tr);
     if (!error.isEmpty()) {

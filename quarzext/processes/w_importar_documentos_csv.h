@@ -15,7 +15,9 @@ class QTableWidget;
 // Documents from a CSV file, one line of the file a line of a document. The columns are found
 // by name (fecha, tipo, numero, descripcion, cuenta, debe, haber and, to group the lines, an
 // optional documento); without documento, lines of the same type, number and date make one
-// document. Everything is checked before anything is written, and every fault is listed with
+// document. Optional columns nit, nombre and valor give the document's party and value, and
+// aplicacion the charges of that party a payment or credit pays ("FACT 123=500.00", several
+// separated by "|"), applied in the same transaction once every document is written. Everything is checked before anything is written, and every fault is listed with
 // its line; the documents are then written in one transaction under one recorded import.
 class w_importar_documentos_csv : public rt::Window {
 public:
@@ -38,6 +40,7 @@ protected:
 private:
     struct Plan {
         qz::ImportacionDeDocumentos::Documentos documentos;
+        QList<qz::ImportacionDeDocumentos::Complemento> complementos;
         QStringList etiquetas;
         QString sha256;
     };

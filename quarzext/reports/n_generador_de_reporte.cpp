@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QMap>
 
+#include <algorithm>
 #include <cmath>
 
 const QString n_generador_de_reporte::k_sin_datos = QStringLiteral("Sin datos para los parámetros elegidos.");
@@ -96,7 +97,12 @@ struct Visible {
     int x = 0;
     int ancho = 0;
     bool ajustar = false;
+    QString sangria = {}; // the row's level, as an expression
+    QString encima = {};  // a cross-tab's heading over its measures
 };
+
+// Each level past the first moves a name this far right.
+constexpr int k_paso_de_sangria = 60;
 
 void poner(QJsonObject& o, const Visible& v)
 {
@@ -188,31 +194,51 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
         visibles.last().ancho = ancho;
         partes += ancho;
     };
+    const auto columna_de = [&d](const QString& nombre) -> const n_definicion_de_reporte::Columna* {
+        for (const auto& c : d.columnas)
+            if (c.nombre == nombre)
+                return &c;
+        return nullptr;
+    };
     if (d.cruzado) {
-        // The row keys as the definition lays them out, then one column per heading and the total.
+        // The row keys as the definition lays them out, then the measures of each heading, and
+        // those of the total.
         for (const auto& c : d.columnas)
             if (d.cruzado->filas.contains(c.nombre)) {
                 columnas.append(columna(c.nombre, c.tipo));
+                // A key without a title (the group's, shown in its header) stays out of sight.
+                if (c.titulo.isEmpty())
+                    continue;
                 sumar_visible(Visible{c.nombre, c.titulo, c.formato, false, false, c.nombre, {}, {}}, c.ancho);
                 visibles.last().ajustar = c.ajustar_texto;
+                visibles.last().sangria = c.sangria;
             }
-        const auto* valor = [&]() -> const n_definicion_de_reporte::Columna* {
-            for (const auto& c : d.columnas)
-                if (c.nombre == d.cruzado->valor)
-                    return &c;
-            return nullptr;
-        }();
-        const QString tipo = valor ? valor->tipo : QStringLiteral("decimal(2)");
-        const QString formato = valor && !valor->formato.isEmpty() ? valor->formato : QStringLiteral("#,##0.00");
-        const int ancho = valor ? valor->ancho : 8;
-        for (int k = 0; k <= cruzadas.size(); ++k) {
+        const auto& medidas = d.cruzado->medidas;
+        const int por_encabezado = int(medidas.size());
+        const int hasta = int(cruzadas.size()) + (d.cruzado->total ? 1 : 0);
+        for (int k = 0; k < hasta; ++k) {
             const bool total = k == cruzadas.size();
-            const QString nombre = total ? QStringLiteral("total") : QStringLiteral("c_%1").arg(k + 1);
-            columnas.append(columna(nombre, tipo));
-            sumar_visible(Visible{nombre, total ? QStringLiteral("Total") : cruzadas[k], formato, true, true, nombre, {}, {}},
-                          ancho);
+            const QString encima = total ? QStringLiteral("Total") : cruzadas[k];
+            for (int j = 0; j < por_encabezado; ++j) {
+                const auto& medida = medidas[j];
+                const auto* base = columna_de(medida.es_porcentaje() ? QString() : medida.formula.isEmpty() ? medida.nombre
+                                                                                                  : medida.formula.first().nombre);
+                const QString tipo = base && !medida.es_porcentaje() ? base->tipo : QStringLiteral("decimal(4)");
+                const QString formato = base && !base->formato.isEmpty() && !medida.es_porcentaje() ? base->formato
+                                                                                               : QStringLiteral("#,##0.00");
+                const QString nombre = n_generador_de_reporte::columna_cruzada(k, j, por_encabezado, int(cruzadas.size()));
+                columnas.append(columna(nombre, tipo));
+                const QString titulo = por_encabezado == 1 ? encima : medida.titulo;
+                sumar_visible(Visible{nombre, titulo, formato, true, true, nombre, {}, {}},
+                              medida.ancho > 0 ? medida.ancho : medida.es_porcentaje() ? 7 : base ? base->ancho : 8);
+                if (por_encabezado > 1)
+                    visibles.last().encima = encima;
+            }
         }
     } else {
+        // The retrieved columns; in a statement each amount is followed by its percentage of
+        // the base, and the rows the engine computes carry a mark.
+        const bool porcentajes = d.secciones && !d.secciones->base.isEmpty();
         for (const auto& c : d.columnas) {
             if (c.expresion.isEmpty() && c.barra.isEmpty())
                 columnas.append(columna(c.nombre, c.tipo));
@@ -221,8 +247,19 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
                                       c.expresion, c.barra},
                               c.ancho);
                 visibles.last().ajustar = c.ajustar_texto;
+                visibles.last().sangria = c.sangria;
+            }
+            if (porcentajes && d.secciones->montos.contains(c.nombre)) {
+                const QString nombre = c.nombre + QStringLiteral("_pct");
+                columnas.append(columna(nombre, QStringLiteral("decimal(4)")));
+                if (!c.titulo.isEmpty())
+                    sumar_visible(Visible{nombre, d.secciones->titulo_porcentaje, QStringLiteral("#,##0.00"), true, false,
+                                          nombre, {}, {}},
+                                  d.secciones->ancho_porcentaje);
             }
         }
+        if (d.secciones)
+            columnas.append(columna(QStringLiteral("fila_calculada"), QStringLiteral("long")));
     }
     // Widths in proportion to the shares, so that the columns fill the page.
     int x = 0;
@@ -256,7 +293,22 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
     }
     hoja.texto(QStringLiteral("t_parametros"), QStringLiteral("header"), 0, 40 + 3 * h, ancho, e.parametros)
         .insert(QStringLiteral("alignment"), QStringLiteral("2"));
-    const int y_titulos = 56 + 4 * h;
+    const bool hay_encima = std::any_of(visibles.begin(), visibles.end(), [](const Visible& v) { return !v.encima.isEmpty(); });
+    const int y_titulos = 56 + (hay_encima ? 5 : 4) * h;
+    // A cross-tab's heading spans the measures under it.
+    for (int i = 0; i < visibles.size();) {
+        int fin = i;
+        while (fin + 1 < visibles.size() && !visibles[i].encima.isEmpty() && visibles[fin + 1].encima == visibles[i].encima)
+            ++fin;
+        if (!visibles[i].encima.isEmpty()) {
+            QJsonObject& t = hoja.texto(visibles[i].nombre + QStringLiteral("_e"), QStringLiteral("header"), visibles[i].x,
+                                        y_titulos - h, visibles[fin].x + visibles[fin].ancho - visibles[i].x,
+                                        visibles[i].encima);
+            t.insert(QStringLiteral("font.weight"), QStringLiteral("700"));
+            t.insert(QStringLiteral("alignment"), QStringLiteral("2"));
+        }
+        i = fin + 1;
+    }
     for (const Visible& v : visibles) {
         QJsonObject& t = hoja.texto(v.nombre + QStringLiteral("_t"), QStringLiteral("header"), v.x, y_titulos, v.ancho,
                                     v.titulo);
@@ -282,7 +334,11 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
     }
     const int alto_encabezado = y_titulos + h + 16;
 
-    // The detail.
+    // The detail; rows the definition names in bold (and the statement's computed rows).
+    QString negrita = d.negrita;
+    if (d.secciones)
+        negrita = negrita.isEmpty() ? QStringLiteral("fila_calculada = 1")
+                                    : QStringLiteral("(%1) or fila_calculada = 1").arg(negrita);
     for (const Visible& v : visibles) {
         if (!v.barra.isEmpty()) {
             barra(hoja.agregar("rectangle", v.nombre, QStringLiteral("detail"), v.x, 8, v.ancho, h - 16), v.barra);
@@ -294,6 +350,15 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
             // The row grows to the wrapped text's lines; the other columns stay on its first.
             if (v.ajustar)
                 o.insert(QStringLiteral("height.autosize"), QStringLiteral("yes"));
+            if (!negrita.isEmpty())
+                o.insert(QStringLiteral("font.weight"), QStringLiteral("400\tif(%1, 700, 400)").arg(negrita));
+            if (!v.sangria.isEmpty()) {
+                const QString corrida = QStringLiteral("if(isnull(%1), 0, if(%1 > 1, (%1 - 1) * %2, 0))")
+                                            .arg(QStringLiteral("(") + v.sangria + u')')
+                                            .arg(k_paso_de_sangria);
+                o.insert(QStringLiteral("x"), QStringLiteral("%1\t%1 + %2").arg(v.x).arg(corrida));
+                o.insert(QStringLiteral("width"), QStringLiteral("%1\t%1 - %2").arg(v.ancho).arg(corrida));
+            }
         }
     }
     // What a sum adds: the rows the definition names, or all.
@@ -320,9 +385,16 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
     for (int g = 0; g < d.grupos.size(); ++g) {
         const auto& grupo = d.grupos[g];
         const QString n = QString::number(g + 1);
-        grupos.append(QJsonObject{{QStringLiteral("by"), QJsonArray::fromStringList(grupo.por)},
-                                  {QStringLiteral("header.height"), grupo.encabezado.isEmpty() ? 0 : h + 16},
-                                  {QStringLiteral("trailer.height"), h + 24}});
+        QJsonObject nivel{{QStringLiteral("by"), QJsonArray::fromStringList(grupo.por)},
+                          {QStringLiteral("header.height"), grupo.encabezado.isEmpty() ? 0 : h + 16},
+                          {QStringLiteral("trailer.height"), h + 24}};
+        if (grupo.pagina_nueva) {
+            nivel.insert(QStringLiteral("newpage"), QStringLiteral("yes"));
+            nivel.insert(QStringLiteral("header.repeat"), QStringLiteral("yes"));
+        }
+        if (grupo.numerar_por_grupo)
+            nivel.insert(QStringLiteral("resetpagecount"), QStringLiteral("yes"));
+        grupos.append(nivel);
         if (!grupo.encabezado.isEmpty())
             hoja.calculo(QStringLiteral("compute_grupo_") + n, QStringLiteral("header.") + n, 0, 8, ancho, grupo.encabezado)
                 .insert(QStringLiteral("font.weight"), QStringLiteral("700"));
@@ -372,16 +444,66 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
                   {QStringLiteral("bands"), bandas},
                   {QStringLiteral("groups"), grupos},
                   {QStringLiteral("objects"), hoja.lista()}};
-    if (!d.cruzado)
+    if (!d.cruzado && !d.secciones)
         o.insert(QStringLiteral("table"),
                  QJsonObject{{QStringLiteral("select"), d.sql}, {QStringLiteral("arguments"), argumentos(d)}});
-    return definir(o, d.clase, error);
+    auto def = definir(o, d.clase, error);
+    if (!def)
+        return def;
+    // The definition's expressions, each named by its key, must hold on these columns.
+    QList<QPair<QString, QString>> expresiones;
+    if (!d.negrita.isEmpty())
+        expresiones << qMakePair(QStringLiteral("negrita"), d.negrita);
+    if (!d.filas_de_total.isEmpty())
+        expresiones << qMakePair(QStringLiteral("filas_de_total"), d.filas_de_total);
+    for (const auto& c : d.columnas) {
+        if (!c.sangria.isEmpty())
+            expresiones << qMakePair(QStringLiteral("sangria» de «") + c.nombre, c.sangria);
+        if (!c.expresion.isEmpty() && !c.titulo.isEmpty())
+            expresiones << qMakePair(QStringLiteral("expresion» de «") + c.nombre, c.expresion);
+    }
+    for (const auto& g : d.grupos)
+        for (const QString& texto_de_grupo : {g.encabezado, g.pie})
+            if (!texto_de_grupo.isEmpty())
+                expresiones << qMakePair(QStringLiteral("grupos"), texto_de_grupo);
+    for (const auto& [llave, texto] : expresiones) {
+        QString problema;
+        const QString envuelta = llave == u"grupos" ? texto : QStringLiteral("if(isnull(%1), 0, 0)").arg(texto);
+        if (!def->property_expression(envuelta, &problema)) {
+            if (error)
+                *error = QStringLiteral("«%1»: «%2» no se entiende: %3").arg(d.clase, llave, problema);
+            return {};
+        }
+    }
+    return def;
 }
 
+QString n_generador_de_reporte::columna_cruzada(int encabezado, int medida, int medidas, int encabezados)
+{
+    const bool total = encabezado == encabezados;
+    if (medidas == 1)
+        return total ? QStringLiteral("total") : QStringLiteral("c_%1").arg(encabezado + 1);
+    return total ? QStringLiteral("total_%1").arg(medida + 1) : QStringLiteral("c_%1_%2").arg(encabezado + 1).arg(medida + 1);
+}
+
+namespace {
+
+// A percentage kept to four places; none of a zero base.
+rt::Decimal porcentaje(const rt::Decimal& valor, const rt::Decimal& base)
+{
+    return base.is_zero() ? rt::Decimal(0) : (valor * rt::Decimal(100) / base).round(4);
+}
+
+} // namespace
+
 n_generador_de_reporte::Giro n_generador_de_reporte::girar(const rt::DataStore& origen,
-                                                         const n_definicion_de_reporte::Cruzado& c)
+                                                         const n_definicion_de_reporte::Cruzado& c, const QString& grupo)
 {
     Giro g;
+    QList<n_definicion_de_reporte::Medida> medidas = c.medidas;
+    if (medidas.isEmpty())
+        medidas << n_definicion_de_reporte::Medida{c.valor, QString(), {}, {}, {}};
+    const int m = int(medidas.size());
     // Numbers order as numbers: 9 before 10.
     const auto clave_de_orden = [](const rt::Value& v) {
         const auto n = v.to_decimal();
@@ -397,7 +519,9 @@ n_generador_de_reporte::Giro n_generador_de_reporte::girar(const rt::DataStore& 
         return g;
     }
     const QStringList ordenes = encabezados.keys();
+    const int n = int(ordenes.size());
     g.encabezados = encabezados.values();
+    g.medidas = m;
     QHash<QString, int> indice;
     for (int r = 1; r <= origen.row_count(); ++r) {
         QStringList partes;
@@ -411,12 +535,129 @@ n_generador_de_reporte::Giro n_generador_de_reporte::girar(const rt::DataStore& 
         if (it == indice.end()) {
             it = indice.insert(clave, int(g.claves.size()));
             g.claves << claves;
-            g.valores << QList<rt::Decimal>(ordenes.size() + 1, rt::Decimal(0));
+            g.valores << QList<rt::Decimal>((n + 1) * m, rt::Decimal(0));
         }
         const int columna = int(ordenes.indexOf(clave_de_orden(origen.get_item(r, c.orden))));
-        const rt::Decimal v = origen.get_item_decimal(r, c.valor).value_or(rt::Decimal(0));
-        g.valores[*it][columna] += v;
-        g.valores[*it].last() += v;
+        for (int j = 0; j < m; ++j) {
+            if (!medidas[j].formula.isEmpty() || medidas[j].es_porcentaje())
+                continue;
+            const rt::Decimal v = origen.get_item_decimal(r, medidas[j].nombre).value_or(rt::Decimal(0));
+            g.valores[*it][columna * m + j] += v;
+            g.valores[*it][n * m + j] += v;
+        }
+    }
+    // Computed measures from those before them, in every column and the total.
+    const auto indice_de = [&](const QString& nombre) {
+        for (int j = 0; j < m; ++j)
+            if (medidas[j].nombre == nombre)
+                return j;
+        return -1;
+    };
+    for (auto& fila : g.valores)
+        for (int k = 0; k <= n; ++k)
+            for (int j = 0; j < m; ++j)
+                if (!medidas[j].formula.isEmpty()) {
+                    rt::Decimal v(0);
+                    for (const auto& t : medidas[j].formula)
+                        v = t.signo > 0 ? v + fila[k * m + indice_de(t.nombre)] : v - fila[k * m + indice_de(t.nombre)];
+                    fila[k * m + j] = v;
+                }
+    // Percentages over the base group's subtotal in each column, or over the column's total.
+    const int columna_de_grupo = int(c.filas.indexOf(grupo));
+    for (int j = 0; j < m; ++j) {
+        if (!medidas[j].es_porcentaje())
+            continue;
+        const int de = indice_de(medidas[j].porcentaje_de);
+        QList<rt::Decimal> bases((n + 1), rt::Decimal(0));
+        for (int f = 0; f < g.valores.size(); ++f) {
+            if (!medidas[j].base.isEmpty() &&
+                (columna_de_grupo < 0 || g.claves[f][columna_de_grupo].to_string().trimmed() != medidas[j].base))
+                continue;
+            for (int k = 0; k <= n; ++k)
+                bases[k] += g.valores[f][k * m + de];
+        }
+        for (auto& fila : g.valores)
+            for (int k = 0; k <= n; ++k)
+                fila[k * m + j] = porcentaje(fila[k * m + de], bases[k]);
     }
     return g;
+}
+
+QString n_generador_de_reporte::seccionar(const rt::DataStore& origen, const n_definicion_de_reporte& d,
+                                          rt::DataStore& destino)
+{
+    const auto& s = *d.secciones;
+    // The sections' sums, then the computed rows' values from them, in the definition's order.
+    QHash<QString, QList<rt::Decimal>> sumas;
+    const QList<rt::Decimal> ceros(s.montos.size(), rt::Decimal(0));
+    const auto montos_de = [&](int r) {
+        QList<rt::Decimal> v;
+        for (const QString& m : s.montos)
+            v << origen.get_item_decimal(r, m).value_or(rt::Decimal(0));
+        return v;
+    };
+    for (int r = 1; r <= origen.row_count(); ++r) {
+        auto& suma = sumas[origen.get_item_string(r, s.columna).trimmed()];
+        if (suma.isEmpty())
+            suma = ceros;
+        const auto v = montos_de(r);
+        for (int i = 0; i < v.size(); ++i)
+            suma[i] += v[i];
+    }
+    QList<QList<rt::Decimal>> calculadas;
+    for (const auto& f : s.filas) {
+        QList<rt::Decimal> v = ceros;
+        for (const auto& t : f.formula) {
+            const QList<rt::Decimal> de = sumas.value(t.nombre, ceros);
+            for (int i = 0; i < v.size(); ++i)
+                v[i] = t.signo > 0 ? v[i] + de[i] : v[i] - de[i];
+        }
+        calculadas << v;
+        if (!f.nombre.isEmpty())
+            sumas.insert(f.nombre, v);
+    }
+    const QList<rt::Decimal> base = s.base.isEmpty() ? ceros : sumas.value(s.base, ceros);
+    const auto poner_montos = [&](int fila, const QList<rt::Decimal>& v) {
+        for (int i = 0; i < v.size(); ++i) {
+            destino.set_item(fila, s.montos[i], rt::Value(v[i]));
+            if (!s.base.isEmpty())
+                destino.set_item(fila, s.montos[i] + QStringLiteral("_pct"), rt::Value(porcentaje(v[i], base[i])));
+        }
+    };
+    // A section's computed rows follow its last row; those of sections without rows come in
+    // where the sections' order puts them.
+    QList<bool> puestas(s.filas.size(), false);
+    const auto poner_calculadas = [&](qsizetype hasta) {
+        for (int i = 0; i < s.filas.size(); ++i)
+            if (!puestas[i] && s.valores.indexOf(s.filas[i].despues_de) <= hasta) {
+                puestas[i] = true;
+                const int f = destino.insert_row(0);
+                destino.set_item(f, s.columna, rt::Value(s.filas[i].despues_de));
+                destino.set_item(f, s.texto, rt::Value(s.filas[i].texto));
+                destino.set_item(f, u"fila_calculada", rt::Value(std::int32_t(1)));
+                poner_montos(f, calculadas[i]);
+            }
+    };
+    QStringList retrieved;
+    for (const auto& c : d.columnas)
+        if (c.expresion.isEmpty() && c.barra.isEmpty())
+            retrieved << c.nombre;
+    for (int r = 1; r <= origen.row_count(); ++r) {
+        const QString seccion = origen.get_item_string(r, s.columna).trimmed();
+        const qsizetype orden = s.valores.indexOf(seccion);
+        if (orden > 0)
+            poner_calculadas(orden - 1);
+        const int f = destino.insert_row(0);
+        if (f < 1)
+            return QStringLiteral("No se pudo armar el reporte.");
+        for (const QString& c : retrieved)
+            destino.set_item(f, c, origen.get_item(r, c));
+        destino.set_item(f, u"fila_calculada", rt::Value(std::int32_t(0)));
+        poner_montos(f, montos_de(r));
+        if (r == origen.row_count() || origen.get_item_string(r + 1, s.columna).trimmed() != seccion)
+            poner_calculadas(orden);
+    }
+    poner_calculadas(s.valores.size());
+    destino.reset_update();
+    return QString();
 }

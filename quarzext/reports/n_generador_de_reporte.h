@@ -43,13 +43,25 @@ public:
     // A cross-tab's rows turned: a data column per value of the column key, in the order key's
     // order, and one row per row key in the order they first come; each row's cells and, last,
     // its total. More than k_maximo_de_columnas columns leave `error` saying so.
+    // With several measures a row holds, for each heading and then the total, one cell per
+    // measure (retrieved, computed from those before, or a percentage of a base): cell
+    // k * medidas + j. A percentage's base is the subtotal of the rows whose `grupo` column
+    // holds its `base`, or the column's total.
     struct Giro {
         QStringList encabezados;
         QList<rt::Args> claves;
         QList<QList<rt::Decimal>> valores;
+        int medidas = 1;
         QString error;
     };
-    static Giro girar(const rt::DataStore& origen, const n_definicion_de_reporte::Cruzado& c);
-    // The definition that retrieves a cross-tab's rows before they are turned.
+    static Giro girar(const rt::DataStore& origen, const n_definicion_de_reporte::Cruzado& c,
+                      const QString& grupo = QString());
+    // The name of a cross-tab's data column: heading k (the total after the last), measure j.
+    static QString columna_cruzada(int encabezado, int medida, int medidas, int encabezados);
+    // A statement's rows into `destino` (laid out by generar): the retrieved rows in their order,
+    // each amount with its percentage of the base, and after the last row of a section the
+    // rows computed from the sections' sums. "" or what went wrong.
+    static QString seccionar(const rt::DataStore& origen, const n_definicion_de_reporte& d, rt::DataStore& destino);
+    // The definition that retrieves a cross-tab's or a statement's rows before the engine lays them out.
     static std::shared_ptr<rt::DwDefinition> generar_origen(const n_definicion_de_reporte& d, QString* error = nullptr);
 };

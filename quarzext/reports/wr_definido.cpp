@@ -9,6 +9,8 @@
 #include "dw/view/DataWindow.h"
 #include "dw/view/DwCodeTable.h"
 #include "reports/f_pedir_parametros.h"
+#include "reports/n_archivo_de_reporte.h"
+#include "services/f_derechos_en_menu.h"
 #include "services/n_parametros_de_reportes.h"
 #include "win/MessageBox.h"
 
@@ -79,10 +81,23 @@ bool mayor(const rt::Value& a, const rt::Value& b)
     return a.to_string() > b.to_string();
 }
 
-bool es_administrador(const QString& usuario)
+// The name of the period or fiscal year `antes` places before the one given ("" when there is none).
+QString nombre_anterior(const QString& columna, const rt::Value& v, int antes)
 {
-    return usuario.compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0 ||
-           usuario.compare(QLatin1String("administrador"), Qt::CaseInsensitive) == 0;
+    rt::Transaction* tr = qz::transaccion();
+    rt::Value nombre;
+    if (!tr)
+        return QString();
+    if (columna == u"ano")
+        tr->select_into(QStringLiteral("SELECT a.nombre FROM periodos_anuales a JOIN periodos_anuales b ON b.idf_empresa = "
+                                       "a.idf_empresa AND a.ano = b.ano - ? WHERE b.id_periodo_anual = ?"),
+                        {rt::Value(std::int32_t(antes)), v}, {nombre});
+    else
+        tr->select_into(QStringLiteral("SELECT p.nombre FROM v_periodos_ordenados p JOIN v_periodos_ordenados b ON "
+                                       "b.idf_empresa = p.idf_empresa AND p.orden < b.orden WHERE b.id_periodo_mensual = ? "
+                                       "ORDER BY p.orden DESC ROWS ? TO ?"),
+                        {v, rt::Value(std::int32_t(antes)), rt::Value(std::int32_t(antes))}, {nombre});
+    return nombre.is_null() ? QString() : nombre.to_string().trimmed();
 }
 
 void avisar(const QString& texto) { rt::message_box(QStringLiteral("Alerta"), texto, rt::Icon::Exclamation); }
@@ -114,7 +129,7 @@ rt::Value wr_definido::ue_preopen(const rt::Args&)
     const n_definicion_de_reporte* d = definicion_ ? &*definicion_ : nullptr;
     // The side code is read before anything else can overwrite the message object.
     if (d && d->lado)
-        is_lado = mensaje.string_parm.trimmed().toUpper();
+        is_lado = d->lado_fijo.isEmpty() ? mensaje.string_parm.trimmed().toUpper() : d->lado_fijo;
     QString problema;
     if (!d)
         problema = QStringLiteral("Este reporte no está disponible.");
@@ -122,7 +137,8 @@ rt::Value wr_definido::ue_preopen(const rt::Args&)
         problema = QStringLiteral("Debe seleccionar una empresa para ver este reporte.");
     else if (d->lado && is_lado != u"P" && is_lado != u"C")
         problema = QStringLiteral("Este reporte debe abrirse desde Cuentas por pagar o Cuentas por cobrar");
-    else if (d->administrador && !es_administrador(qz::gs_usuario))
+    // The rights rule of the administration menus: admin, or right code 9 on the open company.
+    else if (d->administrador && !qz_rutina_permitida(QStringLiteral("of_habilitar_administracion")))
         problema = QStringLiteral("Este reporte es solo para el administrador");
     if (!problema.isEmpty()) {
         avisar(problema);
@@ -133,7 +149,8 @@ rt::Value wr_definido::ue_preopen(const rt::Args&)
         valores_ = *g_valores_al_abrir;
         valores_dados_ = true;
     }
-    set_title(is_lado == u"P" ? d->titulo_p : is_lado == u"C" ? d->titulo_c : d->titulo);
+    titulo_ = is_lado == u"P" ? d->titulo_p : is_lado == u"C" ? d->titulo_c : d->titulo;
+    set_title(con_valores(titulo_, *d, {}));
     // An empty layout until the first retrieve, so that the viewer finds its line.
     if (auto def = n_generador_de_reporte::generar(*d, {}))
         dw_1()->create(def);
@@ -167,7 +184,7 @@ rt::Value wr_definido::ue_pedir_parametros(const rt::Args&)
         avisar(problema);
     }
     n_parametros_de_reportes conjunto;
-    conjunto.of_set_titulo(title());
+    conjunto.of_set_titulo(con_valores(titulo_, d, {}));
     for (const auto& p : d.parametros) {
         const QString inicial = valores_.contains(p.columna) ? valor_en_texto(valores_.value(p.columna)) : p.inicial;
         conjunto.of_agregar_parametro(p.columna, inicial, p.etiqueta,
@@ -235,13 +252,33 @@ rt::Args wr_definido::argumentos(const n_definicion_de_reporte& d, const QHash<Q
         if (valores.contains(nombre))
             args << valores.value(nombre);
         else if (nombre == u"empresa")
-            args << rt::Value(qz::gs_empresa);
+            args << (qz::gs_empresa.isEmpty() && d.empresa_opcional ? rt::Value() : rt::Value(qz::gs_empresa));
         else if (nombre == u"lado")
             args << rt::Value(lado);
         else
             args << rt::Value(qz::gs_usuario);
     }
     return args;
+}
+
+QString wr_definido::con_valores(const QString& texto, const n_definicion_de_reporte& d,
+                                 const QHash<QString, rt::Value>& valores)
+{
+    const auto marcadores = n_definicion_de_reporte::marcadores(texto);
+    if (marcadores.isEmpty())
+        return texto;
+    QString out = texto;
+    for (const auto& [columna, antes] : marcadores) {
+        const rt::Value v = valores.value(columna);
+        QString nombre;
+        if (!vacio(v)) {
+            const auto* p = d.parametro(columna);
+            const auto de_la_lista = p ? rt::DwCodeTable(p->lista).display_of(v) : std::nullopt;
+            nombre = antes > 0 ? nombre_anterior(columna, v, antes) : de_la_lista ? *de_la_lista : nombre_de_llave(columna, v);
+        }
+        out.replace(antes > 0 ? QStringLiteral("{%1-%2}").arg(columna).arg(antes) : QStringLiteral("{%1}").arg(columna), nombre);
+    }
+    return out.simplified();
 }
 
 QString wr_definido::en_palabras(const n_definicion_de_reporte& d, const QHash<QString, rt::Value>& valores)
@@ -260,16 +297,40 @@ QString wr_definido::en_palabras(const n_definicion_de_reporte& d, const QHash<Q
 
 bool wr_definido::ejecutar()
 {
-    const n_definicion_de_reporte& d = *definicion_;
+    // Headings that name parameters take the values given this time.
+    n_definicion_de_reporte d = *definicion_;
+    // A heading whose period or year does not exist shows a dash: the column stays in sight.
+    const auto encabezado = [&](const QString& t) {
+        const QString v = con_valores(t, d, valores_);
+        return v.isEmpty() && !t.isEmpty() ? QStringLiteral("—") : v;
+    };
+    for (auto& c : d.columnas)
+        c.titulo = encabezado(c.titulo);
+    if (d.cruzado)
+        for (auto& m : d.cruzado->medidas)
+            m.titulo = encabezado(m.titulo);
+    set_title(con_valores(titulo_, d, valores_));
     n_generador_de_reporte::Encabezado e;
-    e.empresa = d.empresa ? qz::gs_nombre_empresa : QStringLiteral("Todas las empresas");
-    e.nit = d.empresa ? qz::gs_nit_empresa : QString();
+    const bool con_empresa = d.empresa || (d.empresa_opcional && !qz::gs_empresa.isEmpty());
+    e.empresa = con_empresa ? qz::gs_nombre_empresa : QStringLiteral("Todas las empresas");
+    e.nit = con_empresa ? qz::gs_nit_empresa : QString();
     e.titulo = title();
     e.parametros = en_palabras(d, valores_);
     e.fecha = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     const rt::Args args = argumentos(d, valores_, is_lado);
-    if (d.cruzado)
-        return ejecutar_cruzado(args, e);
+    // The file the report compares against goes into its table first, on the report's transaction.
+    if (d.archivo) {
+        const QString ruta = valores_.value(d.archivo->parametro).to_string().trimmed();
+        const QString problema = n_archivo_de_reporte::cargar(ruta, *d.archivo, *of_transaccion_de_reporte());
+        if (!problema.isEmpty()) {
+            // The form comes back with what was given, to choose another file.
+            avisar(problema);
+            post_event(QStringLiteral("ue_pedir_parametros"));
+            return false;
+        }
+    }
+    if (d.cruzado || d.secciones)
+        return ejecutar_armado(d, args, e);
 
     QString error;
     auto def = n_generador_de_reporte::generar(d, e, {}, &error);
@@ -288,22 +349,42 @@ bool wr_definido::ejecutar()
             rt::message_box(QStringLiteral("Error"), texto, rt::Icon::StopSign);
         return false;
     }
-    for (const auto& paso : d.posteriores)
-        if (paso.paso == u"cortar_nivel") {
-            const auto n = valores_.value(paso.parametro).to_int64();
-            if (n)
-                of_cortar_nivel(std::int32_t(*n));
-        }
-    dw.modify(QStringLiteral("t_sin_datos.visible='%1'").arg(dw.row_count() == 0 ? 1 : 0));
-    abierto_ = true;
-    of_pagina_actual();
+    terminar(d);
     return true;
 }
 
-bool wr_definido::ejecutar_cruzado(const rt::Args& args, const n_generador_de_reporte::Encabezado& e)
+void wr_definido::terminar(const n_definicion_de_reporte& d)
 {
-    const n_definicion_de_reporte& d = *definicion_;
-    const auto& c = *d.cruzado;
+    rt::DataWindow& dw = *dw_1();
+    for (const auto& paso : d.posteriores) {
+        const auto n = paso.nivel >= 0 ? std::optional<std::int64_t>(paso.nivel) : valores_.value(paso.parametro).to_int64();
+        if (!n)
+            continue;
+        if (paso.paso == u"totalizar_niveles") {
+            of_totalizar_niveles(std::int32_t(*n));
+            // The parents the roll-up appended go before their children, within the groups.
+            QStringList orden;
+            for (const auto& g : d.grupos)
+                for (const QString& c : g.por)
+                    orden << c + QStringLiteral(" A");
+            orden << QStringLiteral("cuenta A");
+            dw.set_sort(orden.join(QStringLiteral(", ")));
+            dw.sort();
+            dw.group_calc();
+        } else if (paso.paso == u"cortar_nivel") {
+            of_cortar_nivel(std::int32_t(*n));
+        } else if (paso.paso == u"podar_nivel") {
+            of_podar_nivel(std::int32_t(*n));
+        }
+    }
+    dw.modify(QStringLiteral("t_sin_datos.visible='%1'").arg(dw.row_count() == 0 ? 1 : 0));
+    abierto_ = true;
+    of_pagina_actual();
+}
+
+bool wr_definido::ejecutar_armado(const n_definicion_de_reporte& d, const rt::Args& args,
+                                  const n_generador_de_reporte::Encabezado& e)
+{
     QString error;
     auto origen_def = n_generador_de_reporte::generar_origen(d, &error);
     if (!origen_def) {
@@ -317,7 +398,26 @@ bool wr_definido::ejecutar_cruzado(const rt::Args& args, const n_generador_de_re
         rt::message_box(QStringLiteral("Error"), origen.db_error_text(), rt::Icon::StopSign);
         return false;
     }
-    const n_generador_de_reporte::Giro giro = n_generador_de_reporte::girar(origen, c);
+    rt::DataWindow& dw = *dw_1();
+    if (d.secciones) {
+        auto def = n_generador_de_reporte::generar(d, e, {}, &error);
+        if (!def) {
+            rt::message_box(QStringLiteral("Error"), error, rt::Icon::StopSign);
+            return false;
+        }
+        mostrar(def);
+        error = n_generador_de_reporte::seccionar(origen, d, dw.store());
+        if (!error.isEmpty()) {
+            avisar(error);
+            return false;
+        }
+        dw.changed();
+        terminar(d);
+        return true;
+    }
+    const auto& c = *d.cruzado;
+    const n_generador_de_reporte::Giro giro =
+        n_generador_de_reporte::girar(origen, c, d.grupos.isEmpty() ? QString() : d.grupos.first().por.value(0));
     if (!giro.error.isEmpty()) {
         avisar(giro.error);
         return false;
@@ -327,20 +427,21 @@ bool wr_definido::ejecutar_cruzado(const rt::Args& args, const n_generador_de_re
         rt::message_box(QStringLiteral("Error"), error, rt::Icon::StopSign);
         return false;
     }
-    rt::DataWindow& dw = *dw_1();
     mostrar(def);
+    const int encabezados = int(giro.encabezados.size());
+    const int hasta = encabezados + (c.total ? 1 : 0);
     for (int f = 0; f < giro.claves.size(); ++f) {
         const int r = dw.insert_row(0);
         for (int k = 0; k < c.filas.size(); ++k)
             dw.set_item(r, c.filas[k], giro.claves[f][k]);
-        for (int k = 0; k < giro.encabezados.size(); ++k)
-            dw.set_item(r, QStringLiteral("c_%1").arg(k + 1), rt::Value(giro.valores[f][k]));
-        dw.set_item(r, u"total", rt::Value(giro.valores[f].last()));
+        for (int k = 0; k < hasta; ++k)
+            for (int j = 0; j < giro.medidas; ++j)
+                dw.set_item(r, n_generador_de_reporte::columna_cruzada(k, j, giro.medidas, encabezados),
+                            rt::Value(giro.valores[f][k * giro.medidas + j]));
     }
     dw.reset_update();
-    dw.modify(QStringLiteral("t_sin_datos.visible='%1'").arg(dw.row_count() == 0 ? 1 : 0));
-    abierto_ = true;
-    of_pagina_actual();
+    dw.group_calc();
+    terminar(d);
     return true;
 }
 

@@ -33,6 +33,10 @@ public:
     // The first message the values deserve ("" when they hold): a missing required value, a
     // range given backwards.
     static QString revisar(const n_definicion_de_reporte& d, const QHash<QString, rt::Value>& valores);
+    // A heading with each "{parametro}" replaced by its value in words, "{periodo_final-1}" by
+    // the name of the period (or fiscal year, for "ano") that many before.
+    static QString con_valores(const QString& texto, const n_definicion_de_reporte& d,
+                               const QHash<QString, rt::Value>& valores);
     // The parameters in words, for the header.
     static QString en_palabras(const n_definicion_de_reporte& d, const QHash<QString, rt::Value>& valores);
 
@@ -42,11 +46,16 @@ private:
     rt::Value ue_drilldown(const rt::Args&);
     // Lays out and retrieves with the values given; false when the database refused.
     bool ejecutar();
-    bool ejecutar_cruzado(const rt::Args& args, const n_generador_de_reporte::Encabezado& e);
+    // A cross-tab or a statement: its rows are read apart and laid out by the engine.
+    bool ejecutar_armado(const n_definicion_de_reporte& d, const rt::Args& args,
+                         const n_generador_de_reporte::Encabezado& e);
+    // The steps after the rows are in (roll-up, level cuts), the empty text, the page.
+    void terminar(const n_definicion_de_reporte& d);
     void mostrar(const std::shared_ptr<rt::DwDefinition>& def);
     bool abierto_ = false; // rows have been shown once
     bool valores_dados_ = false; // opened by another report with its form filled
     std::optional<n_definicion_de_reporte> definicion_;
     QString is_lado;
+    QString titulo_; // the title as the definition gives it, before the values
     QHash<QString, rt::Value> valores_;
 };

@@ -10,13 +10,20 @@ class Transaction;
 
 namespace qz {
 
-// Writes a company with valid books: a Guatemalan chart of accounts under the company's
-// mask, currencies (quetzal and dollar), two branches, a bank account, document types and
-// origins, fiscal years with their 13 periods, and balanced documents (sales and purchases
-// with VAT, fuel with IDP, exports, collections, payments, payroll, depreciation) spread over
-// the months. The same seed gives the same books. One generator serves the demo company of a
-// new database, the test fixtures and the benchmarks.
+// Writes a company whose books an accountant would sign: a Guatemalan chart of accounts under
+// the company's mask, quetzal and dollar, two branches, a quetzal and a dollar bank account,
+// customers and suppliers, fixed assets, and fiscal years of 13 periods, all but the last
+// closed with their period-13 closing document and their stored balances. Each month holds
+// credit, cash and export sales with their cost, purchases of goods, services, fuel (gallons
+// and IDP) and fixed assets, small-taxpayer invoices, ISR and VAT withheld from suppliers,
+// collections and payments applied in full, in part, over the charge and over two charges
+// (exports in dollars), payroll, the loan's instalment, depreciation, the VAT return's
+// entry and the payment of the previous month's taxes and social security. The bank never
+// goes below zero and is reconciled month by month. The same seed gives the same books.
+// One generator serves the demo company of a new database, the test fixtures and the
+// benchmarks.
 //
+// It writes what the schema it finds has room for, so it also serves older versions of it.
 // It writes in the caller's transaction and does not commit: the caller decides.
 class GeneradorDeLibros {
 public:
@@ -28,6 +35,7 @@ public:
         int anos = 1;               // fiscal years, each with 13 periods
         std::int64_t lineas = 1200; // document lines in all, spread evenly over the months
         std::uint32_t semilla = 20250423;
+        bool puc = false; // fill the PUC with the main accounts and map the chart to it
     };
 
     struct Resultado {
@@ -40,6 +48,9 @@ public:
     // here: the caller's ROLLBACK undoes it all).
     static bool generar(rt::Transaction& tr, const Opciones& opciones, QString* error = nullptr,
                         Resultado* resultado = nullptr);
+
+    // "1234567-9": the base digits with the check digit of the modulus-11 rule ("K" for 10).
+    static QString nit_con_digito(const QString& base);
 };
 
 } // namespace qz

@@ -56,9 +56,9 @@ const QList<std::pair<QString, QString>> k_campos = {
     {QStringLiteral("codigo"), QStringLiteral("_codigo.protect= '1 \t if(periodo_abierto=~'S~',0,1)'")},
 };
 // The amounts a void sets to zero, those the documents keep.
-const QStringList k_montos = {QStringLiteral("bienes"),        QStringLiteral("servicios"),     QStringLiteral("otros_impuestos"),
-                              QStringLiteral("combustibles"),  QStringLiteral("importaciones"), QStringLiteral("exportaciones"),
-                              QStringLiteral("valor")};
+const QStringList k_montos = {QStringLiteral("bienes"),        QStringLiteral("retencion_isr"), QStringLiteral("retencion_iva"),
+                              QStringLiteral("servicios"),     QStringLiteral("otros_impuestos"), QStringLiteral("combustibles"),
+                              QStringLiteral("importaciones"), QStringLiteral("exportaciones"), QStringLiteral("valor")};
 
 const QString k_texto_eliminar = QStringLiteral(
     "Eliminar un documento es una tarea delicada porque afectará el correlativo de los números de asiento. "

@@ -14,6 +14,12 @@ namespace rt {
 
 namespace {
 
+bool is_yes(const QString& v)
+{
+    const QString t = v.trimmed().toLower();
+    return t == QLatin1String("yes") || t == QLatin1String("1") || t == QLatin1String("true");
+}
+
 QString json_text(const QJsonValue& v)
 {
     switch (v.type()) {
@@ -133,6 +139,8 @@ std::shared_ptr<DwDefinition> DwDefinition::from_json(const QByteArray& json, QS
         Group g;
         for (const QJsonValue& b : o.value(QLatin1String("by")).toArray())
             g.by += b.toString();
+        g.newpage = is_yes(json_text(o.value(QLatin1String("newpage"))));
+        g.reset_page_count = is_yes(json_text(o.value(QLatin1String("resetpagecount"))));
         def->groups.append(g);
         const QString n = QString::number(def->groups.size());
         def->bands[QStringLiteral("header.") + n][QStringLiteral("height")] = QStringLiteral("0");

@@ -38,7 +38,11 @@ class Expression;
 //                    "validation": "", "validationmsg": "",
 //                    "edit": { "style": "dddw", "dddw.name": "d_tipos", ... } } ],
 //     "bands": { "header": { "height": 80 }, "detail": { "height": 72 }, ... },
-//     "groups": [ { "by": [ "clasificacion" ], "header.height": 60, "trailer.height": 60 } ],
+//     "groups": [ { "by": [ "clasificacion" ], "header.height": 60, "trailer.height": 60,
+//                   "newpage": "yes", "resetpagecount": "yes", "header.repeat": "yes" } ],
+//                  (newpage: each group begins a page; resetpagecount: page() and pagecount() of
+//                  the group's pages count them alone; header.repeat: the group's header band
+//                  again at the top of every page the group goes on to)
 //     "objects": [ { "type": "text", "name": "t_id_cuenta", "band": "header", "x": 5, "y": 4,
 //                    "width": 300, "height": 64, "text": "Cuenta" }, ... ]
 //                  (a column's display format is a property of its column object; "height.autosize":
@@ -56,6 +60,8 @@ public:
     };
     struct Group {
         QStringList by; // break column names
+        bool newpage = false;         // each group begins a page
+        bool reset_page_count = false; // page() and pagecount() count the group's own pages
     };
     enum class WhereMode { Key, KeyAndModified };
     // A result column of a SELECT, for the definition made from SQL.

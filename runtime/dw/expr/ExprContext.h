@@ -63,7 +63,12 @@ public:
         Q_UNUSED(row);
         return 1;
     }
-    virtual int page_count() const { return 1; }
+    // Pages counted where `row` is seen (a group may count its own).
+    virtual int page_count(int row) const
+    {
+        Q_UNUSED(row);
+        return 1;
+    }
     virtual std::pair<int, int> page_range(int row) const
     {
         Q_UNUSED(row);

@@ -51,7 +51,7 @@ Value fn_getrow(const Call& c) { return std::int64_t(c.row); }
 Value fn_currentrow(const Call& c) { return std::int64_t(c.ctx.current_row()); }
 Value fn_rowcount(const Call& c) { return std::int64_t(c.ctx.row_count()); }
 Value fn_page(const Call& c) { return std::int64_t(c.ctx.page(c.row)); }
-Value fn_pagecount(const Call& c) { return std::int64_t(c.ctx.page_count()); }
+Value fn_pagecount(const Call& c) { return std::int64_t(c.ctx.page_count(c.row)); }
 
 Value fn_mod(const Call& c)
 {

@@ -468,7 +468,7 @@ QString DataWindow::describe(const QString& request) const
     if (preview) {
         paged = &layout();
     } else {
-        pages = paged_layout(false);
+        pages = paged_layout();
         paged = pages.get();
     }
     const auto rows = rows_context(paged);
@@ -757,7 +757,7 @@ int DataWindow::page_count() const
         canvas_->count_to(-1); // asked for: counted to the end of the rows read
         return layout().page_count();
     }
-    return paged_layout(false)->page_count();
+    return paged_layout()->page_count();
 }
 
 int DataWindow::current_page() const { return canvas_ ? canvas_->current_page() : 1; }
@@ -793,11 +793,11 @@ const DwLayout& DataWindow::layout() const
     return *layout_;
 }
 
-std::unique_ptr<DwLayout> DataWindow::paged_layout(bool pdf) const
+std::unique_ptr<DwLayout> DataWindow::paged_layout() const
 {
     const DwDefinition& def = definition();
     auto l = std::make_unique<DwLayout>(def);
-    l->place(store_->data(), l->body_height(DwLayout::paper(def, pdf)));
+    l->place(store_->data(), l->body_height(DwLayout::paper(def)));
     return l;
 }
 

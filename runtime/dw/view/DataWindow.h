@@ -184,8 +184,8 @@ public:
     bool retrieve_progress(int rows);
 
     const DwLayout& layout() const;
-    // Pages for the paper of printing (pdf true: of the PDF export), laid out anew.
-    std::unique_ptr<DwLayout> paged_layout(bool pdf) const;
+    // Pages for the paper of printing, laid out anew: the preview's, the printer's and the PDF's.
+    std::unique_ptr<DwLayout> paged_layout() const;
     // Expressions over the rows as shown, with the pages of `layout`.
     std::unique_ptr<DwRowsContext> rows_context(const DwLayout* layout) const;
     // Shown text of a drop-down DataWindow value.

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMap>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -96,6 +97,12 @@ DwLayout::DwLayout(const DwDefinition& def) : def_(def)
         for (int c : def.group_columns(level))
             if (c >= 0)
                 group_columns_.back().push_back(c);
+        const DwDefinition::Group& g = def.groups[level - 1];
+        group_newpage_.push_back(g.newpage ? 1 : 0);
+        const QString repeat = def.bands.value(QStringLiteral("header.%1").arg(level)).value(QStringLiteral("repeat"));
+        group_repeat_.push_back(is_yes(plain_part(repeat)) ? 1 : 0);
+        if (g.reset_page_count && reset_level_ == 0)
+            reset_level_ = level;
     }
     heights_.resize(size_t(band_names_.size()));
     objects_.resize(size_t(band_names_.size()));
@@ -208,12 +215,33 @@ DwLayout::Stop DwLayout::fill(Cursor& at, Page& p, double& y) const
                     return level + 1;
         return levels + 1;
     };
+    const auto height_of = [&](int band, int row) {
+        return grows_[size_t(band)] ? band_height(band, row, rows_ctx, measuring) : heights_[size_t(band)];
+    };
+    // A page that begins inside groups first shows their headers again, where they repeat.
+    // What the page holds besides them decides whether it is full.
+    size_t repeated = 0;
+    if (paged && p.body.empty() && at.row <= rows) {
+        const int headers = levels - at.starts + 1;
+        const int open = at.step < headers    ? at.starts - 1 + at.step
+                         : at.step == headers ? levels
+                                              : levels - (at.step - headers - 1);
+        for (int level = 1; level <= open; ++level) {
+            const int header = 4 + 2 * (level - 1);
+            const double h = group_repeat_[size_t(level - 1)] ? height_of(header, at.row) : 0;
+            if (h <= 0)
+                continue;
+            p.body.push_back({header, at.row, y, h});
+            y += h;
+            ++repeated;
+        }
+    }
     // False when the band does not fit on the page.
     auto put = [&](int band, int row) {
-        const double h = grows_[size_t(band)] ? band_height(band, row, rows_ctx, measuring) : heights_[size_t(band)];
+        const double h = height_of(band, row);
         if (h <= 0)
             return true;
-        if (paged && y + h > body_height_ + 0.01 && !p.body.empty())
+        if (paged && y + h > body_height_ + 0.01 && p.body.size() > repeated)
             return false;
         p.body.push_back({band, row, y, h});
         y += h;
@@ -237,6 +265,10 @@ DwLayout::Stop DwLayout::fill(Cursor& at, Page& p, double& y) const
             }
             return Stop::End;
         }
+        // A group of a level that begins on a new page ends the page before it.
+        if (at.step == 0 && paged && p.body.size() > repeated &&
+            std::any_of(group_newpage_.begin() + (at.starts - 1), group_newpage_.end(), [](char c) { return c != 0; }))
+            return Stop::Full;
         const int headers = levels - at.starts + 1;
         if (at.step < headers) {
             if (!put(4 + 2 * (at.starts - 1 + at.step), r))
@@ -403,6 +435,49 @@ int DwLayout::page_of_row(int row) const
     while (index > 0 && (pages_[size_t(index)].first_row == 0 || pages_[size_t(index)].first_row > row))
         --index;
     return index + 1;
+}
+
+int DwLayout::page_seen(int row) const
+{
+    if (drawing_ >= 0 && drawing_ < int(pages_.size()))
+        return drawing_;
+    return page_of_row(row) - 1;
+}
+
+bool DwLayout::starts_count(int index) const
+{
+    if (index <= 0)
+        return true;
+    const Cursor& at = pages_[size_t(index)].start;
+    return reset_level_ > 0 && at.step == 0 && at.starts <= reset_level_;
+}
+
+int DwLayout::page_number(int index) const
+{
+    int first = index;
+    while (!starts_count(first))
+        --first;
+    return index - first + 1;
+}
+
+int DwLayout::page_total(int index) const
+{
+    if (reset_level_ == 0)
+        return page_count();
+    // The group's pages are counted on to the page where the next group begins.
+    int end = index + 1;
+    for (;;) {
+        while (end < page_count() && !starts_count(end))
+            ++end;
+        if (end < page_count() || counted_)
+            break;
+        const int before = page_count();
+        count_pages(0);
+        if (page_count() == before)
+            break; // the rows read so far are counted
+    }
+    const int first = index - page_number(index) + 1;
+    return end - first;
 }
 
 int DwLayout::placement_at(int index, double y) const
@@ -685,6 +760,9 @@ QList<DwPrimitive> DwLayout::page_primitives(int index, const Paper& paper, cons
     if (index < 0 || index >= int(pages_.size()))
         return out;
     const Page& p = page(index);
+    // Expressions drawn here see this page, also in a band whose row's detail is on another.
+    drawing_ = index;
+    const auto done = qScopeGuard([this] { drawing_ = -1; });
     qsizetype drawn = qsizetype(objects_[Header].size() + objects_[Footer].size());
     for (const Placement& pl : p.body)
         drawn += qsizetype(objects_[size_t(pl.band)].size());

@@ -32,7 +32,10 @@ class Value;
 // Bands follow the rows: the header of each group level that starts at a row, the row's
 // detail, the trailer of each level that ends there, and the summary after the last row. A
 // page repeats the header band at its top and the footer band at its bottom. A DataWindow
-// without rows still has one page.
+// without rows still has one page. A group level with newpage begins each of its groups on a
+// page of its own; with header.repeat its header band is drawn again at the top of every
+// further page the group takes; with resetpagecount page() and pagecount() count the pages
+// from the group's first. An expression drawn on a page sees that page, whatever its row.
 //
 // A column, computed field or text of a band between the page's header and footer whose
 // height.autosize is "yes" wraps its text to its width, and the band grows, for that row, by the
@@ -116,6 +119,12 @@ public:
     const Page& page(int index) const;
     // 1-based page of a row's detail; 1 for a row that is not placed.
     int page_of_row(int row) const;
+    // 0-based page an expression of `row` is on: the one being drawn, else the row's detail's.
+    int page_seen(int row) const;
+    // What page() and pagecount() say on a page (0-based): of the report, or of its group's
+    // pages when a group level resets the count (counted on to the group's end).
+    int page_number(int index) const;
+    int page_total(int index) const;
     // Height of the run (one-run placing).
     double run_height() const { return run_height_; }
     // Index of the first placement of `page` whose bottom is below `y`.
@@ -131,7 +140,7 @@ public:
                                        const Options& options) const;
 
     // The paper of a definition: datawindow.print.paper.size (5 Legal, anything else Letter),
-    // or for PDF the export's custom size when it names one; orientation 1 is landscape.
+    // or for the PDF's sheet the export's custom size when it names one; orientation 1 is landscape.
     static Paper paper(const DwDefinition& def, bool pdf = false);
     // Height left for the rows on a page of `paper`.
     double body_height(const Paper& paper) const;
@@ -164,6 +173,8 @@ private:
     double wrap(DwPrimitive& p) const;
     const DwTextWrap& wrapper(const QFont& font, double width) const;
     enum class Stop { Full, Rows, End };
+    // A page from which page() counts again: the first, or one a resetting group begins.
+    bool starts_count(int index) const;
     // Places bands from `at` on `p`, whose body is `y` high so far, until the next band does
     // not fit (Full), the rows read so far run out (Rows) or all is placed (End); `at` and `y`
     // move along. The one walk of counting and placing: both break pages alike.
@@ -184,6 +195,10 @@ private:
     std::vector<char> grows_;                           // per band: has an object that wraps
     mutable std::vector<std::unique_ptr<DwTextWrap>> wraps_; // per font and width
     std::vector<std::vector<int>> group_columns_;       // per level
+    std::vector<char> group_newpage_;                   // per level: each group begins a page
+    std::vector<char> group_repeat_;                    // per level: its header tops each page
+    int reset_level_ = 0;                               // outermost level restarting the count
+    mutable int drawing_ = -1;                          // the page page_primitives draws
     double width_ = 0;
     const DwBuffer* data_ = nullptr;
     double body_height_ = 0; // 0 or less: one run

@@ -9,15 +9,15 @@ DwPagedRows::DwPagedRows(const DwBuffer& data, int current_row, const DwLayout* 
 {
 }
 
-int DwPagedRows::page(int row) const { return layout_ ? layout_->page_of_row(row) : 1; }
+int DwPagedRows::page(int row) const { return layout_ ? layout_->page_number(layout_->page_seen(row)) : 1; }
 
-int DwPagedRows::page_count() const { return layout_ ? layout_->page_count() : 1; }
+int DwPagedRows::page_count(int row) const { return layout_ ? layout_->page_total(layout_->page_seen(row)) : 1; }
 
 std::pair<int, int> DwPagedRows::page_range(int row) const
 {
     if (!layout_)
         return {1, row_count()};
-    const DwLayout::Page& p = layout_->page(page(row) - 1);
+    const DwLayout::Page& p = layout_->page(layout_->page_seen(row));
     return p.first_row == 0 ? std::pair<int, int>{row, row} : std::pair<int, int>{p.first_row, p.last_row};
 }
 

@@ -72,8 +72,16 @@ DwPrintJob::DwPrintJob(DataWindow& dw) : dw_(dw) {}
 
 bool DwPrintJob::render(QPagedPaintDevice& device, bool pdf)
 {
-    const auto layout = dw_.paged_layout(pdf);
-    const DwLayout::Paper paper = DwLayout::paper(dw_.definition(), pdf);
+    // The pages are the preview's whatever the sheet: a PDF sheet of another size takes each
+    // page as it is, its footer at the sheet's foot, or shrunk whole when the sheet is smaller.
+    const auto layout = dw_.paged_layout();
+    const DwLayout::Paper printed = DwLayout::paper(dw_.definition());
+    const DwLayout::Paper sheet = DwLayout::paper(dw_.definition(), pdf);
+    const bool fits = sheet.size.width() >= printed.size.width() && sheet.size.height() >= printed.size.height();
+    const DwLayout::Paper& paper = fits ? sheet : printed;
+    const double shrink =
+        fits ? 1.0
+             : std::min(sheet.size.width() / printed.size.width(), sheet.size.height() / printed.size.height());
     const auto rows = dw_.rows_context(layout.get());
     DwLayout::Options options;
     options.selection = false;
@@ -91,8 +99,8 @@ bool DwPrintJob::render(QPagedPaintDevice& device, bool pdf)
     if (!p.begin(&device))
         return false;
     p.setRenderHint(QPainter::TextAntialiasing);
-    const double sx = device.logicalDpiX() / 96.0 * paper.scale;
-    const double sy = device.logicalDpiY() / 96.0 * paper.scale;
+    const double sx = device.logicalDpiX() / 96.0 * paper.scale * shrink;
+    const double sy = device.logicalDpiY() / 96.0 * paper.scale * shrink;
     DwProgress progress(dw_.canvas(), QStringLiteral("Preparando páginas…"), int(pages.size()));
     for (size_t i = 0; i < pages.size(); ++i) {
         if (i > 0 && !device.newPage()) {

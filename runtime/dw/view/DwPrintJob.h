@@ -19,7 +19,8 @@ public:
     // Prints every page; 1, or -1 when the printer refuses or the user cancels.
     int print(QPrinter& printer);
     // Writes a PDF of every page (a DataWindow without rows still makes one page). The export's
-    // custom paper size, when set, wins over the print paper. 1 or -1; a failure leaves no file.
+    // custom paper size, when set, is the sheet's, but the pages and the rows on each stay the
+    // preview's. 1 or -1; a failure leaves no file.
     int save_pdf(const QString& path);
 
 private:

@@ -40,9 +40,11 @@ const QList<Caso>& casos()
 {
     static const QList<Caso> lista = {
         {"w_cuentas_contables", "cuentas_contables", "id_cuenta_contable", true,
-         {{"cuenta", "1.1.01.01.003"}, {"nombre", "Caja de ventas"}, {"idf_tipo_de_cuenta", "Caja"}},
+         {{"cuenta", "1.1.01.01.003"}, {"nombre", "Caja de ventas"}, {"idf_tipo_de_cuenta", "Caja"}, {"idf_cuenta_puc", "1101 Caja"},
+          {"clase_fde", "Efectivo y equivalentes"}},
          "SELECT COUNT(*) FROM cuentas_contables c JOIN cuentas_contables p ON p.id_cuenta_contable = c.idf_cuenta_padre "
          "WHERE c.idf_empresa = ? AND c.cuenta = '1.1.01.01.003' AND c.nombre = 'Caja de ventas' AND c.nivel = 5 "
+         "AND c.idf_cuenta_puc = '1101' AND c.clase_fde = 'E' "
          "AND c.idf_tipo_de_cuenta = '0004' AND c.totalizadora = 'N' AND p.cuenta = '1.1.01.01' AND p.idf_empresa = c.idf_empresa",
          {"cuenta", "1.1.01.01.001"}, "Ya existe"},
         {"w_cuentas_bancarias", "cuentas_bancarias", "id_cuentabancaria", true,
@@ -60,11 +62,16 @@ const QList<Caso>& casos()
           {"nombre", "Recibo de caja"},
           {"libro", "Ventas"},
           {"idf_sucursal", "02 Quetzaltenango"},
-          {"idf_origen_de_documento", "Contabilidad"}},
+          {"idf_origen_de_documento", "Contabilidad"},
+          {"lado_cxx", "Clientes (CxC)"},
+          {"efecto_cxx", "Abono (pago, nota de crédito)"},
+          {"clase_sat", "NCRE"},
+          {"signo_iva", "Resta"}},
          "SELECT COUNT(*) FROM tipos_de_documento t JOIN sucursales s ON s.id_sucursal = t.idf_sucursal "
          "JOIN origenes_de_documentos o ON o.id_origen_de_documento = t.idf_origen_de_documento "
          "WHERE t.idf_empresa = ? AND t.nombre_corto = 'RECIBO' AND t.libro = 'V' AND t.idf_cuentabancaria IS NULL "
-         "AND s.sucursal = '02' AND s.idf_empresa = t.idf_empresa AND o.nombre_corto = 'CONTA' AND o.idf_empresa = t.idf_empresa",
+         "AND s.sucursal = '02' AND s.idf_empresa = t.idf_empresa AND o.nombre_corto = 'CONTA' AND o.idf_empresa = t.idf_empresa "
+         "AND t.lado_cxx = 'C' AND t.efecto_cxx = 'B' AND t.clase_sat = 'NCRE' AND t.signo_iva = -1",
          {"nombre_corto", "VENTA"}, "Ya existe"},
         {"w_cuentas_puc", "cuentas_puc", "id_cuenta_puc", false,
          {{"id_cuenta_puc", "1103"}, {"nombre", "Cuentas por cobrar"}, {"idf_tipo_de_cuenta", "Cuentas por cobrar"}},
@@ -72,25 +79,36 @@ const QList<Caso>& casos()
          "AND idf_tipo_de_cuenta = '0002' AND activa = 'S'",
          {"id_cuenta_puc", "1101"}, "Ya existe"},
         {"w_clientes_y_proveedores", "clientes_y_proveedores", "id_cliente_proveedor", true,
-         {{"nit", "5544332-1"}, {"nombre", "Ferretería El Martillo"}, {"direccion", "4a. calle 5-6, zona 1"}, {"tipo", "Proveedor"}},
-         "SELECT COUNT(*) FROM clientes_y_proveedores WHERE idf_empresa = ? AND nit = '5544332-1' "
-         "AND nombre = 'Ferretería El Martillo' AND tipo = 'P' AND activo = 'S'",
+         {{"nit", "5544332-K"}, {"nombre", "Ferretería El Martillo"}, {"direccion", "4a. calle 5-6, zona 1"}, {"tipo", "Proveedor"},
+          {"dias_de_credito", "30"}, {"regimen_iva", "Pequeño contribuyente"}},
+         "SELECT COUNT(*) FROM clientes_y_proveedores WHERE idf_empresa = ? AND nit = '5544332-K' "
+         "AND nombre = 'Ferretería El Martillo' AND tipo = 'P' AND activo = 'S' AND dias_de_credito = 30 AND regimen_iva = 'PEQUENO'",
          {"nit", "   "}, "no cumple una regla"},
         {"w_grupos_de_activos_fijos", "grupos_de_activos_fijos", "id_grupo_de_activos_fijos", true,
-         {{"nombre_corto", "EDIF"}, {"nombre", "Edificios"}, {"porcentaje_de_depreciacion", "5"}},
-         "SELECT COUNT(*) FROM grupos_de_activos_fijos WHERE idf_empresa = ? AND nombre_corto = 'EDIF' "
-         "AND porcentaje_de_depreciacion = 5",
+         {{"nombre_corto", "EDIF"}, {"nombre", "Edificios"}, {"porcentaje_de_depreciacion", "5"},
+          {"idf_cuenta_activo", "1.2.01.01.001 Mobiliario y equipo de oficina"},
+          {"idf_cuenta_depreciacion", "1.2.02.01.001 Depreciación acumulada de mobiliario y equipo"}},
+         "SELECT COUNT(*) FROM grupos_de_activos_fijos g JOIN cuentas_contables a ON a.id_cuenta_contable = g.idf_cuenta_activo "
+         "JOIN cuentas_contables d ON d.id_cuenta_contable = g.idf_cuenta_depreciacion WHERE g.idf_empresa = ? "
+         "AND g.nombre_corto = 'EDIF' AND g.porcentaje_de_depreciacion = 5 AND g.metodo_de_depreciacion = 'LINEA_RECTA' "
+         "AND a.cuenta = '1.2.01.01.001' AND d.cuenta = '1.2.02.01.001' AND g.idf_cuenta_gasto IS NULL "
+         "AND a.idf_empresa = g.idf_empresa AND d.idf_empresa = g.idf_empresa",
          {"porcentaje_de_depreciacion", "150"}, "no cumple una regla"},
         {"w_activos_fijos", "activos_fijos", "id_activo_fijo", true,
          {{"codigo", "V-02"},
           {"descripcion", "Camión de reparto"},
           {"idf_grupo_de_activos_fijos", "Vehículos"},
           {"fecha_de_adquisicion", "15/01/2024"},
-          {"valor_de_adquisicion", "125000.50"}},
+          {"valor_de_adquisicion", "125000.50"},
+          {"fecha_de_baja", "31/12/2030"},
+          {"depreciacion_acumulada_inicial", "1000"},
+          {"idf_sucursal", "02 Quetzaltenango"}},
          "SELECT COUNT(*) FROM activos_fijos a JOIN grupos_de_activos_fijos g "
          "ON g.id_grupo_de_activos_fijos = a.idf_grupo_de_activos_fijos WHERE a.idf_empresa = ? AND a.codigo = 'V-02' "
          "AND a.fecha_de_adquisicion = '2024-01-15' AND a.valor_de_adquisicion = 125000.50 AND a.valor_residual = 0 "
-         "AND g.idf_empresa = a.idf_empresa",
+         "AND g.idf_empresa = a.idf_empresa AND a.fecha_de_baja = '2030-12-31' AND a.depreciacion_acumulada_inicial = 1000 "
+         "AND a.fecha_inicio_depreciacion IS NULL AND (SELECT s.sucursal FROM sucursales s WHERE s.id_sucursal = a.idf_sucursal "
+         "AND s.idf_empresa = a.idf_empresa) = '02'",
          {"valor_de_adquisicion", "-1"}, "no cumple una regla"},
     };
     return lista;
@@ -295,7 +313,8 @@ TEST_F(Catalogos, EveryPictureOnlyButtonHasANameForScreenReaders)
 
 TEST_F(Catalogos, GridColumnsShowTheirWholeHeadingsAndValues)
 {
-    for (const char* clase : {"w_empresas", "w_tipos_de_documento", "w_clientes_y_proveedores"}) {
+    for (const char* clase : {"w_empresas", "w_tipos_de_documento", "w_clientes_y_proveedores", "w_cuentas_contables", "w_cuentas_puc",
+                              "w_grupos_de_activos_fijos", "w_activos_fijos"}) {
         SCOPED_TRACE(clase);
         w_catalogo_base* w = abrir(QString::fromLatin1(clase));
         ASSERT_NE(w, nullptr);

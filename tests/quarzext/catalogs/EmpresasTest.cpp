@@ -27,7 +27,7 @@ TEST_F(Empresas, ANewCompanyTakesTheDefaultsAndTheUserIsToldWhatItStillNeeds)
     rt::testing::User::click(*w, QStringLiteral("pb_insertar"));
     const int fila = dw.get_row();
     ASSERT_TRUE(escribir(dw, fila, QStringLiteral("nombre"), QStringLiteral("Servicios Nuevos, S.A.")));
-    ASSERT_TRUE(escribir(dw, fila, QStringLiteral("nit"), QStringLiteral("9988776-5")));
+    ASSERT_TRUE(escribir(dw, fila, QStringLiteral("nit"), QStringLiteral("9988776-2")));
     ASSERT_TRUE(escribir(dw, fila, QStringLiteral("regimen_iva"), QStringLiteral("Pequeño contribuyente")));
     {
         Answers usuario;
@@ -38,7 +38,7 @@ TEST_F(Empresas, ANewCompanyTakesTheDefaultsAndTheUserIsToldWhatItStillNeeds)
             << usuario.boxes()[0].text.toStdString();
     }
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM empresas WHERE id_empresa = ? AND nombre = 'Servicios Nuevos, S.A.' "
-                                    "AND nit = '9988776-5' AND mascara_cuenta = '#.#.##.##.###' AND mes_inicial_ano_fiscal = 1 "
+                                    "AND nit = '9988776-2' AND mascara_cuenta = '#.#.##.##.###' AND mes_inicial_ano_fiscal = 1 "
                                     "AND periodos_por_ano = 13 AND regimen_iva = 'PEQUENO' AND codigo_pais = 'GT' AND activa = 'S'"),
                      {dw.get_item_string(fila, QStringLiteral("id_empresa"))}),
               1);
@@ -82,10 +82,10 @@ TEST_F(Empresas, ChangingTheOpenCompanyReachesTheFramesCompanyData)
     rt::testing::User::click(*w, QStringLiteral("pb_salvar"));
     EXPECT_EQ(qz::gs_nombre_empresa, QStringLiteral("Comercializadora La Demostración, S.A."));
     ASSERT_TRUE(escribir(dw, fila_de(dw, QStringLiteral("id_empresa"), demo), QStringLiteral("nombre"), QStringLiteral("Comercializadora Renovada, S.A.")));
-    ASSERT_TRUE(escribir(dw, fila_de(dw, QStringLiteral("id_empresa"), demo), QStringLiteral("nit"), QStringLiteral("1234567-K")));
+    ASSERT_TRUE(escribir(dw, fila_de(dw, QStringLiteral("id_empresa"), demo), QStringLiteral("nit"), QStringLiteral("1234567-9")));
     rt::testing::User::click(*w, QStringLiteral("pb_salvar"));
     EXPECT_EQ(qz::gs_nombre_empresa, QStringLiteral("Comercializadora Renovada, S.A."));
-    EXPECT_EQ(qz::gs_nit_empresa, QStringLiteral("1234567-K"));
+    EXPECT_EQ(qz::gs_nit_empresa, QStringLiteral("1234567-9"));
     EXPECT_TRUE(w->close());
 }
 

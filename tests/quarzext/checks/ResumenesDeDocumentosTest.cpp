@@ -84,9 +84,10 @@ TEST(ResumenesDeDocumentos, SiguenACadaEscrituraDeLineasDocumentosYCuentas)
         "(SELECT FIRST 1 id_cuenta_contable FROM cuentas_contables WHERE idf_empresa = '%1' AND nivel = 5 ORDER BY cuenta)");
     const QString hoja_de_b = QStringLiteral(
         "(SELECT FIRST 1 id_cuenta_contable FROM cuentas_contables WHERE idf_empresa = '%2' AND nivel = 5 ORDER BY cuenta)");
+    // Not reconciled by the bank: a reconciliation mark names a period of its own company.
     const QString ultimo_de_a = QStringLiteral(
         "(SELECT FIRST 1 id_documento_contable FROM documentos_contables WHERE idf_empresa = '%1' "
-        "ORDER BY id_documento_contable DESC)");
+        "AND idf_periodo_conciliacion IS NULL ORDER BY id_documento_contable DESC)");
     struct Paso {
         const char* que;
         QStringList sql;

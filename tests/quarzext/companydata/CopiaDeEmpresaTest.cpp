@@ -104,7 +104,7 @@ TEST(CopiaDeEmpresa, ExportThenImportIntoAFreshDatabaseGivesTheSameRows)
         EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM derechos")), 0) << "rights belong to the users here";
         EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM resumenes_de_documentos WHERE descuadrado = 'N' "
                                                   "AND debe = haber AND lineas > 0")),
-                  numero(*destino, QStringLiteral("SELECT COUNT(*) FROM documentos_contables")))
+                  numero(*destino, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE estado_del_documento = 'A'")))
             << "the imported documents' totals, kept by the database";
         // Keys made here later must pass the keys that came in.
         EXPECT_GE(numero(*destino, QStringLiteral("SELECT GEN_ID(sq_llaves, 0) FROM rdb$database")),

@@ -24,16 +24,6 @@
 
 namespace {
 
-using Faltas = std::vector<std::pair<int, QString>>;
-
-Faltas faltas_de(const QTableWidget& tabla)
-{
-    Faltas f;
-    for (int r = 0; r < tabla.rowCount(); ++r)
-        f.emplace_back(tabla.item(r, 0)->text().toInt(), tabla.item(r, 1)->text());
-    return f;
-}
-
 // The demo books with January open and February closed; files are written into a folder of
 // their own and imported into the demo company.
 class Importaciones : public LibrosDeDocumentos {

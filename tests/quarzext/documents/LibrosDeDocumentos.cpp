@@ -4,6 +4,8 @@
 #include "core/Application.h"
 #include "db/Transaction.h"
 
+#include <QTableWidget>
+
 void LibrosDeDocumentos::SetUp()
 {
     LibrosConOtraEmpresa::SetUp();
@@ -59,4 +61,12 @@ qz::EscritorDeDocumentos::Documento LibrosDeDocumentos::documento(const rt::Deci
         .usuario = QStringLiteral("admin"),
         .lineas = {{.idf_cuenta_contable = caja, .debe = monto}, {.idf_cuenta_contable = ventas, .haber = monto}},
     };
+}
+
+Faltas faltas_de(const QTableWidget& tabla)
+{
+    Faltas f;
+    for (int r = 0; r < tabla.rowCount(); ++r)
+        f.emplace_back(tabla.item(r, 0)->text().toInt(), tabla.item(r, 1)->text());
+    return f;
 }

@@ -9,6 +9,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
+#include <vector>
+
+class QTableWidget;
 
 namespace rt {
 class Transaction;
@@ -39,3 +43,7 @@ protected:
     QString ventas;     // 4.1.01.01.001
     QString caja_otra;  // the other company's 1.1.01.01.001
 };
+
+// The faults an import window lists, row by row: the line and the text.
+using Faltas = std::vector<std::pair<int, QString>>;
+Faltas faltas_de(const QTableWidget& tabla);

@@ -12,6 +12,9 @@
 #include "dw/view/DataWindow.h"
 #include "dw/view/DwLayout.h"
 #include "dw/view/DwTextWrap.h"
+#include "app/n_empresa_actual.h"
+#include "companydata/LibroXlsx.h"
+#include "reports/n_archivo_de_reporte.h"
 #include "reports/n_definicion_de_reporte.h"
 #include "reports/n_generador_de_reporte.h"
 #include "reports/wr_definido.h"
@@ -30,17 +33,20 @@
 
 #include <algorithm>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 
 namespace {
 
@@ -65,6 +71,15 @@ protected:
                                  {rt::Value(empresa_)}, {nivel}),
                   0);
         niveles_ = int(nivel.int_or(0));
+        rt::Value banco;
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT MIN(id_cuentabancaria) FROM cuentas_bancarias WHERE idf_empresa = ?"),
+                                 {rt::Value(empresa_)}, {banco}),
+                  0);
+        cuenta_bancaria_ = banco.to_string();
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT MAX(cuenta) FROM cuentas_contables WHERE idf_empresa = ?"),
+                                 {rt::Value(empresa_)}, {banco}),
+                  0);
+        ultima_cuenta_ = banco.to_string();
         marco_ = rt::Window::open_instance(std::make_unique<w_marco_para_reportes>());
         ASSERT_TRUE(marco_.get());
         marco_->resize(6000, 3600);
@@ -95,6 +110,7 @@ protected:
                          {"nivel", QString::number(niveles_)},
                          {"empresa", empresa_},
                          {"cuenta_inicial", QStringLiteral("1")},
+                         {"cuentabancaria", cuenta_bancaria_},
                          {"fecha_inicio", QStringLiteral("%1-01-01").arg(ano_)},
                          {"fecha_final", QStringLiteral("%1-12-31").arg(ano_)}};
     }
@@ -131,6 +147,17 @@ protected:
             }
         return out;
     }
+    // What the first page draws of one object, by row.
+    static QMap<int, rt::DwPrimitive> dibujos(rt::DataWindow& dw, const QString& objeto)
+    {
+        QMap<int, rt::DwPrimitive> out;
+        const rt::DwLayout& l = dw.layout();
+        const auto filas = dw.rows_context(&l);
+        for (const rt::DwPrimitive& p : l.page_primitives(0, rt::DwLayout::paper(dw.definition()), *filas, {}))
+            if (p.object == objeto && p.row > 0)
+                out.insert(p.row, p);
+        return out;
+    }
     static int paginas_del_pdf(const QString& ruta)
     {
         QProcess info;
@@ -141,6 +168,26 @@ protected:
             if (linea.startsWith(QLatin1String("Pages:")))
                 return linea.mid(6).trimmed().toInt();
         return -1;
+    }
+    // The report's PDF through the viewer's button, which exports on a sheet of its own.
+    static void pdf_del_visor(wr_definido& r, const QString& ruta)
+    {
+        rt::testing::Answers respuestas;
+        respuestas.file(ruta);
+        rt::testing::User::click(r.uo_botones()->boton(12));
+        rt::Application::process_posted();
+        EXPECT_TRUE(respuestas.boxes().isEmpty());
+        EXPECT_TRUE(respuestas.all_used());
+    }
+    static QString texto_del_pdf(const QString& ruta, int pagina)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(pagina), QStringLiteral("-l"),
+                                              QString::number(pagina), QStringLiteral("-layout"), ruta, QStringLiteral("-")});
+        if (!p.waitForFinished(60000))
+            return QString();
+        // As a reader searches it: the font's ligatures ("ﬁ") as their letters.
+        return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
     }
     static QString evaluar(rt::DataWindow& dw, const QString& que, int fila = 1)
     {
@@ -174,7 +221,7 @@ protected:
 
     ConexionDePrueba conexion_;
     rt::testing::FakeDesktop escritorio_;
-    QString empresa_, nombre_, nit_;
+    QString empresa_, nombre_, nit_, cuenta_bancaria_, ultima_cuenta_;
     int ano_ = 0;
     int niveles_ = 0;
     rt::WeakRef<rt::Window> marco_;
@@ -439,6 +486,9 @@ TEST_F(MotorDeReportesTest, EveryReportOpensOnTheDemoCompanyRetrievesAndMakesAPd
         ASSERT_TRUE(d);
         UsuarioDeParametros usuario;
         por_defecto(usuario);
+        // The form offers the company's last account, which the other tests leave out.
+        if (const auto* p = d->parametro(QStringLiteral("cuenta_final")); p && p->requerido)
+            usuario.por_defecto.insert(QStringLiteral("cuenta_final"), ultima_cuenta_);
         if (!d->parametros.isEmpty())
             usuario.aceptar();
         if (d->lado)
@@ -453,8 +503,9 @@ TEST_F(MotorDeReportesTest, EveryReportOpensOnTheDemoCompanyRetrievesAndMakesAPd
         }
         EXPECT_EQ(dw.describe("t_sin_datos.visible"), dw.row_count() ? "0" : "1");
         EXPECT_TRUE(evaluar(dw, "compute_pagina").startsWith("Página 1 de ")) << evaluar(dw, "compute_pagina").toStdString();
+        // The PDF as the user makes it, on the viewer's export sheet.
         const QString pdf = dir.filePath(clase + ".pdf");
-        EXPECT_EQ(dw.save_as(pdf, rt::DataWindow::PDF), 1);
+        pdf_del_visor(*r, pdf);
         EXPECT_GT(QFileInfo(pdf).size(), 1000);
         EXPECT_EQ(paginas_del_pdf(pdf), dw.page_count()) << "the preview's pages are the PDF's";
         const QStringList cortados = textos_cortados(dw);
@@ -645,6 +696,30 @@ TEST_F(MotorDeReportesTest, TheJournalBalancesEachDocumentAndTheCrossTabAddsUpIt
         for (int fila = 1; fila <= dw.row_count(); ++fila)
             altas += l.detail_of(fila)->height > l.band_height(rt::DwLayout::Detail) ? 1 : 0;
         EXPECT_GT(altas, 0);
+        // Its PDF has the preview's pages, and on each the names and descriptions whole and apart:
+        // every line the preview broke, and never the end of one column run into the next.
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("diario.pdf"));
+        pdf_del_visor(*r, pdf);
+        ASSERT_EQ(paginas_del_pdf(pdf), dw.page_count());
+        const auto filas = dw.rows_context(&l);
+        for (int pagina = 0; pagina < l.page_count(); ++pagina) {
+            const QString texto = texto_del_pdf(pdf, pagina + 1);
+            EXPECT_TRUE(texto.contains(QStringLiteral("Página %1 de %2").arg(pagina + 1).arg(l.page_count())));
+            QMap<int, QStringList> por_fila; // the row's name lines, then its description lines
+            for (const rt::DwPrimitive& p :
+                 l.page_primitives(pagina, rt::DwLayout::paper(dw.definition()), *filas, {}))
+                if (p.object == u"nombre_cuenta" || p.object == u"descripcion")
+                    por_fila[p.row] << (p.lines.isEmpty() ? QStringList{p.text} : p.lines).join(u'\n');
+            for (auto it = por_fila.begin(); it != por_fila.end(); ++it) {
+                ASSERT_EQ(it->size(), 2);
+                const QStringList nombre = it->at(0).split(u'\n'), descripcion = it->at(1).split(u'\n');
+                for (const QString& linea : nombre + descripcion)
+                    EXPECT_TRUE(texto.contains(linea)) << "page " << pagina + 1 << ": " << linea.toStdString();
+                EXPECT_FALSE(texto.contains(nombre.first() + descripcion.first()))
+                    << "run together: " << nombre.first().toStdString();
+            }
+        }
         // A double-click on a line opens its document.
         const QString documento = dw.get_item_string(2, u"id_documento_contable");
         const int antes = hojas();
@@ -825,6 +900,633 @@ TEST_F(MotorDeReportesTest, RetrieveAsksAgainFromTheLastValuesAndADatabaseErrorK
     EXPECT_EQ(hojas(), 1);
     EXPECT_TRUE(usuario.formas_usadas() && usuario.all_used());
     r->close();
+}
+
+
+// The definitions only these tests open, beside the program's, for the time of a test.
+class DefinicionesDePrueba {
+public:
+    DefinicionesDePrueba()
+    {
+        n_definicion_de_reporte::carpetas() << carpeta_;
+        for (const QString& clase : n_definicion_de_reporte::clases())
+            if (!rt::ClassRegistry::instance().contains(clase))
+                rt::ClassRegistry::instance().register_class(
+                    clase, [clase] { return std::unique_ptr<rt::Object>(new wr_definido(clase)); });
+    }
+    ~DefinicionesDePrueba() { n_definicion_de_reporte::carpetas().removeAll(carpeta_); }
+
+private:
+    const QString carpeta_ = QStringLiteral(":/pruebas/definiciones/");
+};
+
+// Every key refuses a value it cannot take, naming the definition and the key, before any
+// report opens.
+TEST(LlavesDeLaDefinicion, ABadValueIsRefusedNamingTheDefinitionAndTheKey)
+{
+    QTemporaryDir dir;
+    n_definicion_de_reporte::carpetas() << dir.path() + u'/';
+    const auto quitar = qScopeGuard([&] { n_definicion_de_reporte::carpetas().removeAll(dir.path() + u'/'); });
+    const QJsonObject buena{
+        {"titulo", "Prueba"},
+        {"sql", "prueba.sql"},
+        {"parametros", QJsonArray{QJsonObject{{"columna", "nivel"}, {"etiqueta", "Nivel"}},
+                                  QJsonObject{{"columna", "archivo"}, {"etiqueta", "Archivo"}}}},
+        {"columnas", QJsonArray{QJsonObject{{"nombre", "seccion"}, {"titulo", "Sección"}},
+                                QJsonObject{{"nombre", "nombre"}, {"titulo", "Nombre"}},
+                                QJsonObject{{"nombre", "oculta"}, {"titulo_oculto", "Oculta"}},
+                                QJsonObject{{"nombre", "monto"}, {"tipo", "decimal(2)"}, {"titulo", "Monto"}}}}};
+    {
+        QFile sql(dir.filePath("prueba.sql"));
+        ASSERT_TRUE(sql.open(QIODevice::WriteOnly));
+        sql.write("SELECT 1 FROM rdb$database");
+    }
+    const QJsonObject secciones{{"columna", "seccion"}, {"valores", QJsonArray{"VENTAS", "COSTO"}}, {"texto", "nombre"},
+                                {"montos", QJsonArray{"monto"}}};
+    const QJsonObject cruzado{{"filas", QJsonArray{"nombre"}}, {"columna", "seccion"}, {"orden", "seccion"}, {"valor", "monto"}};
+    struct Caso {
+        const char* nombre;
+        std::function<void(QJsonObject&)> cambiar;
+        const char* mensaje; // "" : it loads
+    };
+    const auto con = [](const char* llave, const QJsonValue& v) {
+        return [llave, v](QJsonObject& o) { o.insert(QLatin1String(llave), v); };
+    };
+    const auto secciones_con = [&](const char* llave, const QJsonValue& v) {
+        return [&secciones, llave, v](QJsonObject& o) {
+            QJsonObject s = secciones;
+            s.insert(QLatin1String(llave), v);
+            o.insert("secciones", s);
+        };
+    };
+    const auto cruzado_con = [&](const char* llave, const QJsonValue& v) {
+        return [&cruzado, llave, v](QJsonObject& o) {
+            QJsonObject c = cruzado;
+            c.insert(QLatin1String(llave), v);
+            o.insert("cruzado", c);
+        };
+    };
+    const auto fila = [](const char* despues_de, const char* formula) {
+        return QJsonArray{QJsonObject{{"despues_de", despues_de}, {"texto", "Utilidad"}, {"formula", formula}}};
+    };
+    const Caso casos[] = {
+        {"tal cual", [](QJsonObject&) {}, ""},
+        {"empresa", con("empresa", "alguna"), "«empresa» es requerida, opcional o ninguna, no «alguna»"},
+        {"empresa opcional", con("empresa", "opcional"), ""},
+        {"lado", con("lado", "X"), "«lado» es ninguno, requerido, P o C, no «X»"},
+        {"lado fijo", con("lado", "C"), ""},
+        {"derecho", con("derecho", "root"), "«derecho» es ninguno, administrador o soporte, no «root»"},
+        {"paso", con("posteriores", QJsonArray{QJsonObject{{"paso", "sumar"}, {"parametro", "nivel"}}}),
+         "«posteriores» no tiene el paso «sumar»"},
+        {"paso sin nivel", con("posteriores", QJsonArray{QJsonObject{{"paso", "cortar_nivel"}, {"parametro", "archivo"}}}),
+         "el paso «cortar_nivel» toma su nivel de un parámetro de nivel («parametro») o de un número («nivel»)"},
+        {"paso con nivel fijo", con("posteriores", QJsonArray{QJsonObject{{"paso", "podar_nivel"}, {"nivel", 2}}}), ""},
+        {"totalizar sin sus columnas",
+         con("posteriores", QJsonArray{QJsonObject{{"paso", "totalizar_niveles"}, {"parametro", "nivel"}}}),
+         "el paso «totalizar_niveles» necesita la columna «cuenta»"},
+        {"sangria oculta",
+         [](QJsonObject& o) {
+             QJsonArray c = o.value("columnas").toArray();
+             QJsonObject x = c[2].toObject();
+             x.insert("sangria", "1");
+             c[2] = x;
+             o.insert("columnas", c);
+         },
+         "«sangria» de «oculta» es solo para una columna a la vista"},
+        {"secciones", secciones_con("filas", fila("COSTO", "VENTAS - COSTO")), ""},
+        {"formula de otra seccion", secciones_con("filas", fila("COSTO", "VENTAS - OTRA")),
+         "«formula» de «Utilidad» nombra «OTRA», que no es una sección ni una fila anterior"},
+        {"formula que multiplica", secciones_con("filas", fila("COSTO", "VENTAS * 2")),
+         "«formula» de «Utilidad» no es una suma o resta de secciones"},
+        {"despues de otra", secciones_con("filas", fila("OTRA", "VENTAS")), "«despues_de» de «Utilidad» no es una de sus secciones"},
+        {"base", secciones_con("porcentaje", QJsonObject{{"base", "NADA"}}),
+         "«base» del «porcentaje» no es una sección ni una fila calculada"},
+        {"montos", secciones_con("montos", QJsonArray{"falta"}), "«secciones» nombra «falta», que no es una columna de su SQL"},
+        {"cruzado", con("cruzado", cruzado), ""},
+        {"medida", cruzado_con("valores", QJsonArray{QJsonObject{{"columna", "falta"}}}),
+         "«valores» de «cruzado» nombra «falta», que no es una columna de su SQL"},
+        {"porcentaje de nada",
+         cruzado_con("calculadas", QJsonArray{QJsonObject{{"titulo", "%"}, {"porcentaje_de", "falta"}}}),
+         "«porcentaje_de» de «%» no es una de sus medidas"},
+        {"calculada de nada", cruzado_con("calculadas", QJsonArray{QJsonObject{{"titulo", "Neto"}, {"formula", "monto - x"}}}),
+         "«formula» de «Neto» nombra «x», que no es una de sus medidas"},
+        {"grupo fuera de las filas",
+         [&](QJsonObject& o) {
+             o.insert("cruzado", cruzado);
+             o.insert("grupos", QJsonArray{QJsonObject{{"por", QJsonArray{"monto"}}}});
+         },
+         "«grupos» de un cruzado agrupa por «monto», que no es de sus «filas»"},
+        {"archivo", con("archivo", QJsonObject{{"tabla", "documentos_sat"}, {"columnas", QJsonObject{{"Monto", "monto"}}}}), ""},
+        {"tabla", con("archivo", QJsonObject{{"tabla", "x; DROP TABLE y"}, {"columnas", QJsonObject{{"Monto", "monto"}}}}),
+         "«tabla» de «archivo» no es el nombre de una tabla"},
+        {"archivo sin columnas", con("archivo", QJsonObject{{"tabla", "documentos_sat"}}), "«archivo» no dice sus «columnas»"},
+        {"titulo", con("titulo", "Al {periodo_final}"), "«{periodo_final}» en un título no es uno de sus parámetros"},
+        {"anterior", con("titulo", "{nivel-1}"), "«{nivel-1}»: solo un periodo o un año tiene uno anterior"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QJsonObject o = buena;
+        c.cambiar(o);
+        QFile f(dir.filePath("wr_prueba.json"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QJsonDocument(o).toJson());
+        f.close();
+        QString error;
+        const auto d = n_definicion_de_reporte::cargar(QStringLiteral("wr_prueba"), &error);
+        if (*c.mensaje == 0) {
+            EXPECT_TRUE(d) << error.toStdString();
+        } else {
+            EXPECT_FALSE(d);
+            EXPECT_EQ(error, QStringLiteral("«wr_prueba»: ") + QString::fromUtf8(c.mensaje));
+        }
+    }
+    // An expression is checked against the columns when the report is laid out.
+    QJsonObject o = buena;
+    o.insert("negrita", "monto > > 1");
+    QFile f(dir.filePath("wr_prueba.json"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QJsonDocument(o).toJson());
+    f.close();
+    const auto d = n_definicion_de_reporte::cargar(QStringLiteral("wr_prueba"));
+    ASSERT_TRUE(d);
+    QString error;
+    EXPECT_FALSE(n_generador_de_reporte::generar(*d, {}, {}, &error));
+    EXPECT_TRUE(error.startsWith("«wr_prueba»: «negrita» no se entiende")) << error.toStdString();
+}
+
+TEST(LlavesDeLaDefinicion, AFormulaIsASumOrDifferenceOfNames)
+{
+    const auto texto = [](const QString& f) {
+        const auto leida = n_definicion_de_reporte::leer_formula(f);
+        if (!leida)
+            return QStringLiteral("no");
+        QStringList partes;
+        for (const auto& t : *leida)
+            partes << (t.signo > 0 ? u'+' : u'-') + t.nombre;
+        return partes.join(u' ');
+    };
+    EXPECT_EQ(texto("VENTAS - COSTO"), "+VENTAS -COSTO");
+    EXPECT_EQ(texto(" -a+b_2 -  c "), "-a +b_2 -c");
+    for (const char* malo : {"", "a b", "a * b", "a -", "(a)", "a + + b"})
+        EXPECT_EQ(texto(QString::fromLatin1(malo)), "no") << malo;
+}
+
+// The cross-tab's measures under each heading: retrieved, computed from those before, and a
+// share of the base group's subtotal or of the column's total.
+TEST(GiroDeUnCruzado, SeveralMeasuresComputedColumnsAndPercentagesOfABase)
+{
+    const QJsonObject o{{"name", "d_origen"},
+                        {"columns", QJsonArray{QJsonObject{{"name", "grupo"}, {"dbname", "grupo"}, {"type", "char(20)"}},
+                                               QJsonObject{{"name", "fila"}, {"dbname", "fila"}, {"type", "char(20)"}},
+                                               QJsonObject{{"name", "mes"}, {"dbname", "mes"}, {"type", "long"}},
+                                               QJsonObject{{"name", "debe"}, {"dbname", "debe"}, {"type", "decimal(2)"}},
+                                               QJsonObject{{"name", "haber"}, {"dbname", "haber"}, {"type", "decimal(2)"}}}}};
+    rt::DataStore ds;
+    ds.create(rt::DwDefinition::from_json(QJsonDocument(o).toJson()));
+    const std::tuple<const char*, const char*, int, const char*, const char*> filas[] = {
+        {"ING", "a", 1, "0", "300"}, {"ING", "b", 1, "0", "100"}, {"GAS", "c", 1, "50", "0"},
+        {"ING", "a", 2, "0", "0"},   {"GAS", "c", 2, "20", "5"},
+    };
+    for (const auto& [grupo, fila, mes, debe, haber] : filas) {
+        const int r = ds.insert_row(0);
+        ds.set_item(r, u"grupo", rt::Value(QString::fromLatin1(grupo)));
+        ds.set_item(r, u"fila", rt::Value(QString::fromLatin1(fila)));
+        ds.set_item(r, u"mes", rt::Value(std::int32_t(mes)));
+        ds.set_item(r, u"debe", rt::Value(*rt::Decimal::parse(QString::fromLatin1(debe))));
+        ds.set_item(r, u"haber", rt::Value(*rt::Decimal::parse(QString::fromLatin1(haber))));
+    }
+    using M = n_definicion_de_reporte::Medida;
+    n_definicion_de_reporte::Cruzado c{{"grupo", "fila"}, "mes", "mes", {}};
+    c.medidas = {M{"debe", "Debe", {}, {}, {}}, M{"haber", "Haber", {}, {}, {}},
+                 M{"neto", "Neto", *n_definicion_de_reporte::leer_formula("haber - debe"), {}, {}},
+                 M{"p", "% ingresos", {}, "neto", "ING"}, M{"q", "% del mes", {}, "debe", {}}};
+    const auto g = n_generador_de_reporte::girar(ds, c, "grupo");
+    ASSERT_TRUE(g.error.isEmpty());
+    EXPECT_EQ(g.medidas, 5);
+    ASSERT_EQ(g.claves.size(), 3);
+    const auto celda = [&](int fila, int columna, int medida) {
+        return g.valores[fila][columna * g.medidas + medida].normalized().to_string();
+    };
+    // Row c (GAS): month 1 neto -50 over income 400 -> -12.5 %; month 2: -15 over 0 -> 0.
+    EXPECT_EQ(celda(2, 0, 2), "-50");
+    EXPECT_EQ(celda(2, 0, 3), "-12.5");
+    EXPECT_EQ(celda(2, 1, 3), "0") << "a zero base gives no percentage";
+    EXPECT_EQ(celda(0, 0, 3), "75");
+    EXPECT_EQ(celda(2, 2, 2), "-65") << "the total column's neto is its own";
+    EXPECT_EQ(celda(2, 2, 3), "-16.25") << "-65 over the 400 of income";
+    EXPECT_EQ(celda(2, 0, 4), "100") << "all of month 1's debits";
+    EXPECT_EQ(n_generador_de_reporte::columna_cruzada(2, 3, 5, 2), "total_4");
+    EXPECT_EQ(n_generador_de_reporte::columna_cruzada(0, 0, 1, 2), "c_1");
+}
+
+TEST_F(MotorDeReportesTest, TheRollUpStepIsTheViewersAndNamesIndentAndBoldByLevel)
+{
+    DefinicionesDePrueba pruebas;
+    QString mascara;
+    ASSERT_EQ(conexion_.transaction()->select_into(QStringLiteral("SELECT mascara_cuenta FROM empresas WHERE id_empresa = ?"),
+                                                   {rt::Value(empresa_)}, {mascara}),
+              0);
+    n_empresa_actual::Datos datos;
+    datos.empresa = empresa_;
+    datos.mascara_cuenta = mascara;
+    n_empresa_actual::instance().establecer(datos);
+    ASSERT_GE(qz::gi_niveles_cuenta, 3);
+    const int desde = ano_ * 100 + 3, hasta = ano_ * 100 + 9;
+    for (const int nivel : std::initializer_list<int>{1, 2, qz::gi_niveles_cuenta}) {
+        SCOPED_TRACE(nivel);
+        UsuarioDeParametros usuario;
+        por_defecto(usuario);
+        usuario.aceptar({{"periodo_inicio", periodo(3)}, {"periodo_final", periodo(9)}, {"nivel", QString::number(nivel)}});
+        wr_definido* r = abrir(QStringLiteral("wr_prueba_niveles"));
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        ASSERT_GT(dw.row_count(), 0);
+        // Each row's figures are its subtree's lines; parents come before their children.
+        QString previa;
+        for (int f = 1; f <= dw.row_count(); ++f) {
+            const QString cuenta = dw.get_item_string(f, u"cuenta");
+            EXPECT_LE(dw.get_item(f, u"nivel_de_la_cuenta").int_or(99), nivel);
+            EXPECT_LT(previa, cuenta);
+            previa = cuenta;
+            rt::Decimal neto(0), anterior(0);
+            for (const Linea& l : lineas())
+                if (l.cuenta == cuenta || l.cuenta.startsWith(cuenta + u'.')) {
+                    if (l.orden < desde) {
+                        anterior += l.debe - l.haber;
+                    } else if (l.orden <= hasta) {
+                        neto += l.debe - l.haber;
+                    }
+                }
+            const rt::Decimal debe = *dw.get_item_decimal(f, u"debe"), haber = *dw.get_item_decimal(f, u"haber");
+            EXPECT_EQ((debe - haber).rescaled(2).to_string(), neto.rescaled(2).to_string()) << cuenta.toStdString();
+            EXPECT_EQ(dw.get_item_decimal(f, u"saldo_Anterior")->rescaled(2).to_string(), anterior.rescaled(2).to_string())
+                << cuenta.toStdString();
+            if (nivel < qz::gi_niveles_cuenta && dw.get_item(f, u"nivel_de_la_cuenta").int_or(0) < nivel) {
+                EXPECT_TRUE(debe.is_zero() || haber.is_zero()) << "a parent holds its net on one side";
+            }
+        }
+        // The name moves right a step per level, and level 1 is bold.
+        const auto nombres = dibujos(dw, "nombre_de_la_cuenta");
+        ASSERT_FALSE(nombres.isEmpty());
+        double x_nivel_1 = -1;
+        int sangrias = 0;
+        for (auto it = nombres.begin(); it != nombres.end(); ++it) {
+            const int n = int(dw.get_item(it.key(), u"nivel_de_la_cuenta").int_or(0));
+            EXPECT_EQ(it.value().font.bold(), n == 1);
+            EXPECT_EQ(dibujos(dw, "cuenta").value(it.key()).font.bold(), n == 1) << "the whole row";
+            if (n == 1) {
+                x_nivel_1 = it.value().rect.x();
+            } else if (x_nivel_1 >= 0) {
+                EXPECT_NEAR(it.value().rect.x() - x_nivel_1, (n - 1) * 60 * 7.0 / 32.0, 1.0);
+                ++sangrias;
+            }
+        }
+        EXPECT_EQ(sangrias > 0, nivel > 1) << "every level from 1 down to the one chosen";
+        const QStringList cortados = textos_cortados(dw);
+        EXPECT_TRUE(cortados.isEmpty()) << cortados.value(0).toStdString();
+        r->close();
+    }
+    n_empresa_actual::instance().establecer({});
+}
+
+TEST_F(MotorDeReportesTest, AStatementPutsComputedRowsAfterTheirSectionsWithPercentagesOfSales)
+{
+    DefinicionesDePrueba pruebas;
+    // Sums per classification of the year's lines, from the raw lines.
+    QHash<QString, int> clase;
+    {
+        rt::Statement st(*conexion_.transaction(),
+                         QStringLiteral("SELECT c.cuenta, t.clasificacion FROM cuentas_contables c JOIN tipos_de_cuenta t "
+                                        "ON t.id_tipo_de_cuenta = c.idf_tipo_de_cuenta WHERE c.idf_empresa = ?"));
+        ASSERT_EQ(st.open({rt::Value(empresa_)}), 0);
+        QList<rt::Value> fila;
+        while (st.fetch(fila) == 0)
+            clase.insert(fila[0].to_string(), int(fila[1].int_or(0)));
+    }
+    QMap<int, rt::Decimal> suma;
+    for (const Linea& l : lineas())
+        if (l.orden >= ano_ * 100 + 1 && l.orden <= ano_ * 100 + 12) {
+            const int k = clase.value(l.cuenta);
+            suma[k] += k == 4 ? l.haber - l.debe : l.debe - l.haber;
+        }
+    ASSERT_FALSE(suma.value(4).is_zero());
+    UsuarioDeParametros usuario;
+    por_defecto(usuario);
+    usuario.aceptar();
+    wr_definido* r = abrir(QStringLiteral("wr_prueba_estado_de_resultados"));
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(usuario.boxes().isEmpty());
+    rt::DataWindow& dw = *r->dw_1();
+    rt::Value enero, diciembre;
+    conexion_.transaction()->select_into(QStringLiteral("SELECT nombre FROM periodos_mensuales WHERE id_periodo_mensual = ?"),
+                                         {rt::Value(periodo(1))}, {enero});
+    conexion_.transaction()->select_into(QStringLiteral("SELECT nombre FROM periodos_mensuales WHERE id_periodo_mensual = ?"),
+                                         {rt::Value(periodo(12))}, {diciembre});
+    EXPECT_EQ(r->title(), QStringLiteral("Estado de resultados de %1 a %2").arg(enero.to_string().trimmed(),
+                                                                                diciembre.to_string().trimmed()));
+    EXPECT_EQ(dw.describe("t_titulo.text"), r->title());
+    struct Esperada {
+        QString texto;
+        rt::Decimal monto;
+    };
+    const rt::Decimal ventas = suma.value(4), costo = suma.value(5), gastos = suma.value(6);
+    const QList<Esperada> esperadas = {{"Total ventas", ventas},
+                                       {"Total costo de ventas", costo},
+                                       {"Utilidad bruta", ventas - costo},
+                                       {"Total gastos", gastos},
+                                       {"Utilidad de operación", ventas - costo - gastos}};
+    QList<Esperada> vistas;
+    const QStringList orden = {"VENTAS", "COSTO", "GASTOS"};
+    int seccion_previa = 0;
+    const auto bold = dibujos(dw, "nombre");
+    for (int f = 1; f <= dw.row_count(); ++f) {
+        const bool calculada = dw.get_item(f, u"fila_calculada").int_or(-1) == 1;
+        const int seccion = int(orden.indexOf(dw.get_item_string(f, u"seccion").trimmed()));
+        EXPECT_GE(seccion, seccion_previa) << "computed rows follow their section's rows";
+        seccion_previa = seccion;
+        const rt::Decimal monto = *dw.get_item_decimal(f, u"monto");
+        EXPECT_TRUE(*dw.get_item_decimal(f, u"monto_pct") == (monto * rt::Decimal(100) / ventas).round(4))
+            << dw.get_item_decimal(f, u"monto_pct")->to_string().toStdString();
+        if (bold.contains(f)) {
+            EXPECT_EQ(bold.value(f).font.bold(), calculada);
+        }
+        if (calculada)
+            vistas << Esperada{dw.get_item_string(f, u"nombre"), monto};
+    }
+    ASSERT_EQ(vistas.size(), esperadas.size());
+    for (int i = 0; i < vistas.size(); ++i) {
+        EXPECT_EQ(vistas[i].texto, esperadas[i].texto);
+        EXPECT_TRUE(vistas[i].monto == esperadas[i].monto)
+            << vistas[i].texto.toStdString() << ": " << vistas[i].monto.to_string().toStdString();
+    }
+    EXPECT_EQ(dw.describe("monto_pct_t.text"), "% de ventas");
+    const QStringList cortados = textos_cortados(dw);
+    EXPECT_TRUE(cortados.isEmpty()) << cortados.value(0).toStdString();
+    r->close();
+}
+
+// A section without rows still has its computed rows, at its place among the sections.
+TEST_F(MotorDeReportesTest, ASectionWithoutRowsCountsZeroAtItsPlace)
+{
+    DefinicionesDePrueba pruebas;
+    const auto d = n_definicion_de_reporte::cargar(QStringLiteral("wr_prueba_estado_de_resultados"));
+    ASSERT_TRUE(d);
+    rt::DataStore origen;
+    origen.create(n_generador_de_reporte::generar_origen(*d));
+    for (const auto& [seccion, monto] : {std::pair{"VENTAS", "200"}, {"GASTOS", "30"}}) {
+        const int r = origen.insert_row(0);
+        origen.set_item(r, u"seccion", rt::Value(QString::fromLatin1(seccion)));
+        origen.set_item(r, u"nombre", rt::Value(QStringLiteral("Cuenta")));
+        origen.set_item(r, u"monto", rt::Value(*rt::Decimal::parse(QString::fromLatin1(monto))));
+    }
+    rt::DataStore destino;
+    destino.create(n_generador_de_reporte::generar(*d, {}));
+    EXPECT_TRUE(n_generador_de_reporte::seccionar(origen, *d, destino).isEmpty());
+    QStringList filas;
+    for (int f = 1; f <= destino.row_count(); ++f)
+        filas << destino.get_item_string(f, u"nombre") + u' ' + destino.get_item_decimal(f, u"monto")->to_string() + u' ' +
+                     destino.get_item_decimal(f, u"monto_pct")->normalized().to_string();
+    EXPECT_EQ(filas, (QStringList{"Cuenta 200.00 100", "Total ventas 200.00 100", "Total costo de ventas 0.00 0",
+                                  "Utilidad bruta 200.00 100", "Cuenta 30.00 15", "Total gastos 30.00 15",
+                                  "Utilidad de operación 170.00 85"}));
+}
+
+TEST_F(MotorDeReportesTest, ACrossTabWithSeveralMeasuresGroupsAndComputedColumnsAddsUp)
+{
+    DefinicionesDePrueba pruebas;
+    UsuarioDeParametros usuario;
+    por_defecto(usuario);
+    usuario.aceptar({{"periodo_inicio", periodo(1)}, {"periodo_final", periodo(3)}});
+    wr_definido* r = abrir(QStringLiteral("wrc_prueba_cargos_y_abonos"));
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(usuario.boxes().isEmpty());
+    rt::DataWindow& dw = *r->dw_1();
+    ASSERT_GT(dw.row_count(), 0);
+    const auto decimal = [&](int f, const QString& c) { return dw.get_item_decimal(f, c).value_or(rt::Decimal(-999)); };
+    // Under each month: charges, credits, net, share of the month's charges; then the totals.
+    rt::Decimal debe(0), haber(0);
+    for (const Linea& l : lineas())
+        if (l.orden >= ano_ * 100 + 1 && l.orden <= ano_ * 100 + 3)
+            debe += l.debe, haber += l.haber;
+    rt::Decimal total_debe(0), total_haber(0), porcentajes(0);
+    for (int f = 1; f <= dw.row_count(); ++f) {
+        rt::Decimal suma(0);
+        for (int k = 1; k <= 3; ++k) {
+            const QString c = QStringLiteral("c_%1_").arg(k);
+            EXPECT_EQ((decimal(f, c + u'1') - decimal(f, c + u'2')).to_string(), decimal(f, c + u'3').to_string());
+            suma += decimal(f, c + u'1');
+        }
+        EXPECT_EQ(suma.to_string(), decimal(f, "total_1").to_string());
+        total_debe += decimal(f, "total_1");
+        total_haber += decimal(f, "total_2");
+        porcentajes += decimal(f, "total_4");
+    }
+    EXPECT_EQ(total_debe.to_string(), debe.to_string());
+    EXPECT_EQ(total_haber.to_string(), haber.to_string());
+    EXPECT_NEAR(porcentajes.to_double(), 100.0, 0.01);
+    // The headings: the month over its measures.
+    rt::Value enero;
+    conexion_.transaction()->select_into(QStringLiteral("SELECT nombre FROM periodos_mensuales WHERE id_periodo_mensual = ?"),
+                                         {rt::Value(periodo(1))}, {enero});
+    EXPECT_EQ(dw.describe("c_1_1_e.text"), enero.to_string().trimmed());
+    EXPECT_EQ(dw.describe("c_1_1_t.text"), "Cargos");
+    EXPECT_EQ(dw.describe("c_1_4_t.text"), "% cargos");
+    EXPECT_EQ(dw.describe("total_1_e.text"), "Total");
+    // A group's subtotal is the sum of its rows.
+    const QString grupo = dw.get_item_string(1, u"grupo");
+    rt::Decimal del_grupo(0);
+    for (int f = 1; f <= dw.row_count() && dw.get_item_string(f, u"grupo") == grupo; ++f)
+        del_grupo += decimal(f, "total_1");
+    EXPECT_EQ(*rt::Decimal::parse(evaluar(dw, "compute_total_1_1").remove(u',')), del_grupo);
+    EXPECT_EQ(evaluar(dw, "compute_pie_1"), QStringLiteral("Total ") + grupo);
+    const QStringList cortados = textos_cortados(dw);
+    EXPECT_TRUE(cortados.isEmpty()) << cortados.size() << " cut, e.g. " << cortados.value(0).toStdString();
+    // The headings, subtotals and totals fit their columns too.
+    const rt::DwLayout& l = dw.layout();
+    for (const rt::DwPrimitive& p : l.page_primitives(0, rt::DwLayout::paper(dw.definition()), *dw.rows_context(&l), {}))
+        if (p.kind == rt::DwPrimitive::Kind::Text && p.object_type != u"column" && !p.object.startsWith(u"t_") &&
+            p.object != u"compute_pagina") {
+            EXPECT_LE(rt::DwTextWrap(p.font, p.rect.width()).advance(p.text), p.rect.width() - 4) << p.text.toStdString();
+        }
+    QTemporaryDir dir;
+    EXPECT_EQ(dw.save_as(dir.filePath("cruzado.pdf"), rt::DataWindow::PDF), 1);
+    EXPECT_EQ(paginas_del_pdf(dir.filePath("cruzado.pdf")), dw.page_count());
+    r->close();
+}
+
+TEST_F(MotorDeReportesTest, AFileReadBeforeTheQueryFillsItsTableAndABadRowIsNamed)
+{
+    DefinicionesDePrueba pruebas;
+    QTemporaryDir dir;
+    const QString xls = dir.filePath("documentos.xls");
+    ASSERT_TRUE(QFile::copy(":/pruebas/definiciones/documentos_sat.xls", xls));
+    const QString xlsx = dir.filePath("documentos.xlsx");
+    {
+        qz::LibroXlsx libro(dir.filePath("hoja.xml"), "SAT");
+        ASSERT_TRUE(libro.encabezados({"monto (gtq)", "Serie", "Número", "NIT del emisor", "Fecha de emisión", "Otra"}));
+        const auto fila = [&](const char* monto, const char* serie, const char* numero, const char* nit, const QDate& fecha) {
+            return libro.fila({rt::Value(*rt::Decimal::parse(QString::fromLatin1(monto))), rt::Value(QString::fromLatin1(serie)),
+                               rt::Value(QString::fromLatin1(numero)), rt::Value(QString::fromLatin1(nit)), rt::Value(fecha),
+                               rt::Value(QStringLiteral("x"))});
+        };
+        ASSERT_TRUE(fila("1160.10", "A", "1001", "1234567-8", QDate(2025, 1, 15)));
+        ASSERT_TRUE(fila("0.07", "B", "77", "CF", QDate(2025, 2, 3)));
+        ASSERT_TRUE(fila("123456789.12", "A", "1002", "1234567-8", QDate(2025, 3, 31)));
+        QString error;
+        ASSERT_TRUE(libro.terminar(xlsx, &error)) << error.toStdString();
+    }
+    const auto escribir = [&](const char* nombre, const QByteArray& bytes) {
+        QFile f(dir.filePath(QString::fromLatin1(nombre)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QString csv = escribir("documentos.csv", "Reporte de la SAT;;;;\n"
+                                                   "Serie;N\xc3\xbamero;NIT del emisor;Fecha de emisi\xc3\xb3n;Monto (GTQ)\n"
+                                                   "A;1001;1234567-8;15/01/2025;\"1,160.10\"\n"
+                                                   "B;77;CF;2025-02-03;0.07\n"
+                                                   ";;;;\n"
+                                                   "A;1002;1234567-8;31/03/2025;123456789.12\n");
+    const QString sin_nit = escribir("sin_nit.csv", "Serie,N\xc3\xbamero,Fecha de emisi\xc3\xb3n,Monto (GTQ)\nA,1,2025-01-01,1\n");
+    const QString malo = escribir("malo.csv", "Serie,N\xc3\xbamero,NIT del emisor,Fecha de emisi\xc3\xb3n,Monto (GTQ)\n"
+                                              "A,1,1-1,2025-01-01,10.00\nA,2,1-1,2025-01-02,abc\n");
+    const QString fecha_mala = escribir("fecha.csv", "Serie,N\xc3\xbamero,NIT del emisor,Fecha de emisi\xc3\xb3n,Monto (GTQ)\n"
+                                                     "A,1,1-1,31/02/2025,10.00\n");
+    const QString dano = escribir("danado.xlsx", QByteArray("PK\x03\x04") + QByteArray(200, 'x'));
+    const QString centavos = escribir("centavos.csv", "Serie,N\xc3\xbamero,NIT del emisor,Fecha de emisi\xc3\xb3n,Monto (GTQ)\n"
+                                                      "A,1,1-1,2025-01-01,10.001\n");
+    struct Caso {
+        QString archivo;
+        QString mensaje; // "" : read
+    };
+    const Caso casos[] = {
+        {xls, ""},
+        {xlsx, ""},
+        {csv, ""},
+        {sin_nit, "El archivo «sin_nit.csv» no tiene las columnas «NIT del emisor»."},
+        {malo, "Fila 3 del archivo «malo.csv»: «abc» en la columna «Monto (GTQ)» no es un número."},
+        {fecha_mala, "Fila 2 del archivo «fecha.csv»: «31/02/2025» en la columna «Fecha de emisión» no es una fecha."},
+        {centavos, "Fila 2 del archivo «centavos.csv»: «10.001» en la columna «Monto (GTQ)» tiene más de 2 decimales."},
+        {dano, "El archivo «danado.xlsx» no es un libro de Excel que se pueda leer."},
+        {dir.filePath("no_existe.xls"), "No se puede abrir el archivo «" + dir.filePath("no_existe.xls")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.archivo.toStdString());
+        UsuarioDeParametros usuario;
+        usuario.aceptar({{"archivo", c.archivo}});
+        if (!c.mensaje.isEmpty()) {
+            usuario.box(1);
+            usuario.cancelar();
+        }
+        wr_definido* r = abrir(QStringLiteral("wr_prueba_documentos_sat"));
+        if (c.mensaje.isEmpty()) {
+            ASSERT_NE(r, nullptr);
+            EXPECT_TRUE(usuario.boxes().isEmpty());
+            rt::DataWindow& dw = *r->dw_1();
+            ASSERT_EQ(dw.row_count(), 3);
+            QStringList filas;
+            for (int f = 1; f <= 3; ++f)
+                filas << QStringList{dw.get_item_string(f, u"serie"), dw.get_item_string(f, u"numero"),
+                                     dw.get_item_string(f, u"nit"), dw.get_item(f, u"fecha").to_date()->toString(Qt::ISODate),
+                                     dw.get_item_decimal(f, u"monto")->to_string()}
+                             .join(u' ');
+            EXPECT_EQ(filas, (QStringList{"A 1001 1234567-8 2025-01-15 1160.10", "B 77 CF 2025-02-03 0.07",
+                                          "A 1002 1234567-8 2025-03-31 123456789.12"}));
+            r->close();
+            continue;
+        }
+        // The message, and the form comes back with the file; cancelled, nothing opens.
+        EXPECT_EQ(r, nullptr);
+        EXPECT_TRUE(usuario.formas_usadas());
+        ASSERT_EQ(usuario.vistos.size(), 2);
+        EXPECT_EQ(usuario.vistos.last().value("archivo"), c.archivo);
+        ASSERT_FALSE(usuario.boxes().isEmpty());
+        EXPECT_TRUE(usuario.boxes().first().text.startsWith(c.mensaje)) << usuario.boxes().first().text.toStdString();
+    }
+    // The pre-step writes only into a temporary table, and a bad file leaves it empty.
+    rt::Transaction& tr = *conexion_.transaction();
+    n_definicion_de_reporte::Archivo a{"archivo", "empresas", {{"Serie", "nombre"}}};
+    EXPECT_EQ(n_archivo_de_reporte::cargar(csv, a, tr), "La tabla «empresas» no es una tabla temporal de la base de datos.");
+    a = {"archivo", "documentos_sat", {{"Serie", "serie"}, {"Monto (GTQ)", "monto"}}};
+    EXPECT_EQ(n_archivo_de_reporte::cargar(csv, a, tr), "");
+    rt::Value n;
+    tr.select_into("SELECT COUNT(*) FROM documentos_sat", {}, {n});
+    EXPECT_EQ(n.int_or(-1), 3);
+    EXPECT_FALSE(n_archivo_de_reporte::cargar(malo, a, tr).isEmpty());
+    tr.select_into("SELECT COUNT(*) FROM documentos_sat", {}, {n});
+    EXPECT_EQ(n.int_or(-1), 0);
+}
+
+TEST_F(MotorDeReportesTest, AFixedSideAnOptionalCompanyTheSupportRightAndHeadingsFromTheParameters)
+{
+    DefinicionesDePrueba pruebas;
+    rt::Transaction& tr = *conexion_.transaction();
+    ASSERT_EQ(tr.execute("INSERT INTO usuarios (id_usuario, password) VALUES ('contador', 'x')"), 0);
+    ASSERT_EQ(tr.execute("INSERT INTO usuarios (id_usuario, password) VALUES ('soporte', 'x')"), 0);
+    ASSERT_EQ(tr.execute("INSERT INTO derechos (idf_empresa, idf_usuario, derecho) VALUES (?, 'contador', '2')", {empresa_}), 0);
+    ASSERT_EQ(tr.execute("INSERT INTO derechos (idf_empresa, idf_usuario, derecho) VALUES (?, 'soporte', '9')", {empresa_}), 0);
+    rt::Value ano, nombre, anterior;
+    ASSERT_EQ(tr.select_into("SELECT id_periodo_anual, nombre FROM periodos_anuales WHERE idf_empresa = ? AND ano = ?",
+                             {empresa_, std::int32_t(ano_)}, {ano, nombre}),
+              0);
+    tr.select_into("SELECT nombre FROM periodos_anuales WHERE idf_empresa = ? AND ano = ?", {empresa_, std::int32_t(ano_ - 1)},
+                   {anterior});
+    rt::Value empresas;
+    tr.select_into("SELECT COUNT(*) FROM empresas", {}, {empresas});
+    struct Caso {
+        const char* nombre;
+        QString usuario;
+        QString empresa;
+        QString mensaje; // "" : it opens
+        int filas;
+    };
+    const Caso casos[] = {
+        {"admin", "admin", empresa_, "", 1},
+        {"derecho 9 en la empresa", "soporte", empresa_, "", 1},
+        {"derecho 2", "contador", empresa_, "Este reporte es solo para el administrador", 0},
+        {"sin empresa: todas", "admin", "", "", int(empresas.int_or(0))},
+        {"derecho 9 sin empresa abierta", "soporte", "", "Este reporte es solo para el administrador", 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        qz::gs_usuario = c.usuario;
+        qz::gs_empresa = c.empresa;
+        rt::Application::instance().message().string_parm = QStringLiteral("C");
+        UsuarioDeParametros usuario;
+        if (!c.mensaje.isEmpty()) {
+            usuario.box(c.mensaje, 1);
+            EXPECT_EQ(abrir(QStringLiteral("wr_prueba_comparativo")), nullptr);
+            EXPECT_TRUE(usuario.all_used());
+            continue;
+        }
+        usuario.aceptar({{"ano", ano.to_string()}});
+        wr_definido* r = abrir(QStringLiteral("wr_prueba_comparativo"));
+        ASSERT_NE(r, nullptr);
+        EXPECT_TRUE(usuario.boxes().isEmpty());
+        rt::DataWindow& dw = *r->dw_1();
+        EXPECT_EQ(dw.row_count(), c.filas);
+        EXPECT_EQ(r->lado(), "P") << "the class's own side, whatever the message says";
+        EXPECT_EQ(dw.get_item_string(1, u"lado"), "P");
+        EXPECT_EQ(dw.describe("t_empresa.text"), c.empresa.isEmpty() ? QStringLiteral("Todas las empresas") : nombre_);
+        EXPECT_EQ(dw.describe("actual_t.text"), nombre.to_string().trimmed());
+        EXPECT_EQ(dw.describe("anterior_t.text"), anterior.is_null() ? QStringLiteral("—") : anterior.to_string().trimmed())
+            << "the year before, or a dash";
+        EXPECT_EQ(r->title(), QStringLiteral("Movimiento de %1 comparado con %2")
+                                  .arg(nombre.to_string().trimmed(), anterior.to_string().trimmed())
+                                  .simplified());
+        r->close();
+    }
+    qz::gs_usuario = QStringLiteral("admin");
+    qz::gs_empresa = empresa_;
+    // A period that many before, across the start of the books.
+    const auto d = n_definicion_de_reporte::cargar(QStringLiteral("wr_prueba_estado_de_resultados"));
+    ASSERT_TRUE(d);
+    rt::Value febrero;
+    tr.select_into("SELECT nombre FROM periodos_mensuales WHERE id_periodo_mensual = ?", {rt::Value(periodo(2))}, {febrero});
+    const QHash<QString, rt::Value> valores{{"periodo_inicio", rt::Value(periodo(1))}, {"periodo_final", rt::Value(periodo(3))}};
+    EXPECT_EQ(wr_definido::con_valores("Antes: {periodo_final-1}", *d, valores), "Antes: " + febrero.to_string().trimmed());
+    EXPECT_EQ(wr_definido::con_valores("{periodo_final-1}{periodo_inicio-1}", *d, valores), febrero.to_string().trimmed());
+    EXPECT_EQ(wr_definido::con_valores("Sin marcas  ", *d, valores), "Sin marcas  ");
 }
 
 } // namespace

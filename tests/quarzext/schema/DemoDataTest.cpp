@@ -23,12 +23,14 @@ std::int64_t number(Transaction& tr, const QString& sql, const rt::Args& in = {}
     return n;
 }
 
-// Documents whose debits and credits differ, and documents without lines.
+// Documents whose debits and credits differ, and active documents without lines (a voided
+// one keeps none).
 const QString unbalanced_sql = QStringLiteral(
     "SELECT COUNT(*) FROM documentos_contables d WHERE "
     "(SELECT COALESCE(SUM(l.debe), 0) - COALESCE(SUM(l.haber), 0) FROM detalles_de_documentos l "
     " WHERE l.idf_documento_contable = d.id_documento_contable) <> 0 "
-    "OR NOT EXISTS (SELECT 1 FROM detalles_de_documentos l WHERE l.idf_documento_contable = d.id_documento_contable)");
+    "OR (d.estado_del_documento = 'A' "
+    "    AND NOT EXISTS (SELECT 1 FROM detalles_de_documentos l WHERE l.idf_documento_contable = d.id_documento_contable))");
 
 } // namespace
 
@@ -52,7 +54,7 @@ TEST(DemoData, ANewDatabaseGetsTheAdministratorAndTheDemoCompany)
     EXPECT_EQ(moneda, QStringLiteral("GTQ"));
     EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM monedas WHERE idf_empresa = ? AND id_moneda IN ('GTQ', 'USD')"), {empresa}), 2);
     EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM sucursales WHERE idf_empresa = ?"), {empresa}), 2);
-    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM cuentas_bancarias WHERE idf_empresa = ?"), {empresa}), 1);
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM cuentas_bancarias WHERE idf_empresa = ?"), {empresa}), 2);
     EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM periodos_anuales WHERE idf_empresa = ?"), {empresa}), 1);
     EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM periodos_mensuales WHERE idf_empresa = ?"), {empresa}), 13);
     EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM periodos_mensuales WHERE correlativo = 13 AND nombre STARTING WITH 'Cierre de '")), 1);
@@ -118,7 +120,7 @@ TEST(DemoData, EveryDocumentIsBalancedAndNumberedInItsPeriod)
     ASSERT_EQ(tr->select_into(QStringLiteral("SELECT SUM(debe), SUM(haber) FROM detalles_de_documentos"), {}, {debe, haber}), 0);
     EXPECT_EQ(debe, haber);
     EXPECT_GT(debe, Decimal(100000));
-    // Each of the twelve months has documents; the closing period none.
+    // Each of the twelve months has documents; the open year's closing period none.
     EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(DISTINCT idf_periodo_mensual) FROM documentos_contables")), 12);
     // The period counter is the last number given, and the numbers run 1..n.
     EXPECT_EQ(number(*tr, QStringLiteral(
@@ -144,11 +146,11 @@ TEST(DemoData, SalesAndPurchasesCarryTheirVat)
                                          "ON t.id_tipo_de_documento = d.idf_tipo_de_documento WHERE t.libro <> 'N' AND d.valor <> "
                                          "d.bienes + d.servicios + d.importaciones + d.exportaciones + d.combustibles + d.otros_impuestos")),
               0);
-    // A cheque's or a deposit's value is what it moves on its bank account.
+    // A cheque's or a deposit's value, in its currency, is what it moves on its bank account.
     EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables d JOIN tipos_de_documento t "
                                          "ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
                                          "JOIN cuentas_bancarias b ON b.id_cuentabancaria = t.idf_cuentabancaria "
-                                         "WHERE d.valor <> ABS((SELECT SUM(l.debe - l.haber) FROM detalles_de_documentos l "
+                                         "WHERE ROUND(d.valor * d.tasa_de_cambio, 2) <> ABS((SELECT SUM(l.debe - l.haber) FROM detalles_de_documentos l "
                                          "WHERE l.idf_documento_contable = d.id_documento_contable "
                                          "AND l.idf_cuenta_contable = b.idf_cuenta_contable))")),
               0);
@@ -156,9 +158,11 @@ TEST(DemoData, SalesAndPurchasesCarryTheirVat)
     EXPECT_GT(number(*tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE iva > 0 AND forma_del_iva = 1")), 0);
     EXPECT_GT(number(*tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE galoness > 0 AND otros_impuestos > 0")), 0);
     EXPECT_GT(number(*tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE exportaciones > 0 AND importacion_o_exportacion = 'E'")), 0);
-    // The VAT of a document is the line on the VAT account.
+    // The VAT of a document of the VAT books is its line on the VAT account (the month's VAT
+    // return moves both VAT accounts too).
     EXPECT_EQ(number(*tr, QStringLiteral(
-                              "SELECT COUNT(*) FROM documentos_contables d WHERE d.iva <> "
+                              "SELECT COUNT(*) FROM documentos_contables d JOIN tipos_de_documento t "
+                              "ON t.id_tipo_de_documento = d.idf_tipo_de_documento WHERE t.libro <> 'N' AND d.iva <> "
                               "(SELECT COALESCE(SUM(l.debe + l.haber), 0) FROM detalles_de_documentos l JOIN cuentas_contables c "
                               " ON c.id_cuenta_contable = l.idf_cuenta_contable "
                               " WHERE l.idf_documento_contable = d.id_documento_contable AND c.cuenta IN ('1.1.04.01.001', '2.1.02.01.001'))")),
@@ -223,7 +227,7 @@ TEST(DemoData, TheGeneratorIsRepeatableAndSizedByLines)
     const auto b = write(3000);
     EXPECT_EQ(a, b);
     EXPECT_GE(a.first, 3000);
-    EXPECT_LT(a.first, 3000 + 24 * 5) << "at most one document's lines over each month's share";
+    EXPECT_LT(a.first, 3000 + 24 * 6 + 40) << "at most one document's lines over each month's share, and the closing entry";
 }
 
 TEST(Passwords, AreSaltedHashesThatOnlyTheirPasswordMatches)

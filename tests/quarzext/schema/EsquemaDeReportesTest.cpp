@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDate>
 #include <QHash>
 
@@ -220,7 +222,8 @@ TEST_F(EsquemaDeReportes, OpenChargesFollowTheirApplications)
     EXPECT_FALSE(antes.contains(QStringLiteral("A")));
     // The customers' side.
     const auto clientes = saldos(QStringLiteral("C"), QDate(ano, 3, 31));
-    EXPECT_EQ(clientes.size(), 1);
+    // The demo's own receivables are open too; of the charges written here only V is.
+    EXPECT_EQ(std::count_if(clientes.keyBegin(), clientes.keyEnd(), [](const QString& k) { return k.size() == 1; }), 1);
     EXPECT_EQ(clientes.value(QStringLiteral("V")).saldo, d("999.00"));
 
     // The view holds every charge, paid or not, with the same balances.

@@ -106,17 +106,19 @@ TEST(Migrations, BringEveryEarlierVersionToTheSameSchema)
         ASSERT_TRUE(qz::aplicar_migraciones(*tr));
         fresh = schema_of(*tr);
     }
+    // One database taken up a version at a time, each step by a program started anew: every
+    // version is a starting point, in time linear in the number of migrations.
     const qsizetype n = program_migrations().size();
-    for (int from = 1; from < n; ++from) {
-        TestDatabase db;
+    TestDatabase db;
+    for (int to = 1; to <= n; ++to) {
         auto tr = db.connect();
+        ASSERT_NE(tr, nullptr);
         QString error;
-        ASSERT_TRUE(qz::aplicar_migraciones(*tr, from, &error)) << error.toStdString();
-        ASSERT_EQ(SchemaMigrator::current_version(*tr), from);
-        ASSERT_TRUE(qz::aplicar_migraciones(*tr, -1, &error)) << from << ": " << error.toStdString();
-        EXPECT_EQ(SchemaMigrator::current_version(*tr), n);
-        EXPECT_EQ(schema_of(*tr), fresh) << "from version " << from;
+        ASSERT_TRUE(qz::aplicar_migraciones(*tr, to == n ? -1 : to, &error)) << to << ": " << error.toStdString();
+        ASSERT_EQ(SchemaMigrator::current_version(*tr), to);
     }
+    auto tr = db.connect();
+    EXPECT_EQ(schema_of(*tr), fresh);
 }
 
 TEST(Migrations, AFailedMigrationLeavesTheDatabaseAtThePreviousVersion)
@@ -266,7 +268,7 @@ TEST(Migrations, TheReportSchemaLandsOnBooksKeptBeforeIt)
                           {r.id_empresa, credito, cargo}),
               0);
     ASSERT_EQ(tr->execute(QStringLiteral("INSERT INTO clientes_y_proveedores (id_cliente_proveedor, idf_empresa, nit, nombre) "
-                                         "VALUES ('cp', ?, 'CF', 'Consumidor final')"),
+                                         "VALUES ('cp', ?, '7654321-5', 'Cliente de prueba')"),
                           {r.id_empresa}),
               0);
     ASSERT_EQ(tr->execute(QStringLiteral("INSERT INTO grupos_de_activos_fijos (id_grupo_de_activos_fijos, idf_empresa, nombre_corto, "

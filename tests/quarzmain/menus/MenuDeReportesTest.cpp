@@ -160,8 +160,6 @@ QList<rt::MenuItem*> propias(const rt::Menu& menu)
     return out;
 }
 
-const QString k_no_disponible = QStringLiteral("Este reporte todavía no está disponible.");
-
 class MenuDeReportes : public PruebaConMarco<w_marco_de_prueba> {
 protected:
     void SetUp() override { abrir_marco(clases()); }
@@ -382,10 +380,10 @@ TEST_F(MenuDeReportes, EachShortcutOpensItsItemsClassOncePerPressAndOnlyWithACom
                           con_empresa ? opcion(QString::fromUtf8(c.opcion)) : nullptr);
             }
             {
-                // Alt+H belongs to the bank statement, whose class this frame does not have.
+                // Alt+H belongs to the bank statement, whose parameters the user cancels.
                 rt::testing::Answers usuario;
                 if (clase.isEmpty() && con_empresa)
-                    usuario.box(k_no_disponible, 1).box(k_no_disponible, 1);
+                    usuario.respond(QStringLiteral("wp_basica"), QString()).respond(QStringLiteral("wp_basica"), QString());
                 User::key(*marco(), c.tecla, c.modificadores);
                 User::key(*marco(), c.tecla, c.modificadores);
                 rt::Application::process_posted();

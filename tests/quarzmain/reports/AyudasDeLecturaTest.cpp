@@ -28,7 +28,7 @@ namespace {
 QMap<int, QColor> filas_con(rt::DataWindow& dw, const QString& objeto)
 {
     QMap<int, QColor> filas;
-    const std::unique_ptr<rt::DwLayout> diseno = dw.paged_layout(false);
+    const std::unique_ptr<rt::DwLayout> diseno = dw.paged_layout();
     const std::unique_ptr<rt::DwRowsContext> contexto = dw.rows_context(diseno.get());
     const rt::DwLayout::Paper papel = rt::DwLayout::paper(dw.definition());
     for (int pagina = 0; pagina < diseno->page_count(); ++pagina)

@@ -409,7 +409,7 @@ TEST_F(VisorDeReportesTest, ThePageCountShowsOnceCountedAndIsThePdfs)
     EXPECT_EQ(r->paginas(), QStringLiteral("…"));
     EXPECT_EQ(r->pagina(), QStringLiteral("1"));
     ASSERT_TRUE(User::wait_until([&] { return dw.page_count_known(); }));
-    const int pdf = dw.paged_layout(true)->page_count();
+    const int pdf = dw.paged_layout()->page_count();
     EXPECT_GE(pdf, 40);
     EXPECT_EQ(r->paginas(), QString::number(pdf)) << "the count follows without a scroll";
     EXPECT_EQ(dw.page_count(), pdf);

@@ -228,7 +228,7 @@ TEST_F(Reconciliacion, TheChoosersOfferTheCompanysAccountsAndPeriodsAndANewPerio
         w = dynamic_cast<w_reconciliacion*>(abrir(QStringLiteral("w_reconciliacion")));
     }
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(cuentas, (QStringList{QStringLiteral("012-345678-9"), QStringLiteral("100-200")})) << "not the other company's";
+    EXPECT_EQ(cuentas, (QStringList{QStringLiteral("012-345678-9"), QStringLiteral("100-200"), QStringLiteral("3-445-01234-5")})) << "not the other company's";
     ASSERT_FALSE(periodos_antes.isEmpty());
     EXPECT_EQ(periodos_antes.size(), contar(QStringLiteral("SELECT COUNT(*) FROM periodos_conciliacion WHERE idf_empresa = ?"), {demo}) - 1);
     EXPECT_EQ(periodos_despues.value(0), nombre_siguiente.left(1).toUpper() + nombre_siguiente.mid(1)) << "newest first";

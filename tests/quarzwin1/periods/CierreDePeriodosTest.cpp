@@ -331,8 +331,9 @@ TEST_F(Cierres, AGeneratedYearClosesToTheRunningSumsAndClosesAgainTheSame)
         primera_vez.append(saldos(periodos[i]));
         EXPECT_EQ(primera_vez.last(), esperadas[i]) << "period " << i + 1;
     }
-    EXPECT_EQ(primera_vez.first().value(llave_de("1.1.01.01.002")), QStringLiteral("500.00"));
-    EXPECT_EQ(primera_vez.last().value(llave_de("1.1.01.01.002")), QStringLiteral("500.00")) << "carried to the end";
+    // The generated books open with 2,000.00 of petty cash.
+    EXPECT_EQ(primera_vez.first().value(llave_de("1.1.01.01.002")), QStringLiteral("2500.00"));
+    EXPECT_EQ(primera_vez.last().value(llave_de("1.1.01.01.002")), QStringLiteral("2500.00")) << "carried to the end";
 
     // Opened again from May and closed again: the same rows.
     {

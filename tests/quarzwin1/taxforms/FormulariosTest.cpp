@@ -623,6 +623,7 @@ TEST_F(Formularios, DeletingTheDocumentPassesEachCheckThenSavesHeaderAndLines)
 
 TEST_F(Formularios, VoidingTheDocumentAsksNothingAndLeavesItPendingUntilSaved)
 {
+    ejecutar(QStringLiteral("UPDATE documentos_contables SET retencion_isr = 12.50, retencion_iva = 7.25 WHERE id_documento_contable = 'FP01'"));
     w_periodos_mensuales_formularios* w = abrir(k_enero);
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->dw_1()->set_row(1), 1);
@@ -637,9 +638,10 @@ TEST_F(Formularios, VoidingTheDocumentAsksNothingAndLeavesItPendingUntilSaved)
               QStringLiteral("A"))
         << "nothing saved yet";
     EXPECT_EQ(w->of_salvar(), 1);
-    EXPECT_EQ(leer(QStringLiteral("SELECT estado_del_documento || '/' || valor || '/' || (SELECT COUNT(*) FROM detalles_de_documentos "
+    EXPECT_EQ(leer(QStringLiteral("SELECT estado_del_documento || '/' || valor || '/' || retencion_isr || '/' || retencion_iva || '/' || "
+                                  "(SELECT COUNT(*) FROM detalles_de_documentos "
                                   "WHERE idf_documento_contable = 'FP01') FROM documentos_contables WHERE id_documento_contable = 'FP01'")),
-              QStringLiteral("N/0.00/0"));
+              QStringLiteral("N/0.00/0.00/0.00/0"));
 }
 
 TEST_F(Formularios, TheBarAndF6ReachTheVoidAndTheBarTheDelete)

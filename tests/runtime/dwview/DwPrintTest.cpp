@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QPrinter>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -34,18 +33,10 @@ protected:
         dw->changed();
     }
 
-    static QString run(const QString& program, const QStringList& args)
-    {
-        QProcess p;
-        p.start(program, args);
-        if (!p.waitForFinished(60000))
-            return QStringLiteral("<no terminó>");
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-    static QString pdf_text(const QString& path) { return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}); }
+    static QString pdf_text(const QString& path) { return run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}); }
     static QString pdf_info(const QString& path, const char* field)
     {
-        for (const QString& line : run(QStringLiteral("pdfinfo"), {path}).split(u'\n'))
+        for (const QString& line : run_tool(QStringLiteral("pdfinfo"), {path}).split(u'\n'))
             if (line.startsWith(QLatin1String(field)))
                 return line.mid(line.indexOf(u':') + 1).trimmed();
         return {};
@@ -124,13 +115,21 @@ TEST_F(DwReport, PdfHoldsThePagesAsPrintedOnTheDefinitionsPaper)
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     EXPECT_EQ(text.count(QStringLiteral("Balance de saldos de prueba")), 3) << "the header repeats on each page";
 
-    // The PDF export's own paper: Legal, fewer pages.
-    dw->modify(QStringLiteral("datawindow.export.pdf.nativeoptions.customsize='5'"));
-    const QString legal = dir.filePath(QStringLiteral("oficio.pdf"));
-    ASSERT_EQ(dw->save_as(legal, rt::DataWindow::PDF), 1);
-    EXPECT_TRUE(pdf_info(legal, "Page size").startsWith(QStringLiteral("612 x 1008")));
-    EXPECT_EQ(pdf_info(legal, "Pages"), QStringLiteral("2"));
-    EXPECT_TRUE(pdf_text(legal).contains(QStringLiteral("Página 2 de 2")));
+    // The PDF export's own sheet, taller (Legal) or smaller (A5): the printed pages as they are.
+    const struct {
+        const char* code;
+        const char* size;
+    } sheets[] = {{"5", "612 x 1008"}, {"11", "420 x 595"}};
+    for (const auto& sheet : sheets) {
+        SCOPED_TRACE(sheet.code);
+        dw->modify(QStringLiteral("datawindow.export.pdf.nativeoptions.customsize='%1'").arg(QLatin1String(sheet.code)));
+        const QString other = dir.filePath(QStringLiteral("hoja%1.pdf").arg(QLatin1String(sheet.code)));
+        ASSERT_EQ(dw->save_as(other, rt::DataWindow::PDF), 1);
+        EXPECT_TRUE(pdf_info(other, "Page size").startsWith(QLatin1String(sheet.size))) << pdf_info(other, "Page size").toStdString();
+        EXPECT_EQ(pdf_info(other, "Pages"), QStringLiteral("3"));
+        // The same words in the same order.
+        EXPECT_EQ(pdf_text(other).simplified(), text.simplified()) << "the same rows on the same pages";
+    }
 }
 
 // Pages counted while the rows still arrive, a few at a time (a group's trailer waiting for the
@@ -139,7 +138,7 @@ TEST_F(DwReport, PdfHoldsThePagesAsPrintedOnTheDefinitionsPaper)
 TEST_F(DwReport, PagesCountedAsTheRowsArriveAreThePagesLaidOutAtOnce)
 {
     fill(70);
-    const auto whole = dw->paged_layout(false);
+    const auto whole = dw->paged_layout();
     ASSERT_GE(whole->page_count(), 3);
     rt::DwBuffer& rows = dw->store().data();
     rt::DwBuffer arriving(std::make_shared<rt::DwDefinition>(dw->definition()));

@@ -7,9 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QProcess>
 #include <QScrollBar>
 
 #include <memory>
+
+// What a tool (pdfinfo, pdftotext) prints for these arguments.
+inline QString run_tool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return QStringLiteral("<no terminó>");
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
 
 // A DataWindow control on a top-level widget of its own, the way a window shows it, and the
 // user's hands: typing into the current cell, keys, clicks on cells and objects.

@@ -1,3 +1,5 @@
+#include "DwViewFixture.h"
+
 #include "dw/DwDefinition.h"
 #include "dw/DwRowsContext.h"
 #include "dw/view/DataWindow.h"
@@ -9,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -37,15 +38,6 @@ const char* const k_ajuste = R"json({
 
 const QString k_palabra_larga = QStringLiteral("Supercalifragilisticoespialidoso-sin-espacios-que-no-cabe");
 const QString k_frase = QStringLiteral("Pago de la factura 4521 del proveedor de servicios de limpieza y mantenimiento");
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000))
-        return QStringLiteral("<no terminó>");
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 class DwWrap : public ::testing::Test {
 protected:
@@ -176,8 +168,9 @@ TEST_F(DwWrap, RowsGrowToTheirWrappedTextAndTheHeaderKeepsItsHeight)
         EXPECT_DOUBLE_EQ(dw.layout().detail_of(row)->height, single) << row;
 }
 
-// Hundreds of rows, one in three long: the preview's pages are the PDF's, row by row; no row is
-// split at a page's foot; every line of a wrapped text is in the PDF.
+// Hundreds of rows, one in three long: the preview's pages are the PDF's, row by row, also on
+// the export's own sheet (Legal, taller than the Letter the preview shows); no row is split at a
+// page's foot; every line of a wrapped text is in the PDF.
 TEST_F(DwWrap, PreviewAndPdfBreakThePagesAtTheSameRows)
 {
     for (int i = 1; i <= 240; ++i)
@@ -185,32 +178,32 @@ TEST_F(DwWrap, PreviewAndPdfBreakThePagesAtTheSameRows)
             i % 3 == 0 ? k_frase : i % 7 == 0 ? k_palabra_larga : QStringLiteral("Línea %1").arg(i));
     dw.changed();
     dw.modify(QStringLiteral("DataWindow.Print.Preview=yes"));
+    dw.modify(QStringLiteral("DataWindow.Export.PDF.NativeOptions.CustomSize=5"));
     const rt::DwLayout& preview = dw.layout();
     preview.count_pages(); // the preview counts its pages between events
-    const auto pdf = dw.paged_layout(true);
     ASSERT_GT(preview.page_count(), 2);
-    ASSERT_EQ(pdf->page_count(), preview.page_count());
     const double body = preview.body_height(rt::DwLayout::paper(dw.definition()));
-    for (int page = 0; page < preview.page_count(); ++page) {
-        EXPECT_EQ(pdf->page(page).first_row, preview.page(page).first_row) << page;
-        EXPECT_EQ(pdf->page(page).last_row, preview.page(page).last_row) << page;
+    for (int page = 0; page < preview.page_count(); ++page)
         for (const rt::DwLayout::Placement& pl : preview.page(page).body)
             EXPECT_LE(pl.y + pl.height, body + 0.01) << "row " << pl.row << " split at the foot of page " << page + 1;
-    }
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ajuste.pdf"));
     ASSERT_EQ(dw.save_as(path, rt::DataWindow::PDF), 1);
-    QString pages;
-    for (const QString& line : run(QStringLiteral("pdfinfo"), {path}).split(u'\n'))
+    QString pages, size;
+    for (const QString& line : run_tool(QStringLiteral("pdfinfo"), {path}).split(u'\n')) {
         if (line.startsWith(QLatin1String("Pages:")))
             pages = line.mid(6).trimmed();
+        if (line.startsWith(QLatin1String("Page size:")))
+            size = line.mid(10).trimmed();
+    }
     EXPECT_EQ(pages, QString::number(dw.page_count()));
+    EXPECT_TRUE(size.startsWith(QLatin1String("612 x 1008"))) << "a Legal sheet: " << size.toStdString();
     // Each page of the PDF holds the rows the preview put on it, and the lines it broke.
     const QMap<int, rt::DwPrimitive> texts = drawn_texts();
     for (int page = 0; page < preview.page_count(); ++page) {
         const QString n = QString::number(page + 1);
-        const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n,
+        const QString text = run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n,
                                                                 QStringLiteral("-layout"), path, QStringLiteral("-")});
         const int first = preview.page(page).first_row, last = preview.page(page).last_row;
         EXPECT_TRUE(text.contains(QStringLiteral("Página %1 de %2").arg(n).arg(preview.page_count())));

@@ -1,0 +1,427 @@
+#include "app/globals.h"
+#include "app/w_zudevirare_frame.h"
+#include "core/Application.h"
+#include "core/MessageObject.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "dw/view/DataWindow.h"
+#include "reports/wr_definido.h"
+#include "schema/GeneradorDeLibros.h"
+#include "support/quarzext/UsuarioDeParametros.h"
+#include "support/quarzext/w_marco_para_reportes.h"
+#include "support/quarzmain/ConexionDePrueba.h"
+#include "testing/FakeDesktop.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QMap>
+
+#include <memory>
+
+using rt::Decimal;
+
+namespace {
+
+// The books the reports are checked on: the demo company, or a small company of two years
+// written for the test. In both, one cheque of the last year's third month is voided.
+struct Libros {
+    const char* nombre;
+    bool generados;
+};
+
+void PrintTo(const Libros& l, std::ostream* os) { *os << l.nombre; }
+
+// An account's figures over a range: previous balance, debits, credits.
+struct Cifras {
+    Decimal anterior, debe, haber;
+    int lineas = 0;
+    Decimal final_() const { return anterior + debe - haber; }
+    bool operator==(const Cifras& o) const { return anterior == o.anterior && debe == o.debe && haber == o.haber; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Cifras& c)
+{
+    return os << c.anterior.to_string().toStdString() << " + " << c.debe.to_string().toStdString() << " - "
+              << c.haber.to_string().toStdString();
+}
+
+class LibrosDefinidosTest : public ::testing::TestWithParam<Libros> {
+protected:
+    void SetUp() override
+    {
+        conexion_ = std::make_unique<ConexionDePrueba>(GetParam().generados ? TestDatabase::Content::Schema
+                                                                            : TestDatabase::Content::Demo);
+        rt::Transaction& tr = *conexion_->transaction();
+        if (GetParam().generados) {
+            qz::GeneradorDeLibros::Opciones o;
+            o.nombre = QStringLiteral("Libros de Prueba, S.A.");
+            o.ano_inicial = 2024;
+            o.anos = 2;
+            o.lineas = 900;
+            o.semilla = 7;
+            QString error;
+            ASSERT_TRUE(qz::GeneradorDeLibros::generar(tr, o, &error)) << error.toStdString();
+        }
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT id_empresa, nombre, nit FROM empresas"), {},
+                                 {empresa_, qz::gs_nombre_empresa, qz::gs_nit_empresa}),
+                  0);
+        rt::Value ano, nivel, banco, cuenta_del_banco;
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT MAX(ano) FROM periodos_anuales WHERE idf_empresa = ?"), {empresa_},
+                                 {ano}),
+                  0);
+        ano_ = int(ano.int_or(0));
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT MAX(nivel) FROM cuentas_contables WHERE idf_empresa = ?"),
+                                 {empresa_}, {nivel}),
+                  0);
+        niveles_ = int(nivel.int_or(0));
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT FIRST 1 b.id_cuentabancaria, c.cuenta FROM cuentas_bancarias b JOIN "
+                                                "cuentas_contables c ON c.id_cuenta_contable = b.idf_cuenta_contable "
+                                                "WHERE b.idf_empresa = ? ORDER BY b.cuentabancaria"),
+                                 {empresa_}, {banco, cuenta_del_banco}),
+                  0);
+        banco_ = banco.to_string();
+        cuenta_del_banco_ = cuenta_del_banco.to_string();
+        rt::Value anulado;
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT FIRST 1 d.id_documento_contable FROM documentos_contables d JOIN "
+                                                "tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
+                                                "WHERE d.idf_empresa = ? AND d.idf_periodo_mensual = ? AND t.nombre_corto = "
+                                                "'CHEQUE' ORDER BY d.fecha, d.id_documento_contable"),
+                                 {empresa_, periodo(3)}, {anulado}),
+                  0);
+        anulado_ = anulado.to_string();
+        ASSERT_FALSE(anulado_.isEmpty());
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET estado_del_documento = 'N' "
+                                            "WHERE id_documento_contable = ?"),
+                             {anulado_}),
+                  0);
+        ASSERT_EQ(tr.commit(), 0);
+        qz::gs_empresa = empresa_;
+        qz::gs_usuario = QStringLiteral("admin");
+        marco_ = w_marco_para_reportes::abrir();
+        ASSERT_TRUE(marco_.get());
+    }
+    void TearDown() override
+    {
+        w_marco_para_reportes::cerrar(marco_);
+        rt::Application::process_posted();
+        rt::Application::instance().message().clear();
+        qz::gs_empresa.clear();
+    }
+
+    QString periodo(int correlativo)
+    {
+        rt::Value id;
+        EXPECT_EQ(conexion_->transaction()->select_into(
+                      QStringLiteral("SELECT id_periodo_mensual FROM v_periodos_ordenados WHERE idf_empresa = ? AND orden = ?"),
+                      {empresa_, std::int32_t(ano_ * 100 + correlativo)}, {id}),
+                  0);
+        return id.to_string();
+    }
+    // The report opened with these parameters typed over the form's defaults, or null.
+    wr_definido* abrir(const QString& clase, const QMap<QString, QString>& tecleado)
+    {
+        UsuarioDeParametros usuario;
+        usuario.por_defecto = {{"nivel", QString::number(niveles_)}, {"cuentabancaria", banco_}};
+        usuario.aceptar(tecleado);
+        auto* marco = dynamic_cast<w_zudevirare_frame*>(marco_.get());
+        const qsizetype antes = marco->sheets().size();
+        marco->of_abrir_ventana(clase);
+        rt::Application::process_posted();
+        EXPECT_TRUE(usuario.formas_usadas());
+        EXPECT_TRUE(usuario.boxes().isEmpty()) << usuario.boxes().value(0).text.toStdString();
+        if (marco->sheets().size() <= antes)
+            return nullptr;
+        return dynamic_cast<wr_definido*>(marco->sheets().last());
+    }
+    QMap<QString, QString> periodos(int desde, int hasta) { return {{"periodo_inicio", periodo(desde)}, {"periodo_final", periodo(hasta)}}; }
+    // The same months as dates: the books date each document inside its month.
+    QMap<QString, QString> fechas(int desde, int hasta)
+    {
+        return {{"fecha_inicio", QDate(ano_, desde, 1).toString(Qt::ISODate)},
+                {"fecha_final", QDate(ano_, hasta, 1).addMonths(1).addDays(-1).toString(Qt::ISODate)}};
+    }
+    // One figure of the database.
+    rt::Value valor(const QString& sql, const rt::Args& args)
+    {
+        rt::Value v;
+        EXPECT_EQ(conexion_->transaction()->select_into(sql, args, {v}), 0) << conexion_->transaction()->sql_err_text().toStdString();
+        return v;
+    }
+    // The trial balance of the periods at the deepest level: each account's row.
+    QMap<QString, Cifras> balance(int desde, int hasta)
+    {
+        QMap<QString, Cifras> out;
+        QMap<QString, QString> t = periodos(desde, hasta);
+        t.insert(QStringLiteral("nivel"), QString::number(niveles_));
+        wr_definido* r = abrir(QStringLiteral("wr_balance_de_saldos"), t);
+        EXPECT_NE(r, nullptr);
+        if (!r)
+            return out;
+        rt::DataWindow& dw = *r->dw_1();
+        for (int f = 1; f <= dw.row_count(); ++f)
+            out.insert(dw.get_item_string(f, u"cuenta"),
+                       Cifras{*dw.get_item_decimal(f, u"saldo_anterior"), *dw.get_item_decimal(f, u"debe"),
+                              *dw.get_item_decimal(f, u"haber")});
+        r->close();
+        return out;
+    }
+
+    static Decimal dec(rt::DataWindow& dw, int fila, const char* columna)
+    {
+        return dw.get_item_decimal(fila, QString::fromLatin1(columna)).value_or(Decimal(0));
+    }
+    static QString evaluar(rt::DataWindow& dw, const QString& que, int fila)
+    {
+        return dw.describe(QStringLiteral("Evaluate('%1', %2)").arg(que).arg(fila));
+    }
+    // Per group value (an account, a bank account): its opening row's amount and the other rows' debits
+    // and credits; and the group's last row.
+    static QMap<QString, Cifras> por_grupo(rt::DataWindow& dw, const char* grupo, QMap<QString, int>* ultima = nullptr)
+    {
+        QMap<QString, Cifras> out;
+        for (int f = 1; f <= dw.row_count(); ++f) {
+            Cifras& c = out[dw.get_item_string(f, QString::fromLatin1(grupo))];
+            if (dec(dw, f, "clase_de_fila").is_zero()) {
+                EXPECT_EQ(c.lineas, 0) << "the opening comes first, once";
+                c.anterior = dec(dw, f, "monto");
+            } else {
+                c.debe += dec(dw, f, "debe");
+                c.haber += dec(dw, f, "haber");
+            }
+            ++c.lineas;
+            if (ultima)
+                (*ultima)[dw.get_item_string(f, QString::fromLatin1(grupo))] = f;
+        }
+        return out;
+    }
+
+    std::unique_ptr<ConexionDePrueba> conexion_;
+    rt::testing::FakeDesktop escritorio_;
+    QString empresa_, banco_, cuenta_del_banco_, anulado_;
+    int ano_ = 0;
+    int niveles_ = 0;
+    rt::WeakRef<rt::Window> marco_;
+};
+
+const char k_lineas_del_rango[] =
+    "SELECT %1 FROM detalles_de_documentos dd JOIN documentos_contables d ON d.id_documento_contable = "
+    "dd.idf_documento_contable JOIN v_periodos_ordenados p ON p.id_periodo_mensual = d.idf_periodo_mensual "
+    "WHERE dd.idf_empresa = ? AND d.estado_del_documento = 'A' AND p.orden BETWEEN ? AND ?";
+
+TEST_P(LibrosDefinidosTest, EveryJournalBalancesEachEntryAndAddsUpToTheLines)
+{
+    const int desde = 2, hasta = 4;
+    const rt::Args rango{empresa_, std::int32_t(ano_ * 100 + desde), std::int32_t(ano_ * 100 + hasta)};
+    const QString sql = QString::fromLatin1(k_lineas_del_rango);
+    const std::int64_t lineas = valor(sql.arg(QStringLiteral("COUNT(*)")), rango).int_or(-1);
+    const QString debe = valor(sql.arg(QStringLiteral("CAST(SUM(dd.debe) AS NUMERIC(18,2))")), rango).to_string();
+    const QString haber = valor(sql.arg(QStringLiteral("CAST(SUM(dd.haber) AS NUMERIC(18,2))")), rango).to_string();
+    ASSERT_GT(lineas, 0);
+    ASSERT_EQ(debe, haber);
+    for (const char* clase : {"wr_libro_diario_V190124", "wr_libro_diario_v230311", "wr_libro_diario",
+                              "wr_libro_diario_1_encabezado", "wr_libro_diario_landscape",
+                              "wr_libro_diario_landscape_orden_doctos"}) {
+        SCOPED_TRACE(clase);
+        wr_definido* r = abrir(QString::fromLatin1(clase), periodos(desde, hasta));
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        EXPECT_EQ(dw.row_count(), lineas);
+        EXPECT_EQ(evaluar(dw, QStringLiteral("total_debe"), 1), debe);
+        EXPECT_EQ(evaluar(dw, QStringLiteral("total_haber"), 1), haber);
+        QMap<QString, Decimal> neto;
+        QDate anterior;
+        bool en_orden = true, contiguos = true;
+        for (int f = 1; f <= dw.row_count(); ++f) {
+            const QString documento = dw.get_item_string(f, u"id_documento_contable");
+            // A document's lines come together.
+            contiguos = contiguos && (f == 1 || documento == dw.get_item_string(f - 1, u"id_documento_contable") ||
+                                      !neto.contains(documento));
+            neto[documento] += dec(dw, f, "debe") - dec(dw, f, "haber");
+            const QDate fecha = *dw.get_item_date(f, u"fecha");
+            en_orden = en_orden && (!anterior.isValid() || anterior <= fecha);
+            anterior = fecha;
+        }
+        EXPECT_TRUE(contiguos);
+        for (auto it = neto.begin(); it != neto.end(); ++it)
+            EXPECT_TRUE(it->is_zero()) << it.key().toStdString() << " does not balance";
+        EXPECT_FALSE(neto.contains(anulado_)) << "a voided document has no entry";
+        if (QLatin1String(clase) == u"wr_libro_diario_landscape_orden_doctos") {
+            EXPECT_TRUE(en_orden) << "by the documents' dates";
+        }
+        r->close();
+    }
+}
+
+// The summarised journal is the detailed one added up per period and account, and a row opens
+// the ledger of its account for its period with the same figures.
+TEST_P(LibrosDefinidosTest, TheSummarisedJournalIsTheDetailedOnePerPeriodAndAccount)
+{
+    QMap<QString, Cifras> detallado, resumido;
+    {
+        wr_definido* r = abrir(QStringLiteral("wr_libro_diario_V190124"), periodos(1, 3));
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        for (int f = 1; f <= dw.row_count(); ++f) {
+            Cifras& c = detallado[dw.get_item_string(f, u"orden") + u' ' + dw.get_item_string(f, u"cuenta")];
+            c.debe += dec(dw, f, "debe");
+            c.haber += dec(dw, f, "haber");
+        }
+        r->close();
+    }
+    wr_definido* r = abrir(QStringLiteral("wr_libro_diario_resumido"), periodos(1, 3));
+    ASSERT_NE(r, nullptr);
+    rt::DataWindow& dw = *r->dw_1();
+    for (int f = 1; f <= dw.row_count(); ++f) {
+        const QString clave = dw.get_item_string(f, u"orden") + u' ' + dw.get_item_string(f, u"cuenta");
+        EXPECT_FALSE(resumido.contains(clave)) << "one row per period and account";
+        resumido[clave] = Cifras{Decimal(0), dec(dw, f, "debe"), dec(dw, f, "haber")};
+    }
+    EXPECT_EQ(resumido, detallado);
+
+    const int fila = dw.row_count() / 2;
+    dw.set_row(fila);
+    dw.user_double_clicked({}, fila, QStringLiteral("cuenta"));
+    rt::Application::process_posted();
+    auto* marco = dynamic_cast<w_zudevirare_frame*>(marco_.get());
+    auto* mayor = dynamic_cast<wr_definido*>(marco->sheets().last());
+    ASSERT_NE(mayor, nullptr);
+    ASSERT_EQ(mayor->class_name(), QStringLiteral("wr_libro_mayor_con_acumulado"));
+    const QMap<QString, Cifras> cuentas = por_grupo(*mayor->dw_1(), "cuenta");
+    ASSERT_EQ(cuentas.keys(), QStringList{dw.get_item_string(fila, u"cuenta")});
+    EXPECT_EQ(cuentas.first().debe, dec(dw, fila, "debe"));
+    EXPECT_EQ(cuentas.first().haber, dec(dw, fila, "haber"));
+    mayor->close();
+    r->close();
+}
+
+// Every ledger layout gives each account the trial balance's row for the same periods: its
+// previous balance, debits and credits, and its running balance ends at the closing balance.
+TEST_P(LibrosDefinidosTest, EveryLedgerClosesAtTheTrialBalancesRow)
+{
+    const int desde = 4, hasta = 6;
+    const QMap<QString, Cifras> balance_ = balance(desde, hasta);
+    ASSERT_FALSE(balance_.isEmpty());
+    const std::int64_t cuentas =
+        valor(QStringLiteral("SELECT COUNT(DISTINCT dd.idf_cuenta_contable) FROM detalles_de_documentos dd JOIN "
+                             "documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable JOIN "
+                             "v_periodos_ordenados p ON p.id_periodo_mensual = d.idf_periodo_mensual WHERE dd.idf_empresa = ? "
+                             "AND d.estado_del_documento = 'A' AND p.orden <= ?"),
+              {empresa_, std::int32_t(ano_ * 100 + hasta)})
+            .int_or(-1);
+    struct Caso {
+        const char* clase;
+        bool acumulado; // a running balance column
+        bool por_fecha; // lines by date within the account
+    };
+    const Caso casos[] = {
+        {"wr_libro_mayor_con_acumulado", true, false},  {"wr_mayor_acumulado_v230321", true, false},
+        {"wr_mayor_rango_periodos_v230321", true, false}, {"wr_mayor_acumulado_small_font", true, false},
+        {"wr_libro_mayor", false, false},                {"wr_libro_mayor_orden_fechas", true, true},
+        {"wr_movimiento_rango_cuentas2", true, false},   {"wr_libro_mayor_resumido", true, false},
+        {"wr_libro_mayor_resumido_portrait", true, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.clase);
+        QMap<QString, QString> t = periodos(desde, hasta);
+        t.insert(QStringLiteral("cuenta_inicial"), balance_.firstKey());
+        t.insert(QStringLiteral("cuenta_final"), balance_.lastKey());
+        wr_definido* r = abrir(QString::fromLatin1(c.clase), t);
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        QMap<QString, int> ultima;
+        const QMap<QString, Cifras> mayor = por_grupo(dw, "cuenta", &ultima);
+        EXPECT_EQ(mayor.size(), cuentas) << "every account with lines up to the last period";
+        for (auto it = mayor.begin(); it != mayor.end(); ++it) {
+            SCOPED_TRACE(it.key().toStdString());
+            ASSERT_TRUE(balance_.contains(it.key()));
+            EXPECT_EQ(*it, balance_[it.key()]);
+            if (c.acumulado) {
+                EXPECT_EQ(evaluar(dw, QStringLiteral("saldo"), ultima[it.key()]), balance_[it.key()].final_().to_string());
+            }
+        }
+        if (c.por_fecha) {
+            for (int f = 2; f <= dw.row_count(); ++f)
+                if (dw.get_item_string(f, u"cuenta") == dw.get_item_string(f - 1, u"cuenta") &&
+                    !dec(dw, f - 1, "clase_de_fila").is_zero() && !dec(dw, f, "clase_de_fila").is_zero()) {
+                    EXPECT_LE(*dw.get_item_date(f - 1, u"fecha"), *dw.get_item_date(f, u"fecha")) << f;
+                }
+        }
+        r->close();
+    }
+}
+
+// A movement of one account takes the account and those below it: by periods or by the same
+// months' dates it is the trial balance's row of that account.
+TEST_P(LibrosDefinidosTest, AnAccountsMovementIsItsTrialBalanceRow)
+{
+    const int desde = 2, hasta = 5;
+    const QMap<QString, Cifras> balance_ = balance(desde, hasta);
+    const QString padre = cuenta_del_banco_.section(u'.', 0, 2);
+    ASSERT_TRUE(balance_.contains(padre) && balance_.contains(cuenta_del_banco_));
+    for (const QString& cuenta : {padre, cuenta_del_banco_}) {
+        for (const char* clase : {"wr_libro_mayor_de_una_cuenta_portrait", "wr_movimiento_cuenta_contable_fechas",
+                                  "wr_libro_mayor_de_una_cuenta_entre_dos_fechas",
+                                  "wr_mov_cuenta_formato_mayor_con_fechas"}) {
+            SCOPED_TRACE(cuenta.toStdString() + " " + clase);
+            QMap<QString, QString> t = QLatin1String(clase) == u"wr_libro_mayor_de_una_cuenta_portrait"
+                                           ? periodos(desde, hasta)
+                                           : fechas(desde, hasta);
+            t.insert(QStringLiteral("cuenta_inicial"), cuenta);
+            wr_definido* r = abrir(QString::fromLatin1(clase), t);
+            ASSERT_NE(r, nullptr);
+            rt::DataWindow& dw = *r->dw_1();
+            QMap<QString, int> ultima;
+            const QMap<QString, Cifras> una = por_grupo(dw, "cuenta_del_reporte", &ultima);
+            ASSERT_EQ(una.size(), 1);
+            EXPECT_TRUE(una.firstKey().startsWith(cuenta + QStringLiteral("  ")));
+            EXPECT_EQ(una.first(), balance_[cuenta]);
+            EXPECT_EQ(evaluar(dw, QStringLiteral("saldo"), dw.row_count()), balance_[cuenta].final_().to_string());
+            r->close();
+        }
+    }
+}
+
+// The bank books end at the balance of the bank's ledger account, and show the voided cheque
+// once, as "ANULADO" with no amount.
+TEST_P(LibrosDefinidosTest, TheBankBooksEndAtTheBankAccountsBalanceAndShowTheVoidedCheque)
+{
+    const int desde = 2, hasta = 4;
+    const QMap<QString, Cifras> balance_ = balance(desde, hasta);
+    const QString al_final = valor(QStringLiteral("SELECT CAST(SUM(dd.debe - dd.haber) AS NUMERIC(18,2)) FROM "
+                                                  "detalles_de_documentos dd JOIN documentos_contables d ON "
+                                                  "d.id_documento_contable = dd.idf_documento_contable JOIN cuentas_contables "
+                                                  "c ON c.id_cuenta_contable = dd.idf_cuenta_contable WHERE dd.idf_empresa = ? "
+                                                  "AND c.cuenta = ? AND d.estado_del_documento = 'A' AND d.fecha <= ?"),
+                                   {empresa_, cuenta_del_banco_, QDate(ano_, hasta, 1).addMonths(1).addDays(-1)})
+                                 .to_string();
+    ASSERT_EQ(al_final, balance_[cuenta_del_banco_].final_().to_string());
+    for (const char* clase : {"wr_estado_de_cuenta_bancos_portrait", "wr_cuentabancaria_portrait",
+                              "wr_mov_cuentabancaria_periodo", "wr_mov_cuentabancaria_land_modif",
+                              "wr_mov_cuentabancaria_2_cols"}) {
+        SCOPED_TRACE(clase);
+        const bool por_fechas = QLatin1String(clase) == u"wr_estado_de_cuenta_bancos_portrait";
+        wr_definido* r = abrir(QString::fromLatin1(clase), por_fechas ? fechas(desde, hasta) : periodos(desde, hasta));
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        const QMap<QString, Cifras> banco = por_grupo(dw, "cuenta_bancaria");
+        ASSERT_EQ(banco.size(), 1);
+        EXPECT_EQ(banco.first(), balance_[cuenta_del_banco_]);
+        EXPECT_EQ(evaluar(dw, QStringLiteral("saldo"), dw.row_count()), al_final);
+        int anulados = 0;
+        for (int f = 1; f <= dw.row_count(); ++f)
+            if (dw.get_item_string(f, u"id_documento_contable") == anulado_) {
+                ++anulados;
+                EXPECT_EQ(dw.get_item_string(f, u"descripcion"), QStringLiteral("ANULADO"));
+                EXPECT_TRUE(dec(dw, f, "debe").is_zero() && dec(dw, f, "haber").is_zero());
+            }
+        EXPECT_EQ(anulados, 1);
+        r->close();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Libros, LibrosDefinidosTest,
+                         ::testing::Values(Libros{"demo", false}, Libros{"generados", true}),
+                         [](const ::testing::TestParamInfo<Libros>& i) { return std::string(i.param.nombre); });
+
+} // namespace
