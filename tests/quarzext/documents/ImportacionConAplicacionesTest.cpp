@@ -80,7 +80,9 @@ protected:
     {
         return texto(QStringLiteral("SELECT LIST(t.nombre_corto || ' ' || c.numero || ' ' || a.valor || '/' || a.sobreaplicacion, ', ') "
                                     "FROM (SELECT a.* FROM aplicaciones_de_documentos a JOIN documentos_contables c "
-                                    "ON c.id_documento_contable = a.idf_documento_aplicado ORDER BY c.numero, c.idf_periodo_mensual) a "
+                                    "ON c.id_documento_contable = a.idf_documento_aplicado JOIN documentos_contables p "
+                                    "ON p.id_documento_contable = a.idf_documento_contable WHERE p.idf_importacion IS NOT NULL "
+                                    "ORDER BY c.numero, c.idf_periodo_mensual) a "
                                     "JOIN documentos_contables c ON c.id_documento_contable = a.idf_documento_aplicado "
                                     "JOIN tipos_de_documento t ON t.id_tipo_de_documento = c.idf_tipo_de_documento"));
     }
