@@ -235,10 +235,9 @@ TEST_F(Cierres, APeriodWhoseBalancesAreRefusedStaysAsItWasAndTheRunStops)
 
 TEST_F(Cierres, ABalanceTooLargeToStoreLeavesItsPeriodOpen)
 {
+    documento(periodo(2023, 1), {{"A", "90000000000000000.00", "0"}, {"B", "0", "90000000000000000.00"}});
+    ejecutar(QStringLiteral("EXECUTE PROCEDURE pr_guardar_saldos_de_periodo (?)"), {periodo(2023, 1)});
     ejecutar(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'N' WHERE id_periodo_mensual = ?"), {periodo(2023, 1)});
-    ejecutar(QStringLiteral("INSERT INTO saldos_de_cuentas (idf_empresa, idf_periodo_mensual, idf_cuenta_contable, saldo) "
-                            "VALUES (?, ?, 'A', 90000000000000000.00)"),
-             {empresa, periodo(2023, 1)});
     documento(periodo(2023, 2), {{"A", "90000000000000000.00", "0"}, {"B", "0", "90000000000000000.00"}});
     Answers usuario;
     usuario.box(k_cerrar, 1).box(1);
