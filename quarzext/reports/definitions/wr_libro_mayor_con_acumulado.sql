@@ -1,9 +1,9 @@
 -- One pass over the lines up to the last period. They are sorted on narrow keys (account,
 -- period, date, document, line, then the document's and the line's keys, so the order is total
 -- and the running balance always prints the same), then each is joined to its descriptions by
--- its row. The lines before the first period only add up the account's previous balance, which
--- shows before the account's first line of the range, or at its end (a row of each account that
--- sorts after its lines) when it has none.
+-- its row. An account's previous balance comes from the stored closings (a row of each account
+-- that sorts before its lines) and shows before the account's first line of the range, or at
+-- its end (a row of each account that sorts after its lines) when it has none.
 EXECUTE BLOCK (empresa VARCHAR(40) = :empresa, periodo_inicio VARCHAR(40) = :periodo_inicio,
                periodo_final VARCHAR(40) = :periodo_final, cuenta_inicial VARCHAR(40) = :cuenta_inicial,
                cuenta_final VARCHAR(40) = :cuenta_final)
@@ -45,8 +45,16 @@ BEGIN
               JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
               JOIN cuentas_contables cu ON cu.id_cuenta_contable = dd.idf_cuenta_contable
               WHERE pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
-                AND pa.ano * 100 + pm.correlativo <= :hasta
+                AND pa.ano * 100 + pm.correlativo BETWEEN :desde AND :hasta
                 AND (COALESCE(:cuenta_inicial, '') = '' OR cu.cuenta >= :cuenta_inicial)
+                AND (COALESCE(:cuenta_final, '') = '' OR cu.cuenta <= :cuenta_final)
+              UNION ALL
+              SELECT cu.cuenta, :desde - 1, CAST(NULL AS DATE), CAST(NULL AS VARCHAR(60)), CAST(NULL AS INTEGER),
+                     s.saldo, CAST(0 AS NUMERIC(18,2)), CAST(NULL AS VARCHAR(40)), CAST(NULL AS VARCHAR(40)),
+                     CAST(NULL AS CHAR(8) CHARACTER SET OCTETS), CAST(NULL AS CHAR(8) CHARACTER SET OCTETS)
+              FROM pr_saldos_al_inicio(:empresa, :desde) s
+              JOIN cuentas_contables cu ON cu.id_cuenta_contable = s.idf_cuenta_contable
+              WHERE (COALESCE(:cuenta_inicial, '') = '' OR cu.cuenta >= :cuenta_inicial)
                 AND (COALESCE(:cuenta_final, '') = '' OR cu.cuenta <= :cuenta_final)
               UNION ALL
               SELECT cu.cuenta, :fin, CAST(NULL AS DATE), CAST(NULL AS VARCHAR(60)), CAST(NULL AS INTEGER),
