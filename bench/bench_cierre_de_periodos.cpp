@@ -2,12 +2,14 @@
 // window (its questions answered Yes), against the bare movements aggregate of each period in
 // a plain loop over the client library's cursor, in the same run and on the same data.
 //
-//   bench_cierre_de_periodos [--lineas N] [--rondas N]
+//   bench_cierre_de_periodos [--lineas N] [--rondas N] [--solo-un-mes]
 //
 // Reports, for years of N/4, N/2 and N lines (N = 1,000,000): the time of the window's run,
 // the time of the bare aggregate, their ratio (goal: at most 1.5) and the cost per line, which
 // should stay flat as the year grows; then the cost of closing one month in a database of one
-// year and in one of five years with the same lines a month, which should be the same.
+// year and in one of five years with the same lines a month, which should be the same (every
+// earlier period closed with its stored balances, as the closing window leaves them).
+// --solo-un-mes measures only the latter.
 
 #include "app/globals.h"
 #include "db/FbStatus.h"
@@ -43,7 +45,8 @@ namespace {
 const char* const k_movimientos =
     "SELECT d.idf_cuenta_contable, SUM(COALESCE(d.debe, 0) - COALESCE(d.haber, 0)) FROM documentos_contables c "
     "LEFT JOIN detalles_de_documentos d ON d.idf_documento_contable = c.id_documento_contable "
-    "WHERE c.idf_periodo_mensual = ? AND d.idf_documento_contable IS NOT NULL GROUP BY d.idf_cuenta_contable";
+    "WHERE c.idf_periodo_mensual = ? AND c.estado_del_documento = 'A' AND d.idf_documento_contable IS NOT NULL "
+    "AND d.idf_empresa = c.idf_empresa GROUP BY d.idf_cuenta_contable";
 
 QStringList periodos(const QString& empresa, int ano)
 {
@@ -151,8 +154,12 @@ int main(int argc, char** argv)
     if (!programa.iniciar())
         return 1;
 
-    std::printf("closing the 13 periods of a year, median of %d rounds\n", rondas);
+    const bool solo_un_mes = app.arguments().contains(QStringLiteral("--solo-un-mes"));
+    if (!solo_un_mes)
+        std::printf("closing the 13 periods of a year, median of %d rounds\n", rondas);
     for (const std::int64_t n : {lineas / 4, lineas / 2, lineas}) {
+        if (solo_un_mes)
+            break;
         Base b;
         QElapsedTimer generado;
         generado.start();
@@ -186,10 +193,13 @@ int main(int argc, char** argv)
         if (!generar(programa, QStringLiteral("anos_%1").arg(anos), anos, por_ano * anos, &b))
             return 1;
         const QString enero = periodos(b.empresa, b.ultimo_ano).first();
+        // Every period closed with its balances stored, then the month opened again.
+        if (!ejecutar(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'N' WHERE idf_empresa = ?"), {b.empresa}) ||
+            !ejecutar(QStringLiteral("EXECUTE PROCEDURE pr_rehacer_saldos_guardados (?)"), {b.empresa}))
+            return 1;
         std::vector<double> t;
         for (int i = 0; i < rondas; ++i) {
-            if (!ejecutar(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'N' WHERE idf_empresa = ?"), {b.empresa}) ||
-                !ejecutar(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'S' WHERE id_periodo_mensual = ?"), {enero}))
+            if (!ejecutar(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'S' WHERE id_periodo_mensual = ?"), {enero}))
                 return 1;
             t.push_back(por_la_ventana(enero));
         }

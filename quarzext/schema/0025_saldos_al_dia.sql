@@ -157,22 +157,23 @@ BEGIN
         ORDER BY o.orden
         INTO :periodo, :orden
     DO BEGIN
-        FOR SELECT COALESCE(g.idf_cuenta_contable, e.cuenta), g.saldo, e.saldo
-            FROM (SELECT x.cuenta, SUM(x.monto) AS saldo
-                  FROM (SELECT s.idf_cuenta_contable AS cuenta, s.saldo AS monto
-                        FROM saldos_de_cuentas s WHERE s.idf_periodo_mensual = :anterior
-                        UNION ALL
-                        SELECT dd.idf_cuenta_contable, dd.debe - dd.haber
-                        FROM periodos_anuales pa
-                        JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
-                        JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
-                        JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
-                        WHERE pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
-                          AND pa.ano * 100 + pm.correlativo > :orden_anterior AND pa.ano * 100 + pm.correlativo <= :orden) x
-                  GROUP BY x.cuenta) e
-            FULL JOIN (SELECT s.idf_cuenta_contable, s.saldo FROM saldos_de_cuentas s WHERE s.idf_periodo_mensual = :periodo) g
-                ON g.idf_cuenta_contable = e.cuenta
-            WHERE COALESCE(g.saldo, 0) <> COALESCE(e.saldo, 0)
+        -- one grouping over the three sources: the engine would read the lines again for
+        -- every stored row of an outer join
+        FOR SELECT x.cuenta, SUM(x.guardado), SUM(x.segun_lineas)
+            FROM (SELECT s.idf_cuenta_contable AS cuenta, s.saldo AS guardado, CAST(0 AS NUMERIC(18,2)) AS segun_lineas
+                  FROM saldos_de_cuentas s WHERE s.idf_periodo_mensual = :periodo
+                  UNION ALL
+                  SELECT s.idf_cuenta_contable, 0, s.saldo FROM saldos_de_cuentas s WHERE s.idf_periodo_mensual = :anterior
+                  UNION ALL
+                  SELECT dd.idf_cuenta_contable, 0, dd.debe - dd.haber
+                  FROM periodos_anuales pa
+                  JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
+                  JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
+                  JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
+                  WHERE pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
+                    AND pa.ano * 100 + pm.correlativo > :orden_anterior AND pa.ano * 100 + pm.correlativo <= :orden) x
+            GROUP BY x.cuenta
+            HAVING SUM(x.guardado) <> SUM(x.segun_lineas)
             INTO :idf_cuenta_contable, :guardado, :segun_lineas
         DO BEGIN
             idf_periodo_mensual = periodo;

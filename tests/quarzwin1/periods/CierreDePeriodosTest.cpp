@@ -28,24 +28,8 @@ using rt::testing::Answers;
 
 namespace {
 
-const QString k_cerrar = QStringLiteral("¿Está seguro que desea cerrar el período?");
-const QString k_previos = QStringLiteral("Los periodos previos no están cerrados. ¿Quiere cerrar los periodos previos?");
-const QString k_abrir = QStringLiteral("¿Está seguro que desea abrir el período y TODOS los posteriores ?");
-
 class Cierres : public LibroDePeriodos {
 protected:
-    w_proceso_abrir_cerrar_periodos* abrir()
-    {
-        return dynamic_cast<w_proceso_abrir_cerrar_periodos*>(rt::Window::open(QStringLiteral("w_proceso_abrir_cerrar_periodos")));
-    }
-    // The user puts the grid on the period and presses "Cambiar el estado".
-    static void cambiar(w_proceso_abrir_cerrar_periodos& w, const QString& periodo)
-    {
-        const int fila = fila_con(*w.dw_1(), QStringLiteral("id_periodo_mensual"), periodo);
-        ASSERT_GT(fila, 0) << periodo.toStdString();
-        ASSERT_EQ(w.dw_1()->set_row(fila), 1);
-        rt::testing::User::click(w.uo_1()->boton(1));
-    }
     // Another station in the middle of a save into `en` holds the period's row; this station
     // then waits for a lock one second only (until the test sets espera_ back).
     std::unique_ptr<rt::Transaction> estacion_guardando(const QString& en)
