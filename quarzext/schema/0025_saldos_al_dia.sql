@@ -11,6 +11,24 @@ CREATE TABLE saldos_al_dia (
 
 SET TERM ^ ;
 
+-- What the lines of active documents of the company's periods after order `despues_de` up to
+-- order `hasta` add to each account, walked from the periods to their documents and lines.
+CREATE PROCEDURE pr_movimientos_entre (empresa d_llave, despues_de INTEGER, hasta INTEGER)
+RETURNS (idf_cuenta_contable d_llave, monto NUMERIC(18,2)) AS
+BEGIN
+    FOR SELECT dd.idf_cuenta_contable, SUM(dd.debe - dd.haber)
+        FROM periodos_anuales pa
+        JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
+        JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
+        JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
+        WHERE pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
+          AND pa.ano * 100 + pm.correlativo > :despues_de AND pa.ano * 100 + pm.correlativo <= :hasta
+        GROUP BY dd.idf_cuenta_contable
+        INTO :idf_cuenta_contable, :monto
+    DO
+        SUSPEND;
+END^
+
 -- Every account's balance before the periods of order `orden` (year × 100 + position) and
 -- later: all lines of active documents of earlier periods. Result accounts need no rule of
 -- their own: the year's closing document in period 13 brings them back to zero.
@@ -29,13 +47,7 @@ BEGIN
         FROM (SELECT s.idf_cuenta_contable AS cuenta, s.saldo AS monto
               FROM saldos_de_cuentas s WHERE s.idf_periodo_mensual = :base
               UNION ALL
-              SELECT dd.idf_cuenta_contable, dd.debe - dd.haber
-              FROM periodos_anuales pa
-              JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
-              JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
-              JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
-              WHERE pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
-                AND pa.ano * 100 + pm.correlativo > :orden_base AND pa.ano * 100 + pm.correlativo < :orden) x
+              SELECT m.idf_cuenta_contable, m.monto FROM pr_movimientos_entre (:empresa, :orden_base, :orden - 1) m) x
         GROUP BY x.cuenta
         INTO :idf_cuenta_contable, :saldo
     DO
@@ -157,7 +169,7 @@ BEGIN
         ORDER BY o.orden
         INTO :periodo, :orden
     DO BEGIN
-        -- one grouping over the three sources: the engine would read the lines again for
+        -- one grouping over the three sources: the engine would read the movements again for
         -- every stored row of an outer join
         FOR SELECT x.cuenta, SUM(x.guardado), SUM(x.segun_lineas)
             FROM (SELECT s.idf_cuenta_contable AS cuenta, s.saldo AS guardado, CAST(0 AS NUMERIC(18,2)) AS segun_lineas
@@ -165,13 +177,7 @@ BEGIN
                   UNION ALL
                   SELECT s.idf_cuenta_contable, 0, s.saldo FROM saldos_de_cuentas s WHERE s.idf_periodo_mensual = :anterior
                   UNION ALL
-                  SELECT dd.idf_cuenta_contable, 0, dd.debe - dd.haber
-                  FROM periodos_anuales pa
-                  JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
-                  JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
-                  JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
-                  WHERE pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
-                    AND pa.ano * 100 + pm.correlativo > :orden_anterior AND pa.ano * 100 + pm.correlativo <= :orden) x
+                  SELECT m.idf_cuenta_contable, 0, m.monto FROM pr_movimientos_entre (:empresa, :orden_anterior, :orden) m) x
             GROUP BY x.cuenta
             HAVING SUM(x.guardado) <> SUM(x.segun_lineas)
             INTO :idf_cuenta_contable, :guardado, :segun_lineas
