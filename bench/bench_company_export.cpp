@@ -113,7 +113,6 @@ int paso(const QStringList& args)
         return falla(error) ? 0 : 1;
     rt::Transaction tr;
     tr.database = valor("--base");
-    tr.page_buffers = valor("--paginas").toInt();
     if (tr.connect() != 0)
         return falla(tr.sql_err_text()) ? 0 : 1;
     const QString archivo = valor("--archivo");
@@ -228,8 +227,7 @@ int main(int argc, char** argv)
         if (!e || !b || !base_nueva(nueva, error))
             return 1;
         const auto im = correr({yo, QStringLiteral("--paso"), QStringLiteral("importar"), QStringLiteral("--datos"), datos,
-                                QStringLiteral("--base"), nueva, QStringLiteral("--archivo"), exportado, QStringLiteral("--paginas"),
-                                QString::number(opcion(args, "--paginas", 0))},
+                                QStringLiteral("--base"), nueva, QStringLiteral("--archivo"), exportado},
                                propio);
         QFile::remove(nueva);
         // gbak -c writes its new database without waiting for the disk on each page; the

@@ -16,12 +16,9 @@ using Status = FbStatus;
 
 namespace {
 
-Firebird::IXpbBuilder* dpb_for(CheckStatusWrapper* st, const QString& user, const QString& password, const QString& role,
-                               int page_buffers = 0)
+Firebird::IXpbBuilder* dpb_for(CheckStatusWrapper* st, const QString& user, const QString& password, const QString& role)
 {
     Firebird::IXpbBuilder* dpb = FbClient::util()->getXpbBuilder(st, Firebird::IXpbBuilder::DPB, nullptr, 0);
-    if (page_buffers > 0)
-        dpb->insertInt(st, isc_dpb_num_buffers, page_buffers);
     dpb->insertString(st, isc_dpb_user_name, user.toUtf8().constData());
     if (!password.isEmpty())
         dpb->insertString(st, isc_dpb_password, password.toUtf8().constData());
@@ -167,7 +164,7 @@ int Transaction::connect()
         return -1;
     }
     Status st;
-    Firebird::IXpbBuilder* dpb = dpb_for(&st, user, password, sql_role, page_buffers);
+    Firebird::IXpbBuilder* dpb = dpb_for(&st, user, password, sql_role);
     Firebird::IAttachment* att = FbClient::provider()->attachDatabase(
         &st, path.toUtf8().constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
     dpb->dispose();

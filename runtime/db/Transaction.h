@@ -46,9 +46,6 @@ public:
     int lock_timeout = 10; // seconds
     // Transactions begin read-only: for a connection that only reads (a report's own).
     bool read_only = false;
-    // Pages of the attachment's own cache (the server mode gives each attachment one); 0 is the
-    // engine's default. For long writing work, whose evicted pages each wait for the disk.
-    int page_buffers = 0;
 
     int connect();
     // Connects to the database `other` reached, as the user it connected as (same password
