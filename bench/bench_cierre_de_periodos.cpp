@@ -2,14 +2,15 @@
 // window (its questions answered Yes), against the bare movements aggregate of each period in
 // a plain loop over the client library's cursor, in the same run and on the same data.
 //
-//   bench_cierre_de_periodos [--lineas N] [--rondas N] [--solo-un-mes]
+//   bench_cierre_de_periodos [--lineas N] [--rondas N] [--solo-un-mes] [--cinco-anos archivo.fdb]
 //
 // Reports, for years of N/4, N/2 and N lines (N = 1,000,000): the time of the window's run,
 // the time of the bare aggregate, their ratio (goal: at most 1.5) and the cost per line, which
 // should stay flat as the year grows; then the cost of closing one month in a database of one
 // year and in one of five years with the same lines a month, which should be the same (every
 // earlier period closed with its stored balances, as the closing window leaves them).
-// --solo-un-mes measures only the latter.
+// --solo-un-mes measures only the latter; --cinco-anos takes the five years from a database of
+// generated books (bench_saldos_guardados --base makes one) instead of generating them.
 
 #include "app/globals.h"
 #include "db/FbStatus.h"
@@ -190,8 +191,23 @@ int main(int argc, char** argv)
     const std::int64_t por_ano = lineas / 4;
     for (const int anos : {1, 5}) {
         Base b;
-        if (!generar(programa, QStringLiteral("anos_%1").arg(anos), anos, por_ano * anos, &b))
+        const qsizetype cinco = app.arguments().indexOf(QStringLiteral("--cinco-anos"));
+        if (anos == 5 && cinco > 0 && cinco + 1 < app.arguments().size()) {
+            QString error;
+            if (!programa.base_existente(QStringLiteral("cinco_anos"), app.arguments()[cinco + 1])
+                || !qz::aplicar_migraciones(tr(), -1, &error) || tr().commit() != 0
+                || tr().select_into(QStringLiteral("SELECT FIRST 1 idf_empresa, COUNT(*) FROM detalles_de_documentos GROUP BY 1 "
+                                                   "ORDER BY 2 DESC"),
+                                    {}, {b.empresa, b.lineas})
+                       != 0
+                || tr().select_into(QStringLiteral("SELECT MAX(ano) FROM periodos_anuales WHERE idf_empresa = ?"), {b.empresa},
+                                    {b.ultimo_ano})
+                       != 0)
+                return 1;
+            qz::gs_empresa = b.empresa;
+        } else if (!generar(programa, QStringLiteral("anos_%1").arg(anos), anos, por_ano * anos, &b)) {
             return 1;
+        }
         const QString enero = periodos(b.empresa, b.ultimo_ano).first();
         // Every period closed with its balances stored, then the month opened again.
         if (!ejecutar(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'N' WHERE idf_empresa = ?"), {b.empresa}) ||
