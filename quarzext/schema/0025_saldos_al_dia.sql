@@ -13,17 +13,21 @@ SET TERM ^ ;
 
 -- What the lines of active documents of the company's periods after order `despues_de` up to
 -- order `hasta` add to each account, walked from the periods to their documents and lines.
+-- Grouped over a derived table: grouped straight by the account, the engine would walk every
+-- line of the company in the order of its (company, account) index.
 CREATE PROCEDURE pr_movimientos_entre (empresa d_llave, despues_de INTEGER, hasta INTEGER)
 RETURNS (idf_cuenta_contable d_llave, monto NUMERIC(18,2)) AS
 BEGIN
-    FOR SELECT dd.idf_cuenta_contable, SUM(dd.debe - dd.haber)
-        FROM periodos_anuales pa
-        JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
-        JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
-        JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
-        WHERE pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
-          AND pa.ano * 100 + pm.correlativo > :despues_de AND pa.ano * 100 + pm.correlativo <= :hasta
-        GROUP BY dd.idf_cuenta_contable
+    FOR SELECT x.cuenta, SUM(x.monto)
+        FROM (SELECT dd.idf_cuenta_contable AS cuenta, dd.debe - dd.haber AS monto
+              FROM periodos_anuales pa
+              JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
+              JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
+              JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
+              WHERE pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
+                AND pa.ano * 100 + pm.correlativo > :despues_de AND pa.ano * 100 + pm.correlativo <= :hasta
+              ROWS 2000000000) x
+        GROUP BY x.cuenta
         INTO :idf_cuenta_contable, :monto
     DO
         SUSPEND;
