@@ -119,15 +119,7 @@ int main(int argc, char** argv)
         || tr.execute(QStringLiteral("EXECUTE PROCEDURE pr_rehacer_saldos_guardados (?)"), {empresa}) != 0 || tr.commit() != 0)
         return falla(tr, QStringLiteral("cierre")) ? 0 : 1;
     const double guardar = t.nsecsElapsed() / 1e9;
-    t.restart();
-    std::int64_t errados = -1;
-    if (tr.select_into(QStringLiteral("SELECT COUNT(*) FROM pr_saldos_guardados_errados (?)"), {empresa}, {errados}) != 0)
-        return falla(tr, QStringLiteral("revisión")) ? 0 : 1;
-    const double revisar = t.nsecsElapsed() / 1e9;
-    tr.commit();
-    std::printf("%lld lines; storing every closed period's balances from the lines %.2f s; proving them %.2f s "
-                "(%lld differ)\n",
-                static_cast<long long>(lineas), guardar, revisar, static_cast<long long>(errados));
+    std::printf("%lld lines; storing every closed period's balances from the lines %.2f s\n", static_cast<long long>(lineas), guardar);
 
     const auto mes = balance(ultimo, ultimo);
     const auto ano = balance(enero, ultimo);
@@ -149,6 +141,12 @@ int main(int argc, char** argv)
     std::printf("trial balance, last month (%d rows): %.3f s, %.3f x raw (goals <= 1 s: %s, <= 0.2 x: %s)\n", filas_mes, m,
                 m / base, m <= 1 ? "met" : "missed", m / base <= 0.2 ? "met" : "missed");
     std::printf("trial balance, last year (%d rows): %.3f s, %.3f x raw\n", filas_ano, a, a / base);
+    t.restart();
+    std::int64_t errados = -1;
+    if (tr.select_into(QStringLiteral("SELECT COUNT(*) FROM pr_saldos_guardados_errados (?)"), {empresa}, {errados}) != 0)
+        return falla(tr, QStringLiteral("revisión")) ? 0 : 1;
+    std::printf("proving the stored balances equal to the lines %.2f s (%lld differ)\n", t.nsecsElapsed() / 1e9,
+                static_cast<long long>(errados));
     tr.disconnect();
     return 0;
 }

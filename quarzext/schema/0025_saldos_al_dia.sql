@@ -85,10 +85,7 @@ BEGIN
         SELECT :empresa, :periodo, x.cuenta, SUM(x.monto)
         FROM (SELECT s.idf_cuenta_contable AS cuenta, s.saldo AS monto FROM pr_saldos_al_inicio (:empresa, :orden) s
               UNION ALL
-              SELECT dd.idf_cuenta_contable, dd.debe - dd.haber
-              FROM documentos_contables d
-              JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
-              WHERE d.idf_periodo_mensual = :periodo AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A') x
+              SELECT m.idf_cuenta_contable, m.monto FROM pr_movimientos_entre (:empresa, :orden - 1, :orden) m) x
         GROUP BY x.cuenta;
     EXECUTE PROCEDURE pr_marcar_saldos_al_dia (:periodo);
 END^
