@@ -5,7 +5,7 @@
 // time to store every period's balances from the lines and to prove them equal to the lines.
 // Goals: the month's trial balance at most 1 s and at most 0.2 times the raw fetch.
 //
-//   bench_saldos_guardados [--anos N] [--lineas N] [--rondas N] [--base archivo.fdb]
+//   bench_saldos_guardados [--anos N] [--lineas N] [--rondas N] [--base archivo.fdb] [--ya-cerrada]
 #include "OpcionesDeLibros.h"
 #include "app/globals.h"
 #include "db/Statement.h"
@@ -109,14 +109,17 @@ int main(int argc, char** argv)
                    {empresa, std::int32_t(orden / 100 * 100 + 1)}, {enero});
     qz::gs_empresa = empresa;
 
-    // Every period closed but the last, with its balances stored.
+    // Every period closed but the last, with its balances stored (--ya-cerrada: as a run before
+    // left them).
     QElapsedTimer t;
     t.start();
-    if (tr.execute(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = IIF(id_periodo_mensual = ?, 'S', 'N') "
+    if (!app.arguments().contains(QStringLiteral("--ya-cerrada"))
+        && (tr.execute(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = IIF(id_periodo_mensual = ?, 'S', 'N') "
                                   "WHERE idf_empresa = ?"),
                    {ultimo, empresa})
             != 0
-        || tr.execute(QStringLiteral("EXECUTE PROCEDURE pr_rehacer_saldos_guardados (?)"), {empresa}) != 0 || tr.commit() != 0)
+            || tr.execute(QStringLiteral("EXECUTE PROCEDURE pr_rehacer_saldos_guardados (?)"), {empresa}) != 0
+            || tr.commit() != 0))
         return falla(tr, QStringLiteral("cierre")) ? 0 : 1;
     const double guardar = t.nsecsElapsed() / 1e9;
     std::printf("%lld lines; storing every closed period's balances from the lines %.2f s\n", static_cast<long long>(lineas), guardar);

@@ -12,25 +12,29 @@ CREATE TABLE saldos_al_dia (
 SET TERM ^ ;
 
 -- What the lines of active documents of the company's periods after order `despues_de` up to
--- order `hasta` add to each account, walked from the periods to their documents and lines.
--- Grouped over a derived table: grouped straight by the account, the engine would walk every
--- line of the company in the order of its (company, account) index.
+-- order `hasta` add to each account, one row per period and account (callers add them up).
+-- Each period's lines are read from its documents: a single walk from the periods may start
+-- from the lines instead and read every line of the company (it does once the transaction
+-- has changed a period).
 CREATE PROCEDURE pr_movimientos_entre (empresa d_llave, despues_de INTEGER, hasta INTEGER)
 RETURNS (idf_cuenta_contable d_llave, monto NUMERIC(18,2)) AS
+    DECLARE periodo d_llave;
 BEGIN
-    FOR SELECT x.cuenta, SUM(x.monto)
-        FROM (SELECT dd.idf_cuenta_contable AS cuenta, dd.debe - dd.haber AS monto
-              FROM periodos_anuales pa
-              JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
-              JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
-              JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
-              WHERE pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
-                AND pa.ano * 100 + pm.correlativo > :despues_de AND pa.ano * 100 + pm.correlativo <= :hasta
-              ROWS 2000000000) x
-        GROUP BY x.cuenta
-        INTO :idf_cuenta_contable, :monto
+    FOR SELECT id_periodo_mensual FROM v_periodos_ordenados
+        WHERE idf_empresa = :empresa AND orden > :despues_de AND orden <= :hasta
+        INTO :periodo
     DO
-        SUSPEND;
+        FOR SELECT x.cuenta, SUM(x.monto)
+            FROM (SELECT dd.idf_cuenta_contable AS cuenta, dd.debe - dd.haber AS monto
+                  FROM documentos_contables d
+                  JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
+                  WHERE d.idf_periodo_mensual = :periodo AND dd.idf_empresa || '' = :empresa
+                    AND d.estado_del_documento = 'A'
+                  ROWS 2000000000) x
+            GROUP BY x.cuenta
+            INTO :idf_cuenta_contable, :monto
+        DO
+            SUSPEND;
 END^
 
 -- Every account's balance before the periods of order `orden` (year × 100 + position) and
@@ -136,20 +140,23 @@ END^
 
 -- The stored balances of a company's closed periods up to its first open one, made again from
 -- the lines, one period after another: each reads its own lines and the one before's balances.
+-- Each period's rows are deleted once, by its own storing, and written again.
 CREATE PROCEDURE pr_rehacer_saldos_guardados (empresa d_llave) AS
     DECLARE periodo d_llave;
     DECLARE abierto CHAR(1);
+    DECLARE orden INTEGER;
 BEGIN
-    DELETE FROM saldos_al_dia WHERE empresa_del_periodo = :empresa;
-    DELETE FROM saldos_de_cuentas WHERE idf_empresa = :empresa;
-    FOR SELECT o.id_periodo_mensual, m.periodo_abierto
+    FOR SELECT o.id_periodo_mensual, m.periodo_abierto, o.orden
         FROM v_periodos_ordenados o JOIN periodos_mensuales m ON m.id_periodo_mensual = o.id_periodo_mensual
         WHERE o.idf_empresa = :empresa
         ORDER BY o.orden
-        INTO :periodo, :abierto
+        INTO :periodo, :abierto, :orden
     DO BEGIN
         IF (abierto IS DISTINCT FROM 'N') THEN
+        BEGIN
+            EXECUTE PROCEDURE pr_invalidar_saldos_desde (:empresa, :orden);
             LEAVE;
+        END
         EXECUTE PROCEDURE pr_guardar_saldos_de_periodo (:periodo);
     END
 END^
