@@ -1,10 +1,10 @@
--- Walks the accounts in their order and reads each account's lines up to the last period,
--- sorted on narrow keys (period, date, document, line, then the document's and the line's keys
--- as bytes, so the order is total and the running balance always prints the same), then read
--- again by their row for the amounts and descriptions. Only one account's lines are sorted at a
--- time, so the first rows come at once. The lines before the first period only add up the
--- account's previous balance, which shows before the account's first line of the range, or after
--- its lines when it has none.
+-- Walks the accounts in their order and reads each account's lines after the latest stored
+-- closing before the first period, sorted on narrow keys (period, date, document, line, then the
+-- document's and the line's keys as bytes, so the order is total and the running balance always
+-- prints the same), then read again by their row for the amounts and descriptions. Only one
+-- account's lines are sorted at a time, so the first rows come at once. The account's previous
+-- balance is its stored closing plus the lines before the first period; it shows before the
+-- account's first line of the range, or after its lines when it has none.
 EXECUTE BLOCK (empresa VARCHAR(40) = :empresa, periodo_inicio VARCHAR(40) = :periodo_inicio,
                periodo_final VARCHAR(40) = :periodo_final, cuenta_inicial VARCHAR(40) = :cuenta_inicial,
                cuenta_final VARCHAR(40) = :cuenta_final)
@@ -17,6 +17,9 @@ DECLARE hasta INTEGER;
 DECLARE id_cuenta VARCHAR(40);
 DECLARE nombre VARCHAR(200);
 DECLARE anterior NUMERIC(18,2);
+DECLARE base VARCHAR(40);         -- the latest closing whose stored balances hold
+DECLARE orden_base INTEGER = -1;
+DECLARE guardado SMALLINT;        -- the account has a stored balance there
 DECLARE lineas INTEGER;           -- the account's lines so far
 DECLARE mostrado SMALLINT;        -- the account's previous balance is out
 DECLARE o INTEGER;
@@ -30,6 +33,12 @@ DECLARE descr VARCHAR(500);
 BEGIN
   SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio INTO desde;
   SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final INTO hasta;
+  SELECT FIRST 1 o.id_periodo_mensual, o.orden
+  FROM saldos_al_dia s
+  JOIN v_periodos_ordenados o ON o.id_periodo_mensual = s.idf_periodo_mensual
+  WHERE s.empresa_del_periodo = :empresa AND o.orden < :desde
+  ORDER BY o.orden DESC
+  INTO base, orden_base;
   FOR SELECT cu.id_cuenta_contable, cu.cuenta, cu.nombre FROM cuentas_contables cu
       WHERE cu.idf_empresa = :empresa
         AND (COALESCE(:cuenta_inicial, '') = '' OR cu.cuenta >= :cuenta_inicial)
@@ -37,7 +46,11 @@ BEGIN
       ORDER BY cu.cuenta
       INTO id_cuenta, cuenta, nombre DO
   BEGIN
-    anterior = 0;
+    anterior = NULL;
+    SELECT saldo FROM saldos_de_cuentas WHERE idf_periodo_mensual = :base AND idf_cuenta_contable = :id_cuenta
+    INTO anterior;
+    guardado = IIF(anterior IS NULL, 0, 1);
+    anterior = COALESCE(anterior, 0);
     lineas = 0;
     mostrado = 0;
     FOR SELECT s.o, s.f, s.doc, s.l, dd.debe, dd.haber, d.id_documento_contable, COALESCE(dd.descripcion, d.descripcion)
@@ -55,7 +68,8 @@ BEGIN
                 JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual
                 JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
                 WHERE dd.idf_cuenta_contable = :id_cuenta AND dd.idf_empresa = :empresa
-                  AND d.estado_del_documento = 'A' AND pa.ano * 100 + pm.correlativo <= :hasta
+                  AND d.estado_del_documento = 'A'
+                  AND pa.ano * 100 + pm.correlativo > :orden_base AND pa.ano * 100 + pm.correlativo <= :hasta
                 -- kept apart, so that the sort carries only these columns
                 ROWS 2000000000) x
               ORDER BY o, f, doc, l, id_documento, id_detalle) s
@@ -80,7 +94,7 @@ BEGIN
         SUSPEND;
       END
     END
-    IF (mostrado = 0 AND lineas > 0) THEN
+    IF (mostrado = 0 AND (lineas > 0 OR guardado = 1)) THEN
     BEGIN
       clase_de_fila = 0; nombre_cuenta = nombre; orden = NULL; fecha = NULL; documento = NULL; linea = 0;
       descripcion = 'Saldo anterior'; debe = 0; haber = 0; monto = anterior; id_documento_contable = NULL;
