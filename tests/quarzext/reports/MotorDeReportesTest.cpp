@@ -375,8 +375,9 @@ TEST_F(MotorDeReportesTest, EveryDefinitionLoadsUnderItsOwnNameAndItsSqlPrepares
             for (const QString& c : g.por)
                 EXPECT_TRUE(esperadas.contains(c.toUpper())) << c.toStdString();
         if (d->cruzado) {
+            // A cross-tab of several measures names them in `valores`, and no single `valor`.
             for (const QString& c : d->cruzado->filas + QStringList{d->cruzado->columna, d->cruzado->orden, d->cruzado->valor})
-                EXPECT_TRUE(esperadas.contains(c.toUpper())) << c.toStdString();
+                EXPECT_TRUE(c.isEmpty() || esperadas.contains(c.toUpper())) << c.toStdString();
         }
 
         // The layout: the line at the page's width; only the data goes to the clipboard.
