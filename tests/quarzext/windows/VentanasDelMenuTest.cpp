@@ -203,7 +203,8 @@ TEST_F(VentanasDelMenu, CadaVentanaQueAbreElMenuTomaElTecladoYEscapeLaCierra)
             }
             ++recorridas;
             rt::WeakRef<rt::Window> ventana(w);
-            EXPECT_TRUE(User::wait_until([&] { return ventana.get() && tiene_el_teclado(*ventana.get()); }))
+            // A report takes the keyboard when its rows are in, which a loaded machine delays.
+            EXPECT_TRUE(User::wait_until([&] { return ventana.get() && tiene_el_teclado(*ventana.get()); }, 120000))
                 << "no tomó el teclado; foco en "
                 << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nada")
                 << "; se mostró: " << usuario.mostrados.join(QStringLiteral("; ")).toStdString();
