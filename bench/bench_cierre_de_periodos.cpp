@@ -2,12 +2,15 @@
 // window (its questions answered Yes), against the bare movements aggregate of each period in
 // a plain loop over the client library's cursor, in the same run and on the same data.
 //
-//   bench_cierre_de_periodos [--lineas N] [--rondas N]
+//   bench_cierre_de_periodos [--lineas N] [--rondas N] [--solo-un-mes] [--cinco-anos archivo.fdb]
 //
 // Reports, for years of N/4, N/2 and N lines (N = 1,000,000): the time of the window's run,
 // the time of the bare aggregate, their ratio (goal: at most 1.5) and the cost per line, which
 // should stay flat as the year grows; then the cost of closing one month in a database of one
-// year and in one of five years with the same lines a month, which should be the same.
+// year and in one of five years with the same lines a month, which should be the same (every
+// earlier period closed with its stored balances, as the closing window leaves them).
+// --solo-un-mes measures only the latter; --cinco-anos takes the five years from a database of
+// generated books (bench_saldos_guardados --base makes one) instead of generating them.
 
 #include "app/globals.h"
 #include "db/FbStatus.h"
@@ -43,7 +46,8 @@ namespace {
 const char* const k_movimientos =
     "SELECT d.idf_cuenta_contable, SUM(COALESCE(d.debe, 0) - COALESCE(d.haber, 0)) FROM documentos_contables c "
     "LEFT JOIN detalles_de_documentos d ON d.idf_documento_contable = c.id_documento_contable "
-    "WHERE c.idf_periodo_mensual = ? AND d.idf_documento_contable IS NOT NULL GROUP BY d.idf_cuenta_contable";
+    "WHERE c.idf_periodo_mensual = ? AND c.estado_del_documento = 'A' AND d.idf_documento_contable IS NOT NULL "
+    "AND d.idf_empresa = c.idf_empresa GROUP BY d.idf_cuenta_contable";
 
 QStringList periodos(const QString& empresa, int ano)
 {
@@ -151,8 +155,12 @@ int main(int argc, char** argv)
     if (!programa.iniciar())
         return 1;
 
-    std::printf("closing the 13 periods of a year, median of %d rounds\n", rondas);
+    const bool solo_un_mes = app.arguments().contains(QStringLiteral("--solo-un-mes"));
+    if (!solo_un_mes)
+        std::printf("closing the 13 periods of a year, median of %d rounds\n", rondas);
     for (const std::int64_t n : {lineas / 4, lineas / 2, lineas}) {
+        if (solo_un_mes)
+            break;
         Base b;
         QElapsedTimer generado;
         generado.start();
@@ -183,13 +191,31 @@ int main(int argc, char** argv)
     const std::int64_t por_ano = lineas / 4;
     for (const int anos : {1, 5}) {
         Base b;
-        if (!generar(programa, QStringLiteral("anos_%1").arg(anos), anos, por_ano * anos, &b))
+        const qsizetype cinco = app.arguments().indexOf(QStringLiteral("--cinco-anos"));
+        if (anos == 5 && cinco > 0 && cinco + 1 < app.arguments().size()) {
+            QString error;
+            if (!programa.base_existente(QStringLiteral("cinco_anos"), app.arguments()[cinco + 1])
+                || !qz::aplicar_migraciones(tr(), -1, &error) || tr().commit() != 0
+                || tr().select_into(QStringLiteral("SELECT FIRST 1 idf_empresa, COUNT(*) FROM detalles_de_documentos GROUP BY 1 "
+                                                   "ORDER BY 2 DESC"),
+                                    {}, {b.empresa, b.lineas})
+                       != 0
+                || tr().select_into(QStringLiteral("SELECT MAX(ano) FROM periodos_anuales WHERE idf_empresa = ?"), {b.empresa},
+                                    {b.ultimo_ano})
+                       != 0)
+                return 1;
+            qz::gs_empresa = b.empresa;
+        } else if (!generar(programa, QStringLiteral("anos_%1").arg(anos), anos, por_ano * anos, &b)) {
             return 1;
+        }
         const QString enero = periodos(b.empresa, b.ultimo_ano).first();
+        // Every period closed with its balances stored, then the month opened again.
+        if (!ejecutar(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'N' WHERE idf_empresa = ?"), {b.empresa}) ||
+            !ejecutar(QStringLiteral("EXECUTE PROCEDURE pr_rehacer_saldos_guardados (?)"), {b.empresa}))
+            return 1;
         std::vector<double> t;
         for (int i = 0; i < rondas; ++i) {
-            if (!ejecutar(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'N' WHERE idf_empresa = ?"), {b.empresa}) ||
-                !ejecutar(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'S' WHERE id_periodo_mensual = ?"), {enero}))
+            if (!ejecutar(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'S' WHERE id_periodo_mensual = ?"), {enero}))
                 return 1;
             t.push_back(por_la_ventana(enero));
         }

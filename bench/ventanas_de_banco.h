@@ -86,8 +86,18 @@ public:
     {
         const QString path = QDir(dir.path()).filePath(nombre + QStringLiteral(".fdb"));
         QString error;
-        if (!rt::Transaction::create_database(path, &error) || !rt::DataSources::write({nombre, path, QStringLiteral("SYSDBA"), {}, {}})) {
+        if (!rt::Transaction::create_database(path, &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
+            return false;
+        }
+        return base_existente(nombre, path);
+    }
+
+    // The program connected to a database file that already exists, under the data source `nombre`.
+    bool base_existente(const QString& nombre, const QString& path)
+    {
+        if (!rt::DataSources::write({nombre, path, QStringLiteral("SYSDBA"), {}, {}})) {
+            std::fprintf(stderr, "No pude escribir la fuente de datos %s\n", qPrintable(nombre));
             return false;
         }
         conexion_->of_desconectar();

@@ -163,7 +163,10 @@ public:
             return std::nullopt;
         resultado_.en_el_archivo = empresa_;
         resultado_.empresa = mapas_[QStringLiteral("empresas")].value(empresa_, empresa_);
-        if (tr_.execute(QStringLiteral("EXECUTE PROCEDURE pr_resumir_documentos_nuevos (?)"), {resultado_.empresa}) != 0) {
+        // The same for the balances of its closed periods: the file's stored ones are not
+        // trusted, they are made again from its lines, a period at a time.
+        if (tr_.execute(QStringLiteral("EXECUTE PROCEDURE pr_resumir_documentos_nuevos (?)"), {resultado_.empresa}) != 0
+            || tr_.execute(QStringLiteral("EXECUTE PROCEDURE pr_rehacer_saldos_guardados (?)"), {resultado_.empresa}) != 0) {
             falla(error_, RevisionDeImportacion::falla_de_la_base(tr_));
             return std::nullopt;
         }

@@ -232,11 +232,14 @@ std::optional<n_definicion_de_reporte> n_definicion_de_reporte::de_json(const QS
     }
     d.filas_de_total = texto(o, "filas_de_total");
     d.negrita = texto(o, "negrita");
+    d.aviso = texto(o, "aviso");
     const auto es_columna = [&d](const QString& nombre) {
         return std::any_of(d.columnas.begin(), d.columnas.end(), [&](const Columna& c) {
             return c.expresion.isEmpty() && c.barra.isEmpty() && c.nombre.compare(nombre, Qt::CaseInsensitive) == 0;
         });
     };
+    if (!d.aviso.isEmpty() && !es_columna(d.aviso))
+        return falla(QStringLiteral("«aviso» nombra «%1», que no es una columna de su SQL").arg(d.aviso));
     // A formula over the names given so far, or what is wrong with it.
     const auto formula_de = [](const QJsonObject& k, const QString& titulo, const QStringList& nombres, const QString& de,
                                const QString& cuales, QString* problema) -> std::optional<Formula> {
@@ -256,6 +259,13 @@ std::optional<n_definicion_de_reporte> n_definicion_de_reporte::de_json(const QS
         const QJsonObject c = o.value(QLatin1String("cruzado")).toObject();
         Cruzado cr{textos(c.value(QLatin1String("filas"))), texto(c, "columna"), texto(c, "orden"), texto(c, "valor"), {},
                    c.value(QLatin1String("total")).toBool(true)};
+        if (const QJsonValue t = c.value(QLatin1String("total")); t.isString()) {
+            if (t.toString() != u"ultimo")
+                return falla(QStringLiteral("«total» de «cruzado» es true, false o \"ultimo\""));
+            cr.total_ultimo = true;
+        } else if (!t.isUndefined() && !t.isBool()) {
+            return falla(QStringLiteral("«total» de «cruzado» es true, false o \"ultimo\""));
+        }
         if (!cr.valor.isEmpty())
             cr.medidas << Medida{cr.valor, QString(), {}, {}, {}};
         for (const QJsonValue& v : c.value(QLatin1String("valores")).toArray())
@@ -308,7 +318,8 @@ std::optional<n_definicion_de_reporte> n_definicion_de_reporte::de_json(const QS
         s.valores = textos(c.value(QLatin1String("valores")));
         s.texto = texto(c, "texto");
         s.montos = textos(c.value(QLatin1String("montos")));
-        for (const QString& k : QStringList{s.columna, s.texto} + s.montos)
+        s.suma = texto(c, "suma");
+        for (const QString& k : QStringList{s.columna, s.texto} + s.montos + (s.suma.isEmpty() ? QStringList() : QStringList{s.suma}))
             if (!es_columna(k))
                 return falla(QStringLiteral("«secciones» nombra «%1», que no es una columna de su SQL").arg(k));
         if (s.valores.isEmpty() || s.montos.isEmpty())

@@ -71,6 +71,7 @@ public:
         QString valor;    // the measure, when there is one
         QList<Medida> medidas = {}; // every data column under a heading: measures, computed, percentages
         bool total = true;     // a total column per measure after the headings
+        bool total_ultimo = false; // which holds the last heading's value, not the sum (balances)
     };
     struct FilaCalculada {
         QString despues_de; // the section it follows
@@ -83,6 +84,7 @@ public:
         QStringList valores;  // the sections a formula may name
         QString texto;        // the column computed rows write their text into
         QStringList montos;   // the amount columns sections add up
+        QString suma;         // a column: only rows with a value other than 0 there add up ("" = all)
         QList<FilaCalculada> filas;
         QString base;         // percentages of this section or computed row ("" = none)
         QString titulo_porcentaje = QStringLiteral("%");
@@ -123,6 +125,7 @@ public:
     std::optional<Cruzado> cruzado;
     std::optional<Secciones> secciones;
     QString negrita; // expression: the rows shown in bold
+    QString aviso;   // a column: its first text in the rows goes into the page's header
     QList<Paso> posteriores;
     std::optional<Archivo> archivo;
     QString detalle_ventana; // the window a double-click opens with the row's

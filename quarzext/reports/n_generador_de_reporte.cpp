@@ -293,8 +293,14 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
     }
     hoja.texto(QStringLiteral("t_parametros"), QStringLiteral("header"), 0, 40 + 3 * h, ancho, e.parametros)
         .insert(QStringLiteral("alignment"), QStringLiteral("2"));
+    // A warning the rows give (a year whose closing is missing) stands under the parameters.
+    if (!d.aviso.isEmpty()) {
+        QJsonObject& t = hoja.texto(QStringLiteral("t_aviso"), QStringLiteral("header"), 0, 44 + 4 * h, ancho, QString());
+        t.insert(QStringLiteral("alignment"), QStringLiteral("2"));
+        t.insert(QStringLiteral("font.weight"), QStringLiteral("700"));
+    }
     const bool hay_encima = std::any_of(visibles.begin(), visibles.end(), [](const Visible& v) { return !v.encima.isEmpty(); });
-    const int y_titulos = 56 + (hay_encima ? 5 : 4) * h;
+    const int y_titulos = 56 + ((hay_encima ? 5 : 4) + (d.aviso.isEmpty() ? 0 : 1)) * h;
     // A cross-tab's heading spans the measures under it.
     for (int i = 0; i < visibles.size();) {
         int fin = i;
@@ -322,6 +328,9 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
             if (c.titulo.isEmpty() && !c.titulo_oculto.isEmpty() && c.expresion.isEmpty() && c.barra.isEmpty())
                 hoja.texto(c.nombre + QStringLiteral("_t"), QStringLiteral("header"), 0, y_titulos, 10, c.titulo_oculto)
                     .insert(QStringLiteral("visible"), QStringLiteral("0"));
+    if (d.secciones)
+        hoja.texto(QStringLiteral("fila_calculada_t"), QStringLiteral("header"), 0, y_titulos, 10, QStringLiteral("Fila calculada"))
+            .insert(QStringLiteral("visible"), QStringLiteral("0"));
     {
         QJsonObject& l = hoja.agregar("line", QStringLiteral("l_inferior"), QStringLiteral("header"), 0, 0, 0, 0);
         for (const char* k : {"x", "y", "width", "height", "font.height"})
@@ -543,9 +552,15 @@ n_generador_de_reporte::Giro n_generador_de_reporte::girar(const rt::DataStore& 
                 continue;
             const rt::Decimal v = origen.get_item_decimal(r, medidas[j].nombre).value_or(rt::Decimal(0));
             g.valores[*it][columna * m + j] += v;
-            g.valores[*it][n * m + j] += v;
+            if (!c.total_ultimo)
+                g.valores[*it][n * m + j] += v;
         }
     }
+    // A balance's total is its last heading's value.
+    if (c.total_ultimo && n > 0)
+        for (auto& fila : g.valores)
+            for (int j = 0; j < m; ++j)
+                fila[n * m + j] = fila[(n - 1) * m + j];
     // Computed measures from those before them, in every column and the total.
     const auto indice_de = [&](const QString& nombre) {
         for (int j = 0; j < m; ++j)
@@ -597,6 +612,9 @@ QString n_generador_de_reporte::seccionar(const rt::DataStore& origen, const n_d
         return v;
     };
     for (int r = 1; r <= origen.row_count(); ++r) {
+        // Rows shown below an account already counted (its sub-accounts) do not add again.
+        if (!s.suma.isEmpty() && origen.get_item_decimal(r, s.suma).value_or(rt::Decimal(0)).is_zero())
+            continue;
         auto& suma = sumas[origen.get_item_string(r, s.columna).trimmed()];
         if (suma.isEmpty())
             suma = ceros;

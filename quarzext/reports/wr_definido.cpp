@@ -378,6 +378,12 @@ void wr_definido::terminar(const n_definicion_de_reporte& d)
         }
     }
     dw.modify(QStringLiteral("t_sin_datos.visible='%1'").arg(dw.row_count() == 0 ? 1 : 0));
+    if (!d.aviso.isEmpty()) {
+        QString aviso;
+        for (int f = 1; f <= dw.row_count() && aviso.isEmpty(); ++f)
+            aviso = dw.get_item_string(f, d.aviso).trimmed();
+        dw.modify(QStringLiteral("t_aviso.text='") + n_parametros_de_reportes::escapar(aviso) + u'\'');
+    }
     abierto_ = true;
     of_pagina_actual();
 }

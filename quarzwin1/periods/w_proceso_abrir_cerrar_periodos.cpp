@@ -251,7 +251,7 @@ std::int32_t w_proceso_abrir_cerrar_periodos::of_cerrar_un_periodo(const QString
     // (and is counted) or waits until this period is committed.
     if (sentencia("f_tomar_periodo_mensual", periodo) != 0 || sentencia("f_borrar_saldos_de_periodo", periodo) != 0)
         return -1;
-    if (of_acumular_saldos(periodo, anterior) != 1)
+    if (of_acumular_saldos(periodo, anterior) != 1 || sentencia("f_marcar_saldos_al_dia", periodo) != 0)
         return -1;
     const QString ano = dw_1_->get_item_string(elegida, QStringLiteral("idf_periodo_anual"));
     // Only the later periods that are not open change: an open one's row is left alone, so a
@@ -265,26 +265,28 @@ std::int32_t w_proceso_abrir_cerrar_periodos::of_cerrar_un_periodo(const QString
     return 1;
 }
 
-std::int32_t w_proceso_abrir_cerrar_periodos::of_acumular_saldos(const QString& periodo, const QString& anterior)
+std::int32_t w_proceso_abrir_cerrar_periodos::of_acumular_saldos(const QString& periodo, const QString&)
 {
     dw_2_->reset();
-    // One row per account: the period's movements plus the previous period's balance, each
-    // missing amount counting as 0.
+    // One row per account: the period's movements plus the balance at its start, each missing
+    // amount counting as 0. The start is the previous period's stored closing when it holds,
+    // and otherwise the latest one that does plus the lines after it: the same reading the
+    // reports use.
     std::map<QString, rt::Decimal> saldos;
-    const auto sumar = [&saldos](const QString& dataobject, const QString& de, const QString& columna) {
+    const auto sumar = [&saldos](const QString& dataobject, const rt::Args& args, const QString& columna) {
         rt::DataStore cursor;
         cursor.set_dataobject(dataobject);
         cursor.set_trans_object(qz::transaccion());
-        if (cursor.retrieve({de}) < 0)
+        if (cursor.retrieve(args) < 0)
             return false;
         for (int r = 1; r <= cursor.row_count(); ++r)
             saldos[cursor.get_item_string(r, QStringLiteral("idf_cuenta_contable"))] +=
                 cursor.get_item_decimal(r, columna).value_or(rt::Decimal());
         return true;
     };
-    if (!sumar(QStringLiteral("d_movimientos_del_periodo"), periodo, QStringLiteral("monto")))
+    if (!sumar(QStringLiteral("d_movimientos_del_periodo"), {periodo}, QStringLiteral("monto")))
         return -1;
-    if (!anterior.isEmpty() && !sumar(QStringLiteral("d_saldos_de_cuentas"), anterior, QStringLiteral("saldo")))
+    if (!sumar(QStringLiteral("d_saldos_al_inicio"), {qz::gs_empresa, periodo}, QStringLiteral("saldo")))
         return -1;
     for (const auto& [cuenta, saldo] : saldos) {
         const int r = dw_2_->insert_row(0);

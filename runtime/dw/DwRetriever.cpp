@@ -167,6 +167,9 @@ thread_local DwRetriever::Waiting* current_waiting = nullptr;
 
 // The rows the waiting thread takes into the buffer at one turn before it answers its events.
 constexpr int k_drain_ms = 25;
+// How long the waiting thread goes on taking rows while they wait before it looks whether the
+// reader has ended.
+constexpr int k_busy_ms = 250;
 
 // Rows handed from the thread that reads them to the one that keeps them. The reader waits
 // while a batch's worth is waiting, so memory stays bounded when the taker is slower.
@@ -215,6 +218,14 @@ public:
             }
         }
     }
+    // Whether rows wait to be taken.
+    bool pending()
+    {
+        if (next_ < taken_.size())
+            return true;
+        std::lock_guard<std::mutex> lock(mutex_);
+        return !rows_.empty();
+    }
     void stop()
     {
         {
@@ -225,7 +236,9 @@ public:
     }
 
 private:
-    static constexpr size_t k_batch = 65536; // rows: the taker looks only every 20 ms or so
+    // Rows: the taker takes them while they wait, so this only covers its events and paints;
+    // each waiting row costs some 500 bytes.
+    static constexpr size_t k_batch = 16384;
     std::mutex mutex_;
     std::condition_variable room_;
     std::vector<QList<Value>> rows_;
@@ -300,18 +313,13 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
         // result before the first row), in batches this thread takes between its events: the
         // first rows show while the rest arrive, and a cancel reaches the database.
         Feed feed;
-        const bool waited = tr.run_apart(
-            [&] {
-                int r = st.open(values);
-                QList<Value> row;
-                while (r == 0 && (r = st.fetch(row)) == 0) {
-                    if (!feed.put(std::move(row)))
-                        break;
-                    row = QList<Value>();
-                }
-                rc = r;
-            },
-            [&] {
+        // Turns of taking rows and answering the events, while rows wait and for about
+        // `busy_ms` (one turn at least): the reader's thread is only waited for when the
+        // program keeps up with it. False when cancelled.
+        const auto turns = [&](int busy_ms) {
+            QElapsedTimer clock;
+            clock.start();
+            do {
                 if (!feed.drain(take, k_drain_ms)) {
                     refused = true;
                     return false;
@@ -323,17 +331,35 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
                     feed.stop();
                     throw;
                 }
-                if (!go_on)
+                if (!go_on) {
                     feed.stop();
-                return go_on;
-            });
+                    return false;
+                }
+            } while (clock.elapsed() < busy_ms && feed.pending());
+            return true;
+        };
+        const bool waited = tr.run_apart(
+            [&] {
+                int r = st.open(values);
+                QList<Value> row;
+                while (r == 0 && (r = st.fetch(row)) == 0) {
+                    if (!feed.put(std::move(row)))
+                        break;
+                    row = QList<Value>();
+                }
+                rc = r;
+            },
+            [&] { return turns(feed.pending() ? k_busy_ms : 0); });
         if (!waited && !refused) {
             if (st.is_open())
                 st.close();
             return cancelled();
         }
-        if (!refused && !feed.drain(take, -1))
-            refused = true;
+        // What the reader left is taken in turns as well: a whole batch at once stalls the
+        // program.
+        while (!refused && feed.pending())
+            if (!turns(0))
+                refused = true;
     }
     if (refused) {
         if (st.is_open())

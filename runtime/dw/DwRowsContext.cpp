@@ -5,6 +5,22 @@
 
 namespace rt {
 
+bool DwRowsContext::same_group(const QList<int>& breaks, int a, int b) const
+{
+    for (int c : breaks) {
+        // Equal held forms are equal items (texts are kept once), so most rows need no values.
+        const DwColumnData& data = data_.column_data(c);
+        const int x = ids_[size_t(a - 1)], y = ids_[size_t(b - 1)];
+        if (data.in_form(x) && data.in_form(y) && data.raw(x) == data.raw(y))
+            continue;
+        const Value u = item(a, c);
+        const Value v = item(b, c);
+        if (u.is_null() != v.is_null() || (!u.is_null() && Value::compare(u, v).value_or(1) != 0))
+            return false;
+    }
+    return true;
+}
+
 std::pair<int, int> DwRowsContext::group_range(int level, int row) const
 {
     const DwDefinition& def = data_.definition();
@@ -12,34 +28,22 @@ std::pair<int, int> DwRowsContext::group_range(int level, int row) const
         return {1, row_count()};
     if (groups_.size() < size_t(level))
         groups_.resize(size_t(def.group_count()));
-    std::vector<std::pair<int, int>>& ranges = groups_[size_t(level - 1)];
-    if (ranges.empty()) {
-        QList<int> breaks;
-        for (int l = 1; l <= level; ++l)
-            breaks += def.group_columns(l);
-        const int n = row_count();
-        ranges.resize(size_t(n));
-        int first = 1;
-        for (int r = 1; r <= n + 1; ++r) {
-            bool starts = r == n + 1;
-            if (!starts && r > 1) {
-                for (int c : breaks) {
-                    const Value a = item(r - 1, c);
-                    const Value b = item(r, c);
-                    if (a.is_null() != b.is_null() || (!a.is_null() && Value::compare(a, b).value_or(1) != 0)) {
-                        starts = true;
-                        break;
-                    }
-                }
-            }
-            if (starts) {
-                for (int k = first; k < r; ++k)
-                    ranges[size_t(k - 1)] = {first, r - 1};
-                first = r;
-            }
-        }
-    }
-    return ranges[size_t(row - 1)];
+    // Only the group asked for is walked: a page shown while a million rows load asks of a few.
+    std::map<int, int>& known = groups_[size_t(level - 1)];
+    auto it = known.upper_bound(row);
+    if (it != known.begin() && std::prev(it)->second >= row)
+        return *std::prev(it);
+    QList<int> breaks;
+    for (int l = 1; l <= level; ++l)
+        breaks += def.group_columns(l);
+    int first = row, last = row;
+    while (first > 1 && same_group(breaks, first - 1, first))
+        --first;
+    const int n = row_count();
+    while (last < n && same_group(breaks, last, last + 1))
+        ++last;
+    known.emplace(first, last);
+    return {first, last};
 }
 
 ExprContext::Stored DwRowsContext::stored(int row, int column) const

@@ -3,6 +3,7 @@
 #include "dw/DwBuffer.h"
 #include "dw/expr/ExprContext.h"
 
+#include <map>
 #include <vector>
 
 namespace rt {
@@ -41,12 +42,14 @@ public:
 
 private:
     bool valid(int row) const { return row >= 1 && row <= int(ids_.size()); }
+    // Whether rows a and b hold the same items in every column of `breaks`.
+    bool same_group(const QList<int>& breaks, int a, int b) const;
 
     const DwBuffer& data_;
     const std::vector<int>& ids_;
     int current_;
-    // Per level: the first and the last row of each row's group, worked out on first use.
-    mutable std::vector<std::vector<std::pair<int, int>>> groups_;
+    // Per level: the groups worked out so far, their last row by their first.
+    mutable std::vector<std::map<int, int>> groups_;
 };
 
 } // namespace rt

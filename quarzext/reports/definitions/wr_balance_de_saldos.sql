@@ -5,22 +5,24 @@ WITH RECURSIVE arbol (id_hoja, id_cuenta) AS (
     JOIN cuentas_contables c ON c.id_cuenta_contable = a.id_cuenta
     WHERE c.idf_cuenta_padre IS NOT NULL
 ),
--- Grouped over a narrow projection of the lines (account, whether before the first period,
--- amounts), walked from the company's periods to their documents and lines, so the sort carries
--- nothing wide. The bounds are subqueries, read once, not a join repeated for every line.
+-- The balance at the start comes from the stored closings (pr_saldos_al_inicio), the range's
+-- own lines are grouped over a narrow projection (account, amounts), walked from the company's
+-- periods to their documents and lines. The bounds are subqueries, read once.
 movimientos (id_hoja, anterior, debe, haber) AS (
-    SELECT x.id_cuenta, SUM(IIF(x.previa = 1, x.debe - x.haber, 0)), SUM(IIF(x.previa = 0, x.debe, 0)),
-           SUM(IIF(x.previa = 0, x.haber, 0))
-    FROM (SELECT dd.idf_cuenta_contable AS id_cuenta, dd.debe, dd.haber,
-                 IIF(pa.ano * 100 + pm.correlativo
-                     < (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio), 1, 0) AS previa
+    SELECT x.id_cuenta, SUM(x.anterior), SUM(x.debe), SUM(x.haber)
+    FROM (SELECT s.idf_cuenta_contable AS id_cuenta, s.saldo AS anterior, CAST(0 AS NUMERIC(18,2)) AS debe,
+                 CAST(0 AS NUMERIC(18,2)) AS haber
+          FROM pr_saldos_al_inicio(:empresa, (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)) s
+          UNION ALL
+          SELECT dd.idf_cuenta_contable, 0, dd.debe, dd.haber
           FROM periodos_anuales pa
           JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
           JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
           JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
           WHERE pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
             AND pa.ano * 100 + pm.correlativo
-                <= (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
+                BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
+                    AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
           ROWS 2000000000) x
     GROUP BY x.id_cuenta
 ),

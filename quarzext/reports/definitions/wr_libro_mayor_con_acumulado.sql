@@ -1,9 +1,10 @@
--- One pass over the lines up to the last period. They are sorted on narrow keys (account,
--- period, date, document, line, then the document's and the line's keys, so the order is total
--- and the running balance always prints the same), then each is joined to its descriptions by
--- its row. The lines before the first period only add up the account's previous balance, which
--- shows before the account's first line of the range, or at its end (a row of each account that
--- sorts after its lines) when it has none.
+-- Walks the accounts in their order and reads each account's lines after the latest stored
+-- closing before the first period, sorted on narrow keys (period, date, document, line, then the
+-- document's and the line's keys as bytes, so the order is total and the running balance always
+-- prints the same), then read again by their row for the amounts and descriptions. Only one
+-- account's lines are sorted at a time, so the first rows come at once. The account's previous
+-- balance is its stored closing plus the lines before the first period; it shows before the
+-- account's first line of the range, or after its lines when it has none.
 EXECUTE BLOCK (empresa VARCHAR(40) = :empresa, periodo_inicio VARCHAR(40) = :periodo_inicio,
                periodo_final VARCHAR(40) = :periodo_final, cuenta_inicial VARCHAR(40) = :cuenta_inicial,
                cuenta_final VARCHAR(40) = :cuenta_final)
@@ -13,11 +14,14 @@ RETURNS (clase_de_fila INTEGER, cuenta VARCHAR(40), nombre_cuenta VARCHAR(200), 
 AS
 DECLARE desde INTEGER;
 DECLARE hasta INTEGER;
-DECLARE fin INTEGER = 2147483647; -- the period order of an account's closing row
+DECLARE id_cuenta VARCHAR(40);
+DECLARE nombre VARCHAR(200);
 DECLARE anterior NUMERIC(18,2);
+DECLARE base VARCHAR(40);         -- the latest closing whose stored balances hold
+DECLARE orden_base INTEGER = -1;
+DECLARE guardado SMALLINT;        -- the account has a stored balance there
 DECLARE lineas INTEGER;           -- the account's lines so far
 DECLARE mostrado SMALLINT;        -- the account's previous balance is out
-DECLARE c VARCHAR(40);
 DECLARE o INTEGER;
 DECLARE f DATE;
 DECLARE doc VARCHAR(60);
@@ -29,63 +33,71 @@ DECLARE descr VARCHAR(500);
 BEGIN
   SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio INTO desde;
   SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final INTO hasta;
-  FOR SELECT s.c, s.o, s.f, s.doc, s.l, s.de, s.ha, s.id_documento, COALESCE(dd.descripcion, d.descripcion)
-      FROM (SELECT * FROM (
-              SELECT cu.cuenta c, pa.ano * 100 + pm.correlativo o, d.fecha f,
-                     t.nombre_corto || ' ' || COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))) doc,
-                     dd.linea l, dd.debe de, dd.haber ha, d.id_documento_contable id_documento,
-                     dd.id_detalle_de_documento id_detalle,
-                     -- the rows' keys, cast as the union's other branch gives them
-                     CAST(dd.RDB$DB_KEY AS CHAR(8) CHARACTER SET OCTETS) fila_linea,
-                     CAST(d.RDB$DB_KEY AS CHAR(8) CHARACTER SET OCTETS) fila_documento
-              FROM periodos_anuales pa
-              JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
-              JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
-              JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
-              JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
-              JOIN cuentas_contables cu ON cu.id_cuenta_contable = dd.idf_cuenta_contable
-              WHERE pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
-                AND pa.ano * 100 + pm.correlativo <= :hasta
-                AND (COALESCE(:cuenta_inicial, '') = '' OR cu.cuenta >= :cuenta_inicial)
-                AND (COALESCE(:cuenta_final, '') = '' OR cu.cuenta <= :cuenta_final)
-              UNION ALL
-              SELECT cu.cuenta, :fin, CAST(NULL AS DATE), CAST(NULL AS VARCHAR(60)), CAST(NULL AS INTEGER),
-                     CAST(0 AS NUMERIC(18,2)), CAST(0 AS NUMERIC(18,2)), CAST(NULL AS VARCHAR(40)),
-                     CAST(NULL AS VARCHAR(40)), CAST(NULL AS CHAR(8) CHARACTER SET OCTETS),
-                     CAST(NULL AS CHAR(8) CHARACTER SET OCTETS)
-              FROM cuentas_contables cu
-              WHERE cu.idf_empresa = :empresa
-                AND (COALESCE(:cuenta_inicial, '') = '' OR cu.cuenta >= :cuenta_inicial)
-                AND (COALESCE(:cuenta_final, '') = '' OR cu.cuenta <= :cuenta_final)
-              -- kept apart, so that the sort carries only these columns
-              ROWS 2000000000) x
-            ORDER BY c, o, f, doc, l, id_documento, id_detalle) s
-      LEFT JOIN detalles_de_documentos dd ON dd.RDB$DB_KEY = s.fila_linea
-      LEFT JOIN documentos_contables d ON d.RDB$DB_KEY = s.fila_documento
-      INTO c, o, f, doc, l, de, ha, id_doc, descr DO
+  SELECT FIRST 1 o.id_periodo_mensual, o.orden
+  FROM saldos_al_dia s
+  JOIN v_periodos_ordenados o ON o.id_periodo_mensual = s.idf_periodo_mensual
+  WHERE s.empresa_del_periodo = :empresa AND o.orden < :desde
+  ORDER BY o.orden DESC
+  INTO base, orden_base;
+  FOR SELECT cu.id_cuenta_contable, cu.cuenta, cu.nombre FROM cuentas_contables cu
+      WHERE cu.idf_empresa = :empresa
+        AND (COALESCE(:cuenta_inicial, '') = '' OR cu.cuenta >= :cuenta_inicial)
+        AND (COALESCE(:cuenta_final, '') = '' OR cu.cuenta <= :cuenta_final)
+      ORDER BY cu.cuenta
+      INTO id_cuenta, cuenta, nombre DO
   BEGIN
-    IF (cuenta IS DISTINCT FROM c) THEN
+    anterior = NULL;
+    SELECT saldo FROM saldos_de_cuentas WHERE idf_periodo_mensual = :base AND idf_cuenta_contable = :id_cuenta
+    INTO anterior;
+    guardado = IIF(anterior IS NULL, 0, 1);
+    anterior = COALESCE(anterior, 0);
+    lineas = 0;
+    mostrado = 0;
+    FOR SELECT s.o, s.f, s.doc, s.l, dd.debe, dd.haber, d.id_documento_contable, COALESCE(dd.descripcion, d.descripcion)
+        FROM (SELECT * FROM (
+                SELECT pa.ano * 100 + pm.correlativo o, d.fecha f,
+                       t.nombre_corto || ' ' || COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))) doc,
+                       dd.linea l,
+                       CAST(d.id_documento_contable AS VARCHAR(40) CHARACTER SET OCTETS) id_documento,
+                       CAST(dd.id_detalle_de_documento AS VARCHAR(40) CHARACTER SET OCTETS) id_detalle,
+                       CAST(dd.RDB$DB_KEY AS CHAR(8) CHARACTER SET OCTETS) fila_linea,
+                       CAST(d.RDB$DB_KEY AS CHAR(8) CHARACTER SET OCTETS) fila_documento
+                FROM detalles_de_documentos dd
+                JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable
+                JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
+                JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual
+                JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
+                WHERE dd.idf_cuenta_contable = :id_cuenta AND dd.idf_empresa = :empresa
+                  AND d.estado_del_documento = 'A'
+                  AND pa.ano * 100 + pm.correlativo > :orden_base AND pa.ano * 100 + pm.correlativo <= :hasta
+                -- kept apart, so that the sort carries only these columns
+                ROWS 2000000000) x
+              ORDER BY o, f, doc, l, id_documento, id_detalle) s
+        JOIN detalles_de_documentos dd ON dd.RDB$DB_KEY = s.fila_linea
+        JOIN documentos_contables d ON d.RDB$DB_KEY = s.fila_documento
+        INTO o, f, doc, l, de, ha, id_doc, descr DO
     BEGIN
-      cuenta = c;
-      anterior = 0;
-      lineas = 0;
-      mostrado = 0;
+      IF (o >= desde AND mostrado = 0) THEN
+      BEGIN
+        clase_de_fila = 0; nombre_cuenta = nombre; orden = NULL; fecha = NULL; documento = NULL; linea = 0;
+        descripcion = 'Saldo anterior'; debe = 0; haber = 0; monto = anterior; id_documento_contable = NULL;
+        SUSPEND;
+        mostrado = 1;
+      END
+      lineas = lineas + 1;
+      IF (o < desde) THEN
+        anterior = anterior + de - ha;
+      ELSE
+      BEGIN
+        clase_de_fila = 1; orden = o; fecha = f; documento = doc; linea = l; descripcion = descr;
+        debe = de; haber = ha; monto = de - ha; id_documento_contable = id_doc;
+        SUSPEND;
+      END
     END
-    IF (o >= desde AND mostrado = 0 AND (o < fin OR lineas > 0)) THEN
+    IF (mostrado = 0 AND (lineas > 0 OR guardado = 1)) THEN
     BEGIN
-      SELECT nombre FROM cuentas_contables WHERE idf_empresa = :empresa AND cuenta = :c INTO nombre_cuenta;
-      clase_de_fila = 0; orden = NULL; fecha = NULL; documento = NULL; linea = 0; descripcion = 'Saldo anterior';
-      debe = 0; haber = 0; monto = anterior; id_documento_contable = NULL;
-      SUSPEND;
-      mostrado = 1;
-    END
-    lineas = lineas + 1;
-    IF (o < desde) THEN
-      anterior = anterior + de - ha;
-    ELSE IF (o < fin) THEN
-    BEGIN
-      clase_de_fila = 1; orden = o; fecha = f; documento = doc; linea = l; descripcion = descr;
-      debe = de; haber = ha; monto = de - ha; id_documento_contable = id_doc;
+      clase_de_fila = 0; nombre_cuenta = nombre; orden = NULL; fecha = NULL; documento = NULL; linea = 0;
+      descripcion = 'Saldo anterior'; debe = 0; haber = 0; monto = anterior; id_documento_contable = NULL;
       SUSPEND;
     END
   END

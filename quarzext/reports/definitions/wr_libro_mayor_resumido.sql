@@ -36,8 +36,8 @@ BEGIN
                   ROWS 2000000000) x
             GROUP BY x.id_cuenta, x.orden, x.id_periodo) s
       JOIN cuentas_contables cu ON cu.id_cuenta_contable = s.id_cuenta
-      WHERE (COALESCE(:cuenta_inicial, '') = '' OR cu.cuenta >= :cuenta_inicial)
-        AND (COALESCE(:cuenta_final, '') = '' OR cu.cuenta <= :cuenta_final)
+      WHERE (COALESCE(CAST(:cuenta_inicial AS VARCHAR(40)), '') = '' OR cu.cuenta >= :cuenta_inicial)
+        AND (COALESCE(CAST(:cuenta_final AS VARCHAR(40)), '') = '' OR cu.cuenta <= :cuenta_final)
       ORDER BY cu.cuenta, s.orden
       INTO c, o, p, de, ha DO
   BEGIN

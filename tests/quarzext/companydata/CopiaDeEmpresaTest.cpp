@@ -173,6 +173,39 @@ TEST(CopiaDeEmpresa, ImportedDocumentsGetTheirTotalsAndLaterLinesStillCount)
     ASSERT_EQ(destino->commit(), 0);
 }
 
+TEST(CopiaDeEmpresa, TheClosedPeriodsGetTheirBalancesMadeAgainFromTheLines)
+{
+    TestDatabase origen_db(TestDatabase::Content::Demo);
+    auto origen = origen_db.connect();
+    ASSERT_TRUE(origen);
+    const QString empresa = empresa_demo(*origen);
+    // The first three periods closed, and one of their stored balances gone wrong in the file.
+    ASSERT_EQ(origen->execute(QStringLiteral("UPDATE periodos_mensuales m SET periodo_abierto = 'N' WHERE m.idf_empresa = ? AND "
+                                             "(SELECT COUNT(*) FROM v_periodos_ordenados a JOIN v_periodos_ordenados b "
+                                             "ON b.idf_empresa = a.idf_empresa AND b.orden < a.orden "
+                                             "WHERE a.id_periodo_mensual = m.id_periodo_mensual) < 3"),
+                              {empresa}),
+              0)
+        << origen->sql_err_text().toStdString();
+    ASSERT_EQ(origen->execute(QStringLiteral("EXECUTE PROCEDURE pr_rehacer_saldos_guardados (?)"), {empresa}), 0)
+        << origen->sql_err_text().toStdString();
+    ASSERT_EQ(origen->execute(QStringLiteral("UPDATE saldos_de_cuentas SET saldo = saldo + 1 WHERE idf_empresa = ? ROWS 1"), {empresa}), 0);
+    ASSERT_EQ(origen->commit(), 0);
+    ASSERT_GT(numero(*origen, QStringLiteral("SELECT COUNT(*) FROM pr_saldos_guardados_errados (?)"), {empresa}), 0);
+    QString error;
+    const auto archivo = qz::CopiaDeEmpresa::exportar(*origen, empresa, &error);
+    ASSERT_TRUE(archivo) << error.toStdString();
+
+    TestDatabase destino_db(TestDatabase::Content::Schema);
+    auto destino = destino_db.connect();
+    ASSERT_TRUE(destino);
+    const auto hecha = qz::CopiaDeEmpresa::importar(*destino, *archivo, &error);
+    ASSERT_TRUE(hecha) << error.toStdString();
+    EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM saldos_al_dia WHERE empresa_del_periodo = ?"), {hecha->empresa}), 3);
+    EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM pr_saldos_guardados_errados (?)"), {hecha->empresa}), 0);
+    ASSERT_EQ(destino->commit(), 0);
+}
+
 TEST(CopiaDeEmpresa, ImportingWhereTheKeysAreTakenGivesNewKeysAndKeepsTheBooksWhole)
 {
     TestDatabase db(TestDatabase::Content::Demo);

@@ -5,6 +5,7 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
+#include "reports/n_definicion_de_reporte.h"
 #include "reports/wr_definido.h"
 #include "schema/GeneradorDeLibros.h"
 #include "support/quarzext/UsuarioDeParametros.h"
@@ -16,6 +17,7 @@
 
 #include <QDate>
 #include <QMap>
+#include <QSet>
 
 #include <memory>
 
@@ -128,7 +130,8 @@ protected:
         const qsizetype antes = marco->sheets().size();
         marco->of_abrir_ventana(clase);
         rt::Application::process_posted();
-        EXPECT_TRUE(usuario.formas_usadas());
+        const auto d = n_definicion_de_reporte::cargar(clase);
+        EXPECT_TRUE(usuario.formas_usadas() || (d && d->parametros.isEmpty()));
         EXPECT_TRUE(usuario.boxes().isEmpty()) << usuario.boxes().value(0).text.toStdString();
         if (marco->sheets().size() <= antes)
             return nullptr;
@@ -418,6 +421,371 @@ TEST_P(LibrosDefinidosTest, TheBankBooksEndAtTheBankAccountsBalanceAndShowTheVoi
         EXPECT_EQ(anulados, 1);
         r->close();
     }
+}
+
+// Each listing lists the documents of its filter once: its rows and its total are a plain
+// count and sum over the documents (a voided one counted, with no amount), and its groups'
+// subtotals add up to that total.
+TEST_P(LibrosDefinidosTest, EachListingIsAPlainCountAndSumOfItsDocuments)
+{
+    const int desde = 2, hasta = 4;
+    rt::Value tipo, nit;
+    ASSERT_EQ(conexion_->transaction()->select_into(
+                  QStringLiteral("SELECT idf_tipo_de_documento FROM documentos_contables WHERE id_documento_contable = ?"),
+                  {anulado_}, {tipo}),
+              0);
+    const QDate inicio(ano_, desde, 1), fin = QDate(ano_, hasta, 1).addMonths(1).addDays(-1);
+    // The supplier or customer with the most documents in the months.
+    ASSERT_EQ(conexion_->transaction()->select_into(
+                  QStringLiteral("SELECT FIRST 1 nit FROM documentos_contables WHERE idf_empresa = ? AND fecha BETWEEN ? AND ? "
+                                 "AND nit IS NOT NULL GROUP BY nit ORDER BY COUNT(*) DESC, nit"),
+                  {empresa_, inicio, fin}, {nit}),
+              0);
+    struct Caso {
+        const char* clase;
+        const char* filtro; // over documentos_contables d and v_periodos_ordenados p
+        QMap<QString, QString> parametros;
+        rt::Args args;
+    };
+    const QString por_fechas = QStringLiteral("d.fecha BETWEEN ? AND ?");
+    const QString por_periodos = QStringLiteral("p.orden BETWEEN ? AND ?");
+    const rt::Args fechas_{inicio, fin};
+    const rt::Args ordenes{std::int32_t(ano_ * 100 + desde), std::int32_t(ano_ * 100 + hasta)};
+    const auto con = [](QMap<QString, QString> m, const QString& k, const QString& v) { m.insert(k, v); return m; };
+    const Caso casos[] = {
+        {"wr_listado_de_documentos", "", fechas(desde, hasta), fechas_},
+        {"wr_listado_de_documentos_librado", "", fechas(desde, hasta), fechas_},
+        {"wr_documentos_agrupados_tipo", "", fechas(desde, hasta), fechas_},
+        {"wr_listado_docs_ctabancaria_por_tipo", " AND d.idf_cuentabancaria = ?", fechas(desde, hasta), fechas_ + rt::Args{banco_}},
+        {"wr_listado_docs_ctabanc_tipo_librado", " AND d.idf_cuentabancaria = ?", fechas(desde, hasta), fechas_ + rt::Args{banco_}},
+        {"wr_documentos_un_proveedor", " AND d.nit = ?", con(fechas(desde, hasta), "nit", nit.to_string()), fechas_ + rt::Args{nit}},
+        {"wr_listado_de_documentos_un_tipo", " AND d.idf_tipo_de_documento = ?", con(fechas(desde, hasta), "documento", tipo.to_string()),
+         fechas_ + rt::Args{tipo}},
+        {"wr_listado_doc_un_tipo_fechaop", " AND d.idf_tipo_de_documento = ?", con(periodos(desde, hasta), "documento", tipo.to_string()),
+         ordenes + rt::Args{tipo}},
+        {"wr_documentos_un_proveedor_periodo", " AND d.nit = ?", con(periodos(desde, hasta), "nit", nit.to_string()),
+         ordenes + rt::Args{nit}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.clase);
+        const bool por_fecha = c.parametros.contains(QStringLiteral("fecha_inicio"));
+        const QString sql = QStringLiteral("SELECT %1 FROM documentos_contables d JOIN v_periodos_ordenados p ON "
+                                           "p.id_periodo_mensual = d.idf_periodo_mensual WHERE d.idf_empresa = ? AND ") +
+                            (por_fecha ? por_fechas : por_periodos) + QString::fromLatin1(c.filtro);
+        const rt::Args args = rt::Args{empresa_} + c.args;
+        const std::int64_t documentos = valor(sql.arg(QStringLiteral("COUNT(*)")), args).int_or(-1);
+        const QString suma =
+            valor(sql.arg(QStringLiteral("CAST(COALESCE(SUM(IIF(d.estado_del_documento = 'A', d.valor, 0)), 0) AS NUMERIC(18,2))")), args)
+                .to_string();
+        const bool con_anulado = valor(sql.arg(QStringLiteral("COUNT(*)")) + QStringLiteral(" AND d.id_documento_contable = ?"),
+                                       args + rt::Args{anulado_})
+                                     .int_or(0) > 0;
+        ASSERT_GT(documentos, 0);
+        wr_definido* r = abrir(QString::fromLatin1(c.clase), c.parametros);
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        EXPECT_EQ(dw.row_count(), documentos);
+        EXPECT_EQ(evaluar(dw, QStringLiteral("total_valor"), 1), suma);
+        EXPECT_EQ(evaluar(dw, QStringLiteral("total_documentos"), 1), QString::number(documentos));
+        QSet<QString> vistos;
+        Decimal filas(0);
+        int anulados = 0;
+        for (int f = 1; f <= dw.row_count(); ++f) {
+            const QString id = dw.get_item_string(f, u"id_documento_contable");
+            EXPECT_FALSE(vistos.contains(id)) << "each document once";
+            vistos.insert(id);
+            filas += dec(dw, f, "valor");
+            if (id == anulado_) {
+                ++anulados;
+                EXPECT_EQ(dw.get_item_string(f, u"descripcion"), QStringLiteral("ANULADO"));
+                EXPECT_TRUE(dec(dw, f, "valor").is_zero());
+            }
+        }
+        EXPECT_EQ(filas.to_string(), suma) << "the groups' subtotals add up to the total";
+        EXPECT_EQ(anulados, con_anulado ? 1 : 0);
+        r->close();
+    }
+}
+
+// The listings with accounting detail show each document's lines, which balance, once; the
+// voided document stands once with no amount; the documents of an account move on it what the
+// trial balance says.
+TEST_P(LibrosDefinidosTest, ListingsWithAccountingDetailBalancePerDocument)
+{
+    const int desde = 2, hasta = 4;
+    rt::Value tipo;
+    ASSERT_EQ(conexion_->transaction()->select_into(
+                  QStringLiteral("SELECT idf_tipo_de_documento FROM documentos_contables WHERE id_documento_contable = ?"),
+                  {anulado_}, {tipo}),
+              0);
+    QMap<QString, QString> un_tipo = fechas(desde, hasta), un_periodo{{"periodo_inicio", periodo(3)}}, del_banco = periodos(desde, hasta);
+    un_tipo.insert(QStringLiteral("documento"), tipo.to_string());
+    del_banco.insert(QStringLiteral("cuentabancaria"), banco_);
+    const struct {
+        const char* clase;
+        QMap<QString, QString> parametros;
+    } casos[] = {{"wr_detalle_contable_de_un_banco", fechas(desde, hasta)},
+                 {"wr_detalle_contable_de_un_tipo_de_documento", un_tipo},
+                 {"wr_listado_un_periodo", del_banco},
+                 {"wr_asientos_periodo_formato2", un_periodo}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.clase);
+        wr_definido* r = abrir(QString::fromLatin1(c.clase), c.parametros);
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        ASSERT_GT(dw.row_count(), 0);
+        QMap<QString, Cifras> documentos;
+        QString anterior;
+        for (int f = 1; f <= dw.row_count(); ++f) {
+            const QString id = dw.get_item_string(f, u"id_documento_contable");
+            if (id != anterior) {
+                EXPECT_FALSE(documentos.contains(id)) << "a document's lines come together";
+                anterior = id;
+            }
+            Cifras& d = documentos[id];
+            d.debe += dec(dw, f, "debe");
+            d.haber += dec(dw, f, "haber");
+            ++d.lineas;
+        }
+        for (auto it = documentos.begin(); it != documentos.end(); ++it) {
+            if (valor(QStringLiteral("SELECT estado_del_documento FROM documentos_contables WHERE id_documento_contable = ?"),
+                      {it.key()})
+                    .to_string() == u"N") {
+                EXPECT_EQ(it->lineas, 1);
+                EXPECT_TRUE(it->debe.is_zero() && it->haber.is_zero());
+                continue;
+            }
+            const rt::Args id{it.key()};
+            EXPECT_EQ(it->debe.to_string(), valor(QStringLiteral("SELECT CAST(SUM(debe) AS NUMERIC(18,2)) FROM "
+                                                                 "detalles_de_documentos WHERE idf_documento_contable = ?"), id)
+                                                .to_string());
+            EXPECT_EQ(it->debe, it->haber) << it.key().toStdString();
+            EXPECT_EQ(it->lineas, valor(QStringLiteral("SELECT COUNT(*) FROM detalles_de_documentos WHERE "
+                                                       "idf_documento_contable = ?"), id).int_or(-1));
+        }
+        if (QLatin1String(c.clase) == u"wr_detalle_contable_de_un_tipo_de_documento" ||
+            QLatin1String(c.clase) == u"wr_asientos_periodo_formato2") {
+            EXPECT_TRUE(documentos.contains(anulado_));
+        }
+        r->close();
+    }
+
+    // The documents of one account, by periods or by the same months' dates.
+    const QMap<QString, Cifras> balance_ = balance(desde, hasta);
+    for (const char* clase : {"wr_listado_doctos_cuenta_contable", "wr_listado_x_cuenta_contable_periodo"}) {
+        SCOPED_TRACE(clase);
+        QMap<QString, QString> t = QLatin1String(clase) == u"wr_listado_doctos_cuenta_contable" ? fechas(desde, hasta)
+                                                                                               : periodos(desde, hasta);
+        t.insert(QStringLiteral("cuenta_inicial"), cuenta_del_banco_);
+        wr_definido* r = abrir(QString::fromLatin1(clase), t);
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        EXPECT_EQ(evaluar(dw, QStringLiteral("total_debe"), 1), balance_[cuenta_del_banco_].debe.to_string());
+        EXPECT_EQ(evaluar(dw, QStringLiteral("total_haber"), 1), balance_[cuenta_del_banco_].haber.to_string());
+        QSet<QString> vistos;
+        for (int f = 1; f <= dw.row_count(); ++f)
+            vistos.insert(dw.get_item_string(f, u"id_documento_contable"));
+        EXPECT_EQ(vistos.size(), dw.row_count()) << "each document once";
+        EXPECT_TRUE(vistos.contains(anulado_)) << "the voided cheque was drawn on the bank";
+        r->close();
+    }
+}
+
+// The catalogues list every account once; the PUC and cash-flow ones put each in one group.
+TEST_P(LibrosDefinidosTest, EveryCatalogueListsEachAccountOnce)
+{
+    const std::int64_t cuentas =
+        valor(QStringLiteral("SELECT COUNT(*) FROM cuentas_contables WHERE idf_empresa = ?"), {empresa_}).int_or(-1);
+    for (const char* clase : {"wr_nomenclatura_operacion", "wr_nomenclatura_jerarquia_validacion", "wr_nomenclatura_puc",
+                              "wr_nomenclatura_fde"}) {
+        SCOPED_TRACE(clase);
+        wr_definido* r = abrir(QString::fromLatin1(clase), {});
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        QSet<QString> vistas;
+        for (int f = 1; f <= dw.row_count(); ++f)
+            vistas.insert(dw.get_item_string(f, u"cuenta"));
+        EXPECT_EQ(dw.row_count(), cuentas);
+        EXPECT_EQ(vistas.size(), cuentas);
+        if (dw.describe(QStringLiteral("total_cuentas.name")) != u"!") {
+            EXPECT_EQ(evaluar(dw, QStringLiteral("total_cuentas"), 1), QString::number(cuentas));
+        }
+        r->close();
+    }
+}
+
+// The hierarchy's view marks exactly an orphan, a level its mask does not give and a detail
+// account with accounts below it; the gap report finds exactly the missing numbers.
+TEST_P(LibrosDefinidosTest, TheHierarchyViewAndTheGapReportFindExactlyTheFixturesFaults)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    rt::Value padre, tipo_de_cuenta;
+    ASSERT_EQ(tr.select_into(QStringLiteral("SELECT FIRST 1 c.cuenta, c.idf_tipo_de_cuenta FROM cuentas_contables c "
+                                            "WHERE c.idf_empresa = ? AND c.totalizadora = 'S' AND c.nivel > 1 ORDER BY c.cuenta"),
+                             {empresa_}, {padre, tipo_de_cuenta}),
+              0);
+    // A summary account made a detail one under its accounts; an orphan of level 3; a number
+    // of level 2 kept at level 4.
+    ASSERT_EQ(tr.execute(QStringLiteral("UPDATE cuentas_contables SET totalizadora = 'N' WHERE idf_empresa = ? AND cuenta = ?"),
+                         {empresa_, padre}),
+              0);
+    const QString insertar = QStringLiteral("INSERT INTO cuentas_contables (id_cuenta_contable, idf_empresa, cuenta, nombre, nivel, "
+                                            "idf_cuenta_padre, idf_tipo_de_cuenta, totalizadora) VALUES (?, ?, ?, ?, ?, ?, ?, 'N')");
+    ASSERT_EQ(tr.execute(insertar, {QStringLiteral("PRUEBA-HUERFANA"), empresa_, QStringLiteral("9.9.99"),
+                                    QStringLiteral("Huérfana"), std::int32_t(3), rt::Value(), tipo_de_cuenta}),
+              0);
+    ASSERT_EQ(tr.execute(insertar, {QStringLiteral("PRUEBA-NIVEL"), empresa_, QStringLiteral("8.8"), QStringLiteral("Mal nivel"),
+                                    std::int32_t(4), rt::Value(), tipo_de_cuenta}),
+              0);
+    // Numbers 1 to 10 of a type of its own but 4, 7 and 8, and two it cannot follow.
+    ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO tipos_de_documento (id_tipo_de_documento, idf_empresa, nombre_corto, nombre) "
+                                        "VALUES ('PRUEBA-TIPO', ?, 'PRUEBA', 'Tipo de prueba')"),
+                         {empresa_}),
+              0);
+    const QStringList numeros{"1", "2", "3", "5", "6", "9", "10", "A-11", ""};
+    for (int k = 0; k < numeros.size(); ++k)
+        ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO documentos_contables (id_documento_contable, idf_empresa, idf_periodo_mensual, "
+                                            "secuencia_mes_fiscal, idf_tipo_de_documento, fecha, numero) VALUES (?, ?, ?, "
+                                            "(SELECT COALESCE(MAX(secuencia_mes_fiscal), 0) + 1 FROM documentos_contables WHERE "
+                                            "idf_periodo_mensual = ?), 'PRUEBA-TIPO', ?, ?)"),
+                             {QStringLiteral("PRUEBA-DOC-%1").arg(k), empresa_, periodo(5), periodo(5), QDate(ano_, 5, 10),
+                              numeros[k].isEmpty() ? rt::Value() : rt::Value(numeros[k])}),
+                  0)
+            << tr.sql_err_text().toStdString();
+    ASSERT_EQ(tr.commit(), 0);
+
+    wr_definido* r = abrir(QStringLiteral("wr_nomenclatura_jerarquia_validacion"), {});
+    ASSERT_NE(r, nullptr);
+    QMap<QString, QString> observadas;
+    for (int f = 1; f <= r->dw_1()->row_count(); ++f)
+        if (const QString o = r->dw_1()->get_item_string(f, u"observacion").trimmed(); !o.isEmpty())
+            observadas.insert(r->dw_1()->get_item_string(f, u"cuenta"), o);
+    r->close();
+    EXPECT_EQ(observadas, (QMap<QString, QString>{
+                              {padre.to_string(), QStringLiteral("Cuenta de detalle con subcuentas.")},
+                              {QStringLiteral("9.9.99"), QStringLiteral("Cuenta sin cuenta madre.")},
+                              {QStringLiteral("8.8"), QStringLiteral("Cuenta sin cuenta madre. El nivel no corresponde a la máscara.")},
+                          }));
+
+    QMap<QString, QString> t = fechas(5, 5);
+    t.insert(QStringLiteral("documento"), QStringLiteral("PRUEBA-TIPO"));
+    r = abrir(QStringLiteral("wr_doctos_un_tipo_fallas_correlativo"), t);
+    ASSERT_NE(r, nullptr);
+    rt::DataWindow& dw = *r->dw_1();
+    QStringList faltantes;
+    for (int f = 1; f <= dw.row_count(); ++f)
+        faltantes << dw.get_item_string(f, u"faltantes").trimmed() + u'|' + dw.get_item_string(f, u"omitidos");
+    EXPECT_EQ(faltantes, (QStringList{"4|0", "7 al 8|0", "Documentos con número vacío o no numérico, no revisados|2"}));
+    EXPECT_EQ(evaluar(dw, QStringLiteral("total_cantidad"), 1), QStringLiteral("3"));
+    r->close();
+}
+
+// The matrices of a year: the net one's row total is the account's movement of the year, the
+// balance one's last month and total are its closing balance, the debits and credits are the
+// trial balance's.
+TEST_P(LibrosDefinidosTest, TheYearsMatricesAreTheTrialBalancesRows)
+{
+    const std::int64_t ultimo =
+        valor(QStringLiteral("SELECT MAX(correlativo) FROM v_periodos_ordenados WHERE idf_empresa = ? AND ano = ?"),
+              {empresa_, std::int32_t(ano_)})
+            .int_or(12);
+    const QMap<QString, Cifras> balance_ = balance(1, int(ultimo));
+    const QString ano = valor(QStringLiteral("SELECT id_periodo_anual FROM periodos_anuales WHERE idf_empresa = ? AND ano = ?"),
+                              {empresa_, std::int32_t(ano_)})
+                            .to_string();
+    const QMap<QString, QString> t{{"ano", ano}};
+    const auto filas = [&](const char* clase, auto&& cada) {
+        wr_definido* r = abrir(QString::fromLatin1(clase), t);
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        ASSERT_GT(dw.row_count(), 0);
+        for (int f = 1; f <= dw.row_count(); ++f) {
+            const QString cuenta = dw.get_item_string(f, u"cuenta");
+            SCOPED_TRACE(cuenta.toStdString());
+            cada(dw, f, balance_.value(cuenta));
+        }
+        r->close();
+    };
+    filas("wr_neto_mensual_de_cuentas_por_ano", [](rt::DataWindow& dw, int f, const Cifras& c) {
+        EXPECT_EQ(dec(dw, f, "total"), c.debe - c.haber);
+    });
+    filas("wr_cargos_y_abonos_mensuales", [](rt::DataWindow& dw, int f, const Cifras& c) {
+        EXPECT_EQ(dec(dw, f, "total"), dw.get_item_string(f, u"movimiento") == u"Cargos" ? c.debe : c.haber);
+    });
+    filas("wr_saldos_mensuales_de_cuentas", [](rt::DataWindow& dw, int f, const Cifras& c) {
+        EXPECT_EQ(dec(dw, f, "total"), c.final_());
+        int meses = 0;
+        for (const rt::DwColumn& k : dw.definition().columns)
+            meses += k.name.startsWith(u"c_") ? 1 : 0;
+        EXPECT_EQ(dec(dw, f, "total"), dec(dw, f, QStringLiteral("c_%1").arg(meses).toLatin1().constData())) << "the last month's";
+    });
+}
+
+// Each month of the VAT books moves the VAT account by its VAT column; every row's parts add up
+// to its total; the per-branch books add up to the company's; the quadratic reconciliation's
+// inflows less outflows are what the bank accounts moved.
+TEST_P(LibrosDefinidosTest, TheVatBooksMoveTheVatAccountsAndTheQuadraticReconciliationTheBanks)
+{
+    const int desde = 1, hasta = 3;
+    struct Libro {
+        const char* clase;
+        const char* sucursal;
+        const char* cuenta;
+        const char* libro;
+        int signo;
+    };
+    for (const Libro& l : {Libro{"wr_iva_credito_v4", "wr_iva_credito_v4_sucursal", "1.1.04.01.001", "C", 1},
+                           Libro{"wr_iva_debito_v2", "wr_iva_debito_v2_sucursal", "2.1.02.01.001", "V", -1}}) {
+        SCOPED_TRACE(l.clase);
+        QMap<QString, Decimal> por_mes;
+        Decimal total;
+        wr_definido* r = abrir(QString::fromLatin1(l.clase), periodos(desde, hasta));
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        for (int f = 1; f <= dw.row_count(); ++f) {
+            Decimal partes;
+            for (const char* c : {"bienes", "servicios", "combustibles", "importaciones", "exentos", "iva"})
+                partes += dec(dw, f, c);
+            EXPECT_EQ(partes, dec(dw, f, "total")) << f;
+            por_mes[dw.get_item_string(f, u"orden")] += dec(dw, f, "iva");
+            total += dec(dw, f, "total");
+        }
+        r->close();
+        for (int m = desde; m <= hasta; ++m) {
+            const rt::Value cuenta = valor(
+                QStringLiteral("SELECT CAST(COALESCE(SUM(dd.debe - dd.haber), 0) AS NUMERIC(18,2)) FROM detalles_de_documentos dd "
+                               "JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable "
+                               "JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
+                               "JOIN cuentas_contables c ON c.id_cuenta_contable = dd.idf_cuenta_contable "
+                               "WHERE dd.idf_empresa = ? AND c.cuenta = ? AND t.libro = ? AND d.estado_del_documento = 'A' "
+                               "AND d.idf_periodo_mensual = ?"),
+                {empresa_, QString::fromLatin1(l.cuenta), QString::fromLatin1(l.libro), periodo(m)});
+            EXPECT_EQ(por_mes.value(QString::number(ano_ * 100 + m)) * Decimal(l.signo), *cuenta.to_decimal()) << m;
+        }
+        QMap<QString, QString> todas = periodos(desde, hasta);
+        todas.insert(QStringLiteral("sucursal"), QString());
+        r = abrir(QString::fromLatin1(l.sucursal), todas);
+        ASSERT_NE(r, nullptr);
+        Decimal por_sucursales;
+        for (int f = 1; f <= r->dw_1()->row_count(); ++f)
+            por_sucursales += dec(*r->dw_1(), f, "total");
+        EXPECT_EQ(por_sucursales, total);
+        r->close();
+    }
+
+    wr_definido* r = abrir(QStringLiteral("wr_ccuadratica_det_mes_v230619"), {{"periodo_inicio", periodo(hasta)}});
+    ASSERT_NE(r, nullptr);
+    Decimal neto;
+    for (int f = 1; f <= r->dw_1()->row_count(); ++f)
+        neto += dec(*r->dw_1(), f, "ingresos") - dec(*r->dw_1(), f, "egresos");
+    r->close();
+    const rt::Value bancos =
+        valor(QStringLiteral("SELECT CAST(COALESCE(SUM(dd.debe - dd.haber), 0) AS NUMERIC(18,2)) FROM detalles_de_documentos dd "
+                             "JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable "
+                             "WHERE dd.idf_empresa = ? AND d.estado_del_documento = 'A' AND d.idf_periodo_mensual = ? AND "
+                             "dd.idf_cuenta_contable IN (SELECT idf_cuenta_contable FROM cuentas_bancarias WHERE idf_empresa = ?)"),
+              {empresa_, periodo(hasta), empresa_});
+    EXPECT_EQ(neto, *bancos.to_decimal());
 }
 
 INSTANTIATE_TEST_SUITE_P(Libros, LibrosDefinidosTest,

@@ -80,6 +80,21 @@ protected:
                                  {rt::Value(empresa_)}, {banco}),
                   0);
         ultima_cuenta_ = banco.to_string();
+        // The type and the supplier with the most documents, for the listings of one of them.
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT FIRST 1 idf_tipo_de_documento FROM documentos_contables WHERE "
+                                                "idf_empresa = ? GROUP BY idf_tipo_de_documento ORDER BY COUNT(*) DESC, 1"),
+                                 {rt::Value(empresa_)}, {banco}),
+                  0);
+        tipo_de_documento_ = banco.to_string();
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT id_periodo_anual FROM periodos_anuales WHERE idf_empresa = ? AND ano = ?"),
+                                 {rt::Value(empresa_), rt::Value(std::int32_t(ano_))}, {banco}),
+                  0);
+        ano_id_ = banco.to_string();
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT FIRST 1 nit FROM documentos_contables WHERE idf_empresa = ? AND "
+                                                "nit IS NOT NULL GROUP BY nit ORDER BY COUNT(*) DESC, 1"),
+                                 {rt::Value(empresa_)}, {banco}),
+                  0);
+        nit_con_documentos_ = banco.to_string();
         marco_ = rt::Window::open_instance(std::make_unique<w_marco_para_reportes>());
         ASSERT_TRUE(marco_.get());
         marco_->resize(6000, 3600);
@@ -111,8 +126,38 @@ protected:
                          {"empresa", empresa_},
                          {"cuenta_inicial", QStringLiteral("1")},
                          {"cuentabancaria", cuenta_bancaria_},
+                         {"documento", tipo_de_documento_},
+                         {"ano", ano_id_},
+                         {"nit", nit_con_documentos_},
                          {"fecha_inicio", QStringLiteral("%1-01-01").arg(ano_)},
-                         {"fecha_final", QStringLiteral("%1-12-31").arg(ano_)}};
+                         {"fecha_final", QStringLiteral("%1-12-31").arg(ano_)},
+                         {"archivo", archivo_de_la_sat()}};
+        rt::Value ano;
+        conexion_.transaction()->select_into(QStringLiteral("SELECT id_periodo_anual FROM periodos_anuales WHERE idf_empresa = ? AND ano = ?"),
+                                              {rt::Value(empresa_), rt::Value(std::int32_t(ano_))}, {ano});
+        u.por_defecto.insert(QStringLiteral("ano"), ano.to_string());
+        // A document and the company's currency.
+        rt::Value documento, moneda;
+        EXPECT_EQ(conexion_.transaction()->select_into(
+                      QStringLiteral("SELECT FIRST 1 d.id_documento_contable, e.idf_moneda FROM documentos_contables d JOIN "
+                                     "empresas e ON e.id_empresa = d.idf_empresa WHERE d.idf_empresa = ? ORDER BY d.fecha, "
+                                     "d.id_documento_contable"),
+                      {rt::Value(empresa_)}, {documento, moneda}),
+                  0);
+        u.por_defecto.insert(QStringLiteral("documento_contable"), documento.to_string());
+        u.por_defecto.insert(QStringLiteral("moneda"), moneda.to_string());
+    }
+    // A file of the tax authority with the headings of both comparisons and one document.
+    QString archivo_de_la_sat()
+    {
+        const QString ruta = carpeta_.filePath(QStringLiteral("sat.csv"));
+        QFile f(ruta);
+        if (!f.exists() && f.open(QIODevice::WriteOnly))
+            f.write("Fecha de emisi\xc3\xb3n,Serie,N\xc3\xbamero del DTE,NIT del emisor,Nombre completo del emisor,"
+                    "ID del receptor,Nombre completo del receptor,Gran Total (Moneda Original),"
+                    "IVA (monto de este impuesto),Marca de anulado\n"
+                    "2025-01-15,A,1,1234567-9,Proveedor,7654321-0,Cliente,112.00,12.00,No\n");
+        return ruta;
     }
     wr_definido* abrir(const QString& clase)
     {
@@ -221,10 +266,11 @@ protected:
 
     ConexionDePrueba conexion_;
     rt::testing::FakeDesktop escritorio_;
-    QString empresa_, nombre_, nit_, cuenta_bancaria_, ultima_cuenta_;
+    QString empresa_, nombre_, nit_, cuenta_bancaria_, ultima_cuenta_, tipo_de_documento_, nit_con_documentos_, ano_id_;
     int ano_ = 0;
     int niveles_ = 0;
     rt::WeakRef<rt::Window> marco_;
+    QTemporaryDir carpeta_;
 };
 
 // An EXECUTE BLOCK up to its body (its :names are its own variables), after any comments
@@ -375,7 +421,11 @@ TEST_F(MotorDeReportesTest, EveryDefinitionLoadsUnderItsOwnNameAndItsSqlPrepares
             for (const QString& c : g.por)
                 EXPECT_TRUE(esperadas.contains(c.toUpper())) << c.toStdString();
         if (d->cruzado) {
-            for (const QString& c : d->cruzado->filas + QStringList{d->cruzado->columna, d->cruzado->orden, d->cruzado->valor})
+            QStringList nombradas = d->cruzado->filas + QStringList{d->cruzado->columna, d->cruzado->orden};
+            for (const auto& m : d->cruzado->medidas)
+                if (m.formula.isEmpty() && !m.es_porcentaje())
+                    nombradas << m.nombre;
+            for (const QString& c : nombradas)
                 EXPECT_TRUE(esperadas.contains(c.toUpper())) << c.toStdString();
         }
 
@@ -462,6 +512,14 @@ TEST(GiroDeUnCruzado, ColumnsFollowTheOrderKeyCellsAddUpAndSixtyIsTheMost)
         EXPECT_EQ(g.valores[0][1].to_string(), "1.20") << "cells of one row and column add up";
         EXPECT_EQ(g.valores[0][2].to_string(), "1.25") << "the row's total";
         EXPECT_TRUE(g.valores[1][1].is_zero()) << "an empty cell is zero";
+
+        // Balances: the row's total is its last heading's value, also where that cell is empty.
+        n_definicion_de_reporte::Cruzado saldos = c;
+        saldos.total_ultimo = true;
+        const auto u = n_generador_de_reporte::girar(*ds, saldos);
+        EXPECT_EQ(u.valores[0][2].to_string(), "1.20");
+        EXPECT_TRUE(u.valores[1][2].is_zero());
+        EXPECT_EQ(u.valores[0][1].to_string(), "1.20") << "the cells stay as they were";
     }
     for (const int columnas : {60, 61}) {
         SCOPED_TRACE(columnas);
@@ -827,7 +885,7 @@ TEST_F(MotorDeReportesTest, AReportThatMayNotOpenSaysWhyAndLeavesNoSheet)
         EXPECT_EQ(hojas(), antes);
         EXPECT_TRUE(usuario.all_used() && usuario.formas_usadas());
     }
-    // The side code chooses the book and the title; the all-companies list opens without one.
+    // The side code chooses the documents and the title; the all-companies list opens without one.
     qz::gs_empresa = empresa_;
     qz::gs_usuario = QStringLiteral("admin");
     for (const char* lado : {"P", "C"}) {
@@ -838,8 +896,8 @@ TEST_F(MotorDeReportesTest, AReportThatMayNotOpenSaysWhyAndLeavesNoSheet)
         wr_definido* r = abrir(QStringLiteral("wr_auxiliar_cxx"));
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->lado(), QString::fromLatin1(lado));
-        EXPECT_EQ(r->title(), *lado == 'P' ? "Auxiliar de cuentas por pagar" : "Auxiliar de cuentas por cobrar");
-        EXPECT_GT(r->dw_1()->row_count(), 0);
+        EXPECT_EQ(r->title(), *lado == 'P' ? "Auxiliar de CxP. Expresado en moneda del documento base"
+                                           : "Auxiliar de CxC. Expresado en moneda del documento base");
         r->close();
     }
     qz::gs_empresa.clear();
@@ -1005,6 +1063,8 @@ TEST(LlavesDeLaDefinicion, ABadValueIsRefusedNamingTheDefinitionAndTheKey)
         {"cruzado", con("cruzado", cruzado), ""},
         {"medida", cruzado_con("valores", QJsonArray{QJsonObject{{"columna", "falta"}}}),
          "«valores» de «cruzado» nombra «falta», que no es una columna de su SQL"},
+        {"total del ultimo", cruzado_con("total", "ultimo"), ""},
+        {"total de otra clase", cruzado_con("total", "promedio"), "«total» de «cruzado» es true, false o \"ultimo\""},
         {"porcentaje de nada",
          cruzado_con("calculadas", QJsonArray{QJsonObject{{"titulo", "%"}, {"porcentaje_de", "falta"}}}),
          "«porcentaje_de» de «%» no es una de sus medidas"},

@@ -28,24 +28,8 @@ using rt::testing::Answers;
 
 namespace {
 
-const QString k_cerrar = QStringLiteral("¿Está seguro que desea cerrar el período?");
-const QString k_previos = QStringLiteral("Los periodos previos no están cerrados. ¿Quiere cerrar los periodos previos?");
-const QString k_abrir = QStringLiteral("¿Está seguro que desea abrir el período y TODOS los posteriores ?");
-
 class Cierres : public LibroDePeriodos {
 protected:
-    w_proceso_abrir_cerrar_periodos* abrir()
-    {
-        return dynamic_cast<w_proceso_abrir_cerrar_periodos*>(rt::Window::open(QStringLiteral("w_proceso_abrir_cerrar_periodos")));
-    }
-    // The user puts the grid on the period and presses "Cambiar el estado".
-    static void cambiar(w_proceso_abrir_cerrar_periodos& w, const QString& periodo)
-    {
-        const int fila = fila_con(*w.dw_1(), QStringLiteral("id_periodo_mensual"), periodo);
-        ASSERT_GT(fila, 0) << periodo.toStdString();
-        ASSERT_EQ(w.dw_1()->set_row(fila), 1);
-        rt::testing::User::click(w.uo_1()->boton(1));
-    }
     // Another station in the middle of a save into `en` holds the period's row; this station
     // then waits for a lock one second only (until the test sets espera_ back).
     std::unique_ptr<rt::Transaction> estacion_guardando(const QString& en)
@@ -235,10 +219,9 @@ TEST_F(Cierres, APeriodWhoseBalancesAreRefusedStaysAsItWasAndTheRunStops)
 
 TEST_F(Cierres, ABalanceTooLargeToStoreLeavesItsPeriodOpen)
 {
+    documento(periodo(2023, 1), {{"A", "90000000000000000.00", "0"}, {"B", "0", "90000000000000000.00"}});
+    ejecutar(QStringLiteral("EXECUTE PROCEDURE pr_guardar_saldos_de_periodo (?)"), {periodo(2023, 1)});
     ejecutar(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'N' WHERE id_periodo_mensual = ?"), {periodo(2023, 1)});
-    ejecutar(QStringLiteral("INSERT INTO saldos_de_cuentas (idf_empresa, idf_periodo_mensual, idf_cuenta_contable, saldo) "
-                            "VALUES (?, ?, 'A', 90000000000000000.00)"),
-             {empresa, periodo(2023, 1)});
     documento(periodo(2023, 2), {{"A", "90000000000000000.00", "0"}, {"B", "0", "90000000000000000.00"}});
     Answers usuario;
     usuario.box(k_cerrar, 1).box(1);

@@ -3,7 +3,12 @@
 #include "app/globals.h"
 #include "core/Application.h"
 #include "db/Transaction.h"
+#include "dw/view/DataWindow.h"
+#include "periods/w_proceso_abrir_cerrar_periodos.h"
 #include "schema/GeneradorDeLibros.h"
+#include "sheets/u_boton_imagen.h"
+#include "sheets/vo_botones.h"
+#include "support/celdas.h"
 #include "testing/User.h"
 #include "win/Keyboard.h"
 #include "win/Window.h"
@@ -181,4 +186,17 @@ QStringList LibroDePeriodos::periodos_de_la_empresa(const QString& de)
     while (s.fetch({p}) == 0)
         lista.append(p.trimmed());
     return lista;
+}
+
+w_proceso_abrir_cerrar_periodos* LibroDePeriodos::abrir()
+{
+    return dynamic_cast<w_proceso_abrir_cerrar_periodos*>(rt::Window::open(QStringLiteral("w_proceso_abrir_cerrar_periodos")));
+}
+
+void LibroDePeriodos::cambiar(w_proceso_abrir_cerrar_periodos& w, const QString& periodo)
+{
+    const int fila = fila_con(*w.dw_1(), QStringLiteral("id_periodo_mensual"), periodo);
+    ASSERT_GT(fila, 0) << periodo.toStdString();
+    ASSERT_EQ(w.dw_1()->set_row(fila), 1);
+    rt::testing::User::click(w.uo_1()->boton(1));
 }

@@ -16,6 +16,12 @@ namespace rt {
 class Transaction;
 class Window;
 }
+class w_proceso_abrir_cerrar_periodos;
+
+// The questions of the monthly closing window.
+inline const QString k_cerrar = QStringLiteral("¿Está seguro que desea cerrar el período?");
+inline const QString k_previos = QStringLiteral("Los periodos previos no están cerrados. ¿Quiere cerrar los periodos previos?");
+inline const QString k_abrir = QStringLiteral("¿Está seguro que desea abrir el período y TODOS los posteriores ?");
 
 // A company of the test's own on a database of the migrations, open in the program: two fiscal
 // years (2023 and 2024) of 13 periods each, all open, four accounts and one document type, and
@@ -49,6 +55,10 @@ protected:
     // The periods of a company in their order.
     QStringList periodos_de_la_empresa(const QString& de);
     QString estado(const QString& periodo);
+    // The monthly closing window, opened as the menu opens it.
+    static w_proceso_abrir_cerrar_periodos* abrir();
+    // The user puts the window's grid on the period and presses "Cambiar el estado".
+    static void cambiar(w_proceso_abrir_cerrar_periodos& w, const QString& periodo);
     void estados(const QString& estado);
 
     static QString periodo(int ano, int correlativo) { return QStringLiteral("%1-%2").arg(ano).arg(correlativo, 2, 10, QLatin1Char('0')); }

@@ -1,0 +1,58 @@
+-- The quadratic reconciliation of one monthly period, for the documents that move a bank
+-- account's ledger account. Each of their other lines is a counterpart, classed by the
+-- quadratic account of its ledger account or of its nearest parent that has one ("Sin cuenta
+-- cuadrática" when none has); a document's net per quadratic account is an inflow when it
+-- credits the counterparts and an outflow when it debits them, so that inflows less outflows
+-- are what the bank accounts moved.
+EXECUTE BLOCK (empresa VARCHAR(40) = :empresa, periodo_inicio VARCHAR(40) = :periodo_inicio)
+RETURNS (orden INTEGER, periodo VARCHAR(200), tipo VARCHAR(20), fecha DATE, documento VARCHAR(60),
+         cuenta_cuadratica VARCHAR(260), ingresos NUMERIC(18,2), egresos NUMERIC(18,2), id_documento_contable VARCHAR(40))
+AS
+DECLARE monto NUMERIC(18,2);
+DECLARE codigo VARCHAR(10);
+BEGIN
+  FOR SELECT x.o, x.id_documento, x.id_cuenta_cuadratica, CAST(SUM(x.haber - x.debe) AS NUMERIC(18,2))
+      FROM (SELECT pa.ano * 100 + pm.correlativo o, d.id_documento_contable id_documento, dd.debe, dd.haber,
+                   COALESCE(c.idf_cuenta_cuadratica, c1.idf_cuenta_cuadratica, c2.idf_cuenta_cuadratica,
+                            c3.idf_cuenta_cuadratica, c4.idf_cuenta_cuadratica, c5.idf_cuenta_cuadratica, '') id_cuenta_cuadratica
+            FROM periodos_anuales pa
+            JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
+            JOIN documentos_contables d ON d.idf_empresa = :empresa AND d.idf_periodo_mensual = pm.id_periodo_mensual
+            JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
+            JOIN cuentas_contables c ON c.id_cuenta_contable = dd.idf_cuenta_contable
+            LEFT JOIN cuentas_contables c1 ON c1.id_cuenta_contable = c.idf_cuenta_padre
+            LEFT JOIN cuentas_contables c2 ON c2.id_cuenta_contable = c1.idf_cuenta_padre
+            LEFT JOIN cuentas_contables c3 ON c3.id_cuenta_contable = c2.idf_cuenta_padre
+            LEFT JOIN cuentas_contables c4 ON c4.id_cuenta_contable = c3.idf_cuenta_padre
+            LEFT JOIN cuentas_contables c5 ON c5.id_cuenta_contable = c4.idf_cuenta_padre
+            WHERE pa.idf_empresa = :empresa AND d.estado_del_documento = 'A'
+              AND pm.id_periodo_mensual = :periodo_inicio
+              AND NOT EXISTS (SELECT 1 FROM cuentas_bancarias b WHERE b.idf_empresa = :empresa
+                              AND b.idf_cuenta_contable = dd.idf_cuenta_contable)
+              AND EXISTS (SELECT 1 FROM detalles_de_documentos bl JOIN cuentas_bancarias b
+                          ON b.idf_empresa = :empresa AND b.idf_cuenta_contable = bl.idf_cuenta_contable
+                          WHERE bl.idf_documento_contable = d.id_documento_contable)
+            ROWS 2000000000) x
+      GROUP BY x.o, x.id_documento, x.id_cuenta_cuadratica
+      ORDER BY x.o, x.id_documento, x.id_cuenta_cuadratica
+      INTO orden, id_documento_contable, codigo, monto DO
+  BEGIN
+    IF (monto <> 0) THEN
+    BEGIN
+      SELECT pm.nombre, t.nombre_corto, d.fecha,
+             t.nombre_corto || ' ' || COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12)))
+      FROM documentos_contables d
+      JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
+      JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
+      WHERE d.id_documento_contable = :id_documento_contable
+      INTO periodo, tipo, fecha, documento;
+      cuenta_cuadratica = 'Sin cuenta cuadrática';
+      IF (codigo <> '') THEN
+        SELECT q.id_cuenta_cuadratica || ' ' || q.nombre FROM cuentas_cuadraticas q
+        WHERE q.idf_empresa = :empresa AND q.id_cuenta_cuadratica = :codigo INTO cuenta_cuadratica;
+      ingresos = IIF(monto > 0, monto, 0);
+      egresos = IIF(monto < 0, -monto, 0);
+      SUSPEND;
+    END
+  END
+END

@@ -1,0 +1,13 @@
+-- The sales book of each branch consolidated per day, document type and series, with the
+-- first and last numbers and how many documents each line stands for.
+SELECT COALESCE(b.sucursal || ' ' || b.nombre, 'Sin sucursal') AS sucursal_nombre, v.fecha, v.tipo, v.serie, MIN(v.numero) AS del_numero, MAX(v.numero) AS al_numero, COUNT(*) AS documentos,
+       SUM(v.bienes) AS bienes, SUM(v.servicios) AS servicios, SUM(v.combustibles) AS combustibles,
+       SUM(v.importaciones) AS importaciones, SUM(v.exentos) AS exentos, SUM(v.iva) AS iva, SUM(v.total) AS total,
+       MIN(v.id_documento_contable) AS id_primero
+FROM v_iva_de_documentos v LEFT JOIN sucursales b ON b.id_sucursal = v.idf_sucursal
+WHERE v.idf_empresa = :empresa AND v.libro = 'V'
+  AND v.orden BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
+                  AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
+  AND (COALESCE(CAST(:sucursal AS VARCHAR(40)), '') = '' OR v.idf_sucursal = :sucursal)
+GROUP BY b.sucursal, b.nombre, v.idf_sucursal, v.fecha, v.tipo, v.serie
+ORDER BY b.sucursal, b.nombre, v.idf_sucursal, v.fecha, v.tipo, v.serie, id_primero

@@ -1,0 +1,442 @@
+#include "app/globals.h"
+#include "app/w_zudevirare_frame.h"
+#include "core/Application.h"
+#include "core/MessageObject.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "dw/view/DataWindow.h"
+#include "reports/wr_definido.h"
+#include "schema/GeneradorDeLibros.h"
+#include "support/quarzext/UsuarioDeParametros.h"
+#include "support/quarzext/w_marco_para_reportes.h"
+#include "support/quarzmain/ConexionDePrueba.h"
+#include "testing/FakeDesktop.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QMap>
+#include <QSet>
+
+#include <memory>
+#include <random>
+
+using rt::Decimal;
+
+namespace {
+
+Decimal dec(const QString& s) { return *Decimal::parse(s); }
+
+// A generated company whose payables and receivables are written here: suppliers and
+// customers with charges in quetzales and dollars over six months, paid in full, in part, not
+// at all or beyond the charge (confirmed as such), each document posted to its side's control
+// account, so that what is open equals the control accounts' balance.
+class CuentasPorPagarYCobrarTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        conexion_ = std::make_unique<ConexionDePrueba>(TestDatabase::Content::Schema);
+        rt::Transaction& tr = *conexion_->transaction();
+        qz::GeneradorDeLibros::Opciones o;
+        o.nombre = QStringLiteral("Cuentas de Prueba, S.A.");
+        o.ano_inicial = 2025;
+        o.lineas = 100;
+        QString error;
+        ASSERT_TRUE(qz::GeneradorDeLibros::generar(tr, o, &error)) << error.toStdString();
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT id_empresa, nombre, nit, idf_moneda FROM empresas"), {},
+                                 {empresa_, qz::gs_nombre_empresa, qz::gs_nit_empresa, moneda_}),
+                  0);
+        // The books' own documents go: the control accounts hold only what is written here.
+        ejecutar(QStringLiteral("DELETE FROM documentos_contables WHERE idf_empresa = ?"), {empresa_});
+        ejecutar(QStringLiteral("UPDATE OR INSERT INTO monedas (idf_empresa, id_moneda, descripcion) VALUES (?, 'USD', 'Dólar') "
+                                "MATCHING (idf_empresa, id_moneda)"),
+                 {empresa_});
+        for (const auto& [id, lado, efecto] : {std::tuple{"FP", "P", "A"}, {"PP", "P", "B"}, {"FC", "C", "A"}, {"RC", "C", "B"}})
+            ejecutar(QStringLiteral("INSERT INTO tipos_de_documento (id_tipo_de_documento, idf_empresa, nombre_corto, nombre, "
+                                    "lado_cxx, efecto_cxx) VALUES (?, ?, ?, ?, ?, ?)"),
+                     {QString::fromLatin1(id), empresa_, QString::fromLatin1(id), QString::fromLatin1(id), QString::fromLatin1(lado),
+                      QString::fromLatin1(efecto)});
+        control_p_ = detalle_de_tipo("0001");
+        control_c_ = detalle_de_tipo("0002");
+        contrapartida_ = detalle_de_tipo("0004");
+        ASSERT_FALSE(control_p_.isEmpty() || control_c_.isEmpty() || contrapartida_.isEmpty());
+
+        std::mt19937 azar(11);
+        for (int mes = 1; mes <= 6; ++mes)
+            for (int p = 1; p <= 8; ++p) {
+                const bool proveedor = p <= 4;
+                const QString nit = QStringLiteral("%1%2-K").arg(proveedor ? 100 : 200).arg(p);
+                const bool dolares = (mes + p) % 3 == 0;
+                // Whole dollars, so that their value in quetzales converts back exactly.
+                const int unidades = 100 + int(azar() % 4900);
+                const QString valor = QString::number(unidades) + (dolares ? QStringLiteral(".00") : QStringLiteral(".50"));
+                const QDate fecha(2025, mes, 1 + int(azar() % 20));
+                const QString cargo = documento(proveedor ? "FP" : "FC", nit, fecha, valor, dolares, proveedor,
+                                                fecha.addDays(int(azar() % 120)));
+                const Decimal quetzales = dec(valor) * (dolares ? dec(QStringLiteral("7.80")) : Decimal(1));
+                const int forma = int(azar() % 4); // 0 not paid, 1 in full, 2 half, 3 beyond
+                if (forma == 0)
+                    continue;
+                const Decimal pago = forma == 1   ? quetzales
+                                     : forma == 2 ? (dolares ? dec(QString::number(unidades / 2)) * dec(QStringLiteral("7.80"))
+                                                             : dec(valor) - dec(QStringLiteral("50.50")))
+                                                  : quetzales + dec(QStringLiteral("78.00"));
+                const QString credito = documento(proveedor ? "PP" : "RC", nit, fecha.addDays(5 + int(azar() % 40)),
+                                                  pago.to_string(), false, proveedor, {});
+                ejecutar(QStringLiteral("INSERT INTO aplicaciones_de_documentos (id_aplicacion_de_documento, idf_empresa, "
+                                        "idf_documento_contable, idf_documento_aplicado, valor, sobreaplicacion) VALUES (?, ?, ?, ?, ?, ?)"),
+                         {credito + u'>' + cargo, empresa_, credito, cargo, pago, forma == 3 ? QStringLiteral("S") : QStringLiteral("N")});
+                if (forma == 2 && parcial_.isEmpty())
+                    parcial_ = cargo;
+                if (forma == 3 && proveedor && sobreaplicado_.isEmpty())
+                    sobreaplicado_ = cargo;
+            }
+        ASSERT_FALSE(parcial_.isEmpty() || sobreaplicado_.isEmpty());
+        ASSERT_EQ(tr.commit(), 0);
+        qz::gs_empresa = empresa_;
+        qz::gs_usuario = QStringLiteral("admin");
+        marco_ = w_marco_para_reportes::abrir();
+        ASSERT_TRUE(marco_.get());
+    }
+    void TearDown() override
+    {
+        w_marco_para_reportes::cerrar(marco_);
+        rt::Application::process_posted();
+        rt::Application::instance().message().clear();
+        qz::gs_empresa.clear();
+    }
+
+    void ejecutar(const QString& sql, const rt::Args& args)
+    {
+        ASSERT_EQ(conexion_->transaction()->execute(sql, args), 0)
+            << sql.toStdString() << ": " << conexion_->transaction()->sql_err_text().toStdString();
+    }
+    rt::Value valor(const QString& sql, const rt::Args& args)
+    {
+        rt::Value v;
+        EXPECT_EQ(conexion_->transaction()->select_into(sql, args, {v}), 0) << conexion_->transaction()->sql_err_text().toStdString();
+        return v;
+    }
+    QString detalle_de_tipo(const char* tipo)
+    {
+        return valor(QStringLiteral("SELECT MIN(v.id_cuenta_contable) FROM v_tipo_de_cuenta v WHERE v.idf_empresa = ? AND "
+                                    "v.idf_tipo_de_cuenta = ? AND NOT EXISTS (SELECT 1 FROM cuentas_contables h WHERE "
+                                    "h.idf_cuenta_padre = v.id_cuenta_contable)"),
+                     {empresa_, QString::fromLatin1(tipo)})
+            .to_string();
+    }
+    QString periodo(int mes)
+    {
+        return valor(QStringLiteral("SELECT id_periodo_mensual FROM v_periodos_ordenados WHERE idf_empresa = ? AND orden = ?"),
+                     {empresa_, std::int32_t(202500 + mes)})
+            .to_string();
+    }
+    // A document of the side posted to its control account against the counter account.
+    QString documento(const char* tipo, const QString& nit, const QDate& fecha, const QString& monto, bool dolares,
+                      bool proveedor, const QDate& vence)
+    {
+        const QString id = QStringLiteral("%1-%2").arg(QLatin1String(tipo)).arg(++documentos_);
+        const Decimal v = dec(monto), tasa = dolares ? dec(QStringLiteral("7.80")) : Decimal(1);
+        const Decimal quetzales = v * tasa;
+        ejecutar(QStringLiteral("INSERT INTO documentos_contables (id_documento_contable, idf_empresa, idf_periodo_mensual, "
+                                "secuencia_mes_fiscal, idf_tipo_de_documento, fecha, fecha_de_vencimiento, numero, nit, nombre, "
+                                "idf_moneda, tasa_de_cambio, valor, descripcion) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {id, empresa_, periodo(fecha.month()), documentos_, QString::fromLatin1(tipo), fecha,
+                  vence.isValid() ? rt::Value(vence) : rt::Value(), QString::number(documentos_), nit,
+                  QStringLiteral("Tercero ") + nit, dolares ? QStringLiteral("USD") : moneda_, tasa, v,
+                  QStringLiteral("Documento ") + id});
+        // A supplier's charge and a customer's payment credit their side's control account.
+        const bool cargo = tipo[0] == 'F';
+        const QString control = proveedor ? control_p_ : control_c_;
+        const bool haber_en_control = proveedor == cargo;
+        for (int linea = 1; linea <= 2; ++linea) {
+            const bool es_control = linea == 1;
+            const bool al_haber = es_control == haber_en_control;
+            ejecutar(QStringLiteral("INSERT INTO detalles_de_documentos (id_detalle_de_documento, idf_documento_contable, idf_empresa, "
+                                    "linea, idf_cuenta_contable, debe, haber) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                     {id + u'.' + QString::number(linea), id, empresa_, linea, es_control ? control : contrapartida_,
+                      al_haber ? Decimal(0) : quetzales, al_haber ? quetzales : Decimal(0)});
+        }
+        return id;
+    }
+
+    wr_definido* abrir(const QString& clase, const QString& lado, const QMap<QString, QString>& tecleado)
+    {
+        UsuarioDeParametros usuario;
+        usuario.aceptar(tecleado);
+        rt::Application::instance().message().string_parm = lado;
+        auto* marco = dynamic_cast<w_zudevirare_frame*>(marco_.get());
+        const qsizetype antes = marco->sheets().size();
+        marco->of_abrir_ventana(clase);
+        rt::Application::process_posted();
+        EXPECT_TRUE(usuario.boxes().isEmpty()) << usuario.boxes().value(0).text.toStdString();
+        if (marco->sheets().size() <= antes)
+            return nullptr;
+        return dynamic_cast<wr_definido*>(marco->sheets().last());
+    }
+    static Decimal cifra(rt::DataWindow& dw, int fila, const char* columna)
+    {
+        return dw.get_item_decimal(fila, QString::fromLatin1(columna)).value_or(Decimal(0));
+    }
+    static QString evaluar(rt::DataWindow& dw, const QString& que, int fila)
+    {
+        return dw.describe(QStringLiteral("Evaluate('%1', %2)").arg(que).arg(fila));
+    }
+    // The balance of the side's control accounts at the date, as the side owes it.
+    Decimal control(const QString& lado, const QDate& al)
+    {
+        return *valor(QStringLiteral("SELECT CAST(COALESCE(SUM(IIF(? = 'P', dd.haber - dd.debe, dd.debe - dd.haber)), 0) AS "
+                                     "NUMERIC(18,2)) FROM detalles_de_documentos dd JOIN documentos_contables d ON "
+                                     "d.id_documento_contable = dd.idf_documento_contable JOIN v_tipo_de_cuenta v ON "
+                                     "v.id_cuenta_contable = dd.idf_cuenta_contable WHERE dd.idf_empresa = ? AND "
+                                     "d.estado_del_documento = 'A' AND d.fecha <= ? AND v.idf_tipo_de_cuenta = ?"),
+                      {lado, empresa_, al, lado == u"P" ? QStringLiteral("0001") : QStringLiteral("0002")})
+                    .to_decimal();
+    }
+    // Per value of a column, the sum of an amount column.
+    static QMap<QString, Decimal> por(rt::DataWindow& dw, const char* clave, const char* monto)
+    {
+        QMap<QString, Decimal> out;
+        for (int f = 1; f <= dw.row_count(); ++f)
+            out[dw.get_item_string(f, QString::fromLatin1(clave))] += cifra(dw, f, monto);
+        return out;
+    }
+    // Per party, the running balance on its last row.
+    static QMap<QString, Decimal> ultimos_saldos(rt::DataWindow& dw, const char* grupo = "nit")
+    {
+        QMap<QString, int> ultima;
+        for (int f = 1; f <= dw.row_count(); ++f)
+            ultima[dw.get_item_string(f, QString::fromLatin1(grupo))] = f;
+        QMap<QString, Decimal> out;
+        for (auto it = ultima.begin(); it != ultima.end(); ++it)
+            out[it.key()] = dec(evaluar(dw, QStringLiteral("saldo"), it.value()));
+        return out;
+    }
+
+    std::unique_ptr<ConexionDePrueba> conexion_;
+    rt::testing::FakeDesktop escritorio_;
+    QString empresa_, moneda_, control_p_, control_c_, contrapartida_, parcial_, sobreaplicado_;
+    int documentos_ = 0;
+    rt::WeakRef<rt::Window> marco_;
+};
+
+// At the end of several months and on both sides: the parties' balances, the open charges by
+// document, the ageing and the statements agree with each other and with the control accounts.
+TEST_F(CuentasPorPagarYCobrarTest, BalancesAgeingAndStatementsEqualTheControlAccounts)
+{
+    for (const int mes : {2, 4, 6}) {
+        const QDate al = QDate(2025, mes, 1).addMonths(1).addDays(-1);
+        const QMap<QString, QString> a_la_fecha{{"fecha_final", al.toString(Qt::ISODate)}};
+        for (const QString& lado : {QStringLiteral("P"), QStringLiteral("C")}) {
+            SCOPED_TRACE(lado.toStdString() + " " + al.toString(Qt::ISODate).toStdString());
+            const Decimal en_libros = control(lado, al);
+
+            wr_definido* r = abrir(QStringLiteral("wr_saldos_cxx_consolidado"), lado, a_la_fecha);
+            ASSERT_NE(r, nullptr);
+            const QMap<QString, Decimal> por_parte = por(*r->dw_1(), "nit", "saldo_quetzales");
+            r->close();
+            Decimal suma;
+            for (const Decimal& s : por_parte)
+                suma += s;
+            EXPECT_EQ(suma, en_libros) << "the parties' balances are the control accounts'";
+            ASSERT_FALSE(por_parte.isEmpty());
+
+            r = abrir(QStringLiteral("wr_saldos_de_proveedores"), lado, a_la_fecha);
+            ASSERT_NE(r, nullptr);
+            rt::DataWindow& docs = *r->dw_1();
+            EXPECT_EQ(por(docs, "nit", "saldo_quetzales"), por_parte) << "the charges by document add up to each party";
+            QSet<QString> lados;
+            for (int f = 1; f <= docs.row_count(); ++f) {
+                lados << valor(QStringLiteral("SELECT t.lado_cxx || t.efecto_cxx FROM documentos_contables d JOIN tipos_de_documento t "
+                                              "ON t.id_tipo_de_documento = d.idf_tipo_de_documento WHERE d.id_documento_contable = ?"),
+                               {docs.get_item_string(f, u"id_documento_contable")})
+                             .to_string();
+                // Foreign charges: their balance in quetzales is at the charge's rate.
+                if (docs.get_item_string(f, u"moneda") == u"USD") {
+                    EXPECT_EQ(cifra(docs, f, "saldo_quetzales"), cifra(docs, f, "saldo") * dec(QStringLiteral("7.80")));
+                }
+                if (docs.get_item_string(f, u"id_documento_contable") == sobreaplicado_) {
+                    EXPECT_LT(cifra(docs, f, "saldo"), Decimal(0));
+                    EXPECT_EQ(docs.get_item_string(f, u"estado"), QStringLiteral("Sobreaplicado"));
+                }
+            }
+            EXPECT_EQ(lados, QSet<QString>{lado + u'A'}) << "only the side's charges";
+            r->close();
+
+            r = abrir(QStringLiteral("wr_bas_cxx"), lado, a_la_fecha);
+            ASSERT_NE(r, nullptr);
+            rt::DataWindow& bas = *r->dw_1();
+            for (int f = 1; f <= bas.row_count(); ++f) {
+                const Decimal cubetas = cifra(bas, f, "corriente") + cifra(bas, f, "de_1_a_30") + cifra(bas, f, "de_31_a_60") +
+                                        cifra(bas, f, "de_61_a_90") + cifra(bas, f, "mas_de_90");
+                EXPECT_EQ(cubetas, cifra(bas, f, "total")) << bas.get_item_string(f, u"nit").toStdString();
+            }
+            EXPECT_EQ(por(bas, "nit", "total"), por_parte);
+            r->close();
+
+            // The statement in quetzales from the first month: each party ends at its balance.
+            r = abrir(QStringLiteral("wr_edc_cxx_v2_2columnasv2"), lado,
+                      {{"periodo_inicio", periodo(mes > 2 ? 2 : 1)}, {"periodo_final", periodo(mes)}});
+            ASSERT_NE(r, nullptr);
+            QMap<QString, Decimal> esperado = por_parte;
+            for (auto it = esperado.begin(); it != esperado.end();)
+                it = it->is_zero() ? esperado.erase(it) : std::next(it);
+            QMap<QString, Decimal> estados = ultimos_saldos(*r->dw_1());
+            for (auto it = estados.begin(); it != estados.end();)
+                it = it->is_zero() ? estados.erase(it) : std::next(it);
+            EXPECT_EQ(estados, esperado);
+            EXPECT_GT(r->dw_1()->page_count(), int(esperado.size()) - 1) << "one party per page";
+            r->close();
+
+            // In each currency, with the applications: each party ends at its open charges there.
+            for (const QString& moneda : {moneda_, QStringLiteral("USD")}) {
+                QMap<QString, Decimal> abiertos;
+                rt::Statement s(*conexion_->transaction(),
+                                QStringLiteral("SELECT nit, saldo FROM pr_saldos_cxx(?, ?, ?) WHERE COALESCE(moneda, ?) = ?"));
+                ASSERT_EQ(s.open({empresa_, lado, al, moneda_, moneda}), 0);
+                QList<rt::Value> fila;
+                while (s.fetch(fila) == 0)
+                    abiertos[fila[0].to_string()] += *fila[1].to_decimal();
+                r = abrir(QStringLiteral("wr_estadodecuenta_cxx_v2"), lado,
+                          {{"moneda", moneda}, {"fecha_final", al.toString(Qt::ISODate)}});
+                ASSERT_NE(r, nullptr);
+                EXPECT_EQ(ultimos_saldos(*r->dw_1()), abiertos) << moneda.toStdString();
+                r->close();
+            }
+        }
+    }
+}
+
+// The related documents of a charge paid in part add up to what was applied to it, and the
+// application matrix's rows add up to each charge's balance.
+TEST_F(CuentasPorPagarYCobrarTest, RelatedDocumentsAndTheApplicationMatrixAddUpToTheBalances)
+{
+    const Decimal aplicado = *valor(QStringLiteral("SELECT original - saldo FROM v_saldos_cxx WHERE id_documento_base = ?"), {parcial_})
+                                  .to_decimal();
+    ASSERT_GT(aplicado, Decimal(0));
+    wr_definido* r = abrir(QStringLiteral("wr_documentos_contables_relacionados"), QString(), {{"documento_contable", parcial_}});
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(por(*r->dw_1(), "relacion", "valor_base").value(QStringLiteral("Aplicados a este documento")), aplicado);
+    r->close();
+
+    const QDate al(2025, 6, 30);
+    for (const QString& lado : {QStringLiteral("P"), QStringLiteral("C")}) {
+        r = abrir(QStringLiteral("wr_matriz_saldos_aplicados_todos"), lado, {{"fecha_final", al.toString(Qt::ISODate)}});
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        Decimal filas, abiertos = *valor(QStringLiteral("SELECT CAST(SUM(saldo) AS NUMERIC(18,2)) FROM pr_saldos_cxx(?, ?, ?)"),
+                                         {empresa_, lado, al})
+                                       .to_decimal();
+        // The last data column of a row is its total.
+        const QString total = dw.definition().columns.last().name;
+        for (int f = 1; f <= dw.row_count(); ++f)
+            filas += dw.get_item_decimal(f, total).value_or(Decimal(0));
+        EXPECT_EQ(filas, abiertos) << lado.toStdString();
+        r->close();
+    }
+}
+
+// Depreciation: the auxiliary's period amounts are what was booked for them and what the
+// accumulated-depreciation account moved; the listing's net value is cost less accumulated,
+// which never passes cost less residual and grows by each period's amount.
+TEST_F(CuentasPorPagarYCobrarTest, DepreciationAddsUpToWhatWasBookedAndNeverPassesCostLessResidual)
+{
+    const QString acumulada = detalle_de_tipo("0003");
+    ASSERT_FALSE(acumulada.isEmpty());
+    // Only the assets written here.
+    for (const char* tabla : {"depreciaciones_de_activos", "activos_fijos", "grupos_de_activos_fijos"})
+        ejecutar(QStringLiteral("DELETE FROM %1 WHERE idf_empresa = ?").arg(QLatin1String(tabla)), {empresa_});
+    ejecutar(QStringLiteral("INSERT INTO grupos_de_activos_fijos (id_grupo_de_activos_fijos, idf_empresa, nombre_corto, nombre, "
+                            "porcentaje_de_depreciacion, idf_cuenta_depreciacion) VALUES ('G', ?, 'EQ', 'Equipo', 20, ?)"),
+             {empresa_, acumulada});
+    ejecutar(QStringLiteral("INSERT INTO grupos_de_activos_fijos (id_grupo_de_activos_fijos, idf_empresa, nombre_corto, nombre, "
+                            "porcentaje_de_depreciacion, idf_cuenta_depreciacion) VALUES ('V', ?, 'VE', 'Vehículos', 50, ?)"),
+             {empresa_, acumulada});
+    struct Activo {
+        const char* codigo;
+        const char* grupo;
+        QDate adquisicion;
+        const char* costo;
+        const char* residual;
+    };
+    for (const Activo& a : {Activo{"A1", "G", QDate(2020, 5, 3), "12000.00", "1050.00"},
+                            Activo{"A2", "G", QDate(2025, 1, 15), "3333.33", "0"},
+                            Activo{"A3", "V", QDate(2023, 4, 1), "100000.00", "10000.00"},
+                            Activo{"A4", "V", QDate(2025, 2, 10), "999.99", "100.00"}})
+        ejecutar(QStringLiteral("INSERT INTO activos_fijos (id_activo_fijo, idf_empresa, idf_grupo_de_activos_fijos, codigo, "
+                                "descripcion, fecha_de_adquisicion, valor_de_adquisicion, valor_residual) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {QString::fromLatin1(a.codigo), empresa_, QString::fromLatin1(a.grupo), QString::fromLatin1(a.codigo),
+                  QStringLiteral("Activo ") + QLatin1String(a.codigo), a.adquisicion, dec(QString::fromLatin1(a.costo)),
+                  dec(QString::fromLatin1(a.residual))});
+    // The depreciation of March is booked, one document, an entry per asset.
+    ejecutar(QStringLiteral("INSERT INTO tipos_de_documento (id_tipo_de_documento, idf_empresa, nombre_corto, nombre) "
+                            "VALUES ('DEP', ?, 'DEP', 'Depreciación')"),
+             {empresa_});
+    ejecutar(QStringLiteral("INSERT INTO documentos_contables (id_documento_contable, idf_empresa, idf_periodo_mensual, "
+                            "secuencia_mes_fiscal, idf_tipo_de_documento, fecha, numero) VALUES ('DEP-3', ?, ?, 9999, 'DEP', ?, 'D3')"),
+             {empresa_, periodo(3), QDate(2025, 3, 31)});
+    {
+        rt::Statement s(*conexion_->transaction(), QStringLiteral("SELECT idf_activo_fijo, depreciacion FROM pr_depreciacion(?, ?)"));
+        ASSERT_EQ(s.open({empresa_, periodo(3)}), 0);
+        QList<rt::Value> f;
+        int linea = 0;
+        while (s.fetch(f) == 0) {
+            ++linea;
+            ejecutar(QStringLiteral("INSERT INTO depreciaciones_de_activos (id_depreciacion_de_activo, idf_empresa, idf_activo_fijo, "
+                                    "idf_periodo_mensual, monto, idf_documento_contable) VALUES (?, ?, ?, ?, ?, 'DEP-3')"),
+                     {f[0].to_string() + QStringLiteral("-3"), empresa_, f[0], periodo(3), f[1]});
+            for (int lado = 0; lado < 2; ++lado)
+                ejecutar(QStringLiteral("INSERT INTO detalles_de_documentos (id_detalle_de_documento, idf_documento_contable, "
+                                        "idf_empresa, linea, idf_cuenta_contable, debe, haber) VALUES (?, 'DEP-3', ?, ?, ?, ?, ?)"),
+                         {QStringLiteral("DEP-3.%1.%2").arg(linea).arg(lado), empresa_, linea * 2 + lado,
+                          lado ? acumulada : contrapartida_, lado ? Decimal(0) : *f[1].to_decimal(),
+                          lado ? *f[1].to_decimal() : Decimal(0)});
+        }
+        ASSERT_GT(linea, 0);
+    }
+    ASSERT_EQ(conexion_->transaction()->commit(), 0);
+
+    const Decimal movimiento =
+        *valor(QStringLiteral("SELECT CAST(SUM(dd.haber - dd.debe) AS NUMERIC(18,2)) FROM detalles_de_documentos dd JOIN "
+                              "documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable WHERE "
+                              "dd.idf_cuenta_contable = ? AND d.idf_periodo_mensual = ?"),
+               {acumulada, periodo(3)})
+             .to_decimal();
+    QMap<QString, Decimal> anterior;
+    for (int mes = 2; mes <= 4; ++mes) {
+        SCOPED_TRACE(mes);
+        wr_definido* r = abrir(QStringLiteral("wr_depreciaciones_af"), QString(), {{"periodo_inicio", periodo(mes)}});
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& aux = *r->dw_1();
+        ASSERT_EQ(aux.row_count(), 4);
+        Decimal del_periodo, contabilizada;
+        for (int f = 1; f <= aux.row_count(); ++f) {
+            const QString codigo = aux.get_item_string(f, u"codigo");
+            EXPECT_LE(cifra(aux, f, "acumulada"), cifra(aux, f, "valor_de_adquisicion") - cifra(aux, f, "valor_residual"));
+            if (anterior.contains(codigo)) {
+                EXPECT_EQ(cifra(aux, f, "acumulada"), anterior[codigo] + cifra(aux, f, "depreciacion")) << codigo.toStdString();
+            }
+            anterior[codigo] = cifra(aux, f, "acumulada");
+            del_periodo += cifra(aux, f, "depreciacion");
+            contabilizada += cifra(aux, f, "contabilizada");
+        }
+        if (mes == 3) {
+            EXPECT_EQ(del_periodo, movimiento);
+            EXPECT_EQ(contabilizada, movimiento);
+        } else {
+            EXPECT_TRUE(contabilizada.is_zero());
+        }
+        r->close();
+
+        r = abrir(QStringLiteral("wr_activos_fijos"), QString(), {{"periodo_final", periodo(mes)}});
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& lista = *r->dw_1();
+        for (int f = 1; f <= lista.row_count(); ++f) {
+            EXPECT_EQ(cifra(lista, f, "valor_neto"), cifra(lista, f, "valor_de_adquisicion") - cifra(lista, f, "acumulada"));
+            EXPECT_EQ(cifra(lista, f, "acumulada"), anterior[lista.get_item_string(f, u"codigo")]);
+        }
+        r->close();
+    }
+}
+
+} // namespace
