@@ -5,6 +5,7 @@
 #include "checks/f_operaciones_con_cuenta_error.h"
 #include "checks/f_operaciones_en_cuentas_totalizadoras.h"
 #include "checks/f_patron_de_niveles.h"
+#include "checks/f_saldos_guardados_errados.h"
 #include "checks/f_tipos_de_documento_con_cuenta_bancaria_ajena.h"
 #include "checks/f_tipos_de_documento_con_sucursal_ajena.h"
 #include "corrections/f_corregir_nits_con_cr.h"
@@ -132,6 +133,9 @@ TEST(LibrosConFallas, LasComprobacionesVenCadaFallaUnaVez)
                                                       "WHERE d.id_documento_contable = ?"),
                                        {f.en_periodo_cerrado});
     EXPECT_EQ(desiguales, (QStringList{QStringLiteral("1.1.01.01.002|") + junio, QStringLiteral("6.1.02.01.001|") + junio}));
+    EXPECT_EQ(f_saldos_guardados_errados(f.empresa), 2) << "June's two accounts; July starts from June's stored balances";
+    for (const QString& limpia : {libros.a, libros.b})
+        EXPECT_EQ(f_saldos_guardados_errados(limpia), 0);
 
     // The support department's correction takes out the carriage return and nothing else.
     EXPECT_EQ(f_corregir_nits_con_cr(), 1);
