@@ -443,7 +443,7 @@ private:
     std::vector<QString> nits_;
     std::vector<QString> grupos_;
     bool con_saldos_segun_banco_ = false;
-    bool con_saldos_al_dia_ = false; // stored balances count once listed in saldos_al_dia
+    bool con_saldos_al_dia_ = false;
     bool con_lados_ = false;        // document types have a payables/receivables side
     bool con_depreciaciones_ = false; // depreciation is kept per asset and period
     bool con_puc_ = false;          // accounts name their PUC account
@@ -1493,8 +1493,7 @@ bool Generador::cierre(int ano)
     return exec("UPDATE periodos_mensuales SET sq_doctos_en_periodo = ? WHERE id_periodo_mensual = ?", {secuencia_, periodo_});
 }
 
-// What closing the period stores: each account's balance at its end, listed as good for the
-// reads that start from it where the schema keeps that list.
+// What closing the period stores: each account's balance at its end.
 bool Generador::saldos_del_periodo(const QString& periodo)
 {
     for (const Cuenta& c : cuentas_) {
@@ -1503,7 +1502,9 @@ bool Generador::saldos_del_periodo(const QString& periodo)
                      {empresa_, periodo, c.id, c.saldo}))
             return false;
     }
-    return !con_saldos_al_dia_ || exec("EXECUTE PROCEDURE pr_marcar_saldos_al_dia (?)", {periodo});
+    // Every earlier period is closed too, so the reports may start from these balances.
+    return !con_saldos_al_dia_
+        || exec("INSERT INTO saldos_al_dia (idf_periodo_mensual, empresa_del_periodo) VALUES (?, ?)", {periodo, empresa_});
 }
 
 bool Generador::saldos_segun_banco()
@@ -1526,7 +1527,7 @@ bool Generador::run(GeneradorDeLibros::Resultado* r)
     const int anos = std::max(1, o_.anos);
     const int primero = o_.ano_inicial > 0 ? o_.ano_inicial : rt::Clock::today().year() - (anos - 1);
     con_saldos_segun_banco_ = tiene_columna("saldos_segun_banco", "saldo");
-    con_saldos_al_dia_ = tiene_columna("saldos_al_dia", "idf_periodo_mensual");
+    con_saldos_al_dia_ = tiene_columna("saldos_al_dia", "empresa_del_periodo");
     con_lados_ = tiene_columna("tipos_de_documento", "lado_cxx");
     con_depreciaciones_ = tiene_columna("depreciaciones_de_activos", "monto");
     // The PUC is every company's: a company file does not carry it, so a generated company

@@ -279,6 +279,13 @@ void revisar_invariantes(rt::Transaction& tr, const QString& empresa)
                                 "  WHERE l.idf_cuenta_contable = s.idf_cuenta_contable AND o.orden <= p.orden)"),
                         {empresa}),
               0);
+    // The reports start from those balances: each period that stored them is listed as good,
+    // and the program's own check finds none that differs from the lines.
+    EXPECT_EQ(numero_de(tr, QStringLiteral("SELECT COUNT(DISTINCT s.idf_periodo_mensual) FROM saldos_de_cuentas s WHERE s.idf_empresa = ? "
+                                           "AND NOT EXISTS (SELECT 1 FROM saldos_al_dia d WHERE d.idf_periodo_mensual = s.idf_periodo_mensual)"),
+                        {empresa}),
+              0);
+    EXPECT_EQ(numero_de(tr, QStringLiteral("SELECT COUNT(*) FROM pr_saldos_guardados_errados(?)"), {empresa}), 0);
 }
 
 // A committed generated company in `db`; no connection when the generator fails.
