@@ -38,6 +38,8 @@ const CuentaModelo k_nomenclatura[] = {
     {"1.1.01.02", "Bancos"},
     {"1.1.01.02.001", "Banco Industrial, cuenta monetaria"},
     {"1.1.01.02.002", "Banrural, cuenta en dólares"},
+    {"1.1.01.03", "Traslados entre cuentas"},
+    {"1.1.01.03.001", "Traslados entre cuentas bancarias"},
     {"1.1.02", "Cuentas por cobrar"},
     {"1.1.02.01", "Clientes"},
     {"1.1.02.01.001", "Clientes locales"},
@@ -208,6 +210,7 @@ constexpr const char* caja = "1.1.01.01.001";
 constexpr const char* caja_chica = "1.1.01.01.002";
 constexpr const char* banco = "1.1.01.02.001";
 constexpr const char* banco_dolares = "1.1.01.02.002";
+constexpr const char* traslados = "1.1.01.03.001";
 constexpr const char* clientes = "1.1.02.01.001";
 constexpr const char* clientes_exterior = "1.1.02.01.002";
 constexpr const char* inventario = "1.1.03.01.001";
@@ -414,6 +417,7 @@ private:
     bool combustible();
     bool cobro();
     bool cobro_en_dolares();
+    bool venta_de_dolares();
     bool pago(bool* hecho);
     bool deposito_de_caja();
     bool asegurar_fondos(const Decimal& monto);
@@ -465,6 +469,7 @@ private:
     int factura_ = 0, factura_contado_ = 0, factura_exportacion_ = 0;
     int cheque_ = 1000, pago_ = 5000, recibo_ = 0, deposito_ = 0, constancia_ = 0;
     std::deque<Cargo> cxc_, cxc_dolares_, cxp_;
+    Decimal dolares_; // what the dollar account holds, in dollars
     struct Activo {
         const ActivoModelo* modelo;
         QDate adquisicion;
@@ -607,6 +612,7 @@ bool Generador::catalogos()
         {"FPEQ", "Factura de pequeño contribuyente", "C", -1},
         {"COBRO", "Recibo de cobro a clientes", "N", 0},
         {"COBROD", "Cobro en dólares", "N", 1},
+        {"VENTAD", "Venta de dólares", "N", 1},
         {"PAGO", "Cheque a proveedores", "N", 0},
         {"RETENC", "Constancia de retención", "N", -1},
         {"CHEQUE", "Cheque", "N", 0},
@@ -1094,11 +1100,49 @@ bool Generador::cobro_en_dolares()
     d.numero = QString::number(++deposito_);
     d.descripcion = QStringLiteral("Cobro de exportación, US$ %1 a %2").arg(d.valor.to_string(), d.tasa.to_string());
     d.lineas = {{c::banco_dolares, recibido, 0}, {c::clientes_exterior, 0, cargo}};
+    dolares_ += d.valor;
     if (recibido > cargo)
         d.lineas.push_back({c::diferencial_a_favor, 0, recibido - cargo});
     else if (recibido < cargo)
         d.lineas.push_back({c::diferencial_en_contra, cargo - recibido, 0});
     return escribir(d, &a);
+}
+
+// The dollars collected are sold to the bank early the next month, all but a small reserve:
+// out of the dollar account at their book value, into the quetzal account at the day's
+// buying rate, through the transfers account so that each bank's statement shows its own
+// side; the difference is a gain or a loss on exchange.
+bool Generador::venta_de_dolares()
+{
+    if (dolares_ <= Decimal(1000))
+        return true;
+    const Decimal vendidos = dolares_ - Decimal(500);
+    const Decimal en_libros = (saldo(c::banco_dolares) * vendidos / dolares_).round(2);
+    // The document is worth what leaves the dollar account: the dollars' value in the books.
+    Documento v;
+    v.fecha = dia(3);
+    v.tipo = "VENTAD";
+    v.banco = 1;
+    v.valor = en_libros;
+    const Decimal tasa = Decimal::from_scaled(entre(76000, 78000), 4);
+    const Decimal quetzales = (vendidos * tasa).round(2);
+    v.numero = QString::number(++deposito_);
+    v.descripcion = QStringLiteral("Venta de US$ %1 al banco a %2").arg(vendidos.to_string(), tasa.to_string());
+    v.lineas = {{c::traslados, quetzales, 0}, {c::banco_dolares, 0, en_libros}};
+    if (quetzales > en_libros)
+        v.lineas.push_back({c::diferencial_a_favor, 0, quetzales - en_libros});
+    else if (quetzales < en_libros)
+        v.lineas.push_back({c::diferencial_en_contra, en_libros - quetzales, 0});
+    Documento d;
+    d.fecha = v.fecha;
+    d.tipo = "DEPOSITO";
+    d.banco = 0;
+    d.valor = quetzales;
+    d.numero = QString::number(++deposito_);
+    d.descripcion = QStringLiteral("Acreditamiento de la venta de US$ %1").arg(vendidos.to_string());
+    d.lineas = {{c::banco, quetzales, 0}, {c::traslados, 0, quetzales}};
+    dolares_ -= vendidos;
+    return escribir(v) && escribir(d);
 }
 
 bool Generador::pago(bool* hecho)
@@ -1371,7 +1415,7 @@ bool Generador::mes(int indice_de_ano, int ano, int m, std::int64_t lineas)
         if (!escribir(d) || !escribir(e))
             return false;
     }
-    if (!fijos_del_mes(indice_de_ano, ano, m))
+    if (!fijos_del_mes(indice_de_ano, ano, m) || !venta_de_dolares())
         return false;
     // The VAT return's entry ends the month; its three lines are kept in the month's share.
     while (lineas_ - al_empezar_ + 3 < lineas) {

@@ -64,6 +64,8 @@ bool revisar_base_de_datos(rt::Transaction& tr, QString* error)
             != 0)
             return deshacer(tr.sql_err_text());
         GeneradorDeLibros::Opciones demo;
+        demo.anos = 2;
+        demo.lineas = 2400;
         if (!GeneradorDeLibros::generar(tr, demo, error)) {
             tr.rollback();
             return false;

@@ -10,6 +10,7 @@
 #include "win/Keyboard.h"
 #include "win/Units.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -673,8 +674,31 @@ bool DwCanvas::handle_key(QKeyEvent* event)
     return dw_->handle_key(vk, flags);
 }
 
+// A closed list opens on the space bar, which would lose the rest of a name typed into it
+// ("Marzo de 2026" would stop at the first "Marzo"): after a letter the space goes on with the
+// search, as it does in an open list.
+bool DwCanvas::continue_list_search(const QKeyEvent* key)
+{
+    auto* box = qobject_cast<QComboBox*>(editor_.data());
+    if (!box || box->isEditable())
+        return false;
+    const bool space = key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier;
+    if (!space || !searching_list_) {
+        searching_list_ = !space && !key->text().isEmpty() && key->text().at(0).isPrint();
+        return false;
+    }
+    QAbstractItemView* view = box->view();
+    view->setCurrentIndex(box->model()->index(box->currentIndex(), box->modelColumn(), box->rootModelIndex()));
+    view->keyboardSearch(key->text());
+    if (view->currentIndex().isValid() && view->currentIndex().row() != box->currentIndex())
+        box->setCurrentIndex(view->currentIndex().row());
+    return true;
+}
+
 bool DwCanvas::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && watched == editor_ && continue_list_search(static_cast<QKeyEvent*>(event)))
+        return true;
     if (event->type() == QEvent::KeyPress && editor_ &&
         (watched == editor_ || (watched->parent() == editor_ && qobject_cast<QComboBox*>(editor_.data())))) {
         if (handle_key(static_cast<QKeyEvent*>(event)))

@@ -87,6 +87,7 @@ private:
     void paint_rulers(class QPainter& p);
     void remove_editor();
     bool handle_key(QKeyEvent* event);
+    bool continue_list_search(const QKeyEvent* key);
     // Counts the preview's pages a slice at a time between the program's events.
     void count_pages();
 
@@ -97,6 +98,7 @@ private:
     bool editor_modified_ = false;
     bool filling_editor_ = false;
     const QEvent* handled_key_ = nullptr; // a key the edit passed on after we saw it
+    bool searching_list_ = false;         // the last key typed into a closed list was a letter
     QTimer counting_;
     int ranged_pages_ = 0; // the page count the scroll range was set for
 };

@@ -179,7 +179,8 @@ TEST(CopiaDeEmpresa, TheClosedPeriodsGetTheirBalancesMadeAgainFromTheLines)
     auto origen = origen_db.connect();
     ASSERT_TRUE(origen);
     const QString empresa = empresa_demo(*origen);
-    // The first three periods closed, and one of their stored balances gone wrong in the file.
+    // At least the first three periods closed (the demo may have closed years before them),
+    // and one of their stored balances gone wrong in the file.
     ASSERT_EQ(origen->execute(QStringLiteral("UPDATE periodos_mensuales m SET periodo_abierto = 'N' WHERE m.idf_empresa = ? AND "
                                              "(SELECT COUNT(*) FROM v_periodos_ordenados a JOIN v_periodos_ordenados b "
                                              "ON b.idf_empresa = a.idf_empresa AND b.orden < a.orden "
@@ -192,6 +193,14 @@ TEST(CopiaDeEmpresa, TheClosedPeriodsGetTheirBalancesMadeAgainFromTheLines)
     ASSERT_EQ(origen->execute(QStringLiteral("UPDATE saldos_de_cuentas SET saldo = saldo + 1 WHERE idf_empresa = ? ROWS 1"), {empresa}), 0);
     ASSERT_EQ(origen->commit(), 0);
     ASSERT_GT(numero(*origen, QStringLiteral("SELECT COUNT(*) FROM pr_saldos_guardados_errados (?)"), {empresa}), 0);
+    // The closed periods with no open one before them: those whose balances can be stored.
+    const std::int64_t cerrados = numero(
+        *origen, QStringLiteral("SELECT COUNT(*) FROM v_periodos_ordenados a JOIN periodos_mensuales m ON m.id_periodo_mensual = "
+                                "a.id_periodo_mensual WHERE a.idf_empresa = ? AND m.periodo_abierto = 'N' AND NOT EXISTS "
+                                "(SELECT 1 FROM v_periodos_ordenados b JOIN periodos_mensuales n ON n.id_periodo_mensual = "
+                                "b.id_periodo_mensual WHERE b.idf_empresa = a.idf_empresa AND b.orden < a.orden AND n.periodo_abierto <> 'N')"),
+        {empresa});
+    ASSERT_GE(cerrados, 3);
     QString error;
     const auto archivo = qz::CopiaDeEmpresa::exportar(*origen, empresa, &error);
     ASSERT_TRUE(archivo) << error.toStdString();
@@ -201,7 +210,8 @@ TEST(CopiaDeEmpresa, TheClosedPeriodsGetTheirBalancesMadeAgainFromTheLines)
     ASSERT_TRUE(destino);
     const auto hecha = qz::CopiaDeEmpresa::importar(*destino, *archivo, &error);
     ASSERT_TRUE(hecha) << error.toStdString();
-    EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM saldos_al_dia WHERE empresa_del_periodo = ?"), {hecha->empresa}), 3);
+    EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM saldos_al_dia WHERE empresa_del_periodo = ?"), {hecha->empresa}),
+              cerrados);
     EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM pr_saldos_guardados_errados (?)"), {hecha->empresa}), 0);
     ASSERT_EQ(destino->commit(), 0);
 }

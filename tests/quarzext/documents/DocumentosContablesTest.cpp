@@ -106,7 +106,7 @@ TEST_F(DocumentosContables, ADocumentIsCreatedSavedReopenedByKeyEditedAndDeleted
     EXPECT_EQ(w->dw_1()->row_count(), documentos(diciembre));
 
     // Chooses January, as a user does, and types a document there.
-    w->ddlb_periodo()->setCurrentIndex(0);
+    w->ddlb_periodo()->setCurrentIndex(indice_en_la_lista(*w->ddlb_periodo(), enero));
     ASSERT_EQ(w->periodo(), enero);
     const std::int64_t en_enero = documentos(enero);
     escribir_documento(*w, QStringLiteral("P-100"), QStringLiteral("1,250.50"), QStringLiteral("1250.5"));
@@ -232,7 +232,7 @@ TEST_F(DocumentosContables, AClosedPeriodIsReadOnlyAndAnUnknownKeyShowsTheList)
     EXPECT_EQ(w->ddlb_periodo()->currentText(), QStringLiteral("Diciembre de %1").arg(ano));
     EXPECT_GT(w->dw_1()->row_count(), 0);
 
-    w->ddlb_periodo()->setCurrentIndex(1); // February, closed
+    w->ddlb_periodo()->setCurrentIndex(indice_en_la_lista(*w->ddlb_periodo(), febrero));
     EXPECT_EQ(w->periodo(), febrero);
     EXPECT_FALSE(w->periodo_abierto());
     EXPECT_EQ(w->st_estado()->text(), QStringLiteral("Período cerrado: sus documentos solo se pueden consultar."));
@@ -334,7 +334,7 @@ TEST_F(DocumentosContables, TheVatSplitAcceptedInTheDocumentIsSavedWithItAndRead
 {
     w_documentos_contables* w = abrir();
     ASSERT_NE(w, nullptr);
-    w->ddlb_periodo()->setCurrentIndex(0);
+    w->ddlb_periodo()->setCurrentIndex(indice_en_la_lista(*w->ddlb_periodo(), enero));
     escribir_documento(*w, QStringLiteral("IVA-1"), QStringLiteral("122"), QStringLiteral("122"));
     EXPECT_TRUE(escribir(*w->dw_2(), 1, "valor", QStringLiteral("122.00")));
 
@@ -389,7 +389,7 @@ TEST_F(DocumentosContables, APeriodHeldByAnotherStationIsToldInSpanishAndTheDocu
     tr().rollback();
     w_documentos_contables* w = abrir();
     ASSERT_NE(w, nullptr);
-    w->ddlb_periodo()->setCurrentIndex(0);
+    w->ddlb_periodo()->setCurrentIndex(indice_en_la_lista(*w->ddlb_periodo(), enero));
     ASSERT_EQ(w->periodo(), enero);
     escribir_documento(*w, QStringLiteral("P-200"), QStringLiteral("75"), QStringLiteral("75"));
     auto otra_estacion = conexion.database().connect();

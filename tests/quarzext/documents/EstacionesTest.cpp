@@ -162,12 +162,14 @@ TEST_F(Server, StationsPostingIntoOpenMonthsNeverFailAndTheFirstMonthClosesMeanw
                                     "FROM detalles_de_documentos l WHERE l.idf_documento_contable = d.id_documento_contable) <> 0")),
               0)
         << "every document balanced";
-    // The close's balances hold every line of January: none landed after it.
+    // The close's balances hold every line up to the end of January (the years before it
+    // included): none landed after it.
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM cuentas_contables c WHERE c.idf_empresa = ? AND "
                                     "COALESCE((SELECT s.saldo FROM saldos_de_cuentas s WHERE s.idf_periodo_mensual = ? AND s.idf_cuenta_contable = c.id_cuenta_contable), 0) "
                                     "<> COALESCE((SELECT SUM(l.debe - l.haber) FROM detalles_de_documentos l JOIN documentos_contables d "
-                                    "ON d.id_documento_contable = l.idf_documento_contable WHERE d.idf_periodo_mensual = ? "
-                                    "AND l.idf_cuenta_contable = c.id_cuenta_contable), 0)"),
+                                    "ON d.id_documento_contable = l.idf_documento_contable JOIN v_periodos_ordenados o "
+                                    "ON o.id_periodo_mensual = d.idf_periodo_mensual WHERE o.orden <= (SELECT orden FROM "
+                                    "v_periodos_ordenados WHERE id_periodo_mensual = ?) AND l.idf_cuenta_contable = c.id_cuenta_contable), 0)"),
                      {demo, enero, enero}),
               0);
 }

@@ -4,6 +4,7 @@
 #include "core/Application.h"
 #include "db/Transaction.h"
 
+#include <QComboBox>
 #include <QTableWidget>
 
 void LibrosDeDocumentos::SetUp()
@@ -33,6 +34,14 @@ void LibrosDeDocumentos::SetUp()
     qz::gs_usuario = QStringLiteral("admin");
     qz::gs_empresa = demo;
     qz::gs_nombre_empresa = QStringLiteral("Demostración");
+}
+
+int LibrosDeDocumentos::indice_en_la_lista(const QComboBox& lista, const QString& periodo)
+{
+    const QString nombre = texto(QStringLiteral("SELECT nombre FROM periodos_mensuales WHERE id_periodo_mensual = ?"), {periodo});
+    const int indice = lista.findText(nombre, Qt::MatchStartsWith);
+    EXPECT_GE(indice, 0) << nombre.toStdString();
+    return indice;
 }
 
 void LibrosDeDocumentos::TearDown()

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class QComboBox;
 class QTableWidget;
 
 namespace rt {
@@ -19,7 +20,8 @@ class Transaction;
 }
 
 // The demo books open, with a second company beside them, and the keys the tests write with:
-// January (open), February (closed), the closing period 13, a leaf account and its header,
+// of the latest fiscal year (the open one; earlier ones are closed), January (open),
+// February (closed), the closing period 13, a leaf account and its header,
 // an income account, the other company's leaf account and the "PARTIDA" document type.
 class LibrosDeDocumentos : public LibrosConOtraEmpresa {
 protected:
@@ -33,7 +35,11 @@ protected:
     // A balanced document of two lines in January: cash against sales.
     qz::EscritorDeDocumentos::Documento documento(const rt::Decimal& monto = rt::Decimal(100));
 
-    int ano = 0;
+    // Where a list of the company's periods (of every year, in date order) shows `periodo`
+    // of the latest year, as "Enero de 2026" or "Febrero de 2026 (cerrado)": its row from 0.
+    int indice_en_la_lista(const QComboBox& lista, const QString& periodo);
+
+    int ano = 0; // the latest fiscal year
     QString enero;
     QString febrero;
     QString cierre;

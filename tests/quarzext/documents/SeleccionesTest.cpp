@@ -62,11 +62,17 @@ TEST_F(Selecciones, ThePeriodChooserOffersTheLatestOpenPeriodAndAnswersTheKeyOrN
         tecla(w.dw_lista(), Qt::Key_Home, Qt::ControlModifier);
         tecla(w.dw_lista(), Qt::Key_Return);
     }, &vistas);
-    EXPECT_EQ(vistas.size(), 13) << "only the open company's periods";
-    EXPECT_EQ(vistas.value(0), QStringLiteral("%1|Enero de %1|Abierto").arg(ano));
-    EXPECT_EQ(vistas.value(1), QStringLiteral("%1|Febrero de %1|Cerrado").arg(ano));
+    EXPECT_EQ(vistas.size(), contar(QStringLiteral("SELECT COUNT(*) FROM periodos_mensuales WHERE idf_empresa = ?"), {demo}))
+        << "only the open company's periods";
+    // In date order: the latest year's January, then its February.
+    const qsizetype enero_en_la_lista = vistas.indexOf(QStringLiteral("%1|Enero de %1|Abierto").arg(ano));
+    ASSERT_GE(enero_en_la_lista, 0);
+    EXPECT_EQ(vistas.value(enero_en_la_lista + 1), QStringLiteral("%1|Febrero de %1|Cerrado").arg(ano));
     EXPECT_EQ(ofrecido, QStringLiteral("Diciembre de %1").arg(ano));
-    EXPECT_EQ(elegido, enero);
+    EXPECT_EQ(elegido, texto(QStringLiteral("SELECT FIRST 1 m.id_periodo_mensual FROM periodos_mensuales m JOIN periodos_anuales a "
+                                            "ON a.id_periodo_anual = m.idf_periodo_anual WHERE m.idf_empresa = ? ORDER BY a.ano, m.correlativo"),
+                             {demo}))
+        << "the first period listed";
 
     EXPECT_EQ(elegir(QStringLiteral("w_seleccion_de_periodo"), febrero, [&](w_seleccion_de_fila& w) {
                   ofrecido = actual(w);

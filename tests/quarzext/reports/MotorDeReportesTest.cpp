@@ -1578,12 +1578,15 @@ TEST_F(MotorDeReportesTest, AFixedSideAnOptionalCompanyTheSupportRightAndHeading
     }
     qz::gs_usuario = QStringLiteral("admin");
     qz::gs_empresa = empresa_;
-    // A period that many before, across the start of the books.
+    // A period that many before, across the start of the books: in the company's first year.
     const auto d = n_definicion_de_reporte::cargar(QStringLiteral("wr_prueba_estado_de_resultados"));
     ASSERT_TRUE(d);
+    std::int32_t primer_ano = 0;
+    ASSERT_EQ(tr.select_into("SELECT MIN(ano) FROM periodos_anuales WHERE idf_empresa = ?", {rt::Value(empresa_)}, {primer_ano}), 0);
     rt::Value febrero;
-    tr.select_into("SELECT nombre FROM periodos_mensuales WHERE id_periodo_mensual = ?", {rt::Value(periodo(2))}, {febrero});
-    const QHash<QString, rt::Value> valores{{"periodo_inicio", rt::Value(periodo(1))}, {"periodo_final", rt::Value(periodo(3))}};
+    tr.select_into("SELECT nombre FROM periodos_mensuales WHERE id_periodo_mensual = ?", {rt::Value(periodo(2, primer_ano))}, {febrero});
+    const QHash<QString, rt::Value> valores{{"periodo_inicio", rt::Value(periodo(1, primer_ano))},
+                                            {"periodo_final", rt::Value(periodo(3, primer_ano))}};
     EXPECT_EQ(wr_definido::con_valores("Antes: {periodo_final-1}", *d, valores), "Antes: " + febrero.to_string().trimmed());
     EXPECT_EQ(wr_definido::con_valores("{periodo_final-1}{periodo_inicio-1}", *d, valores), febrero.to_string().trimmed());
     EXPECT_EQ(wr_definido::con_valores("Sin marcas  ", *d, valores), "Sin marcas  ");

@@ -1,4 +1,5 @@
 #include "access/contrasenas.h"
+#include "core/Clock.h"
 #include "db/FirebirdEnvironment.h"
 #include "db/SchemaMigrator.h"
 #include "db/Transaction.h"
@@ -55,9 +56,16 @@ TEST(DemoData, ANewDatabaseGetsTheAdministratorAndTheDemoCompany)
     EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM monedas WHERE idf_empresa = ? AND id_moneda IN ('GTQ', 'USD')"), {empresa}), 2);
     EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM sucursales WHERE idf_empresa = ?"), {empresa}), 2);
     EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM cuentas_bancarias WHERE idf_empresa = ?"), {empresa}), 2);
-    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM periodos_anuales WHERE idf_empresa = ?"), {empresa}), 1);
-    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM periodos_mensuales WHERE idf_empresa = ?"), {empresa}), 13);
-    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM periodos_mensuales WHERE correlativo = 13 AND nombre STARTING WITH 'Cierre de '")), 1);
+    // Two fiscal years: last year closed, this year's months open (its closing period is not).
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM periodos_anuales WHERE idf_empresa = ?"), {empresa}), 2);
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM periodos_mensuales WHERE idf_empresa = ?"), {empresa}), 26);
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM periodos_mensuales WHERE correlativo = 13 AND nombre STARTING WITH 'Cierre de '")), 2);
+    const int hoy = rt::Clock::today().year();
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT MAX(ano) * 100 + MIN(ano) FROM periodos_anuales")), hoy * 100 + hoy - 1);
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM periodos_mensuales m JOIN periodos_anuales a ON a.id_periodo_anual = "
+                                         "m.idf_periodo_anual WHERE m.periodo_abierto = IIF(a.ano = ? AND m.correlativo < 13, 'S', 'N')"),
+                         {std::int16_t(hoy)}),
+              26);
     EXPECT_GE(number(*tr, QStringLiteral("SELECT COUNT(*) FROM tipos_de_documento WHERE idf_empresa = ?"), {empresa}), 4);
     EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM derechos WHERE idf_usuario = 'admin' AND derecho = '9'")), 1);
 }
@@ -120,8 +128,13 @@ TEST(DemoData, EveryDocumentIsBalancedAndNumberedInItsPeriod)
     ASSERT_EQ(tr->select_into(QStringLiteral("SELECT SUM(debe), SUM(haber) FROM detalles_de_documentos"), {}, {debe, haber}), 0);
     EXPECT_EQ(debe, haber);
     EXPECT_GT(debe, Decimal(100000));
-    // Each of the twelve months has documents; the open year's closing period none.
-    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(DISTINCT idf_periodo_mensual) FROM documentos_contables")), 12);
+    // Each month has documents, and so has the closed year's closing period; the open year's
+    // closing period has none.
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM periodos_mensuales m WHERE NOT EXISTS (SELECT 1 FROM documentos_contables d "
+                                         "WHERE d.idf_periodo_mensual = m.id_periodo_mensual) AND NOT (m.correlativo = 13 AND "
+                                         "m.idf_periodo_anual = (SELECT FIRST 1 id_periodo_anual FROM periodos_anuales ORDER BY ano DESC))")),
+              0);
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(DISTINCT idf_periodo_mensual) FROM documentos_contables")), 25);
     // The period counter is the last number given, and the numbers run 1..n.
     EXPECT_EQ(number(*tr, QStringLiteral(
                               "SELECT COUNT(*) FROM periodos_mensuales p WHERE p.sq_doctos_en_periodo <> "

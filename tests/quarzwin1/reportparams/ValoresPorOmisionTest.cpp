@@ -66,10 +66,12 @@ TEST_F(FormularioDeParametros, TheDefaultPeriodFollowsTheClockTheLatestYearOrThe
         {"último año sin primer período: el primero con documentos", QDate(ano + 3, 2, 1), ano_sin_primer_periodo,
          [this] {
              QString llave;
+             // In the list's order: the latest year first, so the open year rather than a closed one.
              EXPECT_EQ(tr().select_into(QStringLiteral("SELECT FIRST 1 p.id_periodo_mensual FROM periodos_mensuales p "
+                                                       "JOIN periodos_anuales a ON a.id_periodo_anual = p.idf_periodo_anual "
                                                        "WHERE p.idf_periodo_anual <> 'YX' AND p.idf_empresa = ? AND EXISTS "
                                                        "(SELECT 1 FROM documentos_contables d WHERE d.idf_periodo_mensual = "
-                                                       "p.id_periodo_mensual) ORDER BY p.correlativo"),
+                                                       "p.id_periodo_mensual) ORDER BY a.ano DESC, p.correlativo"),
                                         {empresa}, {llave}),
                        0);
              return llave;

@@ -114,6 +114,29 @@ TEST_F(DwEditing, TypingTabAndEnterFillTheBufferThroughEveryEditStyle)
     EXPECT_EQ(dw->modified_count(), 2);
 }
 
+// A closed list searches what is typed into it, spaces included: the space does not open the
+// list halfway through a name and lose the rest.
+TEST_F(DwEditing, ANameWithSpacesTypedIntoADropDownChoosesThatName)
+{
+    rt::DataStore* deptos = dw->get_child(QStringLiteral("depto"));
+    ASSERT_TRUE(deptos);
+    for (auto [id, name] : {std::pair{4, "Ventas al exterior"}, {5, "Ventas al por mayor"}}) {
+        const int r = deptos->insert_row(0);
+        deptos->set_item(r, u"id", std::int32_t(id));
+        deptos->set_item(r, u"nombre", QString::fromUtf8(name));
+    }
+    // The search goes on however slowly the keys come.
+    const int intervalo = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(24 * 3600 * 1000);
+    dw->set_column(QStringLiteral("depto"));
+    ASSERT_TRUE(qobject_cast<QComboBox*>(dw->editor()));
+    User::type(*dw, QStringLiteral("Ventas al por mayor"));
+    QApplication::setKeyboardInputInterval(intervalo);
+    EXPECT_EQ(dw->get_text(), QStringLiteral("Ventas al por mayor"));
+    User::key(*dw, Qt::Key_Tab);
+    EXPECT_EQ(dw->get_item(1, u"depto").int_or(0), 5);
+}
+
 TEST_F(DwEditing, BadValuesAreRefusedWithTheColumnsMessage)
 {
     dw->set_column(QStringLiteral("monto"));
