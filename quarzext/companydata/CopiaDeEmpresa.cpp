@@ -230,6 +230,8 @@ public:
 
 private:
     static constexpr qsizetype k_lote = 500;
+    static constexpr qsizetype k_bloque = 100;   // rows a statement writes at most
+    static constexpr qsizetype k_mensaje = 32000; // bytes of parameters a statement takes at most
 
     // Written whole: no row refers to another company's, and the documents balance.
     bool revisada_en_la_base()
@@ -447,7 +449,41 @@ private:
         sql_insertar_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(cabeza.nombre, cabeza.columnas.join(QStringLiteral(", ")),
                                  QStringList(cabeza.columnas.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+        bloque_ = filas_por_bloque(*base_, cabeza);
+        sql_bloque_ = bloque_ > 1 ? sql_del_bloque(cabeza, bloque_) : QString();
         return true;
+    }
+
+    // Rows per statement: as many as fit the engine's input message (each parameter takes
+    // its column's whole width), up to k_bloque.
+    static qsizetype filas_por_bloque(const Tabla& base, const ArchivoDeEmpresa::Tabla& cabeza)
+    {
+        qsizetype ancho = 0;
+        for (const QString& c : cabeza.columnas) {
+            const qsizetype i = base.columnas.indexOf(c);
+            const int largo = i >= 0 && i < base.definiciones.size() ? base.definiciones[i].largo : 0;
+            ancho += 16 + 4 * qsizetype(largo); // four bytes a character, its length and its null flag
+        }
+        return std::clamp<qsizetype>(k_mensaje / std::max<qsizetype>(ancho, 1), 1, k_bloque);
+    }
+
+    // One EXECUTE BLOCK that inserts `filas` rows, its parameters typed as their columns, row
+    // after row in the order of the file.
+    static QString sql_del_bloque(const ArchivoDeEmpresa::Tabla& cabeza, qsizetype filas)
+    {
+        QStringList parametros, inserciones;
+        for (qsizetype f = 0; f < filas; ++f) {
+            QStringList valores;
+            for (qsizetype c = 0; c < cabeza.columnas.size(); ++c) {
+                const QString nombre = QStringLiteral("p%1_%2").arg(f).arg(c);
+                parametros.append(QStringLiteral("%1 TYPE OF COLUMN %2.%3 = ?").arg(nombre, cabeza.nombre, cabeza.columnas[c]));
+                valores.append(QLatin1Char(':') + nombre);
+            }
+            inserciones.append(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);")
+                                   .arg(cabeza.nombre, cabeza.columnas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", "))));
+        }
+        return QStringLiteral("EXECUTE BLOCK (%1) AS BEGIN %2 END")
+            .arg(parametros.join(QStringLiteral(", ")), inserciones.join(QLatin1Char(' ')));
     }
 
     // The lot's keys: kept where this database does not use them yet, new where it does. The
@@ -498,17 +534,34 @@ private:
             return true;
         if (llave_ >= 0 && !llaves_del_lote())
             return false;
-        for (QList<rt::Value>& valores : lote_.filas) {
+        for (QList<rt::Value>& valores : lote_.filas)
             for (qsizetype c = 0; c < valores.size(); ++c)
                 if (mapas_de_columnas_[c] && !valores[c].is_null()) {
                     const auto it = mapas_de_columnas_[c]->constFind(valores[c].to_string());
                     if (it != mapas_de_columnas_[c]->cend())
                         valores[c] = it.value();
                 }
+        // Whole blocks first. A block the engine refuses leaves none of its rows written (a
+        // statement is undone whole); its rows and the rest go one by one, which names the
+        // row at fault.
+        qsizetype hechas = 0;
+        rt::Args parametros;
+        while (bloque_ > 1 && lote_.filas.size() - hechas >= bloque_) {
+            parametros.clear();
+            for (qsizetype f = hechas; f < hechas + bloque_; ++f)
+                parametros.append(lote_.filas[f]);
+            if (tr_.execute(sql_bloque_, parametros) != 0) {
+                bloque_ = 1; // nor the table's next lots: one that is refused once is not tried again
+                break;
+            }
+            hechas += bloque_;
+        }
+        resultado_.filas += hechas;
+        for (qsizetype f = hechas; f < lote_.filas.size(); ++f) {
+            const QList<rt::Value>& valores = lote_.filas[f];
             if (tr_.execute(sql_insertar_, valores) != 0) {
                 // Rows of a table without a key keep the file's order: their place says which.
-                const qint64 numero = escritas_en_tabla_ + (&valores - lote_.filas.data()) + 1;
-                return falla(error_, revision_.rechazo(*base_, lote_.columnas, valores, numero));
+                return falla(error_, revision_.rechazo(*base_, lote_.columnas, valores, escritas_en_tabla_ + f + 1));
             }
             ++resultado_.filas;
         }
@@ -625,6 +678,8 @@ private:
     QHash<QString, QList<QList<rt::Value>>> esperan_; // its rows waiting, by their parent's key
     ArchivoDeEmpresa::Tabla lote_;
     QString sql_insertar_;
+    qsizetype bloque_ = 1; // rows of the table written by one statement
+    QString sql_bloque_;
     QHash<QString, QString>* mapa_ = nullptr;
     QList<const QHash<QString, QString>*> mapas_de_columnas_;
     qint64 escritas_en_tabla_ = 0;
