@@ -230,8 +230,6 @@ public:
 
 private:
     static constexpr qsizetype k_lote = 500;
-    static constexpr qsizetype k_bloque = 100;   // rows a statement writes at most
-    static constexpr qsizetype k_mensaje = 32000; // bytes of parameters a statement takes at most
 
     // Written whole: no row refers to another company's, and the documents balance.
     bool revisada_en_la_base()
@@ -449,22 +447,9 @@ private:
         sql_insertar_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(cabeza.nombre, cabeza.columnas.join(QStringLiteral(", ")),
                                  QStringList(cabeza.columnas.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-        bloque_ = filas_por_bloque(*base_, cabeza);
+        bloque_ = CopiaDeEmpresa::filas_por_sentencia(*base_, cabeza.columnas);
         sql_bloque_ = bloque_ > 1 ? sql_del_bloque(cabeza, bloque_) : QString();
         return true;
-    }
-
-    // Rows per statement: as many as fit the engine's input message (each parameter takes
-    // its column's whole width), up to k_bloque.
-    static qsizetype filas_por_bloque(const Tabla& base, const ArchivoDeEmpresa::Tabla& cabeza)
-    {
-        qsizetype ancho = 0;
-        for (const QString& c : cabeza.columnas) {
-            const qsizetype i = base.columnas.indexOf(c);
-            const int largo = i >= 0 && i < base.definiciones.size() ? base.definiciones[i].largo : 0;
-            ancho += 16 + 4 * qsizetype(largo); // four bytes a character, its length and its null flag
-        }
-        return std::clamp<qsizetype>(k_mensaje / std::max<qsizetype>(ancho, 1), 1, k_bloque);
     }
 
     // One EXECUTE BLOCK that inserts `filas` rows, its parameters typed as their columns, row
@@ -772,6 +757,19 @@ std::optional<CopiaDeEmpresa::Exportada> CopiaDeEmpresa::exportar(rt::Transactio
         return del_escritor();
     hecha.filas = escritor.filas();
     return hecha;
+}
+
+qsizetype CopiaDeEmpresa::filas_por_sentencia(const TablasDeEmpresa::Tabla& tabla, const QStringList& columnas)
+{
+    constexpr qsizetype filas = 100;   // a longer statement saves little more
+    constexpr qsizetype bytes = 32000; // half the engine's largest message
+    qsizetype ancho = 0;
+    for (const QString& c : columnas) {
+        const qsizetype i = tabla.columnas.indexOf(c);
+        const int largo = i >= 0 && i < tabla.definiciones.size() ? tabla.definiciones[i].largo : 0;
+        ancho += 16 + 4 * qsizetype(largo); // four bytes a character, plus its length and its null flag
+    }
+    return std::clamp<qsizetype>(bytes / std::max<qsizetype>(ancho, 1), 1, filas);
 }
 
 std::optional<ArchivoDeEmpresa> CopiaDeEmpresa::exportar(rt::Transaction& tr, const QString& empresa, QString* error)
