@@ -448,6 +448,11 @@ private:
                             .arg(cabeza.nombre, cabeza.columnas.join(QStringLiteral(", ")),
                                  QStringList(cabeza.columnas.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
         bloque_ = CopiaDeEmpresa::filas_por_sentencia(*base_, cabeza.columnas);
+        escalas_.clear();
+        for (const QString& c : cabeza.columnas) {
+            const qsizetype i = base_->columnas.indexOf(c);
+            escalas_.append(i >= 0 && i < base_->definiciones.size() ? base_->definiciones[i].escala : 0);
+        }
         sql_bloque_ = bloque_ > 1 ? sql_del_bloque(cabeza, bloque_) : QString();
         return true;
     }
@@ -478,24 +483,33 @@ private:
     bool llaves_del_lote()
     {
         const QString columna = llave_simple(*base_);
-        QSet<QString> del_lote;
         QString menor, mayor;
+        qlonglong mayor_numerica = 0;
+        bool primera = true;
         for (const QList<rt::Value>& fila : std::as_const(lote_.filas)) {
             const QString llave = fila.value(llave_).to_string();
-            if (del_lote.isEmpty() || llave < menor)
+            if (primera || llave < menor)
                 menor = llave;
-            if (del_lote.isEmpty() || llave > mayor)
+            if (primera || llave > mayor)
                 mayor = llave;
-            del_lote.insert(llave);
+            mayor_numerica = std::max(mayor_numerica, llave.toLongLong());
+            primera = false;
         }
         const auto en_el_rango = contar(
             tr_, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 BETWEEN ? AND ?").arg(base_->nombre, columna), {menor, mayor}, error_);
         if (!en_el_rango)
             return false;
+        if (*en_el_rango == 0) { // the usual case: every key kept
+            mayor_ = std::max(mayor_, mayor_numerica);
+            return true;
+        }
+        QSet<QString> del_lote;
+        for (const QList<rt::Value>& fila : std::as_const(lote_.filas))
+            del_lote.insert(fila.value(llave_).to_string());
         for (const QList<rt::Value>& fila : std::as_const(lote_.filas)) {
             const QString vieja = fila.value(llave_).to_string();
-            std::optional<bool> en_uso = false;
-            if (*en_el_rango > 0 && !(en_uso = usada(base_->nombre, columna, vieja)))
+            const std::optional<bool> en_uso = usada(base_->nombre, columna, vieja);
+            if (!en_uso)
                 return false;
             if (!*en_uso) {
                 mayor_ = std::max(mayor_, vieja.toLongLong());
@@ -520,12 +534,24 @@ private:
         if (llave_ >= 0 && !llaves_del_lote())
             return false;
         for (QList<rt::Value>& valores : lote_.filas)
-            for (qsizetype c = 0; c < valores.size(); ++c)
-                if (mapas_de_columnas_[c] && !valores[c].is_null()) {
-                    const auto it = mapas_de_columnas_[c]->constFind(valores[c].to_string());
+            for (qsizetype c = 0; c < valores.size(); ++c) {
+                rt::Value& v = valores[c];
+                if (v.is_null())
+                    continue;
+                if (mapas_de_columnas_[c] && !mapas_de_columnas_[c]->isEmpty()) {
+                    const auto it = mapas_de_columnas_[c]->constFind(v.to_string());
                     if (it != mapas_de_columnas_[c]->cend())
-                        valores[c] = it.value();
+                        v = it.value();
                 }
+                // Amounts go at their column's scale (they were checked to fit it): the layout
+                // of a statement's parameters then stays the same from one block to the next,
+                // where otherwise the engine would convert it anew for almost every block.
+                if (c < escalas_.size() && escalas_[c] > 0 && v.type() != rt::Value::Type::String) {
+                    const std::optional<rt::Decimal> d = v.to_decimal();
+                    if (d && d->scale() < escalas_[c])
+                        v = d->rescaled(escalas_[c]);
+                }
+            }
         // Whole blocks first. A block the engine refuses leaves none of its rows written (a
         // statement is undone whole); its rows and the rest go one by one, which names the
         // row at fault.
@@ -665,6 +691,7 @@ private:
     QString sql_insertar_;
     qsizetype bloque_ = 1; // rows of the table written by one statement
     QString sql_bloque_;
+    QList<int> escalas_; // decimals of each of the file's columns here
     QHash<QString, QString>* mapa_ = nullptr;
     QList<const QHash<QString, QString>*> mapas_de_columnas_;
     qint64 escritas_en_tabla_ = 0;
