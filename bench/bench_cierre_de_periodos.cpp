@@ -115,6 +115,20 @@ double por_la_ventana(const QString& hasta)
     return t.nsecsElapsed() / 1e9;
 }
 
+// Pages the connection has fetched from the engine's cache so far: a count of the work done
+// that does not depend on how busy the machine is. Read in a transaction of its own, as the
+// monitoring tables hold what they saw when the transaction asked first.
+std::int64_t paginas_leidas()
+{
+    tr().commit();
+    std::int64_t paginas = 0;
+    tr().select_into(QStringLiteral("SELECT i.mon$page_fetches FROM mon$attachments a JOIN mon$io_stats i ON i.mon$stat_id = "
+                                    "a.mon$stat_id WHERE a.mon$attachment_id = CURRENT_CONNECTION"),
+                     {}, {paginas});
+    tr().commit();
+    return paginas;
+}
+
 struct Base {
     QString empresa;
     std::int64_t lineas = 0;
@@ -213,13 +227,16 @@ int main(int argc, char** argv)
         if (!ejecutar(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'N' WHERE idf_empresa = ?"), {b.empresa}) ||
             !ejecutar(QStringLiteral("EXECUTE PROCEDURE pr_rehacer_saldos_guardados (?)"), {b.empresa}))
             return 1;
-        std::vector<double> t;
+        std::vector<double> t, paginas;
         for (int i = 0; i < rondas; ++i) {
             if (!ejecutar(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'S' WHERE id_periodo_mensual = ?"), {enero}))
                 return 1;
+            const std::int64_t antes = paginas_leidas();
             t.push_back(por_la_ventana(enero));
+            paginas.push_back(double(paginas_leidas() - antes));
         }
-        std::printf("  %d year(s), %lld lines: %.3f s\n", anos, static_cast<long long>(b.lineas), median(t));
+        std::printf("  %d year(s), %lld lines: %.3f s, %.0f page fetches\n", anos, static_cast<long long>(b.lineas), median(t),
+                    median(paginas));
     }
     return 0;
 }

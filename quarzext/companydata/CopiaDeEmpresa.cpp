@@ -447,7 +447,33 @@ private:
         sql_insertar_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(cabeza.nombre, cabeza.columnas.join(QStringLiteral(", ")),
                                  QStringList(cabeza.columnas.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+        bloque_ = CopiaDeEmpresa::filas_por_sentencia(*base_, cabeza.columnas);
+        escalas_.clear();
+        for (const QString& c : cabeza.columnas) {
+            const qsizetype i = base_->columnas.indexOf(c);
+            escalas_.append(i >= 0 && i < base_->definiciones.size() ? base_->definiciones[i].escala : 0);
+        }
+        sql_bloque_ = bloque_ > 1 ? sql_del_bloque(cabeza, bloque_) : QString();
         return true;
+    }
+
+    // One EXECUTE BLOCK that inserts `filas` rows, its parameters typed as their columns, row
+    // after row in the order of the file.
+    static QString sql_del_bloque(const ArchivoDeEmpresa::Tabla& cabeza, qsizetype filas)
+    {
+        QStringList parametros, inserciones;
+        for (qsizetype f = 0; f < filas; ++f) {
+            QStringList valores;
+            for (qsizetype c = 0; c < cabeza.columnas.size(); ++c) {
+                const QString nombre = QStringLiteral("p%1_%2").arg(f).arg(c);
+                parametros.append(QStringLiteral("%1 TYPE OF COLUMN %2.%3 = ?").arg(nombre, cabeza.nombre, cabeza.columnas[c]));
+                valores.append(QLatin1Char(':') + nombre);
+            }
+            inserciones.append(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);")
+                                   .arg(cabeza.nombre, cabeza.columnas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", "))));
+        }
+        return QStringLiteral("EXECUTE BLOCK (%1) AS BEGIN %2 END")
+            .arg(parametros.join(QStringLiteral(", ")), inserciones.join(QLatin1Char(' ')));
     }
 
     // The lot's keys: kept where this database does not use them yet, new where it does. The
@@ -457,24 +483,33 @@ private:
     bool llaves_del_lote()
     {
         const QString columna = llave_simple(*base_);
-        QSet<QString> del_lote;
         QString menor, mayor;
+        qlonglong mayor_numerica = 0;
+        bool primera = true;
         for (const QList<rt::Value>& fila : std::as_const(lote_.filas)) {
             const QString llave = fila.value(llave_).to_string();
-            if (del_lote.isEmpty() || llave < menor)
+            if (primera || llave < menor)
                 menor = llave;
-            if (del_lote.isEmpty() || llave > mayor)
+            if (primera || llave > mayor)
                 mayor = llave;
-            del_lote.insert(llave);
+            mayor_numerica = std::max(mayor_numerica, llave.toLongLong());
+            primera = false;
         }
         const auto en_el_rango = contar(
             tr_, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 BETWEEN ? AND ?").arg(base_->nombre, columna), {menor, mayor}, error_);
         if (!en_el_rango)
             return false;
+        if (*en_el_rango == 0) { // the usual case: every key kept
+            mayor_ = std::max(mayor_, mayor_numerica);
+            return true;
+        }
+        QSet<QString> del_lote;
+        for (const QList<rt::Value>& fila : std::as_const(lote_.filas))
+            del_lote.insert(fila.value(llave_).to_string());
         for (const QList<rt::Value>& fila : std::as_const(lote_.filas)) {
             const QString vieja = fila.value(llave_).to_string();
-            std::optional<bool> en_uso = false;
-            if (*en_el_rango > 0 && !(en_uso = usada(base_->nombre, columna, vieja)))
+            const std::optional<bool> en_uso = usada(base_->nombre, columna, vieja);
+            if (!en_uso)
                 return false;
             if (!*en_uso) {
                 mayor_ = std::max(mayor_, vieja.toLongLong());
@@ -498,17 +533,46 @@ private:
             return true;
         if (llave_ >= 0 && !llaves_del_lote())
             return false;
-        for (QList<rt::Value>& valores : lote_.filas) {
-            for (qsizetype c = 0; c < valores.size(); ++c)
-                if (mapas_de_columnas_[c] && !valores[c].is_null()) {
-                    const auto it = mapas_de_columnas_[c]->constFind(valores[c].to_string());
+        for (QList<rt::Value>& valores : lote_.filas)
+            for (qsizetype c = 0; c < valores.size(); ++c) {
+                rt::Value& v = valores[c];
+                if (v.is_null())
+                    continue;
+                if (mapas_de_columnas_[c] && !mapas_de_columnas_[c]->isEmpty()) {
+                    const auto it = mapas_de_columnas_[c]->constFind(v.to_string());
                     if (it != mapas_de_columnas_[c]->cend())
-                        valores[c] = it.value();
+                        v = it.value();
                 }
+                // Amounts go at their column's scale (they were checked to fit it): the layout
+                // of a statement's parameters then stays the same from one block to the next,
+                // where otherwise the engine would convert it anew for almost every block.
+                if (c < escalas_.size() && escalas_[c] > 0 && v.type() != rt::Value::Type::String) {
+                    const std::optional<rt::Decimal> d = v.to_decimal();
+                    if (d && d->scale() < escalas_[c])
+                        v = d->rescaled(escalas_[c]);
+                }
+            }
+        // Whole blocks first. A block the engine refuses leaves none of its rows written (a
+        // statement is undone whole); its rows and the rest go one by one, which names the
+        // row at fault.
+        qsizetype hechas = 0;
+        rt::Args parametros;
+        while (bloque_ > 1 && lote_.filas.size() - hechas >= bloque_) {
+            parametros.clear();
+            for (qsizetype f = hechas; f < hechas + bloque_; ++f)
+                parametros.append(lote_.filas[f]);
+            if (tr_.execute(sql_bloque_, parametros) != 0) {
+                bloque_ = 1; // nor the table's next lots: one that is refused once is not tried again
+                break;
+            }
+            hechas += bloque_;
+        }
+        resultado_.filas += hechas;
+        for (qsizetype f = hechas; f < lote_.filas.size(); ++f) {
+            const QList<rt::Value>& valores = lote_.filas[f];
             if (tr_.execute(sql_insertar_, valores) != 0) {
                 // Rows of a table without a key keep the file's order: their place says which.
-                const qint64 numero = escritas_en_tabla_ + (&valores - lote_.filas.data()) + 1;
-                return falla(error_, revision_.rechazo(*base_, lote_.columnas, valores, numero));
+                return falla(error_, revision_.rechazo(*base_, lote_.columnas, valores, escritas_en_tabla_ + f + 1));
             }
             ++resultado_.filas;
         }
@@ -625,6 +689,9 @@ private:
     QHash<QString, QList<QList<rt::Value>>> esperan_; // its rows waiting, by their parent's key
     ArchivoDeEmpresa::Tabla lote_;
     QString sql_insertar_;
+    qsizetype bloque_ = 1; // rows of the table written by one statement
+    QString sql_bloque_;
+    QList<int> escalas_; // decimals of each of the file's columns here
     QHash<QString, QString>* mapa_ = nullptr;
     QList<const QHash<QString, QString>*> mapas_de_columnas_;
     qint64 escritas_en_tabla_ = 0;
@@ -717,6 +784,19 @@ std::optional<CopiaDeEmpresa::Exportada> CopiaDeEmpresa::exportar(rt::Transactio
         return del_escritor();
     hecha.filas = escritor.filas();
     return hecha;
+}
+
+qsizetype CopiaDeEmpresa::filas_por_sentencia(const TablasDeEmpresa::Tabla& tabla, const QStringList& columnas)
+{
+    constexpr qsizetype filas = 100;   // a longer statement saves little more
+    constexpr qsizetype bytes = 32000; // half the engine's largest message
+    qsizetype ancho = 0;
+    for (const QString& c : columnas) {
+        const qsizetype i = tabla.columnas.indexOf(c);
+        const int largo = i >= 0 && i < tabla.definiciones.size() ? tabla.definiciones[i].largo : 0;
+        ancho += 16 + 4 * qsizetype(largo); // four bytes a character, plus its length and its null flag
+    }
+    return std::clamp<qsizetype>(bytes / std::max<qsizetype>(ancho, 1), 1, filas);
 }
 
 std::optional<ArchivoDeEmpresa> CopiaDeEmpresa::exportar(rt::Transaction& tr, const QString& empresa, QString* error)

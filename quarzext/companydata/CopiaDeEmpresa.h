@@ -1,6 +1,7 @@
 #pragma once
 
 #include "companydata/ArchivoDeEmpresa.h"
+#include "companydata/TablasDeEmpresa.h"
 
 #include <QString>
 
@@ -52,6 +53,11 @@ public:
     using Recorrido = std::function<bool(ArchivoDeEmpresa::Receptor&, QString*)>;
     static std::optional<Importada> importar(rt::Transaction& tr, const Recorrido& recorrer, QString* error = nullptr,
                                              QString* nombre = nullptr);
+
+    // How many of a table's rows, with the file's `columnas`, an import writes with one
+    // statement: as many as fit the engine's input message, each parameter taking its
+    // column's whole width, up to 100.
+    static qsizetype filas_por_sentencia(const TablasDeEmpresa::Tabla& tabla, const QStringList& columnas);
 
     // Deletes every company with all its rows; users, groups, system catalogues and the
     // system's own notes stay. Answers how many companies there were, or nothing with the reason.

@@ -216,6 +216,80 @@ TEST(CopiaDeEmpresa, TheClosedPeriodsGetTheirBalancesMadeAgainFromTheLines)
     ASSERT_EQ(destino->commit(), 0);
 }
 
+// Rows go to the database many to a statement: a table whose rows fill whole statements, one
+// short or one over, or more than are read at a time, comes back row for row, its text blobs
+// too; a row the engine refuses inside a statement is the one named, and nothing is left.
+TEST(CopiaDeEmpresa, RowsComeBackTheSameWhateverTheirCountAgainstTheRowsOfAStatement)
+{
+    TestDatabase origen_db(TestDatabase::Content::Demo);
+    auto origen = origen_db.connect();
+    ASSERT_TRUE(origen);
+    const QString empresa = empresa_demo(*origen);
+    QString error;
+    const auto exportado = qz::CopiaDeEmpresa::exportar(*origen, empresa, &error);
+    ASSERT_TRUE(exportado) << error.toStdString();
+    qz::TablasDeEmpresa catalogo;
+    ASSERT_TRUE(catalogo.leer(*origen, &error)) << error.toStdString();
+    const auto notas = std::find_if(exportado->tablas.cbegin(), exportado->tablas.cend(),
+                                    [](const qz::ArchivoDeEmpresa::Tabla& t) { return t.nombre == u"notas"; });
+    ASSERT_NE(notas, exportado->tablas.cend());
+    const qsizetype n = qz::CopiaDeEmpresa::filas_por_sentencia(*catalogo.tabla(QStringLiteral("notas")), notas->columnas);
+    ASSERT_GT(n, 2);
+    const qsizetype i_llave = notas->columnas.indexOf(QStringLiteral("id_nota"));
+    const qsizetype i_titulo = notas->columnas.indexOf(QStringLiteral("titulo"));
+    const qsizetype i_texto = notas->columnas.indexOf(QStringLiteral("texto"));
+    const qsizetype i_empresa = notas->columnas.indexOf(QStringLiteral("idf_empresa"));
+    ASSERT_TRUE(i_llave >= 0 && i_titulo >= 0 && i_texto >= 0 && i_empresa >= 0);
+
+    // The file with `cuantas` notes, each with a text of its own; `repetida` > 0 gives that
+    // note the key of the one before it.
+    const auto con_notas = [&](qsizetype cuantas, qsizetype repetida, QStringList* esperadas) {
+        qz::ArchivoDeEmpresa a = *exportado;
+        for (qz::ArchivoDeEmpresa::Tabla& t : a.tablas)
+            if (t.nombre == u"notas") {
+                t.filas.clear();
+                for (qsizetype k = 1; k <= cuantas; ++k) {
+                    QList<rt::Value> fila(t.columnas.size());
+                    const QString llave = QStringLiteral("NB%1").arg(k == repetida ? k - 1 : k, 5, 10, QLatin1Char('0'));
+                    fila[i_llave] = llave;
+                    fila[i_empresa] = empresa;
+                    fila[i_titulo] = QStringLiteral("Nota %1").arg(k);
+                    fila[i_texto] = QStringLiteral("Texto de la nota %1: «ñ»").arg(k).repeated(int(k % 7) + 1);
+                    t.filas.append(fila);
+                    esperadas->append(QStringLiteral("%1|%2|%3").arg(llave, fila[i_titulo].to_string(), fila[i_texto].to_string()));
+                }
+            }
+        return a;
+    };
+    const QString lista = QStringLiteral("SELECT LIST(id_nota || '|' || titulo || '|' || texto, ASCII_CHAR(10)) FROM "
+                                         "(SELECT id_nota, titulo, texto FROM notas WHERE id_nota STARTING WITH 'NB' ORDER BY id_nota)");
+    for (const qsizetype cuantas : {n - 1, n, n + 1, 500 + n + 1}) {
+        SCOPED_TRACE(cuantas);
+        QStringList esperadas;
+        const qz::ArchivoDeEmpresa archivo = con_notas(cuantas, 0, &esperadas);
+        TestDatabase destino_db(TestDatabase::Content::Schema);
+        auto destino = destino_db.connect();
+        ASSERT_TRUE(destino);
+        const auto hecha = qz::CopiaDeEmpresa::importar(*destino, archivo, &error);
+        ASSERT_TRUE(hecha) << error.toStdString();
+        ASSERT_EQ(destino->commit(), 0);
+        QString escritas;
+        ASSERT_EQ(destino->select_into(lista, {}, {escritas}), 0) << destino->sql_err_text().toStdString();
+        EXPECT_EQ(escritas.split(u'\n'), esperadas);
+    }
+
+    QStringList esperadas;
+    const qz::ArchivoDeEmpresa archivo = con_notas(3 * n, n + 2, &esperadas); // inside the second statement
+    TestDatabase destino_db(TestDatabase::Content::Schema);
+    auto destino = destino_db.connect();
+    ASSERT_TRUE(destino);
+    EXPECT_FALSE(qz::CopiaDeEmpresa::importar(*destino, archivo, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("NB%1").arg(n + 1, 5, 10, QLatin1Char('0')))) << error.toStdString();
+    ASSERT_EQ(destino->rollback(), 0);
+    EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM notas")), 0);
+    EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM empresas")), 0);
+}
+
 TEST(CopiaDeEmpresa, ImportingWhereTheKeysAreTakenGivesNewKeysAndKeepsTheBooksWhole)
 {
     TestDatabase db(TestDatabase::Content::Demo);
