@@ -12,6 +12,8 @@
 // own in the same rounds (to compare two texts in one run); the row count and a digest of every
 // value in order are printed, so two texts can be compared; --volcar writes each report's rows
 // to <carpeta>/<clase>.tsv.
+// variantes_del_mayor/ holds ledger texts that measure what each part of its cost is (e.g.
+// --tambien wr_libro_mayor_con_acumulado=bench/variantes_del_mayor/sin_orden.sql).
 #include "OpcionesDeLibros.h"
 #include "core/Application.h"
 #include "db/Statement.h"
