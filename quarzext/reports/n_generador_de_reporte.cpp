@@ -322,9 +322,10 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
         if (v.derecha)
             t.insert(QStringLiteral("alignment"), QStringLiteral("1"));
     }
-    // A column kept out of sight still has a heading in the header, unseen, for the exports.
-    if (!d.cruzado)
-        for (const auto& c : d.columnas)
+    // A column kept out of sight still has a heading in the header, unseen, for the exports; of a
+    // cross-tab's columns only its rows' stay.
+    for (const auto& c : d.columnas)
+        if (!d.cruzado || d.cruzado->filas.contains(c.nombre))
             if (c.titulo.isEmpty() && !c.titulo_oculto.isEmpty() && c.expresion.isEmpty() && c.barra.isEmpty())
                 hoja.texto(c.nombre + QStringLiteral("_t"), QStringLiteral("header"), 0, y_titulos, 10, c.titulo_oculto)
                     .insert(QStringLiteral("visible"), QStringLiteral("0"));
