@@ -1,8 +1,7 @@
 -- Each document's lines of the periods added into the account of the chosen level above each
 -- line's own (or its own, when it is no deeper), the debits less the credits, over a narrow
 -- projection of the lines sorted by date, period and document, then the document and the
--- account read by their keys. The documents of one type or of every type, and with a line on
--- one bank account's ledger account or not.
+-- account read by their keys. The documents of one type, or of every type.
 WITH RECURSIVE sube (id_cuenta, id_destino, final) AS (
     SELECT c.id_cuenta_contable, c.id_cuenta_contable, IIF(c.nivel <= :nivel OR c.idf_cuenta_padre IS NULL, 1, 0)
     FROM cuentas_contables c WHERE c.idf_empresa = :empresa
@@ -26,9 +25,6 @@ FROM (SELECT x.f, x.o, x.n, x.id_documento, x.id_destino, CAST(SUM(x.monto) AS N
               AND pa.ano * 100 + pm.correlativo BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
                                                     AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
               AND (CAST(:documento AS VARCHAR(40)) IS NULL OR d.idf_tipo_de_documento = :documento)
-              AND (CAST(:cuentabancaria AS VARCHAR(40)) IS NULL
-                   OR EXISTS (SELECT 1 FROM detalles_de_documentos db JOIN cuentas_bancarias b ON b.idf_cuenta_contable = db.idf_cuenta_contable
-                              WHERE db.idf_documento_contable = d.id_documento_contable AND b.id_cuentabancaria = :cuentabancaria))
             ROWS 2000000000) x
       GROUP BY x.f, x.o, x.n, x.id_documento, x.id_destino
       ORDER BY x.f, x.o, x.n, x.id_documento, x.id_destino

@@ -904,9 +904,6 @@ TEST_P(LibrosDefinidosTest, TheDocumentMatricesAddUpToTheTrialBalancesMovements)
         SCOPED_TRACE(std::string(c.clase) + " " + std::to_string(c.nivel));
         QMap<QString, QString> t = periodos(desde, hasta);
         t.insert(QStringLiteral("nivel"), QString::number(c.nivel));
-        // Every type; every bank account but where the report asks for one.
-        t.insert(QStringLiteral("documento"), QString());
-        t.insert(QStringLiteral("cuentabancaria"), *c.filtro ? banco_ : QString());
         rt::Args args{empresa_, std::int32_t(ano_ * 100 + desde), std::int32_t(ano_ * 100 + hasta)};
         if (*c.filtro)
             args << banco_;
