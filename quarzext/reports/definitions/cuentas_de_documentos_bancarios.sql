@@ -1,7 +1,8 @@
 -- Each document's lines of the periods added into the account of the chosen level above each
 -- line's own (or its own, when it is no deeper), the debits less the credits, over a narrow
 -- projection of the lines sorted by date, period and document, then the document and the
--- account read by their keys. The documents with a line on the bank account's ledger account.
+-- account read by their keys. The documents with a line on the bank account's ledger account,
+-- found through that account's lines.
 WITH RECURSIVE sube (id_cuenta, id_destino, final) AS (
     SELECT c.id_cuenta_contable, c.id_cuenta_contable, IIF(c.nivel <= :nivel OR c.idf_cuenta_padre IS NULL, 1, 0)
     FROM cuentas_contables c WHERE c.idf_empresa = :empresa
@@ -16,7 +17,10 @@ SELECT d.fecha, CAST(t.nombre_corto || ' ' || COALESCE(d.numero, CAST(d.secuenci
 FROM (SELECT x.f, x.o, x.n, x.id_documento, x.id_destino, CAST(SUM(x.monto) AS NUMERIC(18,2)) AS monto
       FROM (SELECT d.fecha f, pa.ano * 100 + pm.correlativo o, d.secuencia_mes_fiscal n, d.id_documento_contable id_documento,
                    m.id_destino, dd.debe - dd.haber monto
-            FROM documentos_contables d
+            FROM (SELECT DISTINCT db.idf_documento_contable id_documento FROM cuentas_bancarias b
+                  JOIN detalles_de_documentos db ON db.idf_empresa = b.idf_empresa AND db.idf_cuenta_contable = b.idf_cuenta_contable
+                  WHERE b.id_cuentabancaria = :cuentabancaria AND b.idf_empresa = :empresa) bd
+            JOIN documentos_contables d ON d.id_documento_contable = bd.id_documento
             JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
             JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual
             JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
@@ -24,8 +28,6 @@ FROM (SELECT x.f, x.o, x.n, x.id_documento, x.id_destino, CAST(SUM(x.monto) AS N
             WHERE d.idf_empresa = :empresa AND d.estado_del_documento = 'A'
               AND pa.ano * 100 + pm.correlativo BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
                                                     AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
-              AND EXISTS (SELECT 1 FROM detalles_de_documentos db JOIN cuentas_bancarias b ON b.idf_cuenta_contable = db.idf_cuenta_contable
-                              WHERE db.idf_documento_contable = d.id_documento_contable AND b.id_cuentabancaria = :cuentabancaria)
             ROWS 2000000000) x
       GROUP BY x.f, x.o, x.n, x.id_documento, x.id_destino
       ORDER BY x.f, x.o, x.n, x.id_documento, x.id_destino
