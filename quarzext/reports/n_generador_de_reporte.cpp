@@ -322,8 +322,8 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
         if (v.derecha)
             t.insert(QStringLiteral("alignment"), QStringLiteral("1"));
     }
-    // A column kept out of sight still has a heading in the header, unseen, for the exports; of a
-    // cross-tab's columns only its rows' stay.
+    // A column kept out of sight still has a heading in the header, unseen, for the exports (in a
+    // cross-tab, a row key: the others are turned into its headings).
     for (const auto& c : d.columnas)
         if (!d.cruzado || d.cruzado->filas.contains(c.nombre))
             if (c.titulo.isEmpty() && !c.titulo_oculto.isEmpty() && c.expresion.isEmpty() && c.barra.isEmpty())

@@ -24,10 +24,11 @@ using rt::Decimal;
 
 namespace {
 
-// The demo's books, or five generated years; in neither is a year's closing posted.
+// The demo's books, or generated years, each but the last closed by its period-13 document.
 struct Libros {
     const char* nombre;
     bool generados;
+    int anos = 5;
 };
 
 // One statement as opened: its rows by name (the computed rows' texts and the accounts'
@@ -35,6 +36,7 @@ struct Libros {
 struct Estado {
     QMap<QString, QList<Decimal>> filas; // each name's amounts, one per amount column
     QMap<QString, Decimal> porcentajes;
+    QMap<QString, QList<Decimal>> todos_los_porcentajes; // one per amount column
     QString aviso;
     QList<QList<Decimal>> nivel_uno; // the level-1 rows' amounts per section, in order
 };
@@ -50,7 +52,7 @@ protected:
             qz::GeneradorDeLibros::Opciones o;
             o.nombre = QStringLiteral("Estados de Prueba, S.A.");
             o.ano_inicial = 2021;
-            o.anos = 5;
+            o.anos = GetParam().anos;
             o.lineas = 1500;
             o.semilla = 11;
             QString error;
@@ -147,6 +149,10 @@ protected:
             for (const QString& m : montos)
                 v << dw.get_item_decimal(f, m).value_or(Decimal(0));
             e.filas.insert(nombre, v);
+            QList<Decimal> pct;
+            for (const QString& m : montos)
+                pct << dw.get_item_decimal(f, m + QStringLiteral("_pct")).value_or(Decimal(0));
+            e.todos_los_porcentajes.insert(nombre, pct);
             if (dw.get_item_decimal(f, montos.first() + QStringLiteral("_pct")))
                 e.porcentajes.insert(nombre, *dw.get_item_decimal(f, montos.first() + QStringLiteral("_pct")));
             if (!calculada && dw.get_item_decimal(f, u"nivel_de_la_cuenta").value_or(Decimal(0)) == Decimal(1)) {
@@ -289,8 +295,299 @@ TEST_P(EstadosFinancierosTest, TheSummaryIsThePeriodAndTheYearToDate)
     }
 }
 
+// The figures the statements read: the balances before a range from the stored closings and the
+// range's lines give what every line up to the range's end gives, per account.
+TEST_P(EstadosFinancierosTest, StoredOpeningBalancesGiveTheFiguresOfTheLines)
+{
+    if (GetParam().generados) {
+        EXPECT_GT(suma(QStringLiteral("SELECT CAST(COUNT(*) AS NUMERIC(18,2)) FROM saldos_al_dia WHERE empresa_del_periodo = ?"),
+                       {empresa_}),
+                  Decimal(0));
+    }
+    const int a = ano_ * 100, p = primer_ano_ * 100;
+    const struct {
+        int desde, hasta, sin_cierre;
+    } casos[] = {{a + 1, a + 12, 1}, {a, a, 0}, {p + 5, a + 13, 0}, {a - 99, a - 87, 1}, {a + 6, a + 3, 1}, {a + 13, a + 13, 1}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1-%2-%3").arg(c.desde).arg(c.hasta).arg(c.sin_cierre).toStdString());
+        const Decimal distintas = suma(
+            QStringLiteral(
+                "SELECT CAST(COUNT(*) AS NUMERIC(18,2)) FROM "
+                "(SELECT dd.idf_cuenta_contable AS cuenta, SUM(IIF(p.orden < ?, dd.debe - dd.haber, 0)) AS anterior, "
+                "        SUM(IIF(p.orden >= ?, dd.debe, 0)) AS debe, SUM(IIF(p.orden >= ?, dd.haber, 0)) AS haber "
+                " FROM detalles_de_documentos dd "
+                " JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable "
+                " JOIN v_periodos_ordenados p ON p.id_periodo_mensual = d.idf_periodo_mensual "
+                " LEFT JOIN origenes_de_documentos o ON o.id_origen_de_documento = d.idf_origen_de_documento "
+                " WHERE dd.idf_empresa = ? AND d.estado_del_documento = 'A' AND p.orden <= ? "
+                "   AND NOT (? = 1 AND p.correlativo = 13 AND p.orden >= ? AND COALESCE(o.nombre_corto, '') = 'CIERRE') "
+                " GROUP BY dd.idf_cuenta_contable) x "
+                "FULL JOIN pr_saldos_de_cuentas(?, ?, ?, ?) s ON s.idf_cuenta_contable = x.cuenta "
+                "WHERE x.cuenta IS NULL OR s.idf_cuenta_contable IS NULL OR x.anterior <> s.anterior OR x.debe <> s.debe "
+                "   OR x.haber <> s.haber"),
+            {std::int32_t(c.desde), std::int32_t(c.desde), std::int32_t(c.desde), empresa_, std::int32_t(c.hasta),
+             std::int32_t(c.sin_cierre), std::int32_t(c.desde), empresa_, std::int32_t(c.desde), std::int32_t(c.hasta),
+             std::int32_t(c.sin_cierre)});
+        EXPECT_EQ(distintas, Decimal(0));
+    }
+}
+
+// Every month-by-month statement shows the columns of the whole year's: its months add up to the
+// year, each month is the one-period statement, the quarters and half-years their months, and
+// each month's income is 100 % of itself.
+TEST_P(EstadosFinancierosTest, MonthByMonthStatementsAddUpToTheYear)
+{
+    QStringList meses;
+    for (int k = 1; k <= 13; ++k)
+        meses << QStringLiteral("m%1").arg(k);
+    rt::Value ano_id;
+    ASSERT_EQ(conexion_->transaction()->select_into(
+                  QStringLiteral("SELECT id_periodo_anual FROM periodos_anuales WHERE idf_empresa = ? AND ano = ?"),
+                  {empresa_, std::int32_t(ano_)}, {ano_id}),
+              0);
+    const QMap<QString, QString> ano{{"ano", ano_id.to_string()}};
+    const Estado anual = estado(QStringLiteral("wr_estado_de_resultados_acumulado"), ano, meses + QStringList{"total"});
+    ASSERT_TRUE(anual.filas.contains(QStringLiteral("Resultado del ejercicio")));
+    const int ultimo = suma(QStringLiteral("SELECT CAST(MAX(correlativo) AS NUMERIC(18,2)) FROM v_periodos_ordenados "
+                                           "WHERE idf_empresa = ? AND ano = ?"),
+                            {empresa_, std::int32_t(ano_)}) == Decimal(13)
+                           ? 13
+                           : 12;
+    const Estado er = estado(QStringLiteral("wr_estado_de_resultados"),
+                             {{"periodo_inicio", periodo(ano_, 1)}, {"periodo_final", periodo(ano_, ultimo)}});
+    const Estado marzo = estado(QStringLiteral("wr_estado_de_resultados"),
+                                {{"periodo_inicio", periodo(ano_, 3)}, {"periodo_final", periodo(ano_, 3)}});
+    EXPECT_EQ(anual.filas.keys(), er.filas.keys());
+    for (auto it = anual.filas.begin(); it != anual.filas.end(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        Decimal meses_suman = 0;
+        for (int k = 0; k < 13; ++k)
+            meses_suman += it.value()[k];
+        EXPECT_EQ(meses_suman, it.value()[13]);
+        EXPECT_EQ(it.value()[13], er.filas.value(it.key()).value(0));
+        EXPECT_EQ(it.value()[2], marzo.filas.value(it.key()).value(0, Decimal(0)));
+    }
+    EXPECT_EQ(anual.aviso.isEmpty(), lineas(k_resultado, ano_ * 100 - 1).is_zero()) << anual.aviso.toStdString();
+
+    const auto columna = [&](const QString& nombre, const QString& fila) {
+        const QList<Decimal> v = anual.filas.value(fila);
+        const auto m = [&](int k) { return v.value(k - 1); };
+        if (nombre.startsWith(u'm'))
+            return m(nombre.mid(1).toInt());
+        if (nombre == u"s1")
+            return m(1) + m(2) + m(3) + m(4) + m(5) + m(6);
+        if (nombre == u"s2")
+            return m(7) + m(8) + m(9) + m(10) + m(11) + m(12) + m(13);
+        if (nombre.startsWith(u't') && nombre != u"total") {
+            const int q = nombre.mid(1).toInt();
+            return m(3 * q - 2) + m(3 * q - 1) + m(3 * q) + (q == 4 ? m(13) : Decimal(0));
+        }
+        return v.value(13);
+    };
+    const struct {
+        const char* clase;
+        QStringList montos;
+        bool porcentajes;
+    } variantes[] = {
+        {"wr_estado_de_resultados_acumulado_1semes", {"m1", "m2", "m3", "m4", "m5", "m6", "s1"}, false},
+        {"wr_estado_de_resultados_acumulado_2semes", {"m7", "m8", "m9", "m10", "m11", "m12", "m13", "s2"}, false},
+        {"wr_edr_acum_1semes_porcentajes", {"m1", "m2", "m3", "m4", "m5", "m6", "s1"}, true},
+        {"wr_edr_acum_2semes_porcentajes", {"m7", "m8", "m9", "m10", "m11", "m12", "m13", "s2"}, true},
+        {"wr_crosstab_edr_interno", meses + QStringList{"total"}, false},
+        {"wr_crosstab_edr_interno_pequenito", meses + QStringList{"total"}, false},
+        {"wr_crosstab_edr_interno_trimestre", {"t1", "t2", "t3", "t4", "total"}, false},
+    };
+    for (const auto& v : variantes) {
+        SCOPED_TRACE(v.clase);
+        const Estado e = estado(QString::fromLatin1(v.clase), ano, v.montos);
+        EXPECT_EQ(e.filas.keys(), anual.filas.keys());
+        for (auto it = e.filas.begin(); it != e.filas.end(); ++it)
+            for (int k = 0; k < v.montos.size(); ++k)
+                EXPECT_EQ(it.value()[k], columna(v.montos[k], it.key())) << it.key().toStdString() << ' ' << v.montos[k].toStdString();
+        if (v.porcentajes) {
+            for (int k = 0; k < v.montos.size(); ++k) {
+                if (!e.filas.value(QStringLiteral("Total ingresos")).value(k).is_zero()) {
+                    EXPECT_EQ(e.todos_los_porcentajes.value(QStringLiteral("Total ingresos")).value(k), Decimal(100));
+                }
+            }
+        }
+    }
+}
+
+// The branches' columns add up, row by row, to the company's statement: income added, costs and
+// expenses deducted, each column's total the branch's result.
+TEST_P(EstadosFinancierosTest, BranchColumnsAddUpToTheCompanysStatement)
+{
+    const QMap<QString, QString> rango{{"periodo_inicio", periodo(ano_, 1)}, {"periodo_final", periodo(ano_, 12)}};
+    const Estado er = estado(QStringLiteral("wr_estado_de_resultados"), rango);
+    wr_definido* r = abrir(QStringLiteral("wr_estado_de_resultados_sucursal"), rango);
+    ASSERT_NE(r, nullptr);
+    rt::DataWindow& dw = *r->dw_1();
+    ASSERT_GT(dw.row_count(), 0);
+    int columnas = 0;
+    while (dw.describe(QStringLiteral("c_%1.type").arg(columnas + 1)) != u"!")
+        ++columnas;
+    ASSERT_GT(columnas, 0);
+    Decimal resultado = 0;
+    for (int f = 1; f <= dw.row_count(); ++f) {
+        const QString cuenta = dw.get_item_string(f, u"cuenta");
+        SCOPED_TRACE(cuenta.toStdString());
+        Decimal suma_de_sucursales = 0;
+        for (int k = 1; k <= columnas; ++k)
+            suma_de_sucursales += dw.get_item_decimal(f, QStringLiteral("c_%1").arg(k)).value_or(Decimal(0));
+        const Decimal total = dw.get_item_decimal(f, u"total").value_or(Decimal(0));
+        EXPECT_EQ(suma_de_sucursales, total);
+        const bool ingreso = dw.get_item_string(f, u"seccion").contains(QStringLiteral("Ingresos"));
+        EXPECT_EQ(ingreso ? total : -total, er.filas.value(cuenta).value(0, Decimal(0)));
+        if (dw.get_item_decimal(f, u"nivel_de_la_cuenta").value_or(Decimal(0)) == Decimal(1))
+            resultado += total;
+    }
+    EXPECT_EQ(resultado, er.filas.value(QStringLiteral("Resultado del ejercicio")).value(0));
+    r->close();
+}
+
+// With two root accounts mapped to PUC accounts, the three PUC trial balances total what the
+// lines give (debits = credits, opening and closing zero), each row closes at its opening plus
+// debits minus credits, and the validation one lists under "Sin cuenta PUC" exactly the accounts
+// of the other roots.
+TEST_P(EstadosFinancierosTest, PucTrialBalancesTotalTheLinesAndBalance)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    QStringList raices;
+    {
+        rt::Statement st(tr, QStringLiteral("SELECT id_cuenta_contable FROM cuentas_contables WHERE idf_empresa = ? "
+                                            "AND idf_cuenta_padre IS NULL ORDER BY cuenta ROWS 2"));
+        ASSERT_EQ(st.open({empresa_}), 0);
+        QList<rt::Value> fila;
+        while (st.fetch(fila) == 0)
+            raices << fila.value(0).to_string();
+    }
+    ASSERT_EQ(raices.size(), 2);
+    for (int k = 0; k < 2; ++k) {
+        const QString puc = QStringLiteral("PUC%1").arg(k + 1);
+        ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO cuentas_puc (id_cuenta_puc, nombre, orden) VALUES (?, ?, ?)"),
+                             {puc, QStringLiteral("Cuenta PUC %1").arg(k + 1), std::int32_t(2 - k)}),
+                  0)
+            << tr.sql_err_text().toStdString();
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE cuentas_contables SET idf_cuenta_puc = ? WHERE id_cuenta_contable = ?"),
+                             {puc, raices[k]}),
+                  0);
+    }
+    ASSERT_EQ(tr.commit(), 0);
+
+    const int desde = ano_ * 100 + 1, hasta = ano_ * 100 + 12;
+    const QMap<QString, QString> rango{{"periodo_inicio", periodo(ano_, 1)}, {"periodo_final", periodo(ano_, 12)}};
+    const QString rango_de_lineas = QStringLiteral(
+        "SELECT CAST(SUM(dd.%1) AS NUMERIC(18,2)) FROM detalles_de_documentos dd "
+        "JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable "
+        "JOIN v_periodos_ordenados p ON p.id_periodo_mensual = d.idf_periodo_mensual "
+        "WHERE dd.idf_empresa = ? AND d.estado_del_documento = 'A' AND p.orden BETWEEN ? AND ?");
+    const Decimal debe = suma(rango_de_lineas.arg(QStringLiteral("debe")), {empresa_, std::int32_t(desde), std::int32_t(hasta)});
+    const Decimal haber = suma(rango_de_lineas.arg(QStringLiteral("haber")), {empresa_, std::int32_t(desde), std::int32_t(hasta)});
+    ASSERT_FALSE(debe.is_zero());
+    EXPECT_EQ(debe, haber);
+    const Decimal sin_puc = suma(
+        QStringLiteral("SELECT CAST(COUNT(DISTINCT dd.idf_cuenta_contable) AS NUMERIC(18,2)) FROM detalles_de_documentos dd "
+                       "JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable "
+                       "JOIN v_periodos_ordenados p ON p.id_periodo_mensual = d.idf_periodo_mensual "
+                       "WHERE dd.idf_empresa = ? AND d.estado_del_documento = 'A' AND p.orden <= ? "
+                       "AND NOT EXISTS (SELECT 1 FROM v_ancestros_de_cuentas a WHERE a.id_cuenta_contable = dd.idf_cuenta_contable "
+                       "AND a.id_ancestro IN (?, ?))"),
+        {empresa_, std::int32_t(hasta), raices[0], raices[1]});
+
+    for (const char* clase : {"wr_balance_de_saldos_puc", "wr_bal_saldos_puc_presentacion", "wr_bal_saldos_puc_exportacion"}) {
+        SCOPED_TRACE(clase);
+        wr_definido* r = abrir(QString::fromLatin1(clase), rango);
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        Decimal anterior = 0, d = 0, h = 0, final_ = 0, sin_cuenta = 0;
+        QStringList pucs;
+        for (int f = 1; f <= dw.row_count(); ++f) {
+            const auto v = [&](const char* c) { return dw.get_item_decimal(f, QString::fromLatin1(c)).value_or(Decimal(0)); };
+            EXPECT_EQ(v("saldo_final"), v("saldo_anterior") + v("debe") - v("haber"));
+            anterior += v("saldo_anterior");
+            d += v("debe");
+            h += v("haber");
+            final_ += v("saldo_final");
+            if (dw.get_item_string(f, u"nombre_puc") == u"Sin cuenta PUC")
+                sin_cuenta += 1;
+            if (!pucs.contains(dw.get_item_string(f, u"cuenta_puc")))
+                pucs << dw.get_item_string(f, u"cuenta_puc");
+        }
+        EXPECT_EQ(d, debe);
+        EXPECT_EQ(h, haber);
+        EXPECT_EQ(anterior, Decimal(0));
+        EXPECT_EQ(final_, Decimal(0));
+        // The authority's order first, then the accounts without one.
+        ASSERT_GE(pucs.size(), 2);
+        EXPECT_EQ(pucs.mid(0, 2), (QStringList{"PUC2", "PUC1"}));
+        if (QByteArrayView(clase) == "wr_balance_de_saldos_puc") {
+            EXPECT_EQ(sin_cuenta, sin_puc);
+        }
+        r->close();
+    }
+}
+
+// Sources and uses of a range add up the same, and are not empty.
+TEST_P(EstadosFinancierosTest, SourcesEqualUses)
+{
+    for (const auto& [desde, hasta] : QList<QPair<int, int>>{{1, 12}, {4, 6}}) {
+        SCOPED_TRACE(desde * 100 + hasta);
+        const Estado oa = estado(QStringLiteral("wr_estado_de_origen_y_aplicacion"),
+                                 {{"periodo_inicio", periodo(ano_, desde)}, {"periodo_final", periodo(ano_, hasta)}});
+        const Decimal origenes = oa.filas.value(QStringLiteral("Total orígenes")).value(0);
+        EXPECT_FALSE(origenes.is_zero());
+        EXPECT_EQ(origenes, oa.filas.value(QStringLiteral("Total aplicaciones")).value(0));
+    }
+}
+
+// A year after one whose closing document is posted starts its result accounts at zero: no
+// earlier result stands apart and no header warns; the closed year's statements leave the
+// closing out.
+TEST_P(EstadosFinancierosTest, AYearAfterAPostedClosingStartsItsResultAccountsAtZero)
+{
+    if (ano_ == primer_ano_)
+        GTEST_SKIP() << "un solo año";
+    ASSERT_GT(suma(QStringLiteral("SELECT CAST(COUNT(*) AS NUMERIC(18,2)) FROM documentos_contables d "
+                                  "JOIN v_periodos_ordenados p ON p.id_periodo_mensual = d.idf_periodo_mensual "
+                                  "JOIN origenes_de_documentos o ON o.id_origen_de_documento = d.idf_origen_de_documento "
+                                  "WHERE d.idf_empresa = ? AND p.orden = ? AND o.nombre_corto = 'CIERRE' AND d.estado_del_documento = 'A'"),
+                   {empresa_, std::int32_t((ano_ - 1) * 100 + 13)}),
+              Decimal(0));
+    EXPECT_EQ(suma(QStringLiteral("SELECT CAST(SUM(ABS(s.anterior)) AS NUMERIC(18,2)) FROM pr_saldos_de_cuentas(?, ?, ?, 0) s "
+                                  "JOIN v_tipo_de_cuenta t ON t.id_cuenta_contable = s.idf_cuenta_contable WHERE t.clasificacion >= 4"),
+                   {empresa_, std::int32_t(ano_ * 100 + 1), std::int32_t(ano_ * 100 + 1)}),
+              Decimal(0));
+    const Estado bg = estado(QStringLiteral("wr_balance_general"), {{"periodo_final", periodo(ano_, 1)}});
+    EXPECT_FALSE(bg.filas.contains(QStringLiteral("Resultados de años anteriores sin cierre")));
+    EXPECT_TRUE(bg.aviso.isEmpty()) << bg.aviso.toStdString();
+    EXPECT_EQ(bg.filas.value(QStringLiteral("Resultado del ejercicio")).value(0), -lineas(k_resultado, ano_ * 100 + 1, ano_ * 100));
+    EXPECT_EQ(bg.filas.value(QStringLiteral("Total activo")).value(0), bg.filas.value(QStringLiteral("Total pasivo y patrimonio")).value(0));
+
+    rt::Value anterior;
+    ASSERT_EQ(conexion_->transaction()->select_into(
+                  QStringLiteral("SELECT id_periodo_anual FROM periodos_anuales WHERE idf_empresa = ? AND ano = ?"),
+                  {empresa_, std::int32_t(ano_ - 1)}, {anterior}),
+              0);
+    const Estado cerrado = estado(QStringLiteral("wr_estado_de_resultados_acumulado"), {{"ano", anterior.to_string()}},
+                                  {"total"});
+    EXPECT_TRUE(cerrado.aviso.isEmpty()) << cerrado.aviso.toStdString();
+    const Decimal sin_cierre = -suma(
+        QStringLiteral("SELECT CAST(SUM(dd.debe - dd.haber) AS NUMERIC(18,2)) FROM detalles_de_documentos dd "
+                       "JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable "
+                       "JOIN v_periodos_ordenados p ON p.id_periodo_mensual = d.idf_periodo_mensual "
+                       "JOIN v_tipo_de_cuenta t ON t.id_cuenta_contable = dd.idf_cuenta_contable "
+                       "LEFT JOIN origenes_de_documentos o ON o.id_origen_de_documento = d.idf_origen_de_documento "
+                       "WHERE dd.idf_empresa = ? AND d.estado_del_documento = 'A' AND p.ano = ? AND t.clasificacion >= 4 "
+                       "AND COALESCE(o.nombre_corto, '') <> 'CIERRE'"),
+        {empresa_, std::int32_t(ano_ - 1)});
+    EXPECT_FALSE(sin_cierre.is_zero());
+    EXPECT_EQ(cerrado.filas.value(QStringLiteral("Resultado del ejercicio")).value(0), sin_cierre);
+}
+
 INSTANTIATE_TEST_SUITE_P(Libros, EstadosFinancierosTest,
-                         ::testing::Values(Libros{"demo", false}, Libros{"generados", true}),
+                         ::testing::Values(Libros{"demo", false}, Libros{"generados", true},
+                                           Libros{"dos_anos", true, 2}),
                          [](const ::testing::TestParamInfo<Libros>& i) { return std::string(i.param.nombre); });
 
 // A key of the statements that names no column of the SQL keeps the definition from loading.

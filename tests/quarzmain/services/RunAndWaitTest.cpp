@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 
 
 namespace {
@@ -39,12 +42,20 @@ TEST(RunAndWait, TimeOutTerminatesOrLeavesTheProgramRunning)
     EXPECT_LT(t.elapsed(), 10000);
 
     r.of_set_timeout(false, seconds("0.2"));
-    EXPECT_EQ(r.of_run(QStringLiteral("sh -c \"echo $$ > /tmp/qz_runandwait_pid; exec sleep 30\""), 0), 259);
+    // The file is this run's own: other checkouts run the same test at the same time.
+    QTemporaryDir carpeta;
+    const QString pid = carpeta.filePath(QStringLiteral("pid"));
+    EXPECT_EQ(r.of_run(QStringLiteral("sh -c \"echo $$ > %1; exec sleep 30\"").arg(pid), 0), 259);
+    // A loaded machine may start the shell after the timeout: wait for it to name itself.
+    QElapsedTimer espera;
+    espera.start();
+    while (!QFileInfo(pid).size() && espera.elapsed() < 30000)
+        QThread::msleep(20);
     QProcess ps;
-    ps.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("kill -0 $(cat /tmp/qz_runandwait_pid) && echo vivo")});
+    ps.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("kill -0 $(cat %1) && echo vivo").arg(pid)});
     ps.waitForFinished();
     EXPECT_EQ(ps.readAll().trimmed(), QByteArray("vivo")) << "the program is left running";
-    QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("kill $(cat /tmp/qz_runandwait_pid)")});
+    QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("kill $(cat %1)").arg(pid)});
     for (QProcess* left : QCoreApplication::instance()->findChildren<QProcess*>())
         left->waitForFinished(5000);
 
