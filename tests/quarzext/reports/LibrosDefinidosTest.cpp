@@ -1141,6 +1141,195 @@ TEST_P(LibrosDefinidosTest, TheQuadraticReconciliationsYearIsTheSumOfItsMonths)
         EXPECT_EQ(i->lineas, de_los_meses.value(i.key()).lineas) << i.key().toStdString();
 }
 
+// The reconciliation of each month the bank's statement is registered for: the books' balance
+// less the deposits in transit plus the cheques outstanding is the statement's balance, each
+// outstanding document listed once; with every document cleared the books' balance is the bank's.
+TEST_P(LibrosDefinidosTest, TheReconciliationProvesTheStatementsBalance)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    // The bank cleared the cheque the fixture voids.
+    ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET estado_del_documento = 'A' WHERE id_documento_contable = ?"),
+                         {anulado_}),
+              0);
+    ASSERT_EQ(tr.commit(), 0);
+    struct Mes {
+        QString banco, periodo;
+        QDate inicio, fin;
+        std::int32_t numero;
+        Decimal saldo;
+    };
+    QList<Mes> meses;
+    {
+        rt::Statement s(tr, QStringLiteral("SELECT s.idf_cuentabancaria, p.id_periodo_conciliacion, p.fecha_inicio, p.fecha_final, "
+                                           "p.numero, s.saldo FROM saldos_segun_banco s JOIN periodos_conciliacion p ON "
+                                           "p.id_periodo_conciliacion = s.idf_periodo_conciliacion WHERE s.idf_empresa = ? "
+                                           "ORDER BY p.numero, s.idf_cuentabancaria"));
+        ASSERT_EQ(s.open({empresa_}), 0);
+        Mes m;
+        while (s.fetch({m.banco, m.periodo, m.inicio, m.fin, m.numero, m.saldo}) == 0)
+            meses << m;
+    }
+    ASSERT_GE(meses.size(), 3);
+    // The first, one in the middle and the last; the date given is inside the period.
+    for (const Mes& m : {meses.first(), meses[meses.size() / 2], meses.last()}) {
+        SCOPED_TRACE(m.numero);
+        const QString en_libros =
+            valor(QStringLiteral("SELECT CAST(COALESCE(SUM(dd.debe - dd.haber), 0) AS NUMERIC(18,2)) FROM detalles_de_documentos dd "
+                                 "JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable JOIN "
+                                 "cuentas_bancarias b ON b.idf_cuenta_contable = dd.idf_cuenta_contable WHERE b.id_cuentabancaria = ? "
+                                 "AND d.estado_del_documento = 'A' AND d.fecha <= ?"),
+                  {m.banco, m.fin})
+                .to_string();
+        const std::int64_t pendientes =
+            valor(QStringLiteral("SELECT COUNT(*) FROM documentos_contables d LEFT JOIN periodos_conciliacion p ON "
+                                 "p.id_periodo_conciliacion = d.idf_periodo_conciliacion WHERE d.estado_del_documento = 'A' AND "
+                                 "d.fecha <= ? AND (p.numero IS NULL OR p.numero > ?) AND (SELECT SUM(dd.debe - dd.haber) FROM "
+                                 "detalles_de_documentos dd JOIN cuentas_bancarias b ON b.idf_cuenta_contable = dd.idf_cuenta_contable "
+                                 "WHERE dd.idf_documento_contable = d.id_documento_contable AND b.id_cuentabancaria = ?) <> 0"),
+                  {m.fin, m.numero, m.banco})
+                .int_or(-1);
+        wr_definido* r = abrir(QStringLiteral("wr_reconciliacion"),
+                               {{"cuentabancaria", m.banco}, {"fecha_final", m.inicio.addDays(9).toString(Qt::ISODate)}});
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        QMap<QString, QString> filas;
+        QSet<QString> documentos;
+        int listados = 0;
+        for (int f = 1; f <= dw.row_count(); ++f) {
+            const QString seccion = dw.get_item_string(f, u"seccion").trimmed();
+            if ((seccion == u"DEPOSITOS" || seccion == u"CHEQUES") && dec(dw, f, "fila_calculada").is_zero()) {
+                ++listados;
+                documentos.insert(dw.get_item_string(f, u"id_documento_contable"));
+                EXPECT_GT(dec(dw, f, "monto"), Decimal(0));
+            } else {
+                filas.insert(dw.get_item_string(f, u"concepto").section(u' ', 0, 3), dec(dw, f, "monto").to_string());
+            }
+        }
+        EXPECT_EQ(listados, pendientes);
+        EXPECT_EQ(documentos.size(), listados) << "each document once";
+        EXPECT_EQ(filas.value(QStringLiteral("Saldo según libros al")), en_libros);
+        EXPECT_EQ(filas.value(QStringLiteral("Saldo que debe mostrar")), m.saldo.to_string());
+        EXPECT_EQ(filas.value(QStringLiteral("Saldo según el estado")), m.saldo.to_string());
+        EXPECT_EQ(filas.value(QStringLiteral("Diferencia sin explicar")), QStringLiteral("0.00"));
+        EXPECT_TRUE(dw.describe(QStringLiteral("Evaluate('aviso', 1)")).contains(m.fin.toString(QStringLiteral("dd/MM/yyyy"))));
+        r->close();
+    }
+
+    // Every document cleared in the last period: nothing outstanding, the books are the bank.
+    const Mes& ultimo = meses.last();
+    ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET idf_periodo_conciliacion = ? WHERE idf_empresa = ? AND fecha <= ?"),
+                         {ultimo.periodo, empresa_, ultimo.fin}),
+              0);
+    ASSERT_EQ(tr.commit(), 0);
+    wr_definido* r = abrir(QStringLiteral("wr_reconciliacion"), {{"cuentabancaria", ultimo.banco}, {"fecha_final", ultimo.fin.toString(Qt::ISODate)}});
+    ASSERT_NE(r, nullptr);
+    rt::DataWindow& dw = *r->dw_1();
+    QStringList conceptos;
+    for (int f = 1; f <= dw.row_count(); ++f)
+        conceptos << dw.get_item_string(f, u"concepto").section(u' ', 0, 1) + u'=' + dec(dw, f, "monto").to_string();
+    ASSERT_EQ(conceptos.size(), 6) << conceptos.join(u", ").toStdString();
+    const QString libros = conceptos[0].section(u'=', 1);
+    EXPECT_EQ(conceptos[1], QStringLiteral("Menos: depósitos=0.00"));
+    EXPECT_EQ(conceptos[2], QStringLiteral("Más: cheques=0.00"));
+    EXPECT_EQ(conceptos[3], QStringLiteral("Saldo que=") + libros);
+    r->close();
+}
+
+// The matrices of documents against accounts: each document's row adds up to nothing, each
+// account's column to its movement in the trial balance of the same periods.
+TEST_P(LibrosDefinidosTest, TheDocumentMatricesAddUpToTheTrialBalancesMovements)
+{
+    const int desde = 2, hasta = 3;
+    const QMap<QString, Cifras> balance_ = balance(desde, hasta);
+    const std::int64_t nivel_del_banco =
+        valor(QStringLiteral("SELECT nivel FROM cuentas_contables WHERE idf_empresa = ? AND cuenta = ?"), {empresa_, cuenta_del_banco_})
+            .int_or(0);
+    struct Caso {
+        const char* clase;
+        int nivel;
+        const char* filtro;
+    };
+    for (const Caso& c : {Caso{"wr_doctos_vrs_cuentas_contables", 1, ""}, Caso{"wr_doctos_vrs_cuentas_contables", 2, ""},
+                          Caso{"wr_movimiento_bancario_contabilidad", int(nivel_del_banco),
+                               " AND EXISTS (SELECT 1 FROM detalles_de_documentos db JOIN cuentas_bancarias b ON b.idf_cuenta_contable "
+                               "= db.idf_cuenta_contable WHERE db.idf_documento_contable = d.id_documento_contable AND "
+                               "b.id_cuentabancaria = ?)"}}) {
+        SCOPED_TRACE(std::string(c.clase) + " " + std::to_string(c.nivel));
+        QMap<QString, QString> t = periodos(desde, hasta);
+        t.insert(QStringLiteral("nivel"), QString::number(c.nivel));
+        rt::Args args{empresa_, std::int32_t(ano_ * 100 + desde), std::int32_t(ano_ * 100 + hasta)};
+        if (*c.filtro)
+            args << banco_;
+        const std::int64_t documentos =
+            valor(QStringLiteral("SELECT COUNT(*) FROM documentos_contables d JOIN v_periodos_ordenados p ON p.id_periodo_mensual = "
+                                 "d.idf_periodo_mensual WHERE d.idf_empresa = ? AND d.estado_del_documento = 'A' AND p.orden BETWEEN ? "
+                                 "AND ? AND EXISTS (SELECT 1 FROM detalles_de_documentos l WHERE l.idf_documento_contable = "
+                                 "d.id_documento_contable)") + QString::fromLatin1(c.filtro),
+                  args)
+                .int_or(-1);
+        wr_definido* r = abrir(QString::fromLatin1(c.clase), t);
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        EXPECT_EQ(dw.row_count(), documentos);
+        for (int f = 1; f <= dw.row_count(); ++f)
+            EXPECT_TRUE(dec(dw, f, "total").is_zero()) << dw.get_item_string(f, u"documento").toStdString();
+        bool banco_visto = false;
+        for (int k = 1;; ++k) {
+            const QString columna = QStringLiteral("c_%1").arg(k);
+            const QString cuenta = dw.describe(columna + QStringLiteral("_t.text"));
+            if (cuenta == u"!" || cuenta.isEmpty())
+                break;
+            Decimal suma;
+            for (int f = 1; f <= dw.row_count(); ++f)
+                suma += dw.get_item_decimal(f, columna).value_or(Decimal(0));
+            SCOPED_TRACE(cuenta.toStdString());
+            ASSERT_TRUE(balance_.contains(cuenta));
+            if (*c.filtro) {
+                if (cuenta == cuenta_del_banco_) {
+                    banco_visto = true;
+                    EXPECT_EQ(suma, balance_[cuenta].debe - balance_[cuenta].haber);
+                }
+            } else {
+                EXPECT_EQ(suma, balance_[cuenta].debe - balance_[cuenta].haber);
+            }
+        }
+        EXPECT_TRUE(banco_visto || !*c.filtro);
+        r->close();
+    }
+}
+
+// The cash flow by quarter: each quarter's column is what the bank accounts moved in its months.
+TEST_P(LibrosDefinidosTest, TheCashFlowByQuarterIsWhatTheBanksMoved)
+{
+    const QString ano = valor(QStringLiteral("SELECT id_periodo_anual FROM periodos_anuales WHERE idf_empresa = ? AND ano = ?"),
+                              {empresa_, std::int32_t(ano_)})
+                            .to_string();
+    wr_definido* r = abrir(QStringLiteral("wr_crosstab_cashflow_trimestre"), {{"ano", ano}, {"cuentabancaria", QString()}});
+    ASSERT_NE(r, nullptr);
+    rt::DataWindow& dw = *r->dw_1();
+    ASSERT_GT(dw.row_count(), 0);
+    for (int k = 1;; ++k) {
+        const QString columna = QStringLiteral("c_%1").arg(k);
+        const QString titulo = dw.describe(columna + QStringLiteral("_t.text"));
+        if (titulo == u"!" || titulo.isEmpty())
+            break;
+        const int trimestre = titulo.section(u' ', 1).toInt();
+        ASSERT_GE(trimestre, 1);
+        Decimal suma;
+        for (int f = 1; f <= dw.row_count(); ++f)
+            suma += dw.get_item_decimal(f, columna).value_or(Decimal(0));
+        const rt::Value bancos = valor(
+            QStringLiteral("SELECT CAST(COALESCE(SUM(dd.debe - dd.haber), 0) AS NUMERIC(18,2)) FROM detalles_de_documentos dd "
+                           "JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable JOIN "
+                           "v_periodos_ordenados p ON p.id_periodo_mensual = d.idf_periodo_mensual WHERE dd.idf_empresa = ? AND "
+                           "d.estado_del_documento = 'A' AND p.idf_periodo_anual = ? AND (p.correlativo + 2) / 3 = ? AND "
+                           "dd.idf_cuenta_contable IN (SELECT idf_cuenta_contable FROM cuentas_bancarias WHERE idf_empresa = ?)"),
+            {empresa_, ano, std::int32_t(trimestre), empresa_});
+        EXPECT_EQ(suma, *bancos.to_decimal()) << titulo.toStdString();
+    }
+    r->close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Libros, LibrosDefinidosTest,
                          ::testing::Values(Libros{"demo", false}, Libros{"generados", true}),
                          [](const ::testing::TestParamInfo<Libros>& i) { return std::string(i.param.nombre); });

@@ -93,6 +93,31 @@ TEST_F(ReportesTest, TheChartOfAccountsListsTheCompanysAccountsIndentedByLevel)
     r->close();
 }
 
+// An account without a type of its own takes its parent's, and the catalogue still lists it.
+TEST_F(ReportesTest, TheChartOfAccountsListsAnAccountThatInheritsItsType)
+{
+    rt::Value cuenta, tipo;
+    ASSERT_EQ(conexion_.transaction()->select_into(
+                  QStringLiteral("SELECT FIRST 1 c.cuenta, t.nombre FROM cuentas_contables c JOIN cuentas_contables p ON "
+                                 "p.id_cuenta_contable = c.idf_cuenta_padre JOIN tipos_de_cuenta t ON t.id_tipo_de_cuenta = "
+                                 "p.idf_tipo_de_cuenta WHERE c.idf_empresa = ? ORDER BY c.cuenta DESC"),
+                  {rt::Value(empresa_)}, {cuenta, tipo}),
+              0);
+    ASSERT_EQ(conexion_.transaction()->execute(
+                  QStringLiteral("UPDATE cuentas_contables SET idf_tipo_de_cuenta = NULL WHERE idf_empresa = ? AND cuenta = ?"),
+                  {rt::Value(empresa_), cuenta}),
+              0);
+    ASSERT_EQ(conexion_.transaction()->commit(), 0);
+    w_zudevirare_reporte* r = abrir(QStringLiteral("wr_nomenclatura"));
+    ASSERT_NE(r, nullptr);
+    rt::DataWindow& dw = *r->dw_1();
+    EXPECT_EQ(dw.row_count(), contar(QStringLiteral("SELECT COUNT(*) FROM cuentas_contables WHERE idf_empresa = ?")));
+    const int fila = dw.find(QStringLiteral("cuenta = '%1'").arg(cuenta.to_string()), 1, dw.row_count());
+    ASSERT_GT(fila, 0);
+    EXPECT_EQ(dw.get_item_string(fila, u"tipo"), tipo.to_string());
+    r->close();
+}
+
 TEST_F(ReportesTest, ExcelHoldsTheShownRowsAndAFailureSaysWhyAndLeavesNoFile)
 {
     QTemporaryDir dir;
