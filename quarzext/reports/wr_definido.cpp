@@ -268,8 +268,10 @@ QString wr_definido::con_valores(const QString& texto, const n_definicion_de_rep
     if (marcadores.isEmpty())
         return texto;
     QString out = texto;
+    bool alguno = false;
     for (const auto& [columna, antes] : marcadores) {
         const rt::Value v = valores.value(columna);
+        alguno = alguno || !vacio(v);
         QString nombre;
         if (!vacio(v)) {
             const auto* p = d.parametro(columna);
@@ -277,6 +279,19 @@ QString wr_definido::con_valores(const QString& texto, const n_definicion_de_rep
             nombre = antes > 0 ? nombre_anterior(columna, v, antes) : de_la_lista ? *de_la_lista : nombre_de_llave(columna, v);
         }
         out.replace(antes > 0 ? QStringLiteral("{%1-%2}").arg(columna).arg(antes) : QStringLiteral("{%1}").arg(columna), nombre);
+    }
+    if (!alguno) {
+        // Before the form is answered: the text up to its first value, without the words that
+        // would lead to it ("Balance General al {periodo_final}" reads "Balance General").
+        QStringList palabras = texto.left(texto.indexOf(u'{')).split(u' ', Qt::SkipEmptyParts);
+        static const QStringList enlaces{QStringLiteral("de"), QStringLiteral("del"), QStringLiteral("al"), QStringLiteral("a"),
+                                         QStringLiteral("en"), QStringLiteral("por"), QStringLiteral("para"), QStringLiteral("y")};
+        while (!palabras.isEmpty() && enlaces.contains(palabras.last(), Qt::CaseInsensitive))
+            palabras.removeLast();
+        QString corto = palabras.join(u' ');
+        while (corto.endsWith(u'.') || corto.endsWith(u',') || corto.endsWith(u':') || corto.endsWith(u'-'))
+            corto.chop(1);
+        return corto.trimmed();
     }
     return out.simplified();
 }

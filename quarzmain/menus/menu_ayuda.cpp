@@ -4,6 +4,7 @@
 #include "core/FunctionRegistry.h"
 #include "menus/acciones_de_menu.h"
 #include "menus/menu_correcciones.h"
+#include "menus/menu_reportes_descontinuados.h"
 #include "menus/menu_soporte.h"
 #include "platform/Help.h"
 #include "win/MessageBox.h"
@@ -101,15 +102,9 @@ rt::MenuTable filas_propias()
                  con_la_version(QStringLiteral("f_mejorar_rendimiento"));
          }},
         {.name = "m_130419_1008", .parent = "m_help", .text = "-"},
-        // Its older reports come with their own table; until they do, choosing it says so. A
-        // head with items drops them down and is never clicked itself.
+        // Its older reports come with their own table; a head drops them down.
         {.name = "m_reportesdescontinuados", .parent = "m_help", .text = "Reportes descontinuados",
-         .tag = "Empresa=S;SMPREFIJO=Reportes",
-         .clicked = [](rt::MenuItem& item) {
-             if (item.item_count() == 0)
-                 rt::message_box(QStringLiteral("Mensaje"),
-                                 QStringLiteral("Los reportes descontinuados todavía no están disponibles."));
-         }},
+         .tag = "Empresa=S;SMPREFIJO=Reportes"},
         {.name = "m_121227_1110", .parent = "m_help", .text = "-"},
         {.name = "m_verificarsihaynuevasversiones", .parent = "m_help", .text = "Verificar si hay nuevas versiones",
          .tag = "SMPREFIJO=Ayuda", .clicked = [](rt::MenuItem&) { con_la_version(QStringLiteral("f_verificar_nuevas_versiones")); }},
@@ -123,10 +118,11 @@ rt::MenuTable filas_propias()
 
 const rt::MenuTable& menu_ayuda()
 {
-    // The support submenu's rows and its corrections' follow, under their heads.
+    // The support submenu's rows, its corrections' and the discontinued reports' follow, under
+    // their heads.
     static const rt::MenuTable table = [] {
         rt::MenuTable t = filas_propias();
-        for (const rt::MenuTable* sub : {&menu_soporte(), &menu_correcciones()})
+        for (const rt::MenuTable* sub : {&menu_soporte(), &menu_correcciones(), &menu_reportes_descontinuados()})
             t.insert(t.end(), sub->begin(), sub->end());
         return t;
     }();

@@ -1590,3 +1590,24 @@ TEST_F(MotorDeReportesTest, AFixedSideAnOptionalCompanyTheSupportRightAndHeading
 }
 
 } // namespace
+
+// Before the form is answered a title that names its values reads as far as its first value,
+// without the words that lead to it; an answered one names them all.
+TEST(TitulosDeReporte, ReadWithoutTheirValuesUntilTheFormIsAnswered)
+{
+    const n_definicion_de_reporte d;
+    const struct {
+        const char* titulo;
+        const char* antes;
+    } casos[] = {
+        {"Estado de cambios en el patrimonio neto de {periodo_inicio} a {periodo_final}", "Estado de cambios en el patrimonio neto"},
+        {"Balance General al {periodo_final}", "Balance General"},
+        {"Conciliación cuadrática. Operaciones detalladas por documento. {ano}",
+         "Conciliación cuadrática. Operaciones detalladas por documento"},
+        {"Libro Diario", "Libro Diario"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        EXPECT_EQ(wr_definido::con_valores(QString::fromUtf8(c.titulo), d, {}), QString::fromUtf8(c.antes));
+    }
+}

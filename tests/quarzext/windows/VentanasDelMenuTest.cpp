@@ -34,6 +34,9 @@ const Excepcion k_excepciones[] = {
 
 // Reports whose parameter form has no usable default: the walk types the open period where it asks one.
 const char* const k_piden_periodo[] = {"m_gráficadegastos"};
+// The first report after the all-companies reports, which leave the form no company's periods:
+// the walk types the open period as both ends of the range.
+const char* const k_piden_rango = "m_librodecompras";
 
 bool pide_periodo(const QString& item)
 {
@@ -177,7 +180,10 @@ TEST_F(VentanasDelMenu, CadaVentanaQueAbreElMenuTomaElTecladoYEscapeLaCierra)
             ASSERT_NE(item, nullptr);
 
             UsuarioQueRecorreElMenu usuario;
-            usuario.aceptar(pide_periodo(nombre) ? QMap<QString, QString>{{"periodo_inicio", periodo_abierto}} : QMap<QString, QString>{});
+            usuario.aceptar(nombre == QString::fromUtf8(k_piden_rango)
+                                ? QMap<QString, QString>{{"periodo_inicio", periodo_abierto}, {"periodo_final", periodo_abierto}}
+                            : pide_periodo(nombre) ? QMap<QString, QString>{{"periodo_inicio", periodo_abierto}}
+                                                   : QMap<QString, QString>{});
             usuario.periodo = periodo_abierto;
             usuario.cuenta = cuenta_de_detalle;
             if (!item->activate()) {

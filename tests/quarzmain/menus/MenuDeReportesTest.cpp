@@ -399,16 +399,3 @@ TEST_F(MenuDeReportes, EachShortcutOpensItsItemsClassOncePerPressAndOnlyWithACom
         }
     }
 }
-
-TEST_F(MenuDeReportes, TheDiscontinuedReportsSayTheyAreNotThereYet)
-{
-    empresa(true);
-    rt::MenuItem* item = opcion(QStringLiteral("m_reportesdescontinuados"));
-    ASSERT_NE(item, nullptr);
-    if (item->item_count() > 0)
-        GTEST_SKIP() << "the discontinued reports have their items";
-    rt::testing::Answers usuario;
-    usuario.box(QStringLiteral("Los reportes descontinuados todavía no están disponibles."), 1);
-    EXPECT_TRUE(item->activate());
-    EXPECT_TRUE(abiertas().isEmpty());
-}

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -24,7 +25,7 @@ using rt::testing::Answers;
 using rt::testing::User;
 
 // Every report item from the notes book to the monitoring, with the class it opens and the side
-// code it leaves ("": the parameter is left as it was). The six that go by the number of
+// code it leaves ("": the parameter is left as it was). The ones that go by the number of
 // branches have their own test.
 const struct Reporte {
     const char* opcion;
@@ -100,6 +101,31 @@ const struct Reporte {
     {"m_listadodenitsqueconvienerevisar", "wr_listado_nits_problema", ""},
 };
 
+// Every leaf of Ayuda > Reportes descontinuados that opens one class whatever the branches, with
+// the side code it leaves ("": the parameter is left as it was).
+const Reporte k_descontinuados[] = {
+    {"m_librodecompras", "wr_iva_credito", ""},
+    {"m_ivacomprasversión2", "wr_iva_credito_v2", ""},
+    {"m_ivacomprasversión3todalaempresadescontinuada", "wr_iva_credito_v3", ""},
+    {"m_librodeventas", "wr_iva_debito", ""},
+    {"m_ivapequeñocontribuyenteversión1porsucursal", "wr_iva_pequeno_contribuyente_suc_v1", ""},
+    {"m_ivapequeñocontribuyenteporsucursal", "wr_iva_pequeno_contribuyente_suc_v1", ""},
+    {"m_librodeformulariosv1", "wr_libro_de_formularios", ""},
+    {"m_estadodecuentadeunproveedormonedanacionalversionhasta180516", "wr_edc_cxx_v2_2columnas", "P"},
+    {"m_estadodecuentadeunclientemonedanacionalversionhasta180516", "wr_edc_cxx_v2_2columnas", "C"},
+    {"m_estadosdecuentatodoslosclientesmonedanacional", "wr_edc_cxx_todos", "C"},
+    {"m_estadosdecuentadetodoslosproveedoresmonedanacional", "wr_edc_cxx_todos", "P"},
+    {"m_pequeñocontribuyenteporsucursalv3", "wr_iva_pequeno_contribuyente_suc_v3", ""},
+    {"m_matrizdeoperacionescargosyabonosproveedorvrsperiodo", "wrc_provclie_vrs_meses_carabon", "P"},
+    {"m_matrizdeoperacionesclientevrsperiodo", "wrc_provclie_vrs_meses_carabon", "C"},
+    {"m_estadodecuentadeunproveedor", "wr_estado_de_cuenta_de_proveedor", ""},
+    {"m_saldosdecxp", "wr_saldos_a_proveedores", ""},
+    {"m_estadodecuentadeproveedoraunacolumna", "wr_estadodecuenta_cxx_v2_solo_doctos", "P"},
+    {"m_estadodecuentadeuncliente", "wr_estado_de_cuenta_de_cliente", ""},
+    {"m_saldosdecxc", "wr_saldos_a_clientes", ""},
+    {"m_estadodecuentadeclienteaunacolumna", "wr_estadodecuenta_cxx_v2_solo_doctos", "C"},
+};
+
 // The three created disabled: the two receivables items and the hidden cash flow.
 const QStringList k_creadas_inhabilitadas = {"m_cashflowdeusointerno",
                                              "m_estadodecuentadeclientematrizdeaplicaciónportipodedocumentodecxc",
@@ -123,12 +149,17 @@ const QStringList k_entradas = {"m_librodenotas",
 QStringList clases_de_prueba()
 {
     QStringList out;
-    for (const Reporte& r : k_reportes)
-        if (!out.contains(QString::fromLatin1(r.clase)))
-            out.append(QString::fromLatin1(r.clase));
+    const auto anotar = [&out](const auto& tabla) {
+        for (const Reporte& r : tabla)
+            if (!out.contains(QString::fromLatin1(r.clase)))
+                out.append(QString::fromLatin1(r.clase));
+    };
+    anotar(k_reportes);
+    anotar(k_descontinuados);
     out << "wr_iva_pequeno_contribuyente_v4" << "wr_iva_credito_v4_sucursal" << "wr_iva_debito_v2"
         << "wr_iva_debito_v2_sucursal" << "wr_iva_debito_v2_sucursal_por_dia" << "wr_iva_debito_resumen_diario"
-        << "wr_iva_debito_resumen_suc" << "wr_crosstab_cashflow_trimestre";
+        << "wr_iva_debito_resumen_suc" << "wr_crosstab_cashflow_trimestre" << "wr_iva_credito_v3_sucursal"
+        << "wr_iva_pequeno_contribuyente_v1" << "wr_iva_pequeno_contribuyente_v2" << "wr_iva_pequeno_contribuyente_v3";
     return out;
 }
 
@@ -209,7 +240,9 @@ protected:
 
 TEST_F(ReportesDeLibrosAMonitoreo, EachReportOpensItsSheetWithItsSideCode)
 {
-    for (const Reporte& r : k_reportes) {
+    std::vector<Reporte> todos(std::begin(k_reportes), std::end(k_reportes));
+    todos.insert(todos.end(), std::begin(k_descontinuados), std::end(k_descontinuados));
+    for (const Reporte& r : todos) {
         for (const char* antes : {"P", "C"}) {
             SCOPED_TRACE(std::string(r.opcion) + " after " + antes);
             rt::MenuItem* item = opcion(QString::fromUtf8(r.opcion));
@@ -228,9 +261,12 @@ TEST_F(ReportesDeLibrosAMonitoreo, EachReportOpensItsSheetWithItsSideCode)
     }
 }
 
-TEST_F(ReportesDeLibrosAMonitoreo, SixItemsGoByTheNumberOfBranches)
+TEST_F(ReportesDeLibrosAMonitoreo, TenItemsGoByTheNumberOfBranches)
 {
     const QString pequeno = QStringLiteral("wr_iva_pequeno_contribuyente_v4");
+    const QString pequeno_v1 = QStringLiteral("wr_iva_pequeno_contribuyente_v1");
+    const QString pequeno_v2 = QStringLiteral("wr_iva_pequeno_contribuyente_v2");
+    const QString pequeno_v3 = QStringLiteral("wr_iva_pequeno_contribuyente_v3");
     const QString alerta = QStringLiteral("Alerta: Esta empresa tiene más de una sucursal.  Debería usar el reporte segmentado "
                                           "por sucursal");
     const QString sin_sucursales =
@@ -264,6 +300,16 @@ TEST_F(ReportesDeLibrosAMonitoreo, SixItemsGoByTheNumberOfBranches)
         {"m_ivaventasconsolidado",
          {"", sin_sucursales, "", "", ""},
          {"wr_iva_debito_v2", "", "wr_iva_debito_v2", "wr_iva_debito_v2", "wr_iva_debito_v2"}},
+        // The discontinued ones: a warning from two branches on, a per-branch book from one on.
+        {"m_ivacomprasversión3sucursaldescontinuada",
+         {},
+         {"wr_iva_credito_v3", "wr_iva_credito_v3", "wr_iva_credito_v3_sucursal", "wr_iva_credito_v3_sucursal",
+          "wr_iva_credito_v3_sucursal"}},
+        {"m_ivapequeñocontribuyenteversión1", {"", "", "", alerta, ""}, {pequeno_v1, pequeno_v1, pequeno_v1, pequeno_v1, pequeno_v1}},
+        {"m_librodecomprasyventaspequeñocontribuyente",
+         {"", "", "", alerta, ""},
+         {pequeno_v2, pequeno_v2, pequeno_v2, pequeno_v2, pequeno_v2}},
+        {"m_pequeñocontribuyenteversión3", {"", "", "", alerta, ""}, {pequeno_v3, pequeno_v3, pequeno_v3, pequeno_v3, pequeno_v3}},
     };
     const rt::Value cuentas[5] = {rt::Value(), rt::Value(std::int16_t(0)), rt::Value(std::int16_t(1)),
                                   rt::Value(std::int16_t(2)), rt::Value(std::int16_t(-1))};

@@ -473,6 +473,38 @@ const char* const k_ayuda =
     "m_mejoraderendimiento «Mejora de rendimiento» tag=«SMPREFIJO=Archivo;SMVISIBLE=N»\n"
     "m_130419_1008 «-»\n"
     "m_reportesdescontinuados «Reportes descontinuados» tag=«Empresa=S;SMPREFIJO=Reportes»\n"
+    "  m_reportesdescontinuadosdeiva «Reportes descontinuados de IVA»\n"
+    "    m_librodecompras «IVA compras versión 1 (Descontinuada)» tag=«Empresa=S;SMPREFIJO=Reportes» ayuda=«IVA Compras»\n"
+    "    m_ivacomprasversión2 «IVA compras versión 2 (Descontinuada)» tag=«Empresa=S;SMPREFIJO=Reportes»\n"
+    "    m_ivacomprasversiónantigua3 «IVA compras versión 3 (Descontinuada)»\n"
+    "      m_ivacomprasversión3todalaempresadescontinuada «IVA compras versión 3. Toda la empresa (Descontinuada)» tag=«Empresa=S;SMPREFIJO=Reportes»\n"
+    "      m_ivacomprasversión3sucursaldescontinuada «IVA compras versión 3. Sucursal (Descontinuada)» tag=«Empresa=S;SMPREFIJO=Reportes»\n"
+    "    m_161228_1759 «-»\n"
+    "    m_librodeventas «IVA ventas versión 1 (Descontinuada)» tag=«Empresa=S;SMPREFIJO=Reportes» ayuda=«IVA Ventas» sin_boton\n"
+    "    m_20120812_1908 «-»\n"
+    "    m_ivapequeñocontribuyenteversión1 «IVA 'Pequeño Contribuyente' versión 1» tag=«Empresa=S;SMPREFIJO=Reportes»\n"
+    "    m_ivapequeñocontribuyenteversión1porsucursal «IVA 'Pequeño Contribuyente' versión 1 por sucursal» tag=«Empresa=S;SMPREFIJO=Reportes»\n"
+    "    m_librodecomprasyventaspequeñocontribuyente «IVA 'Pequeño Contribuyente' versión 2» tag=«Empresa=S;SMPREFIJO=Reportes»\n"
+    "    m_ivapequeñocontribuyenteporsucursal «IVA 'Pequeño Contribuyente' versión 2 por sucursal» tag=«Empresa=S;SMPREFIJO=Reportes» inhabilitada\n"
+    "  m_librodeformulariosv1 «Libro de formularios v1»\n"
+    "  m_estadodecuentadeunproveedormonedanacionalversionhasta180516 «Estado de cuenta de un proveedor. Moneda nacional. Versión 170201»\n"
+    "  m_estadodecuentadeunclientemonedanacionalversionhasta180516 «Estado de cuenta de un cliente. Moneda nacional. Versión 170201»\n"
+    "  m_estadosdecuentatodoslosclientesmonedanacional «Estados de cuenta todos los clientes. Moneda nacional» tag=«Empresa=S;SMPREFIJO=Reportes»\n"
+    "  m_estadosdecuentadetodoslosproveedoresmonedanacional «Estados de cuenta de todos los proveedores. Moneda nacional» tag=«Empresa=S;SMPREFIJO=Reportes»\n"
+    "  m_pequeñocontribuyenteversión3 «Pequeño Contribuyente v3»\n"
+    "  m_pequeñocontribuyenteporsucursalv3 «Pequeño Contribuyente por sucursal v3»\n"
+    "  m_matrizdeoperacionescargosyabonosproveedorvrsperiodo «Matriz de operaciones. Cargos y abonos. Proveedor vrs periodo»\n"
+    "  m_matrizdeoperacionesclientevrsperiodo «Matriz de operaciones. Cargos y abonos. Cliente vrs periodo»\n"
+    "  m_reportesdecxpversión1 «Reportes  de CxP versión 1»\n"
+    "    m_estadodecuentadeunproveedor «Estado de cuenta de un proveedor. Versión 1» tag=«Empresa=S;SMPREFIJO=Reportes»\n"
+    "    m_saldosdecxp «Saldos de CxP. Versión 1» tag=«Empresa=S;SMPREFIJO=Reportes»\n"
+    "    m_1707251126 «-»\n"
+    "    m_estadodecuentadeproveedoraunacolumna «Estado de cuenta de proveedor a una columna» tag=«Empresa=S;SMPREFIJO=Reportes»\n"
+    "  m_reportescxcversión1 «Reportes CxC versión 1»\n"
+    "    m_estadodecuentadeuncliente «Estado de cuenta de un cliente. Versión 1» tag=«Empresa=S;SMPREFIJO=Reportes»\n"
+    "    m_saldosdecxc «Saldos de CxC. Versión 1» tag=«Empresa=S;SMPREFIJO=Reportes»\n"
+    "    m_1701020923 «-»\n"
+    "    m_estadodecuentadeclienteaunacolumna «Estado de cuenta de cliente a una columna» tag=«Empresa=S;SMPREFIJO=Reportes»\n"
     "m_121227_1110 «-»\n"
     "m_verificarsihaynuevasversiones «Verificar si hay nuevas versiones» tag=«SMPREFIJO=Ayuda»\n"
     "m_1803010929 «-»\n"
@@ -537,13 +569,21 @@ TEST(TablasDelMenu, HelpIsTheLastMenuItemForItem)
     EXPECT_EQ(marco.items().last()->text(), QStringLiteral("Ay&uda"));
     comparar(contenido(marco, QStringLiteral("m_help")), k_ayuda);
 
-    // The company state reaches only two corrections and the discontinued reports; the rights
+    // The company state reaches only two corrections and the discontinued reports' company items; the rights
     // only the support submenu and the SQL console.
     rt::MenuItem* ayuda = marco.item(QStringLiteral("m_help"));
     EXPECT_EQ(marco.of_habilitar_por_empresa(&marco, false), 1);
     EXPECT_EQ(inhabilitadas(*ayuda),
               (QStringList{"m_tengounpindesoporte", "m_correccióndevaloresnullenlacantidaddedetallescontables",
-                           "m_correccióndelordendeperiodos", "m_eliminardocumentosdelaempresa", "m_reportesdescontinuados"}));
+                           "m_correccióndelordendeperiodos", "m_eliminardocumentosdelaempresa", "m_reportesdescontinuados",
+                           "m_librodecompras", "m_ivacomprasversión2", "m_ivacomprasversión3todalaempresadescontinuada",
+                           "m_ivacomprasversión3sucursaldescontinuada", "m_librodeventas", "m_ivapequeñocontribuyenteversión1",
+                           "m_ivapequeñocontribuyenteversión1porsucursal", "m_librodecomprasyventaspequeñocontribuyente",
+                           "m_ivapequeñocontribuyenteporsucursal", "m_estadosdecuentatodoslosclientesmonedanacional",
+                           "m_estadosdecuentadetodoslosproveedoresmonedanacional", "m_estadodecuentadeunproveedor",
+                           "m_saldosdecxp", "m_estadodecuentadeproveedoraunacolumna", "m_estadodecuentadeuncliente",
+                           "m_saldosdecxc", "m_estadodecuentadeclienteaunacolumna"}));
+    // The walk enables the per-branch book of version 2, created disabled, with the company.
     EXPECT_EQ(marco.of_habilitar_por_empresa(&marco, true), 1);
     EXPECT_EQ(inhabilitadas(*ayuda), (QStringList{"m_tengounpindesoporte", "m_eliminardocumentosdelaempresa"}));
     EXPECT_EQ(marco.of_habilitar_sql(false), 1);

@@ -200,7 +200,23 @@ inline const QStringList k_con_empresa = {"m_menúporselección",
                                           "m_exportaciondedatosparahojaselectrónicas",
                                           "m_correccióndevaloresnullenlacantidaddedetallescontables",
                                           "m_correccióndelordendeperiodos",
-                                          "m_reportesdescontinuados"};
+                                          "m_reportesdescontinuados",
+                                          "m_librodecompras",
+                                          "m_ivacomprasversión2",
+                                          "m_ivacomprasversión3todalaempresadescontinuada",
+                                          "m_ivacomprasversión3sucursaldescontinuada",
+                                          "m_librodeventas",
+                                          "m_ivapequeñocontribuyenteversión1",
+                                          "m_ivapequeñocontribuyenteversión1porsucursal",
+                                          "m_librodecomprasyventaspequeñocontribuyente",
+                                          "m_estadosdecuentatodoslosclientesmonedanacional",
+                                          "m_estadosdecuentadetodoslosproveedoresmonedanacional",
+                                          "m_estadodecuentadeunproveedor",
+                                          "m_saldosdecxp",
+                                          "m_estadodecuentadeproveedoraunacolumna",
+                                          "m_estadodecuentadeuncliente",
+                                          "m_saldosdecxc",
+                                          "m_estadodecuentadeclienteaunacolumna"};
 // The top-level menus from Operación to Ventana, in menu order.
 inline const QStringList k_menus_de_operacion = {"m_operación", "m_consultas", "m_cierres", "m_procesos",
                                                  "m_tableros",  "m_gráficas",  "m_exportar", "m_window"};
@@ -208,7 +224,7 @@ inline const QStringList k_menus_de_operacion = {"m_operación", "m_consultas", 
 inline const QStringList k_hasta_la_primera_empresa = {"m_cierreanual", "m_tablerodelcontador",
                                                       "m_listadodetodoslosdocumentosdeunperiodo", "m_cashflowdeusointerno",
                                                       "m_estadodecuentadeclientematrizdeaplicaciónportipodedocumentodecxc",
-                                                      "m_saldosdeclientesdetdoc"};
+                                                      "m_saldosdeclientesdetdoc", "m_ivapequeñocontribuyenteporsucursal"};
 
 // One line per item below `raiz`, in menu order, indented two blanks per level: the item's name,
 // its caption, and each setting that differs from an item's defaults.
