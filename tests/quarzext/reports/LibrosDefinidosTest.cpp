@@ -833,8 +833,11 @@ TEST_P(LibrosDefinidosTest, ThePurchasesAndSalesMatricesAddUpToTheVatBooksMonths
 
 // Payables and receivables at the end of the first quarter and of the year, on each side: the
 // parties' balances, the open charges by document and the ageing add up to the same, which is
-// what the side's documents left on its control accounts (types 0001 and 0002).
-TEST_P(LibrosDefinidosTest, ThePayablesAndReceivablesAreWhatTheSidesDocumentsLeftOnTheControlAccounts)
+// the balance of the side's control accounts (types 0001 and 0002). The books post to those
+// accounts only from the side's charges and credits (purchases, small taxpayers' invoices,
+// withholdings and cheques to suppliers; sales, exports and collections in either currency),
+// so the whole balance must be there; an entry of no side on them would show up here.
+TEST_P(LibrosDefinidosTest, ThePayablesAndReceivablesAreTheControlAccountsBalance)
 {
     for (const int mes : {3, 12}) {
         const QDate al = QDate(ano_, mes, 1).addMonths(1).addDays(-1);
@@ -856,13 +859,11 @@ TEST_P(LibrosDefinidosTest, ThePayablesAndReceivablesAreWhatTheSidesDocumentsLef
             EXPECT_EQ(suma("wr_saldos_de_proveedores", "saldo_quetzales"), partes);
             EXPECT_EQ(suma("wr_bas_cxx", "total"), partes);
             const rt::Value control = valor(
-                QStringLiteral("SELECT CAST(COALESCE(SUM(IIF(t.lado_cxx = 'P', dd.haber - dd.debe, dd.debe - dd.haber)), 0) "
-                               "AS NUMERIC(18,2)) FROM detalles_de_documentos dd JOIN documentos_contables d ON "
-                               "d.id_documento_contable = dd.idf_documento_contable JOIN tipos_de_documento t ON "
-                               "t.id_tipo_de_documento = d.idf_tipo_de_documento JOIN v_tipo_de_cuenta v ON "
-                               "v.id_cuenta_contable = dd.idf_cuenta_contable WHERE dd.idf_empresa = ? AND "
-                               "d.estado_del_documento = 'A' AND d.fecha <= ? AND t.lado_cxx = ? AND v.idf_tipo_de_cuenta = ?"),
-                {empresa_, al, lado, lado == u"P" ? QStringLiteral("0001") : QStringLiteral("0002")});
+                QStringLiteral("SELECT CAST(COALESCE(SUM(IIF(? = 'P', dd.haber - dd.debe, dd.debe - dd.haber)), 0) AS NUMERIC(18,2)) "
+                               "FROM detalles_de_documentos dd JOIN documentos_contables d ON d.id_documento_contable = "
+                               "dd.idf_documento_contable JOIN v_tipo_de_cuenta v ON v.id_cuenta_contable = dd.idf_cuenta_contable "
+                               "WHERE dd.idf_empresa = ? AND d.estado_del_documento = 'A' AND d.fecha <= ? AND v.idf_tipo_de_cuenta = ?"),
+                {lado, empresa_, al, lado == u"P" ? QStringLiteral("0001") : QStringLiteral("0002")});
             EXPECT_EQ(*control.to_decimal(), partes);
         }
     }
