@@ -9,6 +9,7 @@
 #include "app/globals.h"
 #include "db/Statement.h"
 #include "dw/DwRetriever.h"
+#include "lectura_medida.h"
 #include "libros_de_banco.h"
 #include "quarzext.h"
 #include "reports/n_definicion_de_reporte.h"
@@ -21,23 +22,10 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-bool falla(rt::Transaction& tr, const QString& que)
-{
-    std::fprintf(stderr, "%s: %s\n", qPrintable(que), qPrintable(tr.sql_err_text()));
-    return false;
-}
 
 // The charges and their receipts, written by the database itself: a charge every few minutes
 // of the year over 500 customers, due 30 days later; of every 20, 8 paid in full, 4 in part,
@@ -85,23 +73,6 @@ const char k_plana[] =
     "SELECT d.id_documento_contable, d.nit, d.fecha, d.fecha_de_vencimiento, d.valor, d.tasa_de_cambio "
     "FROM documentos_contables d JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
     "WHERE d.idf_empresa = ? AND d.fecha <= ? AND d.estado_del_documento = 'A' AND t.lado_cxx = 'C' AND t.efecto_cxx = 'A'";
-
-// Every row through a plain cursor: the seconds, and the rows in `filas`.
-double leer(rt::Transaction& tr, const QString& sql, const rt::Args& args, int* filas)
-{
-    QElapsedTimer t;
-    t.start();
-    rt::Statement st(tr, sql);
-    *filas = 0;
-    if (st.open(args) != 0)
-        return falla(tr, QStringLiteral("lectura")) ? 0 : -1;
-    QList<rt::Value> fila;
-    while (st.fetch(fila) == 0)
-        ++*filas;
-    const double s = t.nsecsElapsed() / 1e9;
-    tr.commit();
-    return s;
-}
 
 } // namespace
 
@@ -157,8 +128,8 @@ int main(int argc, char** argv)
     std::vector<double> plana, antiguedad;
     int filas_planas = 0, filas = 0;
     for (int r = 0; r < opciones.rondas; ++r) {
-        plana.push_back(leer(tr, QString::fromLatin1(k_plana), {empresa, al}, &filas_planas));
-        antiguedad.push_back(leer(tr, sql, posicionales, &filas));
+        plana.push_back(leer_medido(tr, QString::fromLatin1(k_plana), {empresa, al}, &filas_planas));
+        antiguedad.push_back(leer_medido(tr, sql, posicionales, &filas));
     }
     const double base = mediana(plana), a = mediana(antiguedad);
     std::printf("plain SELECT of the charges (%d rows): %.3f s; median of %d rounds\n", filas_planas, base, opciones.rondas);
