@@ -28,8 +28,8 @@
 namespace {
 
 // The charges and their receipts, written by the database itself: a charge every few minutes
-// of the year over 500 customers, due 30 days later; of every 20, 8 paid in full, 4 in part,
-// 1 beyond the charge, the rest open.
+// of the year over 499 customers (a prime, so that each has charges of every kind), due 30
+// days later; of every 20, 8 paid in full, 4 in part, 1 beyond the charge, the rest open.
 const char k_cargos[] = R"(
 EXECUTE BLOCK (empresa VARCHAR(40) = ?, ano INTEGER = ?, cargos INTEGER = ?, cargo_t VARCHAR(40) = ?, recibo_t VARCHAR(40) = ?)
 AS
@@ -49,8 +49,8 @@ BEGIN
     valor = 100 + MOD(i * 7919, 49000) + 0.25;
     INSERT INTO documentos_contables (id_documento_contable, idf_empresa, idf_periodo_mensual, secuencia_mes_fiscal,
         idf_tipo_de_documento, fecha, fecha_de_vencimiento, numero, nit, nombre, valor, descripcion)
-      VALUES (:id, :empresa, :periodo, 1000000 + :i, :cargo_t, :f, DATEADD(30 DAY TO :f), :i, 'N' || MOD(:i, 500),
-              'Cliente ' || MOD(:i, 500), :valor, 'Cargo de prueba');
+      VALUES (:id, :empresa, :periodo, 1000000 + :i, :cargo_t, :f, DATEADD(30 DAY TO :f), :i, 'N' || MOD(:i, 499),
+              'Cliente ' || MOD(:i, 499), :valor, 'Cargo de prueba');
     pago = DECODE(MOD(i, 20), 0, valor, 1, valor, 2, valor, 3, valor, 4, valor, 5, valor, 6, valor, 7, valor,
                   8, ROUND(valor / 3, 2), 9, ROUND(valor / 3, 2), 10, ROUND(valor / 2, 2), 11, ROUND(valor / 2, 2),
                   12, valor + 50, 0);
@@ -58,7 +58,7 @@ BEGIN
     BEGIN
       INSERT INTO documentos_contables (id_documento_contable, idf_empresa, idf_periodo_mensual, secuencia_mes_fiscal,
           idf_tipo_de_documento, fecha, numero, nit, nombre, valor, descripcion)
-        VALUES ('BR' || :i, :empresa, :periodo, 2000000 + :i, :recibo_t, :f, :i, 'N' || MOD(:i, 500), 'Cliente ' || MOD(:i, 500),
+        VALUES ('BR' || :i, :empresa, :periodo, 2000000 + :i, :recibo_t, :f, :i, 'N' || MOD(:i, 499), 'Cliente ' || MOD(:i, 499),
                 :pago, 'Recibo de prueba');
       INSERT INTO aplicaciones_de_documentos (id_aplicacion_de_documento, idf_empresa, idf_documento_contable,
           idf_documento_aplicado, valor, sobreaplicacion)
@@ -127,6 +127,8 @@ int main(int argc, char** argv)
     }
     std::vector<double> plana, antiguedad;
     int filas_planas = 0, filas = 0;
+    // Untimed: the first reading after the writing collects the charges' old versions.
+    leer_medido(tr, QString::fromLatin1(k_plana), {empresa, al}, &filas_planas);
     for (int r = 0; r < opciones.rondas; ++r) {
         plana.push_back(leer_medido(tr, QString::fromLatin1(k_plana), {empresa, al}, &filas_planas));
         antiguedad.push_back(leer_medido(tr, sql, posicionales, &filas));

@@ -832,9 +832,9 @@ TEST_P(LibrosDefinidosTest, ThePurchasesAndSalesMatricesAddUpToTheVatBooksMonths
 }
 
 // Payables and receivables at the end of the first quarter and of the year, on each side: the
-// parties' balances, the open charges by document and the ageing add up to the same, which is
-// the balance of the side's control accounts (types 0001 and 0002). The books post to those
-// accounts only from the side's charges and credits (purchases, small taxpayers' invoices,
+// parties' balances, the open charges by document and the ageing add up to the same, each
+// party's statement ends at its balance, and the total is the balance of the side's control
+// accounts (types 0001 and 0002). The books post to those accounts only from the side's charges and credits (purchases, small taxpayers' invoices,
 // withholdings and cheques to suppliers; sales, exports and collections in either currency),
 // so the whole balance must be there; an entry of no side on them would show up here.
 TEST_P(LibrosDefinidosTest, ThePayablesAndReceivablesAreTheControlAccountsBalance)
@@ -854,6 +854,28 @@ TEST_P(LibrosDefinidosTest, ThePayablesAndReceivablesAreTheControlAccountsBalanc
                     r->close();
                 return s;
             };
+            // Each party's statement from the year's first month ends at its balance.
+            rt::Application::instance().message().string_parm = lado;
+            wr_definido* r = abrir(QStringLiteral("wr_saldos_cxx_consolidado"), {{"fecha_final", al.toString(Qt::ISODate)}});
+            ASSERT_NE(r, nullptr);
+            QMap<QString, Decimal> por_parte;
+            for (int f = 1; f <= r->dw_1()->row_count(); ++f)
+                if (!dec(*r->dw_1(), f, "saldo_quetzales").is_zero())
+                    por_parte[r->dw_1()->get_item_string(f, u"nit")] += dec(*r->dw_1(), f, "saldo_quetzales");
+            r->close();
+            rt::Application::instance().message().string_parm = lado;
+            r = abrir(QStringLiteral("wr_edc_cxx_v2_2columnasv2"), periodos(1, mes));
+            ASSERT_NE(r, nullptr);
+            QMap<QString, Decimal> estados;
+            for (int f = 1; f <= r->dw_1()->row_count(); ++f)
+                estados[r->dw_1()->get_item_string(f, u"nit")] = Decimal::parse(evaluar(*r->dw_1(), QStringLiteral("saldo"), f)).value_or(Decimal(0));
+            r->close();
+            for (auto it = estados.begin(); it != estados.end();)
+                it = it->is_zero() ? estados.erase(it) : std::next(it);
+            EXPECT_EQ(estados.keys(), por_parte.keys());
+            for (auto it = por_parte.begin(); it != por_parte.end(); ++it)
+                EXPECT_EQ(estados.value(it.key()), it.value()) << it.key().toStdString();
+
             const Decimal partes = suma("wr_saldos_cxx_consolidado", "saldo_quetzales");
             EXPECT_FALSE(partes.is_zero());
             EXPECT_EQ(suma("wr_saldos_de_proveedores", "saldo_quetzales"), partes);
