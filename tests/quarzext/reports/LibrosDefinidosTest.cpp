@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QMap>
 #include <QSet>
 
@@ -889,6 +891,357 @@ TEST_P(LibrosDefinidosTest, ThePayablesAndReceivablesAreTheControlAccountsBalanc
             EXPECT_EQ(*control.to_decimal(), partes);
         }
     }
+}
+
+// Rows of the database, each as its values.
+QList<QList<rt::Value>> filas_de(rt::Transaction& tr, const QString& sql, const rt::Args& args)
+{
+    QList<QList<rt::Value>> out;
+    rt::Statement s(tr, sql);
+    EXPECT_EQ(s.open(args), 0) << tr.sql_err_text().toStdString();
+    QList<rt::Value> f;
+    while (s.fetch(f) == 0)
+        out << f;
+    return out;
+}
+
+// A document of a VAT book in quetzales at its rate, read from the documents themselves.
+const char k_documentos_del_libro[] =
+    "SELECT d.id_documento_contable, d.estado_del_documento, CAST(ROUND(d.valor * d.tasa_de_cambio, 2) AS NUMERIC(18,2)), "
+    "CAST(ROUND(d.iva * d.tasa_de_cambio, 2) AS NUMERIC(18,2)), d.nit, d.serie, d.numero, d.valor, d.iva, d.fecha "
+    "FROM documentos_contables d JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
+    "WHERE d.idf_empresa = ? AND d.idf_periodo_mensual = ? AND t.libro = ? ORDER BY d.id_documento_contable";
+
+// The month of the last year whose book has the most numbered documents of a party.
+int mes_mas_lleno(rt::Transaction& tr, const QString& empresa, int ano, const char* libro)
+{
+    rt::Value mes;
+    EXPECT_EQ(tr.select_into(QStringLiteral("SELECT FIRST 1 pm.correlativo FROM documentos_contables d JOIN tipos_de_documento t ON "
+                                            "t.id_tipo_de_documento = d.idf_tipo_de_documento JOIN periodos_mensuales pm ON "
+                                            "pm.id_periodo_mensual = d.idf_periodo_mensual JOIN periodos_anuales pa ON pa.id_periodo_anual = "
+                                            "pm.idf_periodo_anual WHERE d.idf_empresa = ? AND pa.ano = ? AND t.libro = ? AND "
+                                            "d.estado_del_documento = 'A' AND d.numero IS NOT NULL AND d.nit IS NOT NULL "
+                                            "GROUP BY pm.correlativo ORDER BY COUNT(*) DESC, pm.correlativo"),
+                             {empresa, std::int32_t(ano), QString::fromLatin1(libro)}, {mes}),
+              0);
+    return int(mes.int_or(1));
+}
+
+TEST_P(LibrosDefinidosTest, CreditNotesSubtractAndVoidedDocumentsShowNothingInTheVatBooks)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    for (const char* libro : {"C", "V"}) {
+        SCOPED_TRACE(libro);
+        QList<QList<rt::Value>> todos;
+        for (int m = 1; m <= 12; ++m)
+            todos << filas_de(tr, QString::fromLatin1(k_documentos_del_libro), {empresa_, periodo(m), QString::fromLatin1(libro)});
+        QList<QList<rt::Value>> docs;
+        for (const auto& d : todos)
+            if (d[1].to_string() == u"A")
+                docs << d;
+        ASSERT_GE(docs.size(), 3);
+        // The first document becomes a credit note of a type of its own, the second is voided.
+        const QString nota = docs[0][0].to_string(), anulado = docs[1][0].to_string();
+        const QString tipo = QStringLiteral("NCRE-%1").arg(QString::fromLatin1(libro));
+        ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO tipos_de_documento (id_tipo_de_documento, idf_empresa, nombre_corto, "
+                                            "nombre, libro, signo_iva, clase_sat) VALUES (?, ?, ?, 'Nota de crédito', ?, -1, 'NCRE')"),
+                             {tipo, empresa_, tipo, QString::fromLatin1(libro)}),
+                  0)
+            << tr.sql_err_text().toStdString();
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET idf_tipo_de_documento = ? WHERE id_documento_contable = ?"),
+                             {tipo, nota}),
+                  0)
+            << tr.sql_err_text().toStdString();
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET estado_del_documento = 'N' WHERE id_documento_contable = ?"),
+                             {anulado}),
+                  0);
+        ASSERT_EQ(tr.commit(), 0);
+        Decimal esperado;
+        for (const auto& d : todos)
+            if (d[0].to_string() != anulado && d[1].to_string() == u"A")
+                esperado += d[0].to_string() == nota ? -*d[2].to_decimal() : *d[2].to_decimal();
+
+        wr_definido* r = abrir(QString::fromLatin1(*libro == 'C' ? "wr_iva_credito_v4" : "wr_iva_debito_v2"), periodos(1, 12));
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        Decimal total;
+        int vistos = 0;
+        for (int f = 1; f <= dw.row_count(); ++f) {
+            const QString id = dw.get_item_string(f, u"id_documento_contable");
+            total += dec(dw, f, "total");
+            if (id == nota) {
+                ++vistos;
+                EXPECT_EQ(dec(dw, f, "total"), -*docs[0][2].to_decimal());
+                EXPECT_EQ(dec(dw, f, "iva"), -*docs[0][3].to_decimal());
+            } else if (id == anulado) {
+                ++vistos;
+                EXPECT_EQ(dw.get_item_string(f, u"nombre"), u"ANULADO");
+                for (const char* c : {"bienes", "servicios", "combustibles", "importaciones", "exentos", "iva", "total"})
+                    EXPECT_TRUE(dec(dw, f, c).is_zero()) << c;
+            }
+        }
+        r->close();
+        EXPECT_EQ(vistos, 2);
+        EXPECT_EQ(total, esperado);
+    }
+}
+
+TEST_P(LibrosDefinidosTest, TheSatComparisonsFindExactlyTheDocumentsThatDiffer)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    QTemporaryDir dir;
+    struct Lado {
+        const char* clase;
+        const char* libro;
+        const char* parte; // the headings of the party in the authority's file
+    };
+    for (const Lado& l : {Lado{"wr_compras_vrs_sat", "C", "NIT del emisor,Nombre completo del emisor"},
+                          Lado{"wr_ventas_vrs_sat", "V", "ID del receptor,Nombre completo del receptor"}}) {
+        SCOPED_TRACE(l.clase);
+        // A small company's month may hold few documents: the first ones of the last two years join the fullest month.
+        const int mes = mes_mas_lleno(tr, empresa_, ano_, l.libro);
+        const auto del_ano = filas_de(tr,
+                                      QStringLiteral("SELECT FIRST 6 x.id_documento_contable FROM documentos_contables x JOIN tipos_de_documento t "
+                                                     "ON t.id_tipo_de_documento = x.idf_tipo_de_documento JOIN v_periodos_ordenados p ON "
+                                                     "p.id_periodo_mensual = x.idf_periodo_mensual WHERE x.idf_empresa = ? AND t.libro = ? AND "
+                                                     "p.orden BETWEEN ? AND ? AND x.estado_del_documento = 'A' AND x.numero IS NOT NULL AND "
+                                                     "x.nit IS NOT NULL ORDER BY x.id_documento_contable"),
+                                      {empresa_, QString::fromLatin1(l.libro), std::int32_t((ano_ - 1) * 100 + 1), std::int32_t(ano_ * 100 + 12)});
+        for (int i = 0; i < del_ano.size(); ++i)
+            ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET idf_periodo_mensual = ?, secuencia_mes_fiscal = ? "
+                                                "WHERE id_documento_contable = ?"),
+                                 {periodo(mes), std::int32_t(900000 + i), del_ano[i][0]}),
+                      0)
+                << tr.sql_err_text().toStdString();
+        QList<QList<rt::Value>> docs;
+        for (const auto& d : filas_de(tr, QString::fromLatin1(k_documentos_del_libro), {empresa_, periodo(mes), QString::fromLatin1(l.libro)}))
+            if (d[1].to_string() == u"A" && !d[6].to_string().isEmpty() && !d[4].to_string().isEmpty())
+                docs << d;
+        ASSERT_GE(docs.size(), 5);
+        // The first is missing from the file, the second has another amount, the third is voided in
+        // the file only, the fourth in both; one more document is only in the file.
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET estado_del_documento = 'N' WHERE id_documento_contable = ?"),
+                             {docs[3][0]}),
+                  0);
+        ASSERT_EQ(tr.commit(), 0);
+        QByteArray csv = QStringLiteral("Fecha de emisión,Serie,Número del DTE,%1,Gran Total (Moneda Original),"
+                                        "IVA (monto de este impuesto),Marca de anulado\n")
+                             .arg(QString::fromLatin1(l.parte))
+                             .toUtf8();
+        QMap<QString, QString> esperado; // document -> group
+        for (int i = 0; i < docs.size(); ++i) {
+            const auto& d = docs[i];
+            const QString id = d[0].to_string();
+            esperado[id] = i == 0 ? "Solo en los libros" : i == 1 || i == 2 ? "Montos diferentes" : "En ambos";
+            if (i == 0)
+                continue;
+            Decimal monto = *d[7].to_decimal();
+            if (i == 1)
+                monto += Decimal(1);
+            // The authority writes NITs without the hyphen and series in any case.
+            csv += QStringList{d[9].to_date()->toString(QStringLiteral("dd/MM/yyyy")), d[5].to_string().toLower(),
+                               d[6].to_string(), d[4].to_string().remove(u'-'), QStringLiteral("\"Parte, S.A.\""),
+                               monto.to_string(), d[8].to_decimal()->to_string(), i == 2 || i == 3 ? "Sí" : "No"}
+                       .join(u',')
+                       .toUtf8()
+                   + '\n';
+        }
+        csv += "01/02/2000,ZZ,999999,1234567,Otra,100.00,10.71,No\n";
+        QFile f(dir.filePath(QStringLiteral("%1.csv").arg(QString::fromLatin1(l.clase))));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(csv);
+        f.close();
+
+        wr_definido* r = abrir(QString::fromLatin1(l.clase), {{"periodo_inicio", periodo(mes)}, {"archivo", f.fileName()}});
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        QMap<QString, QString> visto;
+        int solo_sat = 0;
+        for (int fila = 1; fila <= dw.row_count(); ++fila) {
+            const QString id = dw.get_item_string(fila, u"id_documento_contable");
+            const QString situacion = dw.get_item_string(fila, u"situacion");
+            if (id.isEmpty()) {
+                ++solo_sat;
+                EXPECT_EQ(situacion, u"Solo en la SAT");
+                EXPECT_EQ(dw.get_item_string(fila, u"numero"), u"999999");
+                EXPECT_EQ(dec(dw, fila, "diferencia"), Decimal(-100));
+                continue;
+            }
+            EXPECT_FALSE(visto.contains(id));
+            visto[id] = situacion;
+        }
+        r->close();
+        EXPECT_EQ(solo_sat, 1);
+        // Every document of the book's period is there once, the ones not in the file only in the books.
+        for (const auto& d : filas_de(tr, QString::fromLatin1(k_documentos_del_libro), {empresa_, periodo(mes), QString::fromLatin1(l.libro)}))
+            if (!esperado.contains(d[0].to_string()))
+                esperado[d[0].to_string()] = QStringLiteral("Solo en los libros");
+        EXPECT_EQ(visto, esperado);
+    }
+
+    // A damaged row is refused naming it; the form comes back and, cancelled, nothing opens.
+    QFile malo(dir.filePath(QStringLiteral("malo.csv")));
+    ASSERT_TRUE(malo.open(QIODevice::WriteOnly));
+    malo.write("Fecha de emisi\xc3\xb3n;Serie;N\xc3\xbamero del DTE;NIT del emisor;Nombre completo del emisor;"
+               "Gran Total (Moneda Original);IVA (monto de este impuesto);Marca de anulado\n"
+               "01/02/2025;A;1;1234567;X;112.00;12.00;No\n"
+               "02/02/2025;A;2;1234567;X;doce;12.00;No\n");
+    malo.close();
+    UsuarioDeParametros usuario;
+    usuario.aceptar({{"periodo_inicio", periodo(2)}, {"archivo", malo.fileName()}});
+    usuario.box(1);
+    usuario.cancelar();
+    auto* marco = dynamic_cast<w_zudevirare_frame*>(marco_.get());
+    const qsizetype antes = marco->sheets().size();
+    marco->of_abrir_ventana(QStringLiteral("wr_compras_vrs_sat"));
+    rt::Application::process_posted();
+    EXPECT_EQ(marco->sheets().size(), antes);
+    ASSERT_EQ(usuario.boxes().size(), 1);
+    EXPECT_EQ(usuario.boxes().first().text,
+              "Fila 3 del archivo «malo.csv»: «doce» en la columna «Gran Total (Moneda Original)» no es un número.");
+}
+
+TEST_P(LibrosDefinidosTest, TheSmallTaxpayersTaxIsEachPeriodsSalesByTheYearsRate)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    const int desde = 1, hasta = 12;
+    struct Caso {
+        const char* tasa; // null: the year names none
+        const char* usada;
+    };
+    for (const Caso& c : {Caso{nullptr, "5.00"}, Caso{"7.50", "7.50"}}) {
+        SCOPED_TRACE(c.usada);
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE periodos_anuales SET tasa_pequeno_contribuyente = ? WHERE idf_empresa = ? AND ano = ?"),
+                             {c.tasa ? rt::Value(*Decimal::parse(QString::fromLatin1(c.tasa))) : rt::Value(), empresa_,
+                              std::int32_t(ano_)}),
+                  0)
+            << tr.sql_err_text().toStdString();
+        ASSERT_EQ(tr.commit(), 0);
+        wr_definido* r = abrir(QStringLiteral("wr_iva_pequeno_contribuyente_v4"), periodos(desde, hasta));
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        QMap<QString, Decimal> ventas, impuesto;
+        for (int f = 1; f <= dw.row_count(); ++f) {
+            const QString orden = dw.get_item_string(f, u"orden");
+            if (dec(dw, f, "clase_de_fila") == Decimal(2)) {
+                EXPECT_FALSE(impuesto.contains(orden)) << "one tax row per period";
+                impuesto[orden] = dec(dw, f, "impuesto");
+                EXPECT_TRUE(dw.get_item_string(f, u"nombre").contains(QString::fromLatin1(c.usada) + " %"));
+            } else {
+                ventas[orden] += dec(dw, f, "total");
+            }
+        }
+        r->close();
+        const Decimal tasa = *Decimal::parse(QString::fromLatin1(c.usada));
+        Decimal del_ano;
+        for (int m = desde; m <= hasta; ++m) {
+            Decimal suma;
+            for (const auto& d : filas_de(tr, QString::fromLatin1(k_documentos_del_libro), {empresa_, periodo(m), QStringLiteral("V")}))
+                if (d[1].to_string() == u"A")
+                    suma += *d[2].to_decimal();
+            const QString orden = QString::number(ano_ * 100 + m);
+            EXPECT_EQ(ventas.value(orden), suma) << m;
+            EXPECT_EQ(impuesto.value(orden), (suma * tasa / Decimal(100)).round(2)) << m;
+            del_ano += suma;
+        }
+        EXPECT_FALSE(del_ano.is_zero());
+    }
+}
+
+TEST_P(LibrosDefinidosTest, WithholdingAndFuelListingsAreTheirDocumentsFigures)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    // Two sales invoices the customer withheld on (one in another currency when there is one) and
+    // a voided one; the purchase side's certificates never belong to these listings.
+    const auto ventas = filas_de(tr,
+                                 QStringLiteral("SELECT FIRST 3 d.id_documento_contable FROM documentos_contables d JOIN tipos_de_documento t "
+                                                "ON t.id_tipo_de_documento = d.idf_tipo_de_documento WHERE d.idf_empresa = ? AND "
+                                                "d.fecha BETWEEN ? AND ? AND t.libro = 'V' AND d.estado_del_documento = 'A' "
+                                                "ORDER BY d.tasa_de_cambio DESC, d.id_documento_contable"),
+                                 {empresa_, QDate(ano_, 1, 1), QDate(ano_, 12, 31)});
+    ASSERT_EQ(ventas.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET retencion_isr = ?, retencion_iva = ?, "
+                                            "constancia_retencion_isr = 'C-' || ?, estado_del_documento = ? WHERE id_documento_contable = ?"),
+                             {Decimal::from_scaled(1234 * (i + 1), 2), i == 1 ? Decimal(0) : Decimal::from_scaled(777, 2),
+                              QString::number(i), QString::fromLatin1(i == 2 ? "N" : "A"), ventas[i][0]}),
+                  0)
+            << tr.sql_err_text().toStdString();
+    ASSERT_EQ(tr.commit(), 0);
+    const QMap<QString, QString> rango = fechas(1, 12);
+    const auto suma = [&](const char* columna) {
+        return *valor(QStringLiteral("SELECT CAST(COALESCE(SUM(ROUND(d.%1 * d.tasa_de_cambio, 2)), 0) AS NUMERIC(18,2)) "
+                                     "FROM documentos_contables d JOIN tipos_de_documento t ON t.id_tipo_de_documento = "
+                                     "d.idf_tipo_de_documento WHERE d.idf_empresa = ? AND t.libro = 'V' AND d.estado_del_documento = 'A' "
+                                     "AND d.fecha BETWEEN ? AND ?")
+                          .arg(QString::fromLatin1(columna)),
+                      {empresa_, *rt::Value(rango["fecha_inicio"]).to_date(), *rt::Value(rango["fecha_final"]).to_date()})
+                    .to_decimal();
+    };
+    struct Listado {
+        const char* clase;
+        const char* columna;
+        int filas;
+    };
+    for (const Listado& l : {Listado{"wr_listado_facturas_por_isr", "retencion_isr", 3},
+                             Listado{"wr_listado_facturas_por_isr_con_nombre", "retencion_isr", 3},
+                             Listado{"wr_listado_facturas_reteniva_nombre", "retencion_iva", 2}}) {
+        SCOPED_TRACE(l.clase);
+        wr_definido* r = abrir(QString::fromLatin1(l.clase), rango);
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        Decimal retenido;
+        for (int f = 1; f <= dw.row_count(); ++f)
+            retenido += dec(dw, f, "retencion");
+        EXPECT_EQ(dw.row_count(), l.filas);
+        r->close();
+        EXPECT_EQ(retenido, suma(l.columna));
+        EXPECT_FALSE(retenido.is_zero());
+    }
+
+    // Each fuel invoice's IDP is its gallons of each kind by that kind's rate.
+    wr_definido* r = abrir(QStringLiteral("wr_listado_de_documentos_combustibles"), rango);
+    ASSERT_NE(r, nullptr);
+    rt::DataWindow& dw = *r->dw_1();
+    EXPECT_GT(dw.row_count(), 0);
+    Decimal idp;
+    for (int f = 1; f <= dw.row_count(); ++f)
+        idp += dec(dw, f, "idp");
+    r->close();
+    const rt::Value esperado = valor(
+        QStringLiteral("SELECT CAST(COALESCE(SUM(ROUND(d.galoness * d.idps, 2) + ROUND(d.galonesr * d.idpr, 2) + "
+                       "ROUND(d.galonesd * d.idpd, 2) + ROUND(d.galoneso * d.idpo, 2)), 0) AS NUMERIC(18,2)) "
+                       "FROM documentos_contables d WHERE d.idf_empresa = ? AND d.estado_del_documento = 'A' AND d.fecha BETWEEN ? AND ?"),
+        {empresa_, *rt::Value(rango["fecha_inicio"]).to_date(), *rt::Value(rango["fecha_final"]).to_date()});
+    EXPECT_EQ(idp, *esperado.to_decimal());
+    EXPECT_FALSE(idp.is_zero());
+}
+
+TEST_P(LibrosDefinidosTest, TheQuadraticReconciliationsYearIsTheSumOfItsMonths)
+{
+    const QString ano = valor(QStringLiteral("SELECT id_periodo_anual FROM periodos_anuales WHERE idf_empresa = ? AND ano = ?"),
+                              {empresa_, std::int32_t(ano_)})
+                            .to_string();
+    const auto por_cuenta = [&](const QString& clase, const QMap<QString, QString>& tecleado, QMap<QString, Cifras>& out) {
+        wr_definido* r = abrir(clase, tecleado);
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        for (int f = 1; f <= dw.row_count(); ++f) {
+            Cifras& c = out[dw.get_item_string(f, u"cuenta_cuadratica")];
+            c.debe += dec(dw, f, "ingresos");
+            c.haber += dec(dw, f, "egresos");
+            ++c.lineas;
+        }
+        r->close();
+    };
+    QMap<QString, Cifras> del_ano, de_los_meses;
+    por_cuenta(QStringLiteral("wr_ccuadratica_det_v230619"), {{"ano", ano}}, del_ano);
+    for (int m = 1; m <= 12; ++m)
+        por_cuenta(QStringLiteral("wr_ccuadratica_det_mes_v230619"), {{"periodo_inicio", periodo(m)}}, de_los_meses);
+    EXPECT_FALSE(del_ano.isEmpty());
+    EXPECT_EQ(del_ano, de_los_meses);
+    for (auto i = del_ano.cbegin(); i != del_ano.cend(); ++i)
+        EXPECT_EQ(i->lineas, de_los_meses.value(i.key()).lineas) << i.key().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Libros, LibrosDefinidosTest,
