@@ -1,4 +1,4 @@
--- A party's documents of the side in quetzales: a charge at its rate raises what is owed, a
+-- A party's documents of the side in quetzales; a charge at its rate raises what is owed, a
 -- credit lowers it by what it applied in a charge's own currency at that charge's rate (as the
 -- control account was credited; the exchange difference went elsewhere), and by the rest at
 -- its own rate; those before the first period come as one opening row per party.
