@@ -11,6 +11,7 @@
 #include "db/Statement.h"
 #include "dw/DwRetriever.h"
 #include "lectura_cruda.h"
+#include "lectura_medida.h"
 #include "libros_de_banco.h"
 #include "quarzext.h"
 #include "reports/n_definicion_de_reporte.h"
@@ -26,18 +27,6 @@
 #include <vector>
 
 namespace {
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-bool falla(rt::Transaction& tr, const QString& que)
-{
-    std::fprintf(stderr, "%s: %s\n", qPrintable(que), qPrintable(tr.sql_err_text()));
-    return false;
-}
 
 struct Consulta {
     QString sql;
@@ -62,23 +51,6 @@ std::optional<Consulta> balance(const QString& desde, const QString& hasta)
         return std::nullopt;
     }
     return c;
-}
-
-// Every row through a plain cursor: the seconds, and the rows in `filas`.
-double leer(rt::Transaction& tr, const Consulta& c, int* filas)
-{
-    QElapsedTimer t;
-    t.start();
-    rt::Statement st(tr, c.sql);
-    *filas = 0;
-    if (st.open(c.args) != 0)
-        return falla(tr, QStringLiteral("balance")) ? 0 : -1;
-    QList<rt::Value> fila;
-    while (st.fetch(fila) == 0)
-        ++*filas;
-    const double s = t.nsecsElapsed() / 1e9;
-    tr.commit();
-    return s;
 }
 
 } // namespace
@@ -136,8 +108,8 @@ int main(int argc, char** argv)
         lectura_cruda(tr);
         cruda.push_back(c.nsecsElapsed() / 1e9);
         tr.commit();
-        t_mes.push_back(leer(tr, *mes, &filas_mes));
-        t_ano.push_back(leer(tr, *ano, &filas_ano));
+        t_mes.push_back(leer_medido(tr, mes->sql, mes->args, &filas_mes));
+        t_ano.push_back(leer_medido(tr, ano->sql, ano->args, &filas_ano));
     }
     const double base = mediana(cruda), m = mediana(t_mes), a = mediana(t_ano);
     std::printf("raw fetch of every line %.3f s; median of %d rounds\n", base, opciones.rondas);

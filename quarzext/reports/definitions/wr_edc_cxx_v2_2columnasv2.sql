@@ -1,5 +1,7 @@
--- A party's documents of the side, in quetzales at each one's rate; a charge raises what is
--- owed, a credit lowers it; those before the first period come as one opening row per party.
+-- A party's documents of the side in quetzales; a charge at its rate raises what is owed, a
+-- credit lowers it by what it applied in a charge's own currency at that charge's rate (as the
+-- control account was credited; the exchange difference went elsewhere), and by the rest at
+-- its own rate; those before the first period come as one opening row per party.
 -- Narrow rows are sorted, then each document is read by its key.
 SELECT s.nit, COALESCE(d.nombre, '') AS nombre, s.clase_de_fila, s.fecha,
        IIF(s.clase_de_fila = 0, 'Saldo anterior',
@@ -7,29 +9,32 @@ SELECT s.nit, COALESCE(d.nombre, '') AS nombre, s.clase_de_fila, s.fecha,
        IIF(s.clase_de_fila = 0, '', d.descripcion) AS descripcion, s.cargo, s.abono, s.cargo - s.abono AS monto,
        IIF(s.clase_de_fila = 0, NULL, s.id_documento_contable) AS id_documento_contable
 FROM (SELECT * FROM (
-        SELECT COALESCE(d.nit, 'C/F') AS nit, 0 AS clase_de_fila, CAST(NULL AS DATE) AS fecha,
-               CAST(SUM(IIF(t.efecto_cxx = 'A', ROUND(d.valor * COALESCE(d.tasa_de_cambio, 1), 2), 0)) AS NUMERIC(18,2)) AS cargo,
-               CAST(SUM(IIF(t.efecto_cxx = 'B', ROUND(d.valor * COALESCE(d.tasa_de_cambio, 1), 2), 0)) AS NUMERIC(18,2)) AS abono,
-               MAX(d.id_documento_contable) AS id_documento_contable
-        FROM documentos_contables d
-        JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
-        JOIN v_periodos_ordenados o ON o.id_periodo_mensual = d.idf_periodo_mensual
-        WHERE d.idf_empresa = :empresa AND d.estado_del_documento = 'A' AND t.lado_cxx = CAST(:lado AS CHAR(1))
-          AND (COALESCE(CAST(:nit AS VARCHAR(20)), '') = '' OR d.nit = :nit)
-          AND o.orden < (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
-        GROUP BY 1
-        UNION ALL
-        SELECT COALESCE(d.nit, 'C/F'), 1, d.fecha,
-               IIF(t.efecto_cxx = 'A', CAST(ROUND(d.valor * COALESCE(d.tasa_de_cambio, 1), 2) AS NUMERIC(18,2)), 0),
-               IIF(t.efecto_cxx = 'B', CAST(ROUND(d.valor * COALESCE(d.tasa_de_cambio, 1), 2) AS NUMERIC(18,2)), 0),
-               d.id_documento_contable
-        FROM documentos_contables d
-        JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
-        JOIN v_periodos_ordenados o ON o.id_periodo_mensual = d.idf_periodo_mensual
-        WHERE d.idf_empresa = :empresa AND d.estado_del_documento = 'A' AND t.lado_cxx = CAST(:lado AS CHAR(1))
-          AND (COALESCE(CAST(:nit AS VARCHAR(20)), '') = '' OR d.nit = :nit)
-          AND o.orden BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
-                          AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
+        SELECT p.nit, p.clase_de_fila, IIF(p.clase_de_fila = 0, CAST(NULL AS DATE), MAX(p.fecha)) AS fecha,
+               CAST(SUM(p.cargo) AS NUMERIC(18,2)) AS cargo, CAST(SUM(p.abono) AS NUMERIC(18,2)) AS abono,
+               MAX(p.id_documento_contable) AS id_documento_contable
+        FROM (SELECT COALESCE(d.nit, 'C/F') AS nit,
+                     IIF(o.orden < (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio), 0, 1)
+                         AS clase_de_fila,
+                     d.fecha,
+                     IIF(t.efecto_cxx = 'A', ROUND(d.valor * COALESCE(d.tasa_de_cambio, 1), 2), 0) AS cargo,
+                     IIF(t.efecto_cxx = 'B',
+                         ROUND((d.valor - COALESCE((SELECT SUM(a.valor) FROM aplicaciones_de_documentos a
+                                                    WHERE a.idf_documento_contable = d.id_documento_contable), 0))
+                               * COALESCE(d.tasa_de_cambio, 1), 2)
+                         + COALESCE((SELECT SUM(IIF(a.valor_base = a.valor, ROUND(a.valor_base * COALESCE(g.tasa_de_cambio, 1), 2),
+                                                    ROUND(a.valor * COALESCE(d.tasa_de_cambio, 1), 2)))
+                                     FROM aplicaciones_de_documentos a
+                                     JOIN documentos_contables g ON g.id_documento_contable = a.idf_documento_aplicado
+                                     WHERE a.idf_documento_contable = d.id_documento_contable), 0), 0) AS abono,
+                     d.id_documento_contable
+              FROM documentos_contables d
+              JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
+              JOIN v_periodos_ordenados o ON o.id_periodo_mensual = d.idf_periodo_mensual
+              WHERE d.idf_empresa = :empresa AND d.estado_del_documento = 'A' AND t.lado_cxx = CAST(:lado AS CHAR(1))
+                AND (COALESCE(CAST(:nit AS VARCHAR(20)), '') = '' OR d.nit = :nit)
+                AND o.orden <= (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)) p
+        -- the documents before the first period as one opening row per party, the others each on its own
+        GROUP BY p.nit, p.clase_de_fila, IIF(p.clase_de_fila = 0, '', p.id_documento_contable)
         ROWS 2000000000) x
       ORDER BY nit, clase_de_fila, fecha, id_documento_contable) s
 LEFT JOIN documentos_contables d ON d.id_documento_contable = s.id_documento_contable

@@ -790,6 +790,109 @@ TEST_P(LibrosDefinidosTest, TheVatBooksMoveTheVatAccountsAndTheQuadraticReconcil
     EXPECT_EQ(neto, *bancos.to_decimal());
 }
 
+// The matrices of purchases and of sales: each row's total is its months', and each month's
+// column adds up to that month's total in the VAT book (dollar invoices in quetzales, credit
+// notes taking away).
+TEST_P(LibrosDefinidosTest, ThePurchasesAndSalesMatricesAddUpToTheVatBooksMonths)
+{
+    const int desde = 1, hasta = 12;
+    for (const auto& [matriz, libro] : {std::pair{"wrc_compras_x_proveedor_mes", "wr_iva_credito_v4"},
+                                        std::pair{"wrc_ventas_x_cliente_mes", "wr_iva_debito_v2"}}) {
+        SCOPED_TRACE(matriz);
+        QMap<QString, Decimal> por_mes; // by the period's order, yyyymm
+        wr_definido* r = abrir(QString::fromLatin1(libro), periodos(desde, hasta));
+        ASSERT_NE(r, nullptr);
+        // A voided document's row has no amount, and a month of voided ones only has no column.
+        for (int f = 1; f <= r->dw_1()->row_count(); ++f)
+            if (!dec(*r->dw_1(), f, "total").is_zero())
+                por_mes[r->dw_1()->get_item_string(f, u"orden")] += dec(*r->dw_1(), f, "total");
+        r->close();
+        ASSERT_FALSE(por_mes.isEmpty());
+
+        r = abrir(QString::fromLatin1(matriz), periodos(desde, hasta));
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        ASSERT_GT(dw.row_count(), 0);
+        QList<Decimal> columnas(por_mes.size());
+        Decimal total;
+        for (int f = 1; f <= dw.row_count(); ++f) {
+            Decimal fila;
+            for (int k = 1; k <= columnas.size(); ++k) {
+                const Decimal v = dw.get_item_decimal(f, QStringLiteral("c_%1").arg(k)).value_or(Decimal(0));
+                fila += v;
+                columnas[k - 1] += v;
+            }
+            EXPECT_EQ(fila, dec(dw, f, "total")) << dw.get_item_string(f, u"nit").toStdString();
+            total += fila;
+        }
+        ASSERT_EQ(columnas.size(), por_mes.size());
+        for (qsizetype k = 0; k < columnas.size(); ++k)
+            EXPECT_EQ(columnas[k], std::next(por_mes.begin(), k).value()) << std::next(por_mes.begin(), k).key().toStdString();
+        EXPECT_EQ(evaluar(dw, QStringLiteral("total_total"), 1), total.to_string());
+        r->close();
+    }
+}
+
+// Payables and receivables at the end of the first quarter and of the year, on each side: the
+// parties' balances, the open charges by document and the ageing add up to the same, each
+// party's statement ends at its balance, and the total is the balance of the side's control
+// accounts (types 0001 and 0002). The books post to those accounts only from the side's charges and credits (purchases, small taxpayers' invoices,
+// withholdings and cheques to suppliers; sales, exports and collections in either currency),
+// so the whole balance must be there; an entry of no side on them would show up here.
+TEST_P(LibrosDefinidosTest, ThePayablesAndReceivablesAreTheControlAccountsBalance)
+{
+    for (const int mes : {3, 12}) {
+        const QDate al = QDate(ano_, mes, 1).addMonths(1).addDays(-1);
+        for (const QString& lado : {QStringLiteral("P"), QStringLiteral("C")}) {
+            SCOPED_TRACE(lado.toStdString() + " " + al.toString(Qt::ISODate).toStdString());
+            const auto suma = [&](const char* clase, const char* columna) {
+                rt::Application::instance().message().string_parm = lado;
+                wr_definido* r = abrir(QString::fromLatin1(clase), {{"fecha_final", al.toString(Qt::ISODate)}});
+                EXPECT_NE(r, nullptr) << clase;
+                Decimal s;
+                for (int f = 1; r && f <= r->dw_1()->row_count(); ++f)
+                    s += dec(*r->dw_1(), f, columna);
+                if (r)
+                    r->close();
+                return s;
+            };
+            // Each party's statement from the year's first month ends at its balance.
+            rt::Application::instance().message().string_parm = lado;
+            wr_definido* r = abrir(QStringLiteral("wr_saldos_cxx_consolidado"), {{"fecha_final", al.toString(Qt::ISODate)}});
+            ASSERT_NE(r, nullptr);
+            QMap<QString, Decimal> por_parte;
+            for (int f = 1; f <= r->dw_1()->row_count(); ++f)
+                if (!dec(*r->dw_1(), f, "saldo_quetzales").is_zero())
+                    por_parte[r->dw_1()->get_item_string(f, u"nit")] += dec(*r->dw_1(), f, "saldo_quetzales");
+            r->close();
+            rt::Application::instance().message().string_parm = lado;
+            r = abrir(QStringLiteral("wr_edc_cxx_v2_2columnasv2"), periodos(1, mes));
+            ASSERT_NE(r, nullptr);
+            QMap<QString, Decimal> estados;
+            for (int f = 1; f <= r->dw_1()->row_count(); ++f)
+                estados[r->dw_1()->get_item_string(f, u"nit")] = Decimal::parse(evaluar(*r->dw_1(), QStringLiteral("saldo"), f)).value_or(Decimal(0));
+            r->close();
+            for (auto it = estados.begin(); it != estados.end();)
+                it = it->is_zero() ? estados.erase(it) : std::next(it);
+            EXPECT_EQ(estados.keys(), por_parte.keys());
+            for (auto it = por_parte.begin(); it != por_parte.end(); ++it)
+                EXPECT_EQ(estados.value(it.key()), it.value()) << it.key().toStdString();
+
+            const Decimal partes = suma("wr_saldos_cxx_consolidado", "saldo_quetzales");
+            EXPECT_FALSE(partes.is_zero());
+            EXPECT_EQ(suma("wr_saldos_de_proveedores", "saldo_quetzales"), partes);
+            EXPECT_EQ(suma("wr_bas_cxx", "total"), partes);
+            const rt::Value control = valor(
+                QStringLiteral("SELECT CAST(COALESCE(SUM(IIF(? = 'P', dd.haber - dd.debe, dd.debe - dd.haber)), 0) AS NUMERIC(18,2)) "
+                               "FROM detalles_de_documentos dd JOIN documentos_contables d ON d.id_documento_contable = "
+                               "dd.idf_documento_contable JOIN v_tipo_de_cuenta v ON v.id_cuenta_contable = dd.idf_cuenta_contable "
+                               "WHERE dd.idf_empresa = ? AND d.estado_del_documento = 'A' AND d.fecha <= ? AND v.idf_tipo_de_cuenta = ?"),
+                {lado, empresa_, al, lado == u"P" ? QStringLiteral("0001") : QStringLiteral("0002")});
+            EXPECT_EQ(*control.to_decimal(), partes);
+        }
+    }
+}
+
 // Rows of the database, each as its values.
 QList<QList<rt::Value>> filas_de(rt::Transaction& tr, const QString& sql, const rt::Args& args)
 {

@@ -1,0 +1,142 @@
+// The ageing of receivables over many charges: a generated year of books with --cargos
+// customers' charges added (200,000 unless told), most of them applied by a receipt of their
+// own (in full, in part or beyond the charge), the ageing report's statement at the year's end
+// read through a plain cursor, against a plain SELECT of the same charges in the same run.
+// Goal: the ageing at most 2 times the plain SELECT.
+//
+//   bench_antiguedad_de_saldos [--cargos N] [--lineas N] [--rondas N] [--base archivo.fdb]
+#include "OpcionesDeLibros.h"
+#include "app/globals.h"
+#include "db/Statement.h"
+#include "dw/DwRetriever.h"
+#include "lectura_medida.h"
+#include "libros_de_banco.h"
+#include "quarzext.h"
+#include "reports/n_definicion_de_reporte.h"
+#include "reports/n_generador_de_reporte.h"
+#include "reports/wr_definido.h"
+#include "schema/qz_estadisticas_de_indices.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// The charges and their receipts, written by the database itself: a charge every few minutes
+// of the year over 499 customers (a prime, so that each has charges of every kind), due 30
+// days later; of every 20, 8 paid in full, 4 in part, 1 beyond the charge, the rest open.
+const char k_cargos[] = R"(
+EXECUTE BLOCK (empresa VARCHAR(40) = ?, ano INTEGER = ?, cargos INTEGER = ?, cargo_t VARCHAR(40) = ?, recibo_t VARCHAR(40) = ?)
+AS
+DECLARE i INTEGER = 0;
+DECLARE f DATE;
+DECLARE periodo VARCHAR(40);
+DECLARE id VARCHAR(40);
+DECLARE valor NUMERIC(18,2);
+DECLARE pago NUMERIC(18,2);
+BEGIN
+  WHILE (i < cargos) DO
+  BEGIN
+    f = DATEADD(MOD(i, 360) DAY TO CAST(ano || '-01-01' AS DATE));
+    SELECT id_periodo_mensual FROM v_periodos_ordenados WHERE idf_empresa = :empresa AND orden = :ano * 100 + EXTRACT(MONTH FROM :f)
+      INTO periodo;
+    id = 'BC' || i;
+    valor = 100 + MOD(i * 7919, 49000) + 0.25;
+    INSERT INTO documentos_contables (id_documento_contable, idf_empresa, idf_periodo_mensual, secuencia_mes_fiscal,
+        idf_tipo_de_documento, fecha, fecha_de_vencimiento, numero, nit, nombre, valor, descripcion)
+      VALUES (:id, :empresa, :periodo, 1000000 + :i, :cargo_t, :f, DATEADD(30 DAY TO :f), :i, 'N' || MOD(:i, 499),
+              'Cliente ' || MOD(:i, 499), :valor, 'Cargo de prueba');
+    pago = DECODE(MOD(i, 20), 0, valor, 1, valor, 2, valor, 3, valor, 4, valor, 5, valor, 6, valor, 7, valor,
+                  8, ROUND(valor / 3, 2), 9, ROUND(valor / 3, 2), 10, ROUND(valor / 2, 2), 11, ROUND(valor / 2, 2),
+                  12, valor + 50, 0);
+    IF (pago > 0) THEN
+    BEGIN
+      INSERT INTO documentos_contables (id_documento_contable, idf_empresa, idf_periodo_mensual, secuencia_mes_fiscal,
+          idf_tipo_de_documento, fecha, numero, nit, nombre, valor, descripcion)
+        VALUES ('BR' || :i, :empresa, :periodo, 2000000 + :i, :recibo_t, :f, :i, 'N' || MOD(:i, 499), 'Cliente ' || MOD(:i, 499),
+                :pago, 'Recibo de prueba');
+      INSERT INTO aplicaciones_de_documentos (id_aplicacion_de_documento, idf_empresa, idf_documento_contable,
+          idf_documento_aplicado, valor, sobreaplicacion)
+        VALUES ('BA' || :i, :empresa, 'BR' || :i, :id, :pago, IIF(:pago > :valor, 'S', 'N'));
+    END
+    i = i + 1;
+  END
+END)";
+
+// The plain reading the ageing is measured against: the same charges, unsorted, unapplied.
+const char k_plana[] =
+    "SELECT d.id_documento_contable, d.nit, d.fecha, d.fecha_de_vencimiento, d.valor, d.tasa_de_cambio "
+    "FROM documentos_contables d JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
+    "WHERE d.idf_empresa = ? AND d.fecha <= ? AND d.estado_del_documento = 'A' AND t.lado_cxx = 'C' AND t.efecto_cxx = 'A'";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const QStringList argumentos = app.arguments();
+    OpcionesDeLibros opciones = OpcionesDeLibros::leer(argumentos, 5);
+    opciones.anos = 1;
+    if (!argumentos.contains(QStringLiteral("--lineas")))
+        opciones.lineas = 20000;
+    const qsizetype k = argumentos.indexOf(QStringLiteral("--cargos"));
+    const int cargos = k > 0 && k + 1 < argumentos.size() ? argumentos[k + 1].toInt() : 200000;
+    QTemporaryDir dir;
+    rt::Transaction tr;
+    QString error;
+    const bool nueva = opciones.base.isEmpty() || !QFileInfo::exists(opciones.base);
+    if (!abrir_o_generar_libros(tr, dir, opciones, QStringLiteral("antiguedad.fdb")))
+        return 1;
+    if (!qz::aplicar_migraciones(tr, -1, &error) || tr.commit() != 0) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    QString empresa, cargo, recibo;
+    std::int64_t ano = 0;
+    tr.select_into(QStringLiteral("SELECT FIRST 1 idf_empresa, ano FROM periodos_anuales ORDER BY ano DESC"), {}, {empresa, ano});
+    tr.select_into(QStringLiteral("SELECT MIN(IIF(efecto_cxx = 'A', id_tipo_de_documento, NULL)), "
+                                  "MIN(IIF(efecto_cxx = 'B', id_tipo_de_documento, NULL)) FROM tipos_de_documento "
+                                  "WHERE idf_empresa = ? AND lado_cxx = 'C'"),
+                   {empresa}, {cargo, recibo});
+    qz::gs_empresa = empresa;
+    QElapsedTimer t;
+    t.start();
+    if (nueva
+        && (tr.execute(QString::fromLatin1(k_cargos), {empresa, std::int32_t(ano), cargos, cargo, recibo}) != 0
+            || !qz_estadisticas_de_indices(tr) || tr.commit() != 0))
+        return falla(tr, QStringLiteral("cargos")) ? 0 : 1;
+    std::printf("%d charges and their receipts written in %.1f s\n", cargos, t.nsecsElapsed() / 1e9);
+
+    const QDate al(int(ano), 12, 31);
+    auto d = n_definicion_de_reporte::cargar(QStringLiteral("wr_bas_cxx"), &error);
+    const rt::Args args =
+        d ? wr_definido::argumentos(*d, {{QStringLiteral("fecha_final"), al}}, QStringLiteral("C")) : rt::Args{};
+    auto def = d ? n_generador_de_reporte::generar(*d, {}, {}, &error) : nullptr;
+    QString sql;
+    rt::Args posicionales;
+    if (!def || !rt::DwRetriever::bind_arguments(*def, args, &sql, &posicionales, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    std::vector<double> plana, antiguedad;
+    int filas_planas = 0, filas = 0;
+    // Untimed: the first reading after the writing collects the charges' old versions.
+    leer_medido(tr, QString::fromLatin1(k_plana), {empresa, al}, &filas_planas);
+    for (int r = 0; r < opciones.rondas; ++r) {
+        plana.push_back(leer_medido(tr, QString::fromLatin1(k_plana), {empresa, al}, &filas_planas));
+        antiguedad.push_back(leer_medido(tr, sql, posicionales, &filas));
+    }
+    const double base = mediana(plana), a = mediana(antiguedad);
+    std::printf("plain SELECT of the charges (%d rows): %.3f s; median of %d rounds\n", filas_planas, base, opciones.rondas);
+    std::printf("ageing at %s (%d customers): %.3f s, %.2f x plain (goal <= 2 x: %s)\n", qPrintable(al.toString(Qt::ISODate)),
+                filas, a, a / base, a / base <= 2 ? "met" : "missed");
+    tr.disconnect();
+    return 0;
+}
