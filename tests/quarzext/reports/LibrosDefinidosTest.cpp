@@ -1433,6 +1433,68 @@ TEST_P(LibrosDefinidosTest, TheCashFlowByQuarterIsWhatTheBanksMoved)
     r->close();
 }
 
+// The administrator's statistics count what a plain count of the documents gives: per company
+// and year across companies, and per period of the open company, voided ones apart.
+TEST_P(LibrosDefinidosTest, TheMonitoringStatisticsArePlainCountsOfTheDocuments)
+{
+    {
+        wr_definido* r = abrir(QStringLiteral("wr_estadisticas_todas_las_empresa"), {});
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        EXPECT_EQ(dw.row_count(),
+                  valor(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT d.idf_empresa, pa.ano FROM documentos_contables d "
+                                       "JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual "
+                                       "JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual)"),
+                        {})
+                      .int_or(-1));
+        for (int f = 1; f <= dw.row_count(); ++f) {
+            const rt::Args clave{dw.get_item(f, u"id_empresa"), dw.get_item(f, u"ano")};
+            const QString contar = QStringLiteral("SELECT COUNT(*) FROM documentos_contables d JOIN periodos_mensuales pm ON "
+                                                  "pm.id_periodo_mensual = d.idf_periodo_mensual JOIN periodos_anuales pa ON "
+                                                  "pa.id_periodo_anual = pm.idf_periodo_anual WHERE d.idf_empresa = ? AND pa.ano = ?");
+            SCOPED_TRACE(dw.get_item_string(f, u"empresa").toStdString() + " " + dw.get_item_string(f, u"ano").toStdString());
+            EXPECT_EQ(dw.get_item(f, u"documentos").int_or(-1), valor(contar, clave).int_or(-2));
+            EXPECT_EQ(dw.get_item(f, u"anulados").int_or(-1),
+                      valor(contar + QStringLiteral(" AND d.estado_del_documento = 'N'"), clave).int_or(-2));
+        }
+        r->close();
+    }
+    wr_definido* r = abrir(QStringLiteral("wr_estadisticas_empresa"), {});
+    ASSERT_NE(r, nullptr);
+    rt::DataWindow& dw = *r->dw_1();
+    EXPECT_EQ(dw.row_count(), valor(QStringLiteral("SELECT COUNT(*) FROM v_periodos_ordenados WHERE idf_empresa = ?"), {empresa_}).int_or(-1));
+    std::int64_t documentos = 0;
+    for (int f = 1; f <= dw.row_count(); ++f) {
+        const rt::Args clave{empresa_, dw.get_item(f, u"orden")};
+        const QString contar = QStringLiteral("SELECT COUNT(*) FROM documentos_contables d JOIN v_periodos_ordenados p ON "
+                                              "p.id_periodo_mensual = d.idf_periodo_mensual WHERE p.idf_empresa = ? AND p.orden = ?");
+        SCOPED_TRACE(dw.get_item_string(f, u"periodo").toStdString());
+        EXPECT_EQ(dw.get_item(f, u"documentos").int_or(-1), valor(contar, clave).int_or(-2));
+        EXPECT_EQ(dw.get_item(f, u"anulados").int_or(-1), valor(contar + QStringLiteral(" AND d.estado_del_documento = 'N'"), clave).int_or(-2));
+        documentos += dw.get_item(f, u"documentos").int_or(0);
+    }
+    EXPECT_GT(documentos, 0);
+    EXPECT_EQ(documentos, valor(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE idf_empresa = ?"), {empresa_}).int_or(-1));
+    r->close();
+
+    // Everyone's documents and applications of the year, by their dates, across companies.
+    const QMap<QString, QString> ano = fechas(1, 12);
+    wr_definido* u = abrir(QStringLiteral("wr_empresas_usua_aplics_vrs_fechas"), ano);
+    ASSERT_NE(u, nullptr);
+    std::int64_t docs = 0, aplicaciones = 0;
+    for (int f = 1; f <= u->dw_1()->row_count(); ++f) {
+        docs += u->dw_1()->get_item(f, u"documentos").int_or(0);
+        aplicaciones += u->dw_1()->get_item(f, u"aplicaciones").int_or(0);
+    }
+    const rt::Args rango{QDate::fromString(ano.value(QStringLiteral("fecha_inicio")), Qt::ISODate),
+                         QDate::fromString(ano.value(QStringLiteral("fecha_final")), Qt::ISODate)};
+    EXPECT_GT(docs, 0);
+    EXPECT_EQ(docs, valor(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE fecha BETWEEN ? AND ?"), rango).int_or(-1));
+    EXPECT_EQ(aplicaciones,
+              valor(QStringLiteral("SELECT COUNT(*) FROM aplicaciones_de_documentos WHERE fecha BETWEEN ? AND ?"), rango).int_or(-1));
+    u->close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Libros, LibrosDefinidosTest,
                          ::testing::Values(Libros{"demo", false}, Libros{"generados", true}),
                          [](const ::testing::TestParamInfo<Libros>& i) { return std::string(i.param.nombre); });
