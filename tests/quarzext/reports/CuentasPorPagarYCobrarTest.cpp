@@ -93,18 +93,10 @@ protected:
             }
         ASSERT_FALSE(parcial_.isEmpty() || sobreaplicado_.isEmpty());
         ASSERT_EQ(tr.commit(), 0);
-        qz::gs_empresa = empresa_;
-        qz::gs_usuario = QStringLiteral("admin");
-        marco_ = w_marco_para_reportes::abrir();
+        marco_ = w_marco_para_reportes::abrir_en(empresa_);
         ASSERT_TRUE(marco_.get());
     }
-    void TearDown() override
-    {
-        w_marco_para_reportes::cerrar(marco_);
-        rt::Application::process_posted();
-        rt::Application::instance().message().clear();
-        qz::gs_empresa.clear();
-    }
+    void TearDown() override { w_marco_para_reportes::cerrar_y_olvidar(marco_); }
 
     void ejecutar(const QString& sql, const rt::Args& args)
     {

@@ -26,18 +26,10 @@ protected:
         fallas_ = libros_con_fallas(*conexion_.transaction());
         ASSERT_FALSE(fallas_.empresa.isEmpty());
         ASSERT_EQ(conexion_.transaction()->commit(), 0);
-        qz::gs_empresa = fallas_.empresa;
-        qz::gs_usuario = QStringLiteral("admin");
-        marco_ = w_marco_para_reportes::abrir();
+        marco_ = w_marco_para_reportes::abrir_en(fallas_.empresa);
         ASSERT_TRUE(marco_.get());
     }
-    void TearDown() override
-    {
-        w_marco_para_reportes::cerrar(marco_);
-        rt::Application::process_posted();
-        rt::Application::instance().message().clear();
-        qz::gs_empresa.clear();
-    }
+    void TearDown() override { w_marco_para_reportes::cerrar_y_olvidar(marco_); }
 
     // The report opened with these parameters typed over the form's defaults, or null.
     wr_definido* abrir(const QString& clase, const QMap<QString, QString>& tecleado)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/globals.h"
 #include "app/w_zudevirare_frame.h"
 #include "core/Application.h"
+#include "core/MessageObject.h"
 #include "core/Value.h"
 
 #include <memory>
@@ -29,5 +31,19 @@ public:
         if (rt::Window* m = marco.get())
             m->close();
         rt::Application::process_posted();
+    }
+    // The frame opened on `empresa` as the administrator, as the report fixtures use it.
+    static rt::Window* abrir_en(const QString& empresa)
+    {
+        qz::gs_empresa = empresa;
+        qz::gs_usuario = QStringLiteral("admin");
+        return abrir();
+    }
+    // Closes it and forgets the company and the message it left.
+    static void cerrar_y_olvidar(const rt::WeakRef<rt::Window>& marco)
+    {
+        cerrar(marco);
+        rt::Application::instance().message().clear();
+        qz::gs_empresa.clear();
     }
 };
