@@ -345,12 +345,15 @@ private:
         return avanzar_secuencia();
     }
 
-    // Whether this transaction leaves its documents' totals to its end (see the triggers).
+    // Whether this transaction leaves its documents' totals to its end, and writes rows whose
+    // references it watches itself (see the triggers).
     bool resumenes_al_final(bool si)
     {
-        QString anterior;
-        if (tr_.select_into(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'RESUMENES_AL_FINAL', ?) FROM rdb$database"),
-                            {si ? rt::Value(QStringLiteral("S")) : rt::Value()}, {anterior})
+        const rt::Value valor = si ? rt::Value(QStringLiteral("S")) : rt::Value();
+        QString anterior, tambien;
+        if (tr_.select_into(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'RESUMENES_AL_FINAL', ?), "
+                                           "RDB$SET_CONTEXT('USER_TRANSACTION', 'IMPORTACION_DE_EMPRESA', ?) FROM rdb$database"),
+                            {valor, valor}, {anterior, tambien})
             != 0)
             return falla(error_, RevisionDeImportacion::falla_de_la_base(tr_));
         return true;

@@ -30,3 +30,42 @@ SET TERM ; ^
 -- The same columns as the unique number of a document in its period, whose index serves every
 -- look-up this one served; each document written kept both up to date.
 DROP INDEX ix_documentos_periodo;
+
+-- A company import has seen that both documents of each application are the file's, of its
+-- company, and brings what would be filled in: such a row goes in as it comes.
+SET TERM ^ ;
+CREATE OR ALTER TRIGGER tr_aplicaciones_completar FOR aplicaciones_de_documentos BEFORE INSERT OR UPDATE AS
+    DECLARE empresa_credito d_llave;
+    DECLARE empresa_cargo d_llave;
+    DECLARE fecha DATE;
+    DECLARE periodo d_llave;
+    DECLARE moneda_credito d_llave;
+    DECLARE moneda_cargo d_llave;
+    DECLARE tasa_credito d_tasa;
+    DECLARE tasa_cargo d_tasa;
+BEGIN
+    IF (INSERTING AND RDB$GET_CONTEXT('USER_TRANSACTION', 'IMPORTACION_DE_EMPRESA') = 'S' AND NEW.fecha IS NOT NULL
+        AND NEW.idf_periodo_mensual IS NOT NULL AND NEW.valor_base IS NOT NULL AND NEW.fecha_registro IS NOT NULL) THEN
+        EXIT;
+    SELECT d.idf_empresa, d.fecha, d.idf_periodo_mensual, COALESCE(d.idf_moneda, e.idf_moneda, ''), d.tasa_de_cambio
+    FROM documentos_contables d JOIN empresas e ON e.id_empresa = d.idf_empresa
+    WHERE d.id_documento_contable = NEW.idf_documento_contable
+    INTO :empresa_credito, :fecha, :periodo, :moneda_credito, :tasa_credito;
+    SELECT d.idf_empresa, COALESCE(d.idf_moneda, e.idf_moneda, ''), d.tasa_de_cambio
+    FROM documentos_contables d JOIN empresas e ON e.id_empresa = d.idf_empresa
+    WHERE d.id_documento_contable = NEW.idf_documento_aplicado
+    INTO :empresa_cargo, :moneda_cargo, :tasa_cargo;
+    IF ((empresa_credito IS NOT NULL AND empresa_credito <> NEW.idf_empresa)
+        OR (empresa_cargo IS NOT NULL AND empresa_cargo <> NEW.idf_empresa)) THEN
+        EXCEPTION ex_aplicacion_de_otra_empresa;
+    IF (NEW.fecha IS NULL) THEN
+        NEW.fecha = fecha;
+    IF (NEW.idf_periodo_mensual IS NULL) THEN
+        NEW.idf_periodo_mensual = periodo;
+    IF (NEW.valor_base IS NULL AND tasa_cargo IS NOT NULL) THEN
+        NEW.valor_base = IIF(moneda_credito = moneda_cargo, NEW.valor,
+                             CAST(ROUND(CAST(ROUND(NEW.valor * tasa_credito, 2) AS NUMERIC(18,2)) / tasa_cargo, 2) AS NUMERIC(18,2)));
+    IF (INSERTING AND NEW.fecha_registro IS NULL) THEN
+        NEW.fecha_registro = CURRENT_TIMESTAMP;
+END^
+SET TERM ; ^
