@@ -77,6 +77,19 @@ const char k_plana[] =
     "WHERE d.idf_empresa = ? AND d.fecha <= ? AND d.estado_del_documento = 'A' AND t.lado_cxx = 'C' AND t.efecto_cxx = 'A' "
     "AND d.valor <> COALESCE(d.monto_aplicado_cxc, 0)";
 
+// For reference, what the ageing costs without reading a single application: the same open
+// charges summed into the report's buckets by party, one grouping as the report does.
+const char k_sin_aplicaciones[] =
+    "SELECT x.nit, SUM(IIF(x.dias <= 0, x.monto, 0)), SUM(IIF(x.dias BETWEEN 1 AND 30, x.monto, 0)), "
+    "SUM(IIF(x.dias BETWEEN 31 AND 60, x.monto, 0)), SUM(IIF(x.dias BETWEEN 61 AND 90, x.monto, 0)), "
+    "SUM(IIF(x.dias > 90, x.monto, 0)), SUM(x.monto) "
+    "FROM (SELECT COALESCE(d.nit, 'C/F') AS nit, DATEDIFF(DAY FROM d.fecha_de_vencimiento TO CAST(? AS DATE)) AS dias, "
+    "             CAST(ROUND((d.valor - COALESCE(d.monto_aplicado_cxc, 0)) * d.tasa_de_cambio, 2) AS NUMERIC(18,2)) AS monto "
+    "      FROM documentos_contables d JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
+    "      WHERE d.idf_empresa = ? AND d.fecha <= ? AND d.estado_del_documento = 'A' AND t.lado_cxx = 'C' AND t.efecto_cxx = 'A' "
+    "        AND d.valor <> COALESCE(d.monto_aplicado_cxc, 0)) x "
+    "GROUP BY x.nit";
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -128,8 +141,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    std::vector<double> plana, antiguedad;
-    int filas_planas = 0, filas = 0;
+    std::vector<double> plana, antiguedad, agrupada;
+    int filas_planas = 0, filas = 0, partes = 0;
     std::int64_t abiertos = 0;
     tr.select_into(QStringLiteral("SELECT COUNT(*) FROM pr_saldos_cxx(?, 'C', ?)"), {empresa, al}, {abiertos});
     // Untimed: the first reading after the writing collects the charges' old versions.
@@ -137,12 +150,15 @@ int main(int argc, char** argv)
     for (int r = 0; r < opciones.rondas; ++r) {
         plana.push_back(leer_medido(tr, QString::fromLatin1(k_plana), {empresa, al}, &filas_planas));
         antiguedad.push_back(leer_medido(tr, sql, posicionales, &filas));
+        agrupada.push_back(leer_medido(tr, QString::fromLatin1(k_sin_aplicaciones), {al, empresa, al}, &partes));
     }
-    const double base = mediana(plana), a = mediana(antiguedad);
+    const double base = mediana(plana), a = mediana(antiguedad), g = mediana(agrupada);
     std::printf("plain SELECT of the open charges (%d rows; %lld open by their applications%s): %.3f s; median of %d rounds\n",
                 filas_planas, static_cast<long long>(abiertos), filas_planas == abiertos ? "" : ", NOT THE SAME", base, opciones.rondas);
     std::printf("ageing at %s (%d customers): %.3f s, %.2f x plain (goal <= 2 x: %s)\n", qPrintable(al.toString(Qt::ISODate)),
                 filas, a, a / base, a / base <= 2 ? "met" : "missed");
+    std::printf("for reference, the open charges into buckets by party without reading an application (%d parties): %.3f s, %.2f x plain\n",
+                partes, g, g / base);
     tr.disconnect();
     return 0;
 }
