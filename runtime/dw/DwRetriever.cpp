@@ -4,11 +4,13 @@
 #include "db/Transaction.h"
 #include "dw/DwBuffer.h"
 #include "dw/DwDefinition.h"
+#include "dw/DwRowSource.h"
 
 #include <QElapsedTimer>
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -279,13 +281,33 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
     if (!bind_arguments(def, arguments, &sql, &values, &problem))
         return fail(-1, QStringLiteral("No se puede recuperar: ") + problem);
 
-    Statement st(tr, sql);
-    if (!st.is_prepared())
-        return fail(tr.sql_db_code(), tr.sql_err_text());
-    if (st.columns().size() != def.column_count())
-        return fail(-1, QStringLiteral("La consulta devuelve %1 columnas y el objeto DataWindow tiene %2")
-                            .arg(st.columns().size())
-                            .arg(def.column_count()));
+    // The definition's own reader, or a cursor on its SELECT.
+    std::optional<Statement> st;
+    if (!def.row_source) {
+        st.emplace(tr, sql);
+        if (!st->is_prepared())
+            return fail(tr.sql_db_code(), tr.sql_err_text());
+        if (st->columns().size() != def.column_count())
+            return fail(-1, QStringLiteral("La consulta devuelve %1 columnas y el objeto DataWindow tiene %2")
+                                .arg(st->columns().size())
+                                .arg(def.column_count()));
+    }
+    const auto read_rows = [&](const DwRowSource::Put& put) {
+        if (def.row_source)
+            return def.row_source->read(tr, def, arguments, put);
+        int r = st->open(values);
+        QList<Value> row;
+        while (r == 0 && (r = st->fetch(row)) == 0) {
+            if (!put(std::move(row)))
+                break;
+            row = QList<Value>();
+        }
+        return r;
+    };
+    const auto close = [&] {
+        if (st && st->is_open())
+            st->close();
+    };
     // Rows go into the buffer, each item in its column's type (a value the column cannot take
     // stays as it came), on this thread; false when the progress cancels.
     auto take = [&](QList<Value>& row) {
@@ -297,17 +319,17 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
     };
     const std::function<bool()> outer = current_waiting ? current_waiting->waiting_ : std::function<bool()>();
     int rc = -1;
-    bool refused = false; // the progress cancelled
+    bool refused = false;   // the progress cancelled
+    bool misshapen = false; // a reader's row of the wrong width
     if (!outer) {
-        QList<Value> row;
-        rc = st.open(values);
-        while (rc == 0 && (rc = st.fetch(row)) == 0) {
-            if (!take(row)) {
-                refused = true;
-                break;
+        rc = read_rows([&](QList<Value>&& row) {
+            if (row.size() != def.column_count()) {
+                misshapen = true;
+                return false;
             }
-            row = QList<Value>();
-        }
+            refused = !take(row);
+            return !refused;
+        });
     } else {
         // The query is opened and read on a thread of its own (the database may sort the whole
         // result before the first row), in batches this thread takes between its events: the
@@ -340,19 +362,17 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
         };
         const bool waited = tr.run_apart(
             [&] {
-                int r = st.open(values);
-                QList<Value> row;
-                while (r == 0 && (r = st.fetch(row)) == 0) {
-                    if (!feed.put(std::move(row)))
-                        break;
-                    row = QList<Value>();
-                }
-                rc = r;
+                rc = read_rows([&](QList<Value>&& row) {
+                    if (row.size() != def.column_count()) {
+                        misshapen = true;
+                        return false;
+                    }
+                    return feed.put(std::move(row));
+                });
             },
             [&] { return turns(feed.pending() ? k_busy_ms : 0); });
         if (!waited && !refused) {
-            if (st.is_open())
-                st.close();
+            close();
             return cancelled();
         }
         // What the reader left is taken in turns as well: a whole batch at once stalls the
@@ -362,15 +382,15 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
                 refused = true;
     }
     if (refused) {
-        if (st.is_open())
-            st.close();
+        close();
         return cancelled();
     }
+    if (misshapen)
+        return fail(-1, QStringLiteral("Una fila no tiene las %1 columnas del objeto DataWindow").arg(def.column_count()));
     if (rc != 100) {
         const int code = tr.sql_db_code();
         const QString text = tr.sql_err_text();
-        if (st.is_open())
-            st.close();
+        close();
         return fail(code, text);
     }
     return data.row_count();
