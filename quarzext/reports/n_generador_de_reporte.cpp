@@ -2,6 +2,7 @@
 
 #include "dw/DataStore.h"
 #include "dw/DwDefinition.h"
+#include "reports/n_lector_del_libro_diario.h"
 #include "reports/n_lector_del_libro_mayor.h"
 
 #include <QJsonArray>
@@ -162,7 +163,15 @@ std::shared_ptr<rt::DwDefinition> definir(const QJsonObject& o, const n_definici
     }
     if (d.fuente.isEmpty())
         return def;
-    if (d.fuente != u"libro_mayor") {
+    std::shared_ptr<const rt::DwRowSource> lector;
+    QStringList suyas;
+    if (d.fuente == u"libro_mayor") {
+        lector = std::make_shared<n_lector_del_libro_mayor>();
+        suyas = n_lector_del_libro_mayor::columnas();
+    } else if (d.fuente == u"libro_diario") {
+        lector = std::make_shared<n_lector_del_libro_diario>();
+        suyas = n_lector_del_libro_diario::columnas();
+    } else {
         if (error)
             *error = QStringLiteral("«%1»: no hay lector «%2»").arg(d.clase, d.fuente);
         return {};
@@ -170,12 +179,12 @@ std::shared_ptr<rt::DwDefinition> definir(const QJsonObject& o, const n_definici
     QStringList nombres;
     for (const auto& c : def->columns)
         nombres << c.name;
-    if (nombres != n_lector_del_libro_mayor::columnas()) {
+    if (nombres != suyas) {
         if (error)
             *error = QStringLiteral("«%1»: las columnas no son las del lector «%2»").arg(d.clase, d.fuente);
         return {};
     }
-    def->row_source = std::make_shared<n_lector_del_libro_mayor>();
+    def->row_source = std::move(lector);
     return def;
 }
 

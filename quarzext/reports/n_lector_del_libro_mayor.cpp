@@ -16,29 +16,7 @@
 
 namespace {
 
-// Amounts are d_monto: hundredths.
-constexpr int k_escala = 2;
-
-// Texts kept as UTF-8 bytes in one block, named by where they lie.
-struct Trozo {
-    std::uint32_t desde = 0;
-    std::uint32_t largo = 0;
-};
-
-class Textos {
-public:
-    Trozo guardar(std::string_view s)
-    {
-        const Trozo t{std::uint32_t(bytes_.size()), std::uint32_t(s.size())};
-        bytes_.append(s);
-        return t;
-    }
-    std::string_view ver(Trozo t) const { return std::string_view(bytes_).substr(t.desde, t.largo); }
-    QString texto(Trozo t) const { return QString::fromUtf8(bytes_.data() + t.desde, qsizetype(t.largo)); }
-
-private:
-    std::string bytes_;
-};
+using Trozo = n_lector_de_libros::Trozo;
 
 struct Documento {
     std::int32_t orden = 0;
@@ -59,25 +37,6 @@ struct Linea {
     bool sin_descripcion = true;
 };
 
-int argumento(const rt::DwDefinition& def, const char* nombre)
-{
-    for (int i = 0; i < def.arguments.size(); ++i)
-        if (def.arguments[i].name.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
-// The amount columns must come as hundredths, as the sums here keep them.
-bool en_centesimos(rt::Transaction& tr, const rt::Statement& st, std::initializer_list<int> columnas)
-{
-    for (int c : columnas)
-        if (st.columns()[c].scale != -k_escala) {
-            tr.set_result(-1, -1, QStringLiteral("La columna %1 no viene en centésimos").arg(st.columns()[c].name));
-            return false;
-        }
-    return true;
-}
-
 } // namespace
 
 QStringList n_lector_del_libro_mayor::columnas()
@@ -91,10 +50,7 @@ QStringList n_lector_del_libro_mayor::columnas()
 int n_lector_del_libro_mayor::read(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args,
                                    const Put& put) const
 {
-    const auto valor = [&](const char* nombre) {
-        const int i = argumento(def, nombre);
-        return i >= 0 && i < args.size() ? args[i] : rt::Value();
-    };
+    const auto valor = [&](const char* nombre) { return argumento(def, args, nombre); };
     const rt::Value empresa = valor("empresa");
     const rt::Value cuenta_inicial = valor("cuenta_inicial");
     const rt::Value cuenta_final = valor("cuenta_final");
@@ -103,18 +59,8 @@ int n_lector_del_libro_mayor::read(rt::Transaction& tr, const rt::DwDefinition& 
     // balances hold.
     std::optional<std::int32_t> desde;
     std::optional<std::int32_t> hasta;
-    {
-        rt::Statement st(tr, QStringLiteral("SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = ?"));
-        for (auto [nombre, destino] : {std::pair{"periodo_inicio", &desde}, std::pair{"periodo_final", &hasta}}) {
-            std::int32_t o = 0;
-            bool nulo = false;
-            const int rc = st.execute({valor(nombre)}, {rt::Into(o, &nulo)});
-            if (rc < 0)
-                return -1;
-            if (rc == 0 && !nulo)
-                *destino = o;
-        }
-    }
+    if (!orden_del_periodo(tr, valor("periodo_inicio"), &desde) || !orden_del_periodo(tr, valor("periodo_final"), &hasta))
+        return -1;
     QString base;
     std::int32_t orden_base = -1;
     if (desde) {
@@ -136,14 +82,8 @@ int n_lector_del_libro_mayor::read(rt::Transaction& tr, const rt::DwDefinition& 
             return -1;
     }
     std::unordered_map<std::string, std::string> tipo;
-    {
-        rt::Statement st(tr, QStringLiteral("SELECT id_tipo_de_documento, nombre_corto FROM tipos_de_documento"));
-        int rc = st.open();
-        while (rc == 0 && (rc = st.fetch_raw()) == 0)
-            tipo.emplace(std::string(st.raw_text(0)), std::string(st.raw_text(1)));
-        if (rc != 100)
-            return -1;
-    }
+    if (!tipos(tr, &tipo))
+        return -1;
     Textos textos;
     std::vector<Documento> documentos;
     std::unordered_map<std::string_view, std::uint32_t> documento_de;
@@ -162,12 +102,7 @@ int n_lector_del_libro_mayor::read(rt::Transaction& tr, const rt::DwDefinition& 
             d.orden = p->second;
             d.dia = std::int32_t(st.raw_julian_day(5));
             d.id = textos.guardar(st.raw_text(0));
-            numero = t->second;
-            numero += ' ';
-            if (st.raw_is_null(3))
-                numero += std::to_string(st.raw_integer(4));
-            else
-                numero += st.raw_text(3);
+            numero_de_documento(t->second, st, 3, 4, &numero);
             d.numero = textos.guardar(numero);
             d.sin_descripcion = st.raw_is_null(6);
             if (!d.sin_descripcion)
@@ -230,7 +165,7 @@ int n_lector_del_libro_mayor::read(rt::Transaction& tr, const rt::DwDefinition& 
         std::int64_t anterior = g == guardado.end() ? 0 : g->second;
         const bool con_guardado = g != guardado.end();
         de_la_cuenta.clear();
-        de_las_lineas = Textos();
+        de_las_lineas.clear();
         if (hasta) {
             int rc = lineas.open({empresa, QString::fromStdString(cu.id)});
             while (rc == 0 && (rc = lineas.fetch_raw()) == 0) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dw/DwRowSource.h"
+#include "reports/n_lector_de_libros.h"
 
 #include <QStringList>
 
@@ -11,7 +11,7 @@
 // on narrow keys (period, date, document, line, then the document's and the line's keys as
 // bytes: a total order, so the running balance prints the same every time). The previous
 // balance is the latest listed closing before the first period plus the lines after it.
-class n_lector_del_libro_mayor : public rt::DwRowSource {
+class n_lector_del_libro_mayor : public n_lector_de_libros {
 public:
     // The columns its rows hold, in order.
     static QStringList columnas();

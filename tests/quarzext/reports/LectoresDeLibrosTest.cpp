@@ -16,9 +16,9 @@
 
 namespace {
 
-// The ledger's rows come from a reader in code; its SQL still says what they are. Both must
-// give the same rows, value by value and in the same order, for every kind of range.
-class LectorDelLibroMayorTest : public ::testing::Test {
+// The ledger's and the journal's rows come from readers in code; their SQL still says what
+// they are. Both must give the same rows, value by value and in the same order, for every kind of range.
+class LectoresDeLibrosTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -69,11 +69,11 @@ protected:
         return r;
     }
 
-    void comparar(const QHash<QString, rt::Value>& valores)
+    void comparar(const char* clase, const QHash<QString, rt::Value>& valores, qsizetype* filas)
     {
         rt::Transaction& tr = *conexion_->transaction();
         QString error;
-        const auto d = n_definicion_de_reporte::cargar(QStringLiteral("wr_libro_mayor_con_acumulado"), &error);
+        const auto d = n_definicion_de_reporte::cargar(QString::fromLatin1(clase), &error);
         ASSERT_TRUE(d) << error.toStdString();
         const auto def = n_generador_de_reporte::generar(*d, {}, {}, &error);
         ASSERT_TRUE(def) << error.toStdString();
@@ -94,7 +94,7 @@ protected:
                 esperadas << fila(f);
             ASSERT_EQ(tr.sql_code(), 100) << tr.sql_err_text().toStdString();
         }
-        ASSERT_FALSE(esperadas.isEmpty());
+        *filas = esperadas.size();
         rt::DataStore ds;
         ds.create(def);
         ds.set_trans_object(&tr);
@@ -112,7 +112,7 @@ protected:
     QString empresa_;
 };
 
-TEST_F(LectorDelLibroMayorTest, GivesTheRowsOfItsSqlForEveryKindOfRange)
+TEST_F(LectoresDeLibrosTest, GivesTheRowsOfItsSqlForEveryKindOfRange)
 {
     struct Caso {
         const char* nombre;
@@ -133,11 +133,17 @@ TEST_F(LectorDelLibroMayorTest, GivesTheRowsOfItsSqlForEveryKindOfRange)
         if (c.reabrir) {
             ASSERT_EQ(conexion_->transaction()->execute(QStringLiteral("DELETE FROM saldos_al_dia")), 0);
         }
-        comparar({{QStringLiteral("empresa"), empresa_},
+        for (const char* clase : {"wr_libro_mayor_con_acumulado", "wr_libro_diario_V190124"}) {
+            SCOPED_TRACE(clase);
+            qsizetype filas = 0;
+            comparar(clase, {{QStringLiteral("empresa"), empresa_},
                   {QStringLiteral("periodo_inicio"), c.desde ? rt::Value(periodo(c.desde)) : rt::Value(QStringLiteral("no-existe"))},
                   {QStringLiteral("periodo_final"), periodo(c.hasta)},
                   {QStringLiteral("cuenta_inicial"), QString::fromLatin1(c.inicial)},
-                  {QStringLiteral("cuenta_final"), QString::fromLatin1(c.final_)}});
+                  {QStringLiteral("cuenta_final"), QString::fromLatin1(c.final_)}}, &filas);
+            // The journal has no rows without a first period; the ledger shows the lines up to the last.
+            EXPECT_EQ(filas > 0, c.desde != 0 || QByteArray(clase).contains("mayor"));
+        }
     }
 }
 

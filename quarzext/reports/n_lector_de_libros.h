@@ -1,0 +1,58 @@
+#pragma once
+
+#include "dw/DwRowSource.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace rt {
+class Statement;
+class Value;
+} // namespace rt
+
+// What the readers of the books share: the retrieval arguments by name, the texts of many rows
+// kept as UTF-8 in one block, the document types and a document's printed number.
+class n_lector_de_libros : public rt::DwRowSource {
+public:
+    // Amounts are d_monto: hundredths.
+    static constexpr int k_escala = 2;
+
+    // Where a text lies in a Textos.
+    struct Trozo {
+        std::uint32_t desde = 0;
+        std::uint32_t largo = 0;
+    };
+    class Textos {
+    public:
+        Trozo guardar(std::string_view s)
+        {
+            const Trozo t{std::uint32_t(bytes_.size()), std::uint32_t(s.size())};
+            bytes_.append(s);
+            return t;
+        }
+        std::string_view ver(Trozo t) const { return std::string_view(bytes_).substr(t.desde, t.largo); }
+        QString texto(Trozo t) const { return QString::fromUtf8(bytes_.data() + t.desde, qsizetype(t.largo)); }
+        void clear() { bytes_.clear(); }
+
+    private:
+        std::string bytes_;
+    };
+
+    // The argument named so, or null.
+    static rt::Value argumento(const rt::DwDefinition& def, const rt::Args& args, const char* nombre);
+    // The order of a period, when it exists; false on a database error.
+    static bool orden_del_periodo(rt::Transaction& tr, const rt::Value& periodo, std::optional<std::int32_t>* orden);
+    // False, with the error on the transaction, unless these amount columns come in hundredths.
+    static bool en_centesimos(rt::Transaction& tr, const rt::Statement& st, std::initializer_list<int> columnas);
+    // Every document type's short name by its key; false on a database error.
+    static bool tipos(rt::Transaction& tr, std::unordered_map<std::string, std::string>* nombres);
+    // "FA 123": the type's short name and the document's number, or its sequence in the month.
+    static void numero_de_documento(std::string_view tipo, const rt::Statement& st, int numero, int secuencia,
+                                    std::string* texto);
+};
