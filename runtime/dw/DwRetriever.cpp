@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -177,14 +178,29 @@ constexpr int k_busy_ms = 250;
 // while a batch's worth is waiting, so memory stays bounded when the taker is slower.
 class Feed {
 public:
-    // False once the taker has stopped.
+    // Rows are handed over a few at a time while the taker has rows to take, so the two
+    // threads seldom meet at the lock; when it has none, at once. False once the taker has
+    // stopped.
     bool put(QList<Value>&& row)
     {
-        std::unique_lock<std::mutex> lock(mutex_);
-        room_.wait(lock, [this] { return stopped_ || rows_.size() < k_batch; });
-        if (stopped_)
-            return false;
-        rows_.push_back(std::move(row));
+        ready_.push_back(std::move(row));
+        return (ready_.size() < k_hand && waiting_.load(std::memory_order_relaxed) > 0) || flush();
+    }
+    // Hands over what put() holds; false once the taker has stopped.
+    bool flush()
+    {
+        if (ready_.empty())
+            return true;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            room_.wait(lock, [this] { return stopped_ || rows_.size() < k_batch; });
+            if (stopped_)
+                return false;
+            for (auto& row : ready_)
+                rows_.push_back(std::move(row));
+            waiting_.store(rows_.size(), std::memory_order_relaxed);
+        }
+        ready_.clear();
         return true;
     }
     // Hands rows to `take` for about `budget_ms` (all when negative), those already taken
@@ -200,6 +216,7 @@ public:
                 {
                     std::lock_guard<std::mutex> lock(mutex_);
                     taken_.swap(rows_);
+                    waiting_.store(0, std::memory_order_relaxed);
                 }
                 room_.notify_all();
                 if (taken_.empty())
@@ -241,6 +258,10 @@ private:
     // Rows: the taker takes them while they wait, so this only covers its events and paints;
     // each waiting row costs some 500 bytes.
     static constexpr size_t k_batch = 16384;
+    static constexpr size_t k_hand = 256;
+    // The reader's side: rows not yet handed over.
+    std::vector<QList<Value>> ready_;
+    std::atomic<size_t> waiting_ = 0; // rows_.size(), read without the lock
     std::mutex mutex_;
     std::condition_variable room_;
     std::vector<QList<Value>> rows_;
@@ -312,8 +333,9 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
     // stays as it came), on this thread; false when the progress cancels.
     auto take = [&](QList<Value>& row) {
         for (int c = 0; c < row.size(); ++c)
-            if (auto v = def.columns[c].coerce(row[c]))
-                row[c] = std::move(*v);
+            if (!def.columns[c].takes_as_is(row[c]))
+                if (auto v = def.columns[c].coerce(row[c]))
+                    row[c] = std::move(*v);
         data.append_retrieved(std::move(row));
         return !progress || progress(data.row_count());
     };
@@ -369,6 +391,7 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
                     }
                     return feed.put(std::move(row));
                 });
+                feed.flush();
             },
             [&] { return turns(feed.pending() ? k_busy_ms : 0); });
         if (!waited && !refused) {

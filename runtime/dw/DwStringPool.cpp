@@ -17,6 +17,18 @@ std::uint32_t hash_of(const QString& text)
 
 std::uint32_t DwStringPool::intern(const QString& text)
 {
+    // A text that shares the pool's copy is that text: the pool's copy keeps the data alive.
+    if (last_ < strings_.size()) {
+        const QString& s = strings_[last_];
+        if (s.constData() == text.constData() && s.size() == text.size() && s.isNull() == text.isNull())
+            return last_;
+    }
+    last_ = find_or_add(text);
+    return last_;
+}
+
+std::uint32_t DwStringPool::find_or_add(const QString& text)
+{
     // Kept at most half full, so a probe ends soon.
     if ((strings_.size() + 1) * 2 > slots_.size())
         grow();
@@ -58,6 +70,7 @@ void DwStringPool::clear()
     strings_ = {};
     hashes_ = {};
     slots_ = {};
+    last_ = 0;
 }
 
 } // namespace rt

@@ -20,10 +20,12 @@ public:
 
 private:
     void grow();
+    std::uint32_t find_or_add(const QString& text);
 
     std::vector<QString> strings_;
     std::vector<std::uint32_t> hashes_; // [index]
     std::vector<std::uint32_t> slots_;  // open addressing: 0 free, else index + 1
+    std::uint32_t last_ = 0;             // the text interned last, for rows that repeat it
 };
 
 } // namespace rt
