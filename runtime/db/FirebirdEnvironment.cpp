@@ -89,7 +89,7 @@ bool FirebirdEnvironment::prepare(const QString& data_dir, QString* error)
         return fail(error, QStringLiteral("No se pudo escribir %1.").arg(conf.fileName()));
     conf.write("# Written by the program: the embedded engine shares database files with gbak.\n"
                "ServerMode = SuperClassic\n"
-               "Providers = Remote, Engine12\n" "DefaultDbCachePages = 4096\n" "TempCacheLimit = 512M\n");
+               "Providers = Remote, Engine12\n");
     if (!conf.commit())
         return fail(error, QStringLiteral("No se pudo escribir %1.").arg(conf.fileName()));
 
