@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace rt {
 class Statement;
@@ -42,6 +43,44 @@ public:
 
     private:
         std::string bytes_;
+    };
+
+    // Items named by a text each (a document's key), found by that text: four bytes an item
+    // over the texts kept in a Textos, where a map of views would cost some sixty.
+    class Indice {
+    public:
+        static constexpr std::uint32_t k_ninguno = ~std::uint32_t(0);
+        // Item i is named by textos.ver(nombre(i)), for i below n.
+        template <typename Nombre>
+        void armar(const Textos& textos, std::uint32_t n, Nombre nombre)
+        {
+            size_t tam = 16;
+            while (tam < size_t(n) * 2)
+                tam *= 2;
+            casillas_.assign(tam, 0);
+            for (std::uint32_t i = 0; i < n; ++i) {
+                size_t c = std::hash<std::string_view>()(textos.ver(nombre(i))) & (tam - 1);
+                while (casillas_[c] != 0)
+                    c = (c + 1) & (tam - 1);
+                casillas_[c] = i + 1;
+            }
+        }
+        // The item named `texto`, or k_ninguno.
+        template <typename Nombre>
+        std::uint32_t buscar(const Textos& textos, std::string_view texto, Nombre nombre) const
+        {
+            if (casillas_.empty())
+                return k_ninguno;
+            const size_t mascara = casillas_.size() - 1;
+            for (size_t c = std::hash<std::string_view>()(texto) & mascara; casillas_[c] != 0; c = (c + 1) & mascara)
+                if (textos.ver(nombre(casillas_[c] - 1)) == texto)
+                    return casillas_[c] - 1;
+            return k_ninguno;
+        }
+        void clear() { casillas_.clear(); }
+
+    private:
+        std::vector<std::uint32_t> casillas_; // item + 1, 0 free
     };
 
     // The argument named so, or null.

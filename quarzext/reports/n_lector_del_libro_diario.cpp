@@ -105,7 +105,8 @@ int n_lector_del_libro_diario::read(rt::Transaction& tr, const rt::DwDefinition&
     Textos textos;
     Textos de_las_lineas;
     std::vector<Documento> documentos;
-    std::unordered_map<std::string_view, std::uint32_t> documento_de;
+    Indice documento_de;
+    const auto clave = [&](std::uint32_t i) { return documentos[i].id; };
     std::vector<Linea> del_periodo;
     std::string numero;
     const auto monto = [](std::int64_t centesimos) { return rt::Value(rt::Decimal::from_scaled(centesimos, k_escala)); };
@@ -114,7 +115,6 @@ int n_lector_del_libro_diario::read(rt::Transaction& tr, const rt::DwDefinition&
         textos.clear();
         de_las_lineas.clear();
         documentos.clear();
-        documento_de.clear();
         del_periodo.clear();
         int rc = docs.open({periodo});
         while (rc == 0 && (rc = docs.fetch_raw()) == 0) {
@@ -135,10 +135,9 @@ int n_lector_del_libro_diario::read(rt::Transaction& tr, const rt::DwDefinition&
         if (rc != 100)
             return -1;
         std::vector<std::uint32_t> orden_de_documentos(documentos.size());
-        for (std::uint32_t i = 0; i < documentos.size(); ++i) {
+        for (std::uint32_t i = 0; i < documentos.size(); ++i)
             orden_de_documentos[i] = i;
-            documento_de.emplace(textos.ver(documentos[i].id), i);
-        }
+        documento_de.armar(textos, std::uint32_t(documentos.size()), clave);
         std::sort(orden_de_documentos.begin(), orden_de_documentos.end(), [&](std::uint32_t a, std::uint32_t b) {
             const Documento& da = documentos[a];
             const Documento& db = documentos[b];
@@ -151,12 +150,12 @@ int n_lector_del_libro_diario::read(rt::Transaction& tr, const rt::DwDefinition&
 
         rc = lineas.open({periodo, empresa});
         while (rc == 0 && (rc = lineas.fetch_raw()) == 0) {
-            const auto d = documento_de.find(lineas.raw_text(0));
+            const std::uint32_t d = documento_de.buscar(textos, lineas.raw_text(0), clave);
             const auto c = cuenta_de.find(std::string(lineas.raw_text(2)));
-            if (d == documento_de.end() || c == cuenta_de.end())
+            if (d == Indice::k_ninguno || c == cuenta_de.end())
                 continue;
             Linea l;
-            l.documento = d->second;
+            l.documento = d;
             l.linea = std::int32_t(lineas.raw_integer(1));
             l.cuenta = c->second;
             l.sin_descripcion = lineas.raw_is_null(3);

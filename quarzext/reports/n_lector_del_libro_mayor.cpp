@@ -86,7 +86,8 @@ int n_lector_del_libro_mayor::read(rt::Transaction& tr, const rt::DwDefinition& 
         return -1;
     Textos textos;
     std::vector<Documento> documentos;
-    std::unordered_map<std::string_view, std::uint32_t> documento_de;
+    Indice documento_de;
+    const auto clave = [&](std::uint32_t i) { return documentos[i].id; };
     if (hasta) {
         rt::Statement st(tr, QStringLiteral("SELECT id_documento_contable, idf_periodo_mensual, idf_tipo_de_documento, "
                                             "numero, secuencia_mes_fiscal, fecha, descripcion FROM documentos_contables "
@@ -111,9 +112,7 @@ int n_lector_del_libro_mayor::read(rt::Transaction& tr, const rt::DwDefinition& 
         }
         if (rc != 100)
             return -1;
-        documento_de.reserve(documentos.size());
-        for (std::uint32_t i = 0; i < documentos.size(); ++i)
-            documento_de.emplace(textos.ver(documentos[i].id), i);
+        documento_de.armar(textos, std::uint32_t(documentos.size()), clave);
     }
 
     std::unordered_map<std::string, std::int64_t> guardado;
@@ -169,11 +168,11 @@ int n_lector_del_libro_mayor::read(rt::Transaction& tr, const rt::DwDefinition& 
         if (hasta) {
             int rc = lineas.open({empresa, QString::fromStdString(cu.id)});
             while (rc == 0 && (rc = lineas.fetch_raw()) == 0) {
-                const auto d = documento_de.find(lineas.raw_text(0));
-                if (d == documento_de.end())
+                const std::uint32_t d = documento_de.buscar(textos, lineas.raw_text(0), clave);
+                if (d == Indice::k_ninguno)
                     continue; // voided, or outside the range
                 Linea l;
-                l.documento = d->second;
+                l.documento = d;
                 l.linea = std::int32_t(lineas.raw_integer(1));
                 l.debe = lineas.raw_integer(2);
                 l.haber = lineas.raw_integer(3);
