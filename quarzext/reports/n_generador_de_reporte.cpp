@@ -2,6 +2,7 @@
 
 #include "dw/DataStore.h"
 #include "dw/DwDefinition.h"
+#include "reports/n_lector_del_balance_de_saldos.h"
 #include "reports/n_lector_del_libro_diario.h"
 #include "reports/n_lector_del_libro_mayor.h"
 
@@ -171,6 +172,9 @@ std::shared_ptr<rt::DwDefinition> definir(const QJsonObject& o, const n_definici
     } else if (d.fuente == u"libro_diario") {
         lector = std::make_shared<n_lector_del_libro_diario>();
         suyas = n_lector_del_libro_diario::columnas();
+    } else if (d.fuente == u"balance_de_saldos") {
+        lector = std::make_shared<n_lector_del_balance_de_saldos>();
+        suyas = n_lector_del_balance_de_saldos::columnas();
     } else {
         if (error)
             *error = QStringLiteral("«%1»: no hay lector «%2»").arg(d.clase, d.fuente);

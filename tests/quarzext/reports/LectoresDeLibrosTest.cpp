@@ -16,8 +16,8 @@
 
 namespace {
 
-// The ledger's and the journal's rows come from readers in code; their SQL still says what
-// they are. Both must give the same rows, value by value and in the same order, for every kind of range.
+// The ledger's, the journal's and the trial balance's rows come from readers in code; their
+// SQL still says what they are. Both must give the same rows, value by value and in the same order, for every kind of range.
 class LectoresDeLibrosTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -133,7 +133,7 @@ TEST_F(LectoresDeLibrosTest, GivesTheRowsOfItsSqlForEveryKindOfRange)
         if (c.reabrir) {
             ASSERT_EQ(conexion_->transaction()->execute(QStringLiteral("DELETE FROM saldos_al_dia")), 0);
         }
-        for (const char* clase : {"wr_libro_mayor_con_acumulado", "wr_libro_diario_V190124"}) {
+        for (const char* clase : {"wr_libro_mayor_con_acumulado", "wr_libro_diario_V190124", "wr_balance_de_saldos"}) {
             SCOPED_TRACE(clase);
             qsizetype filas = 0;
             comparar(clase, {{QStringLiteral("empresa"), empresa_},
@@ -141,7 +141,7 @@ TEST_F(LectoresDeLibrosTest, GivesTheRowsOfItsSqlForEveryKindOfRange)
                   {QStringLiteral("periodo_final"), periodo(c.hasta)},
                   {QStringLiteral("cuenta_inicial"), QString::fromLatin1(c.inicial)},
                   {QStringLiteral("cuenta_final"), QString::fromLatin1(c.final_)}}, &filas);
-            // The journal has no rows without a first period; the ledger shows the lines up to the last.
+            // Without a first period only the ledger has rows: the lines up to the last.
             EXPECT_EQ(filas > 0, c.desde != 0 || QByteArray(clase).contains("mayor"));
         }
     }
