@@ -12,17 +12,19 @@ rt::Value n_lector_de_libros::argumento(const rt::DwDefinition& def, const rt::A
     return {};
 }
 
-bool n_lector_de_libros::orden_del_periodo(rt::Transaction& tr, const rt::Value& periodo,
-                                           std::optional<std::int32_t>* orden)
+bool n_lector_de_libros::rango(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args, Rango* r)
 {
+    r->empresa = argumento(def, args, "empresa");
     rt::Statement st(tr, QStringLiteral("SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = ?"));
-    std::int32_t o = 0;
-    bool nulo = false;
-    const int rc = st.execute({periodo}, {rt::Into(o, &nulo)});
-    if (rc < 0)
-        return false;
-    if (rc == 0 && !nulo)
-        *orden = o;
+    for (auto [nombre, orden] : {std::pair{"periodo_inicio", &r->desde}, std::pair{"periodo_final", &r->hasta}}) {
+        std::int32_t o = 0;
+        bool nulo = false;
+        const int rc = st.execute({argumento(def, args, nombre)}, {rt::Into(o, &nulo)});
+        if (rc < 0)
+            return false;
+        if (rc == 0 && !nulo)
+            *orden = o;
+    }
     return true;
 }
 
@@ -45,13 +47,25 @@ bool n_lector_de_libros::tipos(rt::Transaction& tr, std::unordered_map<std::stri
     return rc == 100;
 }
 
-void n_lector_de_libros::numero_de_documento(std::string_view tipo, const rt::Statement& st, int numero, int secuencia,
-                                             std::string* texto)
+bool n_lector_de_libros::leer_documento(const rt::Statement& st, ColumnasDeDocumento c,
+                                        const std::unordered_map<std::string, std::string>& tipos, Textos& textos,
+                                        Documento* d)
 {
-    texto->assign(tipo);
-    *texto += ' ';
-    if (st.raw_is_null(numero))
-        *texto += std::to_string(st.raw_integer(secuencia));
+    const auto t = tipos.find(std::string(st.raw_text(c.tipo)));
+    if (t == tipos.end())
+        return false;
+    d->dia = std::int32_t(st.raw_julian_day(c.fecha));
+    d->secuencia = st.raw_integer(c.secuencia);
+    d->id = textos.guardar(st.raw_text(c.id));
+    std::string numero = t->second;
+    numero += ' ';
+    if (st.raw_is_null(c.numero))
+        numero += std::to_string(d->secuencia);
     else
-        *texto += st.raw_text(numero);
+        numero += st.raw_text(c.numero);
+    d->numero = textos.guardar(numero);
+    d->sin_descripcion = st.raw_is_null(c.descripcion);
+    if (!d->sin_descripcion)
+        d->descripcion = textos.guardar(st.raw_text(c.descripcion));
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dw/DwRowSource.h"
+#include "core/Value.h"
 
 #include <QString>
 
@@ -14,7 +15,6 @@
 
 namespace rt {
 class Statement;
-class Value;
 } // namespace rt
 
 // What the readers of the books share: the retrieval arguments by name, the texts of many rows
@@ -85,13 +85,51 @@ public:
 
     // The argument named so, or null.
     static rt::Value argumento(const rt::DwDefinition& def, const rt::Args& args, const char* nombre);
-    // The order of a period, when it exists; false on a database error.
-    static bool orden_del_periodo(rt::Transaction& tr, const rt::Value& periodo, std::optional<std::int32_t>* orden);
+    // A document line as the readers keep it: its document's and account's places in their
+    // lists, its amounts in hundredths, its key and description among the line texts.
+    struct Linea {
+        std::uint32_t documento = 0;
+        std::uint32_t cuenta = 0;
+        std::int32_t linea = 0;
+        std::int64_t debe = 0;
+        std::int64_t haber = 0;
+        Trozo id;
+        Trozo descripcion;
+        bool sin_descripcion = true;
+    };
+
+    // A document as the readers keep it.
+    struct Documento {
+        std::int32_t orden = 0; // its period's
+        std::int32_t dia = 0;   // Julian day
+        std::int64_t secuencia = 0;
+        Trozo id;
+        Trozo numero; // "FA 123": the type's short name and the number, or the sequence
+        Trozo descripcion;
+        bool sin_descripcion = true;
+        std::uint32_t primera = 0; // where its lines begin in a list sorted by document
+        std::uint32_t lineas = 0;
+    };
+    // Where a document's items stand in a SELECT's row.
+    struct ColumnasDeDocumento {
+        int id, fecha, numero, secuencia, tipo, descripcion;
+    };
+    // The document of the row `st` holds, its texts kept in `textos`; false when its type is
+    // not among `tipos` (the database's join leaves it out).
+    static bool leer_documento(const rt::Statement& st, ColumnasDeDocumento c,
+                               const std::unordered_map<std::string, std::string>& tipos, Textos& textos,
+                               Documento* d);
+
+    // The company and the orders of the range's first and last periods, each when it exists.
+    struct Rango {
+        rt::Value empresa;
+        std::optional<std::int32_t> desde;
+        std::optional<std::int32_t> hasta;
+    };
+    // False on a database error.
+    static bool rango(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args, Rango* r);
     // False, with the error on the transaction, unless these amount columns come in hundredths.
     static bool en_centesimos(rt::Transaction& tr, const rt::Statement& st, std::initializer_list<int> columnas);
     // Every document type's short name by its key; false on a database error.
     static bool tipos(rt::Transaction& tr, std::unordered_map<std::string, std::string>* nombres);
-    // "FA 123": the type's short name and the document's number, or its sequence in the month.
-    static void numero_de_documento(std::string_view tipo, const rt::Statement& st, int numero, int secuencia,
-                                    std::string* texto);
 };

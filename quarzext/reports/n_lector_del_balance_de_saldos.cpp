@@ -42,12 +42,12 @@ QStringList n_lector_del_balance_de_saldos::columnas()
 int n_lector_del_balance_de_saldos::read(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args,
                                          const Put& put) const
 {
-    const rt::Value empresa = argumento(def, args, "empresa");
-    std::optional<std::int32_t> desde;
-    std::optional<std::int32_t> hasta;
-    if (!orden_del_periodo(tr, argumento(def, args, "periodo_inicio"), &desde) ||
-        !orden_del_periodo(tr, argumento(def, args, "periodo_final"), &hasta))
+    Rango r;
+    if (!rango(tr, def, args, &r))
         return -1;
+    const rt::Value& empresa = r.empresa;
+    const std::optional<std::int32_t>& desde = r.desde;
+    const std::optional<std::int32_t>& hasta = r.hasta;
 
     Textos textos;
     std::vector<Cuenta> cuentas;
@@ -183,8 +183,8 @@ int n_lector_del_balance_de_saldos::read(rt::Transaction& tr, const rt::DwDefini
     for (const std::uint32_t i : orden) {
         const Cuenta& c = cuentas[i];
         // Under each first-level account of its branch, itself included.
-        for (std::uint32_t r = i, pasos = 0; r != Indice::k_ninguno && pasos <= cuentas.size(); r = cuentas[r].superior, ++pasos) {
-            const Cuenta& raiz = cuentas[r];
+        for (std::uint32_t a = i, pasos = 0; a != Indice::k_ninguno && pasos <= cuentas.size(); a = cuentas[a].superior, ++pasos) {
+            const Cuenta& raiz = cuentas[a];
             if (!raiz.nivel_nulo && raiz.nivel == 1 &&
                 !put(QList<rt::Value>{textos.texto(raiz.cuenta), textos.texto(raiz.nombre), textos.texto(c.cuenta),
                                       textos.texto(c.nombre), c.nivel_nulo ? rt::Value() : rt::Value(c.nivel),

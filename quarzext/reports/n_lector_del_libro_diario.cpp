@@ -14,34 +14,6 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-using Trozo = n_lector_de_libros::Trozo;
-
-struct Documento {
-    std::int32_t dia = 0; // Julian day
-    std::int64_t secuencia = 0;
-    Trozo id;
-    Trozo numero;
-    Trozo descripcion;
-    bool sin_descripcion = true;
-    std::uint32_t primera = 0; // its lines in the period's list, once sorted
-    std::uint32_t lineas = 0;
-};
-
-struct Linea {
-    std::uint32_t documento = 0;
-    std::int32_t linea = 0;
-    std::int64_t debe = 0;
-    std::int64_t haber = 0;
-    std::uint32_t cuenta = 0;
-    Trozo id;
-    Trozo descripcion;
-    bool sin_descripcion = true;
-};
-
-} // namespace
-
 QStringList n_lector_del_libro_diario::columnas()
 {
     return {QStringLiteral("id_documento_contable"), QStringLiteral("orden"), QStringLiteral("fecha"),
@@ -53,13 +25,11 @@ QStringList n_lector_del_libro_diario::columnas()
 int n_lector_del_libro_diario::read(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args,
                                     const Put& put) const
 {
-    const rt::Value empresa = argumento(def, args, "empresa");
-    std::optional<std::int32_t> desde;
-    std::optional<std::int32_t> hasta;
-    if (!orden_del_periodo(tr, argumento(def, args, "periodo_inicio"), &desde) ||
-        !orden_del_periodo(tr, argumento(def, args, "periodo_final"), &hasta))
+    Rango r;
+    if (!rango(tr, def, args, &r))
         return -1;
-    if (!desde || !hasta)
+    const rt::Value& empresa = r.empresa;
+    if (!r.desde || !r.hasta)
         return 100;
 
     std::unordered_map<std::string, std::string> tipo;
@@ -83,7 +53,7 @@ int n_lector_del_libro_diario::read(rt::Transaction& tr, const rt::DwDefinition&
     {
         rt::Statement st(tr, QStringLiteral("SELECT id_periodo_mensual, orden FROM v_periodos_ordenados "
                                             "WHERE idf_empresa = ? AND orden BETWEEN ? AND ? ORDER BY orden"));
-        int rc = st.open({empresa, *desde, *hasta});
+        int rc = st.open({empresa, *r.desde, *r.hasta});
         while (rc == 0 && (rc = st.fetch_raw()) == 0)
             periodos.emplace_back(std::int32_t(st.raw_integer(1)), QString::fromUtf8(st.raw_text(0)));
         if (rc != 100)
@@ -108,7 +78,6 @@ int n_lector_del_libro_diario::read(rt::Transaction& tr, const rt::DwDefinition&
     Indice documento_de;
     const auto clave = [&](std::uint32_t i) { return documentos[i].id; };
     std::vector<Linea> del_periodo;
-    std::string numero;
     const auto monto = [](std::int64_t centesimos) { return rt::Value(rt::Decimal::from_scaled(centesimos, k_escala)); };
     const rt::Value nulo;
     for (const auto& [orden, periodo] : periodos) {
@@ -118,18 +87,9 @@ int n_lector_del_libro_diario::read(rt::Transaction& tr, const rt::DwDefinition&
         del_periodo.clear();
         int rc = docs.open({periodo});
         while (rc == 0 && (rc = docs.fetch_raw()) == 0) {
-            const auto t = tipo.find(std::string(docs.raw_text(4)));
-            if (t == tipo.end())
-                continue; // no type: the database's join leaves it out
             Documento d;
-            d.dia = std::int32_t(docs.raw_julian_day(1));
-            d.secuencia = docs.raw_integer(2);
-            d.id = textos.guardar(docs.raw_text(0));
-            numero_de_documento(t->second, docs, 3, 2, &numero);
-            d.numero = textos.guardar(numero);
-            d.sin_descripcion = docs.raw_is_null(5);
-            if (!d.sin_descripcion)
-                d.descripcion = textos.guardar(docs.raw_text(5));
+            if (!leer_documento(docs, {0, 1, 3, 2, 4, 5}, tipo, textos, &d))
+                continue;
             documentos.push_back(d);
         }
         if (rc != 100)

@@ -14,31 +14,6 @@
 #include <unordered_map>
 #include <vector>
 
-namespace {
-
-using Trozo = n_lector_de_libros::Trozo;
-
-struct Documento {
-    std::int32_t orden = 0;
-    std::int32_t dia = 0; // Julian day
-    Trozo id;
-    Trozo numero; // "FA 123": the type's short name and the number or the sequence
-    Trozo descripcion;
-    bool sin_descripcion = true;
-};
-
-struct Linea {
-    std::uint32_t documento = 0;
-    std::int32_t linea = 0;
-    std::int64_t debe = 0;
-    std::int64_t haber = 0;
-    Trozo id;
-    Trozo descripcion;
-    bool sin_descripcion = true;
-};
-
-} // namespace
-
 QStringList n_lector_del_libro_mayor::columnas()
 {
     return {QStringLiteral("clase_de_fila"), QStringLiteral("cuenta"), QStringLiteral("nombre_cuenta"),
@@ -51,16 +26,17 @@ int n_lector_del_libro_mayor::read(rt::Transaction& tr, const rt::DwDefinition& 
                                    const Put& put) const
 {
     const auto valor = [&](const char* nombre) { return argumento(def, args, nombre); };
-    const rt::Value empresa = valor("empresa");
+    Rango r;
+    if (!rango(tr, def, args, &r))
+        return -1;
+    const rt::Value& empresa = r.empresa;
+    const std::optional<std::int32_t>& desde = r.desde;
+    const std::optional<std::int32_t>& hasta = r.hasta;
     const rt::Value cuenta_inicial = valor("cuenta_inicial");
     const rt::Value cuenta_final = valor("cuenta_final");
 
     // The range's bounds in the periods' order, and the latest closing before it whose stored
     // balances hold.
-    std::optional<std::int32_t> desde;
-    std::optional<std::int32_t> hasta;
-    if (!orden_del_periodo(tr, valor("periodo_inicio"), &desde) || !orden_del_periodo(tr, valor("periodo_final"), &hasta))
-        return -1;
     QString base;
     std::int32_t orden_base = -1;
     if (desde) {
@@ -93,21 +69,14 @@ int n_lector_del_libro_mayor::read(rt::Transaction& tr, const rt::DwDefinition& 
                                             "numero, secuencia_mes_fiscal, fecha, descripcion FROM documentos_contables "
                                             "WHERE idf_empresa = ? AND estado_del_documento = 'A'"));
         int rc = st.open({empresa});
-        std::string numero;
         while (rc == 0 && (rc = st.fetch_raw()) == 0) {
             const auto p = orden_de_periodo.find(std::string(st.raw_text(1)));
-            const auto t = tipo.find(std::string(st.raw_text(2)));
-            if (p == orden_de_periodo.end() || t == tipo.end() || p->second <= orden_base || p->second > *hasta)
+            if (p == orden_de_periodo.end() || p->second <= orden_base || p->second > *hasta)
                 continue;
             Documento d;
+            if (!leer_documento(st, {0, 5, 3, 4, 2, 6}, tipo, textos, &d))
+                continue;
             d.orden = p->second;
-            d.dia = std::int32_t(st.raw_julian_day(5));
-            d.id = textos.guardar(st.raw_text(0));
-            numero_de_documento(t->second, st, 3, 4, &numero);
-            d.numero = textos.guardar(numero);
-            d.sin_descripcion = st.raw_is_null(6);
-            if (!d.sin_descripcion)
-                d.descripcion = textos.guardar(st.raw_text(6));
             documentos.push_back(d);
         }
         if (rc != 100)
