@@ -1,7 +1,7 @@
 // The ageing of receivables over many charges: a generated year of books with --cargos
 // customers' charges added (200,000 unless told), most of them applied by a receipt of their
 // own (in full, in part or beyond the charge), the ageing report's statement at the year's end
-// read through a plain cursor, against a plain SELECT of the same charges in the same run.
+// read through a plain cursor, against a plain SELECT of the open charges in the same run.
 // Goal: the ageing at most 2 times the plain SELECT.
 //
 //   bench_antiguedad_de_saldos [--cargos N] [--lineas N] [--rondas N] [--base archivo.fdb]
@@ -68,11 +68,27 @@ BEGIN
   END
 END)";
 
-// The plain reading the ageing is measured against: the same charges, unsorted, unapplied.
+// The plain reading the ageing is measured against: the open charges, unsorted, told apart by
+// the applied amount kept on each document (all the receipts here are of the year, so that is
+// what was applied at its end), with no application read.
 const char k_plana[] =
     "SELECT d.id_documento_contable, d.nit, d.fecha, d.fecha_de_vencimiento, d.valor, d.tasa_de_cambio "
     "FROM documentos_contables d JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
-    "WHERE d.idf_empresa = ? AND d.fecha <= ? AND d.estado_del_documento = 'A' AND t.lado_cxx = 'C' AND t.efecto_cxx = 'A'";
+    "WHERE d.idf_empresa = ? AND d.fecha <= ? AND d.estado_del_documento = 'A' AND t.lado_cxx = 'C' AND t.efecto_cxx = 'A' "
+    "AND d.valor <> COALESCE(d.monto_aplicado_cxc, 0)";
+
+// For reference, what the ageing costs without reading a single application: the same open
+// charges summed into the report's buckets by party, one grouping as the report does.
+const char k_sin_aplicaciones[] =
+    "SELECT x.nit, SUM(IIF(x.dias <= 0, x.monto, 0)), SUM(IIF(x.dias BETWEEN 1 AND 30, x.monto, 0)), "
+    "SUM(IIF(x.dias BETWEEN 31 AND 60, x.monto, 0)), SUM(IIF(x.dias BETWEEN 61 AND 90, x.monto, 0)), "
+    "SUM(IIF(x.dias > 90, x.monto, 0)), SUM(x.monto) "
+    "FROM (SELECT COALESCE(d.nit, 'C/F') AS nit, DATEDIFF(DAY FROM d.fecha_de_vencimiento TO CAST(? AS DATE)) AS dias, "
+    "             CAST(ROUND((d.valor - COALESCE(d.monto_aplicado_cxc, 0)) * d.tasa_de_cambio, 2) AS NUMERIC(18,2)) AS monto "
+    "      FROM documentos_contables d JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
+    "      WHERE d.idf_empresa = ? AND d.fecha <= ? AND d.estado_del_documento = 'A' AND t.lado_cxx = 'C' AND t.efecto_cxx = 'A' "
+    "        AND d.valor <> COALESCE(d.monto_aplicado_cxc, 0)) x "
+    "GROUP BY x.nit";
 
 } // namespace
 
@@ -125,18 +141,24 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    std::vector<double> plana, antiguedad;
-    int filas_planas = 0, filas = 0;
+    std::vector<double> plana, antiguedad, agrupada;
+    int filas_planas = 0, filas = 0, partes = 0;
+    std::int64_t abiertos = 0;
+    tr.select_into(QStringLiteral("SELECT COUNT(*) FROM pr_saldos_cxx(?, 'C', ?)"), {empresa, al}, {abiertos});
     // Untimed: the first reading after the writing collects the charges' old versions.
     leer_medido(tr, QString::fromLatin1(k_plana), {empresa, al}, &filas_planas);
     for (int r = 0; r < opciones.rondas; ++r) {
         plana.push_back(leer_medido(tr, QString::fromLatin1(k_plana), {empresa, al}, &filas_planas));
         antiguedad.push_back(leer_medido(tr, sql, posicionales, &filas));
+        agrupada.push_back(leer_medido(tr, QString::fromLatin1(k_sin_aplicaciones), {al, empresa, al}, &partes));
     }
-    const double base = mediana(plana), a = mediana(antiguedad);
-    std::printf("plain SELECT of the charges (%d rows): %.3f s; median of %d rounds\n", filas_planas, base, opciones.rondas);
+    const double base = mediana(plana), a = mediana(antiguedad), g = mediana(agrupada);
+    std::printf("plain SELECT of the open charges (%d rows; %lld open by their applications%s): %.3f s; median of %d rounds\n",
+                filas_planas, static_cast<long long>(abiertos), filas_planas == abiertos ? "" : ", NOT THE SAME", base, opciones.rondas);
     std::printf("ageing at %s (%d customers): %.3f s, %.2f x plain (goal <= 2 x: %s)\n", qPrintable(al.toString(Qt::ISODate)),
                 filas, a, a / base, a / base <= 2 ? "met" : "missed");
+    std::printf("for reference, the open charges into buckets by party without reading an application (%d parties): %.3f s, %.2f x plain\n",
+                partes, g, g / base);
     tr.disconnect();
     return 0;
 }

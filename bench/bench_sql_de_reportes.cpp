@@ -18,6 +18,7 @@
 #include "core/Application.h"
 #include "db/Statement.h"
 #include "dw/DataStore.h"
+#include "dw/DwDefinition.h"
 #include "dw/DwRetriever.h"
 #include "lectura_cruda.h"
 #include "libros_de_banco.h"
@@ -115,6 +116,18 @@ bool por_motor(rt::Transaction& tr, Reporte& r, QString& error)
         return false;
     }
     r.motor.push_back(t.nsecsElapsed() / 1e9);
+    // Once: the engine's rows must be the cursor's, value by value (a reader in code stands
+    // for some SQL texts).
+    if (r.motor.size() == 1) {
+        QCryptographicHash h(QCryptographicHash::Sha1);
+        for (int fila = 1; fila <= n; ++fila)
+            for (int c = 1; c <= def->column_count(); ++c)
+                h.addData(ds.get_item(fila, QStringLiteral("#%1").arg(c)).to_string().toUtf8().append('\x1f'));
+        if (h.result().toHex().left(12) != r.huella) {
+            error = QStringLiteral("%1: las filas del motor no son las del cursor").arg(r.d.clase);
+            return false;
+        }
+    }
     return true;
 }
 

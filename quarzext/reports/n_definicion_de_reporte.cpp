@@ -102,6 +102,9 @@ std::optional<QJsonObject> n_definicion_de_reporte::leer(const QString& clase, Q
             r.insert(it.key(), it.value());
         }
     }
+    // A reader gives its own SQL's rows: a definition with another SQL reads that SQL.
+    if (propio.contains(QLatin1String("sql")) && !propio.contains(QLatin1String("fuente")))
+        r.remove(QStringLiteral("fuente"));
     return r;
 }
 
@@ -233,6 +236,7 @@ std::optional<n_definicion_de_reporte> n_definicion_de_reporte::de_json(const QS
     d.filas_de_total = texto(o, "filas_de_total");
     d.negrita = texto(o, "negrita");
     d.aviso = texto(o, "aviso");
+    d.fuente = texto(o, "fuente");
     const auto es_columna = [&d](const QString& nombre) {
         return std::any_of(d.columnas.begin(), d.columnas.end(), [&](const Columna& c) {
             return c.expresion.isEmpty() && c.barra.isEmpty() && c.nombre.compare(nombre, Qt::CaseInsensitive) == 0;

@@ -119,6 +119,7 @@ public:
     QList<Parametro> parametros;
     QList<Rango> rangos;
     QString sql;
+    QString fuente; // a reader in code that gives the SQL's rows faster ("" = the SQL itself)
     QList<Columna> columnas;
     QList<Grupo> grupos;
     QString filas_de_total; // rows the grand totals add ("" = all)

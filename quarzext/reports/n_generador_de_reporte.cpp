@@ -2,6 +2,9 @@
 
 #include "dw/DataStore.h"
 #include "dw/DwDefinition.h"
+#include "reports/n_lector_del_balance_de_saldos.h"
+#include "reports/n_lector_del_libro_diario.h"
+#include "reports/n_lector_del_libro_mayor.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -150,12 +153,42 @@ QJsonArray argumentos(const n_definicion_de_reporte& d)
     return a;
 }
 
-std::shared_ptr<rt::DwDefinition> definir(const QJsonObject& o, const QString& clase, QString* error)
+std::shared_ptr<rt::DwDefinition> definir(const QJsonObject& o, const n_definicion_de_reporte& d, QString* error)
 {
     QString e;
     auto def = rt::DwDefinition::from_json(QJsonDocument(o).toJson(QJsonDocument::Compact), &e);
-    if (!def && error)
-        *error = QStringLiteral("«%1»: %2").arg(clase, e);
+    if (!def) {
+        if (error)
+            *error = QStringLiteral("«%1»: %2").arg(d.clase, e);
+        return def;
+    }
+    if (d.fuente.isEmpty())
+        return def;
+    std::shared_ptr<const rt::DwRowSource> lector;
+    QStringList suyas;
+    if (d.fuente == u"libro_mayor") {
+        lector = std::make_shared<n_lector_del_libro_mayor>();
+        suyas = n_lector_del_libro_mayor::columnas();
+    } else if (d.fuente == u"libro_diario") {
+        lector = std::make_shared<n_lector_del_libro_diario>();
+        suyas = n_lector_del_libro_diario::columnas();
+    } else if (d.fuente == u"balance_de_saldos") {
+        lector = std::make_shared<n_lector_del_balance_de_saldos>();
+        suyas = n_lector_del_balance_de_saldos::columnas();
+    } else {
+        if (error)
+            *error = QStringLiteral("«%1»: no hay lector «%2»").arg(d.clase, d.fuente);
+        return {};
+    }
+    QStringList nombres;
+    for (const auto& c : def->columns)
+        nombres << c.name;
+    if (nombres != suyas) {
+        if (error)
+            *error = QStringLiteral("«%1»: las columnas no son las del lector «%2»").arg(d.clase, d.fuente);
+        return {};
+    }
+    def->row_source = std::move(lector);
     return def;
 }
 
@@ -178,7 +211,7 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar_origen(const n
                         {QStringLiteral("table"),
                          QJsonObject{{QStringLiteral("select"), d.sql}, {QStringLiteral("arguments"), argumentos(d)}}},
                         {QStringLiteral("columns"), columnas}};
-    return definir(o, d.clase, error);
+    return definir(o, d, error);
 }
 
 std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_definicion_de_reporte& d, const Encabezado& e,
@@ -457,7 +490,7 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
     if (!d.cruzado && !d.secciones)
         o.insert(QStringLiteral("table"),
                  QJsonObject{{QStringLiteral("select"), d.sql}, {QStringLiteral("arguments"), argumentos(d)}});
-    auto def = definir(o, d.clase, error);
+    auto def = definir(o, d, error);
     if (!def)
         return def;
     // The definition's expressions, each named by its key, must hold on these columns.

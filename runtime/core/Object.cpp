@@ -8,11 +8,16 @@ Object::Object() : alive_(std::make_shared<char>(0)) {}
 
 Object::~Object() = default;
 
-bool Object::has_event(const QString& name) const { return events_.contains(name.toLower()); }
+namespace {
+// Events are named in lower case; most callers already name them so, and some ask per row.
+QString lower(const QString& name) { return name.isLower() ? name : name.toLower(); }
+} // namespace
+
+bool Object::has_event(const QString& name) const { return events_.contains(lower(name)); }
 
 Value Object::trigger_event(const QString& name, const Args& args)
 {
-    const auto it = events_.constFind(name.toLower());
+    const auto it = events_.constFind(lower(name));
     if (it == events_.constEnd())
         return {};
     // Copy: the handler may redefine events or close the object while it runs.

@@ -655,6 +655,14 @@ FbStatus& Statement::status()
 
 int Statement::fetch(QList<Value>& row)
 {
+    const int rc = fetch_raw();
+    if (rc == 0)
+        read_row(row);
+    return rc;
+}
+
+int Statement::fetch_raw()
+{
     if (tr_ && tr_->refused())
         return -1;
     if (!cursor_) {
@@ -671,9 +679,47 @@ int Statement::fetch(QList<Value>& row)
         tr_->set_result(100, 100, {}, 0);
         return 100;
     }
-    read_row(row);
     tr_->set_result(0, 0, {}, 1);
     return 0;
+}
+
+bool Statement::raw_is_null(int column) const
+{
+    return *reinterpret_cast<const short*>(out_buf_.constData() + outputs_[size_t(column)].null_offset) != 0;
+}
+
+std::int64_t Statement::raw_integer(int column) const
+{
+    const Slot& s = outputs_[size_t(column)];
+    const char* p = out_buf_.constData() + s.offset;
+    switch (s.sql_type) {
+    case SQL_SHORT: return *reinterpret_cast<const ISC_SHORT*>(p);
+    case SQL_LONG: return *reinterpret_cast<const ISC_LONG*>(p);
+    case SQL_INT64: return *reinterpret_cast<const ISC_INT64*>(p);
+    default: return 0;
+    }
+}
+
+std::string_view Statement::raw_text(int column) const
+{
+    const Slot& s = outputs_[size_t(column)];
+    const char* p = out_buf_.constData() + s.offset;
+    if (s.sql_type == SQL_VARYING)
+        return {p + sizeof(ISC_USHORT), *reinterpret_cast<const ISC_USHORT*>(p)};
+    if (s.sql_type != SQL_TEXT)
+        return {};
+    size_t len = s.length;
+    while (len > 0 && p[len - 1] == ' ')
+        --len;
+    return {p, len};
+}
+
+std::int64_t Statement::raw_julian_day(int column) const
+{
+    const Slot& s = outputs_[size_t(column)];
+    return s.sql_type == SQL_TYPE_DATE
+               ? *reinterpret_cast<const ISC_DATE*>(out_buf_.constData() + s.offset) + isc_date_epoch
+               : 0;
 }
 
 int Statement::fetch(IntoList into)

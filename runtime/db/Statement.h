@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -104,6 +105,17 @@ public:
     int fetch(IntoList into);
     int close();
     bool is_open() const { return cursor_ != nullptr; }
+
+    // For readers that decode rows themselves: fetch() without building the row, whose items
+    // are then read in place, until the next fetch, by their 0-based column.
+    int fetch_raw();
+    bool raw_is_null(int column) const;
+    // SMALLINT, INTEGER, BIGINT, or a NUMERIC's units at its scale.
+    std::int64_t raw_integer(int column) const;
+    // The bytes of a CHAR (its padding trimmed) or VARCHAR: UTF-8, or bytes as they are.
+    std::string_view raw_text(int column) const;
+    // A DATE as its Julian day, as QDate counts.
+    std::int64_t raw_julian_day(int column) const;
 
 private:
     friend class Transaction;

@@ -124,6 +124,27 @@ std::optional<Value> DwColumn::coerce(const Value& v) const
     return std::nullopt;
 }
 
+bool DwColumn::takes_as_is(const Value& v) const
+{
+    switch (v.type()) {
+    case Value::Type::Null: return true;
+    case Value::Type::String: return kind == Kind::Char;
+    case Value::Type::Decimal: {
+        if (kind != Kind::Decimal)
+            return false;
+        const auto d = v.to_decimal();
+        return d->is_valid() && d->scale() >= scale;
+    }
+    case Value::Type::Double: return kind == Kind::Number || kind == Kind::Real;
+    case Value::Type::Int: return kind == Kind::Int;
+    case Value::Type::Long: return kind == Kind::Long;
+    case Value::Type::Date: return kind == Kind::Date;
+    case Value::Type::DateTime: return kind == Kind::DateTime;
+    case Value::Type::Time: return kind == Kind::Time;
+    default: return false;
+    }
+}
+
 Value DwColumn::initial_value() const
 {
     if (initial.isEmpty())

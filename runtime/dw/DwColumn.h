@@ -40,6 +40,8 @@ public:
     // `v` in this column's type, or nullopt when it does not convert without loss of meaning
     // (text into a number column, a fraction into an integer column...). Null stays null.
     std::optional<Value> coerce(const Value& v) const;
+    // Whether coerce() would give `v` back as it is (the usual case of a retrieved item).
+    bool takes_as_is(const Value& v) const;
     // The value a new row starts with.
     Value initial_value() const;
     // The column name without its table ("cuentas.nombre" -> "nombre").

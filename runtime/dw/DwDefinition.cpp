@@ -60,7 +60,7 @@ DwDefinition::~DwDefinition() = default;
 DwDefinition::DwDefinition(const DwDefinition& o)
     : ExprScope(), name(o.name), style(o.style), select(o.select), arguments(o.arguments), update_table(o.update_table),
       where_mode(o.where_mode), sort(o.sort), filter(o.filter), columns(o.columns), groups(o.groups), bands(o.bands),
-      objects(o.objects), properties(o.properties)
+      objects(o.objects), properties(o.properties), row_source(o.row_source)
 {
 }
 

@@ -18,6 +18,7 @@
 namespace rt {
 
 class Expression;
+class DwRowSource;
 
 // A DataWindow object: what it retrieves and updates, its columns, bands, groups and drawn
 // objects. Our own format is one JSON file per object under quarzext/datawindows/, compiled
@@ -92,6 +93,8 @@ public:
     QMap<QString, QMap<QString, QString>> bands; // band name -> property -> value
     std::vector<DwObject> objects;
     QMap<QString, QString> properties; // further datawindow.* properties, lower-case
+    // Reads the rows instead of the SELECT, when set.
+    std::shared_ptr<const DwRowSource> row_source;
 
     // Reads a definition; null with `error` when the text is not one.
     static std::shared_ptr<DwDefinition> from_json(const QByteArray& json, QString* error = nullptr);

@@ -4,11 +4,14 @@
 #include "db/Transaction.h"
 #include "dw/DwBuffer.h"
 #include "dw/DwDefinition.h"
+#include "dw/DwRowSource.h"
 
 #include <QElapsedTimer>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -175,14 +178,29 @@ constexpr int k_busy_ms = 250;
 // while a batch's worth is waiting, so memory stays bounded when the taker is slower.
 class Feed {
 public:
-    // False once the taker has stopped.
+    // Rows are handed over a few at a time while the taker has rows to take, so the two
+    // threads seldom meet at the lock; when it has none, at once. False once the taker has
+    // stopped.
     bool put(QList<Value>&& row)
     {
-        std::unique_lock<std::mutex> lock(mutex_);
-        room_.wait(lock, [this] { return stopped_ || rows_.size() < k_batch; });
-        if (stopped_)
-            return false;
-        rows_.push_back(std::move(row));
+        ready_.push_back(std::move(row));
+        return (ready_.size() < k_hand && waiting_.load(std::memory_order_relaxed) > 0) || flush();
+    }
+    // Hands over what put() holds; false once the taker has stopped.
+    bool flush()
+    {
+        if (ready_.empty())
+            return true;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            room_.wait(lock, [this] { return stopped_ || rows_.size() < k_batch; });
+            if (stopped_)
+                return false;
+            for (auto& row : ready_)
+                rows_.push_back(std::move(row));
+            waiting_.store(rows_.size(), std::memory_order_relaxed);
+        }
+        ready_.clear();
         return true;
     }
     // Hands rows to `take` for about `budget_ms` (all when negative), those already taken
@@ -198,6 +216,7 @@ public:
                 {
                     std::lock_guard<std::mutex> lock(mutex_);
                     taken_.swap(rows_);
+                    waiting_.store(0, std::memory_order_relaxed);
                 }
                 room_.notify_all();
                 if (taken_.empty())
@@ -239,6 +258,10 @@ private:
     // Rows: the taker takes them while they wait, so this only covers its events and paints;
     // each waiting row costs some 500 bytes.
     static constexpr size_t k_batch = 16384;
+    static constexpr size_t k_hand = 256;
+    // The reader's side: rows not yet handed over.
+    std::vector<QList<Value>> ready_;
+    std::atomic<size_t> waiting_ = 0; // rows_.size(), read without the lock
     std::mutex mutex_;
     std::condition_variable room_;
     std::vector<QList<Value>> rows_;
@@ -279,35 +302,56 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
     if (!bind_arguments(def, arguments, &sql, &values, &problem))
         return fail(-1, QStringLiteral("No se puede recuperar: ") + problem);
 
-    Statement st(tr, sql);
-    if (!st.is_prepared())
-        return fail(tr.sql_db_code(), tr.sql_err_text());
-    if (st.columns().size() != def.column_count())
-        return fail(-1, QStringLiteral("La consulta devuelve %1 columnas y el objeto DataWindow tiene %2")
-                            .arg(st.columns().size())
-                            .arg(def.column_count()));
+    // The definition's own reader, or a cursor on its SELECT.
+    std::optional<Statement> st;
+    if (!def.row_source) {
+        st.emplace(tr, sql);
+        if (!st->is_prepared())
+            return fail(tr.sql_db_code(), tr.sql_err_text());
+        if (st->columns().size() != def.column_count())
+            return fail(-1, QStringLiteral("La consulta devuelve %1 columnas y el objeto DataWindow tiene %2")
+                                .arg(st->columns().size())
+                                .arg(def.column_count()));
+    }
+    const auto read_rows = [&](const DwRowSource::Put& put) {
+        if (def.row_source)
+            return def.row_source->read(tr, def, arguments, put);
+        int r = st->open(values);
+        QList<Value> row;
+        while (r == 0 && (r = st->fetch(row)) == 0) {
+            if (!put(std::move(row)))
+                break;
+            row = QList<Value>();
+        }
+        return r;
+    };
+    const auto close = [&] {
+        if (st && st->is_open())
+            st->close();
+    };
     // Rows go into the buffer, each item in its column's type (a value the column cannot take
     // stays as it came), on this thread; false when the progress cancels.
     auto take = [&](QList<Value>& row) {
         for (int c = 0; c < row.size(); ++c)
-            if (auto v = def.columns[c].coerce(row[c]))
-                row[c] = std::move(*v);
+            if (!def.columns[c].takes_as_is(row[c]))
+                if (auto v = def.columns[c].coerce(row[c]))
+                    row[c] = std::move(*v);
         data.append_retrieved(std::move(row));
         return !progress || progress(data.row_count());
     };
     const std::function<bool()> outer = current_waiting ? current_waiting->waiting_ : std::function<bool()>();
     int rc = -1;
-    bool refused = false; // the progress cancelled
+    bool refused = false;   // the progress cancelled
+    bool misshapen = false; // a reader's row of the wrong width
     if (!outer) {
-        QList<Value> row;
-        rc = st.open(values);
-        while (rc == 0 && (rc = st.fetch(row)) == 0) {
-            if (!take(row)) {
-                refused = true;
-                break;
+        rc = read_rows([&](QList<Value>&& row) {
+            if (row.size() != def.column_count()) {
+                misshapen = true;
+                return false;
             }
-            row = QList<Value>();
-        }
+            refused = !take(row);
+            return !refused;
+        });
     } else {
         // The query is opened and read on a thread of its own (the database may sort the whole
         // result before the first row), in batches this thread takes between its events: the
@@ -340,19 +384,18 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
         };
         const bool waited = tr.run_apart(
             [&] {
-                int r = st.open(values);
-                QList<Value> row;
-                while (r == 0 && (r = st.fetch(row)) == 0) {
-                    if (!feed.put(std::move(row)))
-                        break;
-                    row = QList<Value>();
-                }
-                rc = r;
+                rc = read_rows([&](QList<Value>&& row) {
+                    if (row.size() != def.column_count()) {
+                        misshapen = true;
+                        return false;
+                    }
+                    return feed.put(std::move(row));
+                });
+                feed.flush();
             },
             [&] { return turns(feed.pending() ? k_busy_ms : 0); });
         if (!waited && !refused) {
-            if (st.is_open())
-                st.close();
+            close();
             return cancelled();
         }
         // What the reader left is taken in turns as well: a whole batch at once stalls the
@@ -362,15 +405,15 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
                 refused = true;
     }
     if (refused) {
-        if (st.is_open())
-            st.close();
+        close();
         return cancelled();
     }
+    if (misshapen)
+        return fail(-1, QStringLiteral("Una fila no tiene las %1 columnas del objeto DataWindow").arg(def.column_count()));
     if (rc != 100) {
         const int code = tr.sql_db_code();
         const QString text = tr.sql_err_text();
-        if (st.is_open())
-            st.close();
+        close();
         return fail(code, text);
     }
     return data.row_count();

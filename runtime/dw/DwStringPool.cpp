@@ -17,6 +17,22 @@ std::uint32_t hash_of(const QString& text)
 
 std::uint32_t DwStringPool::intern(const QString& text)
 {
+    // A text that shares the pool's copy is that text: the pool's copy keeps the data alive, so
+    // no other text can lie there meanwhile.
+    std::uint32_t& slot = recent_[(reinterpret_cast<std::uintptr_t>(text.constData()) >> 4) & (recent_.size() - 1)];
+    if (slot != 0) {
+        const QString& s = strings_[slot - 1];
+        if (s.constData() == text.constData() && s.size() == text.size() && s.isNull() == text.isNull())
+            return slot - 1;
+    }
+    const std::uint32_t index = find_or_add(text);
+    if (strings_[index].constData() == text.constData())
+        slot = index + 1;
+    return index;
+}
+
+std::uint32_t DwStringPool::find_or_add(const QString& text)
+{
     // Kept at most half full, so a probe ends soon.
     if ((strings_.size() + 1) * 2 > slots_.size())
         grow();
@@ -58,6 +74,7 @@ void DwStringPool::clear()
     strings_ = {};
     hashes_ = {};
     slots_ = {};
+    recent_.fill(0);
 }
 
 } // namespace rt

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -20,10 +21,14 @@ public:
 
 private:
     void grow();
+    std::uint32_t find_or_add(const QString& text);
 
     std::vector<QString> strings_;
     std::vector<std::uint32_t> hashes_; // [index]
     std::vector<std::uint32_t> slots_;  // open addressing: 0 free, else index + 1
+    // Texts interned lately, by where their data lies: rows that share a text (an account's
+    // name read once) find it without hashing. Item + 1, 0 free.
+    std::array<std::uint32_t, 256> recent_{};
 };
 
 } // namespace rt

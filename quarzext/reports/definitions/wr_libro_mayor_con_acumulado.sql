@@ -89,7 +89,7 @@ BEGIN
         anterior = anterior + de - ha;
       ELSE
       BEGIN
-        clase_de_fila = 1; orden = o; fecha = f; documento = doc; linea = l; descripcion = descr;
+        clase_de_fila = 1; nombre_cuenta = nombre; orden = o; fecha = f; documento = doc; linea = l; descripcion = descr;
         debe = de; haber = ha; monto = de - ha; id_documento_contable = id_doc;
         SUSPEND;
       END

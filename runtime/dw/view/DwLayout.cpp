@@ -370,7 +370,7 @@ double DwLayout::band_height(int band, int row, const ExprContext& ctx, const Op
             if (f.hidden || f.look.kind != DwPrimitive::Kind::Text)
                 continue;
             const DwTextWrap& w = wrapper(f.look.font, f.look.rect.width() - kTextPadding);
-            const auto lines = w.wrap(f.column >= 0 || f.expression ? fixed_text(f, row, ctx, options) : f.look.text).size();
+            const auto lines = w.line_count(f.column >= 0 || f.expression ? fixed_text(f, row, ctx, options) : f.look.text);
             grow = std::max(grow, double(lines - 1) * w.line_height());
             continue;
         }

@@ -1,5 +1,7 @@
 #include "dw/view/DwTextWrap.h"
 
+#include <cstdint>
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QTextLayout>
@@ -143,6 +145,18 @@ QStringList DwTextWrap::wrap_shaped(const QString& text) const
         shaped_.clear();
     shaped_.insert(text, out);
     return out;
+}
+
+qsizetype DwTextWrap::line_count(const QString& text) const
+{
+    if (text.isEmpty())
+        return wrap(text).size();
+    Counted& c = counted_[(reinterpret_cast<std::uintptr_t>(text.constData()) >> 4) & (counted_.size() - 1)];
+    if (c.text.constData() != text.constData() || c.text.size() != text.size()) {
+        c.lines = wrap(text).size();
+        c.text = text;
+    }
+    return c.lines;
 }
 
 } // namespace rt

@@ -31,6 +31,9 @@ public:
 
     // The lines of `text` (one, the text itself, when it fits).
     QStringList wrap(const QString& text) const;
+    // How many lines wrap() gives. A report repeats its texts on many rows: one it measured
+    // lately is answered from where its data lies, without measuring it again.
+    qsizetype line_count(const QString& text) const;
 
 private:
     double letter(char16_t c) const;
@@ -42,6 +45,13 @@ private:
     double line_height_;
     mutable std::array<double, 256> advances_;
     mutable QHash<QString, QStringList> shaped_; // texts beyond Latin-1, by text
+    // Texts counted lately, each kept (so its data, and where it lies, stays its own) with its
+    // count.
+    struct Counted {
+        QString text;
+        qsizetype lines = 0;
+    };
+    mutable std::array<Counted, 512> counted_;
 };
 
 } // namespace rt

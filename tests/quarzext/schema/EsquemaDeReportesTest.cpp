@@ -70,27 +70,32 @@ protected:
                   QString::fromLatin1(estado)});
     }
 
-    void aplicar(const QString& credito, const QString& cargo, const char* valor, const char* sobre = "N")
+    // An application on its credit's date unless `fecha` says otherwise.
+    void aplicar(const QString& credito, const QString& cargo, const char* valor, const char* sobre = "N", const QDate& fecha = {})
     {
         ejecutar(QStringLiteral("INSERT INTO aplicaciones_de_documentos (id_aplicacion_de_documento, idf_empresa, idf_documento_contable, "
-                                "idf_documento_aplicado, valor, sobreaplicacion) VALUES (?, ?, ?, ?, ?, ?)"),
-                 {credito + u'>' + cargo, empresa, credito, cargo, *Decimal::parse(QString::fromLatin1(valor)), QString::fromLatin1(sobre)});
+                                "idf_documento_aplicado, valor, sobreaplicacion, fecha) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                 {credito + u'>' + cargo, empresa, credito, cargo, *Decimal::parse(QString::fromLatin1(valor)), QString::fromLatin1(sobre),
+                  fecha.isValid() ? rt::Value(fecha) : rt::Value()});
     }
 
     struct Saldo {
         Decimal aplicado;
         Decimal saldo;
         QString sobreaplicado;
+        QDate vence;
     };
     // The open charges of a side at a date, by document.
     QHash<QString, Saldo> saldos(const QString& lado, const QDate& fecha)
     {
         QHash<QString, Saldo> out;
-        rt::Statement s(*tr, QStringLiteral("SELECT id_documento_base, aplicado, saldo, sobreaplicado FROM pr_saldos_cxx(?, ?, ?)"));
+        rt::Statement s(*tr, QStringLiteral("SELECT id_documento_base, aplicado, saldo, sobreaplicado, fecha_de_vencimiento "
+                                            "FROM pr_saldos_cxx(?, ?, ?)"));
         EXPECT_EQ(s.open({empresa, lado, fecha}), 0) << tr->sql_err_text().toStdString();
         QList<rt::Value> f;
         while (s.fetch(f) == 0)
-            out.insert(f[0].to_string(), {f[1].to_decimal().value_or(Decimal()), f[2].to_decimal().value_or(Decimal()), f[3].to_string()});
+            out.insert(f[0].to_string(), {f[1].to_decimal().value_or(Decimal()), f[2].to_decimal().value_or(Decimal()), f[3].to_string(),
+                                          f[4].to_date().value_or(QDate())});
         return out;
     }
 
@@ -157,14 +162,20 @@ TEST_F(EsquemaDeReportes, AccountsInheritThePucAccountAndTheCashFlowClass)
     tr->rollback();
 }
 
-// Open charges after full, partial, foreign-currency and over-applications, at two dates;
-// voided credits apply nothing, and the other side's charges are not listed.
+// Open charges after full, partial, foreign-currency and over-applications, at two dates, by
+// the applications' own dates; voided credits apply nothing, voided charges and the other
+// side's charges are not listed; a charge without a due date falls due after its party's days.
 TEST_F(EsquemaDeReportes, OpenChargesFollowTheirApplications)
 {
     tipo(QStringLiteral("FP"), QStringLiteral("P"), QStringLiteral("A"));
     tipo(QStringLiteral("PP"), QStringLiteral("P"), QStringLiteral("B"));
     tipo(QStringLiteral("FC"), QStringLiteral("C"), QStringLiteral("A"));
-    const QString nit = QStringLiteral("576937-K");
+    const QString nit = QStringLiteral("576937-K"), otro = QStringLiteral("1234567-1");
+    for (const auto& [n, dias] : {std::pair{nit, rt::Value()}, {otro, rt::Value(std::int16_t(30))}})
+        ejecutar(QStringLiteral("MERGE INTO clientes_y_proveedores c USING rdb$database ON c.idf_empresa = ? AND c.nit = ? "
+                                "WHEN MATCHED THEN UPDATE SET dias_de_credito = ? WHEN NOT MATCHED THEN INSERT (id_cliente_proveedor, "
+                                "idf_empresa, nit, nombre, tipo, dias_de_credito) VALUES (?, ?, ?, ?, 'P', ?)"),
+                 {empresa, n, dias, QStringLiteral("prueba ") + n, empresa, n, QStringLiteral("Tercero ") + n, dias});
     documento(QStringLiteral("A"), QStringLiteral("FP"), 1, nit, "1000.00");
     documento(QStringLiteral("B"), QStringLiteral("FP"), 1, nit, "1000.00");
     documento(QStringLiteral("C"), QStringLiteral("FP"), 1, nit, "500.00");
@@ -182,6 +193,28 @@ TEST_F(EsquemaDeReportes, OpenChargesFollowTheirApplications)
     aplicar(QStringLiteral("pC"), QStringLiteral("C"), "700.00", "S");
     aplicar(QStringLiteral("pD"), QStringLiteral("D"), "390.00");
     aplicar(QStringLiteral("pE"), QStringLiteral("E"), "300.00");
+    // Two payments of one charge, the second applied after the 10th although paid on the 5th.
+    documento(QStringLiteral("G"), QStringLiteral("FP"), 1, otro, "1000.00");
+    documento(QStringLiteral("pG1"), QStringLiteral("PP"), 5, otro, "250.00");
+    documento(QStringLiteral("pG2"), QStringLiteral("PP"), 5, otro, "250.00");
+    aplicar(QStringLiteral("pG1"), QStringLiteral("G"), "250.00");
+    aplicar(QStringLiteral("pG2"), QStringLiteral("G"), "250.00", "N", QDate(ano, 3, 28));
+    documento(QStringLiteral("H"), QStringLiteral("FP"), 1, nit, "700.00", QStringLiteral("GTQ"), "1", "N");
+    // Confirmed as an over-application though it leaves the charge above zero.
+    documento(QStringLiteral("I"), QStringLiteral("FP"), 1, otro, "400.00");
+    documento(QStringLiteral("pI"), QStringLiteral("PP"), 5, otro, "100.00");
+    aplicar(QStringLiteral("pI"), QStringLiteral("I"), "100.00", "S");
+    // Paid exactly: in dollars by quetzales, and in two parts.
+    documento(QStringLiteral("J"), QStringLiteral("FP"), 1, nit, "200.00", QStringLiteral("USD"), "7.80");
+    documento(QStringLiteral("pJ"), QStringLiteral("PP"), 5, nit, "1560.00");
+    aplicar(QStringLiteral("pJ"), QStringLiteral("J"), "1560.00");
+    documento(QStringLiteral("K"), QStringLiteral("FP"), 1, nit, "600.00");
+    documento(QStringLiteral("pK1"), QStringLiteral("PP"), 5, nit, "300.00");
+    documento(QStringLiteral("pK2"), QStringLiteral("PP"), 5, nit, "300.00");
+    aplicar(QStringLiteral("pK1"), QStringLiteral("K"), "300.00");
+    aplicar(QStringLiteral("pK2"), QStringLiteral("K"), "300.00");
+    ejecutar(QStringLiteral("UPDATE documentos_contables SET fecha_de_vencimiento = ? WHERE id_documento_contable = 'B'"),
+             {QDate(ano, 3, 15)});
 
     // What the application left out came from its credit: date, period, value in the charge's currency.
     QDate fecha;
@@ -201,10 +234,13 @@ TEST_F(EsquemaDeReportes, OpenChargesFollowTheirApplications)
         const char* aplicado; // nullptr: not listed, paid in full
         const char* saldo;
         const char* sobre;
+        int vence; // day of March
     };
-    for (const Caso& c : {Caso{"A", nullptr, nullptr, nullptr}, Caso{"B", "400.00", "600.00", "N"}, Caso{"C", "700.00", "-200.00", "S"},
-                          Caso{"D", "50.00", "50.00", "N"}, Caso{"E", "0", "300.00", "N"}, Caso{"F", "0", "80.00", "N"},
-                          Caso{"V", nullptr, nullptr, nullptr}}) {
+    for (const Caso& c : {Caso{"A", nullptr, nullptr, nullptr, 0}, Caso{"B", "400.00", "600.00", "N", 15},
+                          Caso{"C", "700.00", "-200.00", "S", 1}, Caso{"D", "50.00", "50.00", "N", 1}, Caso{"E", "0", "300.00", "N", 1},
+                          Caso{"F", "0", "80.00", "N", 25}, Caso{"G", "500.00", "500.00", "N", 31}, Caso{"H", nullptr, nullptr, nullptr, 0},
+                          Caso{"I", "100.00", "300.00", "S", 31}, Caso{"J", nullptr, nullptr, nullptr, 0},
+                          Caso{"K", nullptr, nullptr, nullptr, 0}, Caso{"V", nullptr, nullptr, nullptr, 0}}) {
         const auto s = a_fin_de_mes.constFind(QString::fromLatin1(c.cargo));
         if (!c.aplicado) {
             EXPECT_EQ(s, a_fin_de_mes.constEnd()) << c.cargo;
@@ -214,10 +250,13 @@ TEST_F(EsquemaDeReportes, OpenChargesFollowTheirApplications)
         EXPECT_EQ(s->aplicado, d(c.aplicado)) << c.cargo;
         EXPECT_EQ(s->saldo, d(c.saldo)) << c.cargo;
         EXPECT_EQ(s->sobreaplicado, QString::fromLatin1(c.sobre)) << c.cargo;
+        EXPECT_EQ(s->vence, QDate(ano, 3, c.vence)) << c.cargo;
     }
-    // Before the partial payment and the late charge.
+    // Before the partial payment, the second payment's application and the late charge.
     const auto antes = saldos(QStringLiteral("P"), QDate(ano, 3, 10));
     EXPECT_EQ(antes.value(QStringLiteral("B")).saldo, d("1000.00"));
+    EXPECT_EQ(antes.value(QStringLiteral("G")).aplicado, d("250.00"));
+    EXPECT_EQ(antes.value(QStringLiteral("G")).saldo, d("750.00"));
     EXPECT_FALSE(antes.contains(QStringLiteral("F")));
     EXPECT_FALSE(antes.contains(QStringLiteral("A")));
     // The customers' side.

@@ -3,6 +3,9 @@
 #include "db/Statement.h"
 #include "dw/DwDefinition.h"
 #include "dw/DwRetriever.h"
+#include "dw/DwRowSource.h"
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -188,4 +191,63 @@ TEST(DataStore, ShareDataShowsOneSetOfRows)
     ASSERT_EQ(secondary.share_data_off(), 1);
     EXPECT_EQ(secondary.row_count(), 0);
     EXPECT_EQ(primary.row_count(), 1);
+}
+
+namespace {
+
+// Reads the accounts of a company itself, as a report's reader does; `ancho` columns a row.
+class LectorDeCuentas : public rt::DwRowSource {
+public:
+    explicit LectorDeCuentas(int ancho = 6) : ancho_(ancho) {}
+    int read(rt::Transaction& tr, const rt::DwDefinition&, const rt::Args& arguments, const Put& put) const override
+    {
+        rt::Statement st(tr, QStringLiteral("SELECT id_cuenta, nombre, nivel, saldo, fecha, activa FROM cuentas "
+                                            "WHERE idf_empresa = ? ORDER BY id_cuenta DESC"));
+        int rc = st.open({arguments.value(0)});
+        QList<rt::Value> row;
+        while (rc == 0 && (rc = st.fetch(row)) == 0) {
+            row.resize(ancho_);
+            if (!put(std::move(row)))
+                return 100;
+            row = {};
+        }
+        return rc;
+    }
+
+private:
+    int ancho_;
+};
+
+} // namespace
+
+TEST_F(DataStoreTest, ARowSourceReadsInsteadOfTheSelectOnEitherPath)
+{
+    for (const bool apart : {false, true}) {
+        SCOPED_TRACE(apart ? "on a thread of its own" : "on this thread");
+        std::optional<rt::DwRetriever::Waiting> waiting;
+        if (apart)
+            waiting.emplace([] { return true; });
+        auto def = rt::DwDefinition::load(QStringLiteral("d_muestra_cuentas"));
+        ASSERT_TRUE(def);
+        def->select = QStringLiteral("SELECT nada FROM no_existe"); // never prepared
+        def->row_source = std::make_shared<LectorDeCuentas>();
+        RecordingStore ds;
+        ds.create(def);
+        ds.set_trans_object(tr.get());
+        ASSERT_EQ(ds.retrieve({"E1"}), 4);
+        EXPECT_EQ(ids(ds), (QStringList{"1", "11", "1101", "1102"})); // the definition's sort still holds
+        EXPECT_EQ(ds.get_item_decimal(3, u"saldo")->to_string(), QStringLiteral("1500.00"));
+        EXPECT_EQ(*ds.get_item_date(3, u"fecha"), QDate(2024, 1, 31));
+        EXPECT_TRUE(ds.errors.isEmpty());
+
+        // A row of the wrong width is refused, and no half of the result stays.
+        def = def->clone();
+        def->row_source = std::make_shared<LectorDeCuentas>(5);
+        ds.create(def);
+        ds.set_trans_object(tr.get());
+        EXPECT_EQ(ds.retrieve({"E1"}), -1);
+        EXPECT_EQ(ds.row_count(), 0);
+        ASSERT_EQ(ds.errors.size(), 1);
+        EXPECT_EQ(ds.errors[0][1].to_string(), QStringLiteral("Una fila no tiene las 6 columnas del objeto DataWindow"));
+    }
 }

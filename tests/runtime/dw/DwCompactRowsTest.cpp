@@ -161,6 +161,21 @@ TEST(DwCompactRows, RowsSharingATextAreEditedApart)
     const QString before = data.item_string(3, u"texto");
     ASSERT_EQ(data.set_item(3, u"texto", QStringLiteral("Otra")), 1);
     EXPECT_EQ(before, QStringLiteral("Caja"));
+
+    // Rows given one text's data, in turns with others, and that text changed afterwards by
+    // its owner: each row keeps what it was given.
+    DwBuffer shared(definition());
+    QString caja = QStringLiteral("Caja");
+    const QString bancos = QStringLiteral("Bancos");
+    for (int i = 1; i <= 4; ++i)
+        append(shared, i % 2 ? caja : bancos, money("1.00"), i);
+    caja[0] = u'K';
+    append(shared, caja, money("1.00"), 5);
+    QString read = shared.item_string(1, u"texto");
+    read.append(u'!');
+    append(shared, read, money("1.00"), 6);
+    append(shared, QStringLiteral("Caja"), money("1.00"), 7);
+    EXPECT_EQ(column_text(shared, "texto"), QStringLiteral("Caja,Bancos,Caja,Bancos,Kaja,Caja!,Caja"));
 }
 
 TEST(DwCompactRows, RowsKeepTheirItemsAcrossBuffersAndDataWindows)

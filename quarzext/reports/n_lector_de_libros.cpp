@@ -1,0 +1,71 @@
+#include "reports/n_lector_de_libros.h"
+
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "dw/DwDefinition.h"
+
+rt::Value n_lector_de_libros::argumento(const rt::DwDefinition& def, const rt::Args& args, const char* nombre)
+{
+    for (int i = 0; i < def.arguments.size() && i < args.size(); ++i)
+        if (def.arguments[i].name.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0)
+            return args[i];
+    return {};
+}
+
+bool n_lector_de_libros::rango(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args, Rango* r)
+{
+    r->empresa = argumento(def, args, "empresa");
+    rt::Statement st(tr, QStringLiteral("SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = ?"));
+    for (auto [nombre, orden] : {std::pair{"periodo_inicio", &r->desde}, std::pair{"periodo_final", &r->hasta}}) {
+        std::int32_t o = 0;
+        bool nulo = false;
+        const int rc = st.execute({argumento(def, args, nombre)}, {rt::Into(o, &nulo)});
+        if (rc < 0)
+            return false;
+        if (rc == 0 && !nulo)
+            *orden = o;
+    }
+    return true;
+}
+
+bool n_lector_de_libros::en_centesimos(rt::Transaction& tr, const rt::Statement& st, std::initializer_list<int> columnas)
+{
+    for (int c : columnas)
+        if (st.columns()[c].scale != -k_escala) {
+            tr.set_result(-1, -1, QStringLiteral("La columna %1 no viene en centésimos").arg(st.columns()[c].name));
+            return false;
+        }
+    return true;
+}
+
+bool n_lector_de_libros::tipos(rt::Transaction& tr, std::unordered_map<std::string, std::string>* nombres)
+{
+    rt::Statement st(tr, QStringLiteral("SELECT id_tipo_de_documento, nombre_corto FROM tipos_de_documento"));
+    int rc = st.open();
+    while (rc == 0 && (rc = st.fetch_raw()) == 0)
+        nombres->emplace(std::string(st.raw_text(0)), std::string(st.raw_text(1)));
+    return rc == 100;
+}
+
+bool n_lector_de_libros::leer_documento(const rt::Statement& st, ColumnasDeDocumento c,
+                                        const std::unordered_map<std::string, std::string>& tipos, Textos& textos,
+                                        Documento* d)
+{
+    const auto t = tipos.find(std::string(st.raw_text(c.tipo)));
+    if (t == tipos.end())
+        return false;
+    d->dia = std::int32_t(st.raw_julian_day(c.fecha));
+    d->secuencia = st.raw_integer(c.secuencia);
+    d->id = textos.guardar(st.raw_text(c.id));
+    std::string numero = t->second;
+    numero += ' ';
+    if (st.raw_is_null(c.numero))
+        numero += std::to_string(d->secuencia);
+    else
+        numero += st.raw_text(c.numero);
+    d->numero = textos.guardar(numero);
+    d->sin_descripcion = st.raw_is_null(c.descripcion);
+    if (!d->sin_descripcion)
+        d->descripcion = textos.guardar(st.raw_text(c.descripcion));
+    return true;
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "dw/DwRowSource.h"
+#include "core/Value.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace rt {
+class Statement;
+} // namespace rt
+
+// What the readers of the books share: the retrieval arguments by name, the texts of many rows
+// kept as UTF-8 in one block, the document types and a document's printed number.
+class n_lector_de_libros : public rt::DwRowSource {
+public:
+    // Amounts are d_monto: hundredths.
+    static constexpr int k_escala = 2;
+
+    // Where a text lies in a Textos.
+    struct Trozo {
+        std::uint32_t desde = 0;
+        std::uint32_t largo = 0;
+    };
+    class Textos {
+    public:
+        Trozo guardar(std::string_view s)
+        {
+            const Trozo t{std::uint32_t(bytes_.size()), std::uint32_t(s.size())};
+            bytes_.append(s);
+            return t;
+        }
+        std::string_view ver(Trozo t) const { return std::string_view(bytes_).substr(t.desde, t.largo); }
+        QString texto(Trozo t) const { return QString::fromUtf8(bytes_.data() + t.desde, qsizetype(t.largo)); }
+        void clear() { bytes_.clear(); }
+
+    private:
+        std::string bytes_;
+    };
+
+    // Items named by a text each (a document's key), found by that text: four bytes an item
+    // over the texts kept in a Textos, where a map of views would cost some sixty.
+    class Indice {
+    public:
+        static constexpr std::uint32_t k_ninguno = ~std::uint32_t(0);
+        // Item i is named by textos.ver(nombre(i)), for i below n.
+        template <typename Nombre>
+        void armar(const Textos& textos, std::uint32_t n, Nombre nombre)
+        {
+            size_t tam = 16;
+            while (tam < size_t(n) * 2)
+                tam *= 2;
+            casillas_.assign(tam, 0);
+            for (std::uint32_t i = 0; i < n; ++i) {
+                size_t c = std::hash<std::string_view>()(textos.ver(nombre(i))) & (tam - 1);
+                while (casillas_[c] != 0)
+                    c = (c + 1) & (tam - 1);
+                casillas_[c] = i + 1;
+            }
+        }
+        // The item named `texto`, or k_ninguno.
+        template <typename Nombre>
+        std::uint32_t buscar(const Textos& textos, std::string_view texto, Nombre nombre) const
+        {
+            if (casillas_.empty())
+                return k_ninguno;
+            const size_t mascara = casillas_.size() - 1;
+            for (size_t c = std::hash<std::string_view>()(texto) & mascara; casillas_[c] != 0; c = (c + 1) & mascara)
+                if (textos.ver(nombre(casillas_[c] - 1)) == texto)
+                    return casillas_[c] - 1;
+            return k_ninguno;
+        }
+        void clear() { casillas_.clear(); }
+
+    private:
+        std::vector<std::uint32_t> casillas_; // item + 1, 0 free
+    };
+
+    // The argument named so, or null.
+    static rt::Value argumento(const rt::DwDefinition& def, const rt::Args& args, const char* nombre);
+    // A document line as the readers keep it: its document's and account's places in their
+    // lists, its amounts in hundredths, its key and description among the line texts.
+    struct Linea {
+        std::uint32_t documento = 0;
+        std::uint32_t cuenta = 0;
+        std::int32_t linea = 0;
+        std::int64_t debe = 0;
+        std::int64_t haber = 0;
+        Trozo id;
+        Trozo descripcion;
+        bool sin_descripcion = true;
+    };
+
+    // A document as the readers keep it.
+    struct Documento {
+        std::int32_t orden = 0; // its period's
+        std::int32_t dia = 0;   // Julian day
+        std::int64_t secuencia = 0;
+        Trozo id;
+        Trozo numero; // "FA 123": the type's short name and the number, or the sequence
+        Trozo descripcion;
+        bool sin_descripcion = true;
+        std::uint32_t primera = 0; // where its lines begin in a list sorted by document
+        std::uint32_t lineas = 0;
+    };
+    // Where a document's items stand in a SELECT's row.
+    struct ColumnasDeDocumento {
+        int id, fecha, numero, secuencia, tipo, descripcion;
+    };
+    // The document of the row `st` holds, its texts kept in `textos`; false when its type is
+    // not among `tipos` (the database's join leaves it out).
+    static bool leer_documento(const rt::Statement& st, ColumnasDeDocumento c,
+                               const std::unordered_map<std::string, std::string>& tipos, Textos& textos,
+                               Documento* d);
+
+    // The company and the orders of the range's first and last periods, each when it exists.
+    struct Rango {
+        rt::Value empresa;
+        std::optional<std::int32_t> desde;
+        std::optional<std::int32_t> hasta;
+    };
+    // False on a database error.
+    static bool rango(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args, Rango* r);
+    // False, with the error on the transaction, unless these amount columns come in hundredths.
+    static bool en_centesimos(rt::Transaction& tr, const rt::Statement& st, std::initializer_list<int> columnas);
+    // Every document type's short name by its key; false on a database error.
+    static bool tipos(rt::Transaction& tr, std::unordered_map<std::string, std::string>* nombres);
+};

@@ -1,0 +1,199 @@
+#include "reports/n_lector_del_balance_de_saldos.h"
+
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "dw/DwDefinition.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Trozo = n_lector_de_libros::Trozo;
+
+struct Cuenta {
+    Trozo id;
+    Trozo cuenta;
+    Trozo nombre;
+    Trozo padre;
+    bool sin_padre = true;
+    std::int32_t nivel = 0;
+    bool nivel_nulo = true;
+    std::uint32_t superior = ~std::uint32_t(0); // the parent's index
+    // Its own figures, and the sums of its branch.
+    bool movida = false;
+    std::int64_t anterior = 0, debe = 0, haber = 0;
+    bool con_suma = false;
+    std::int64_t s_anterior = 0, s_debe = 0, s_haber = 0;
+    std::uint32_t ultima = 0; // the branch's last account that moved, by code
+};
+
+} // namespace
+
+QStringList n_lector_del_balance_de_saldos::columnas()
+{
+    return {QStringLiteral("clase"), QStringLiteral("nombre_clase"), QStringLiteral("cuenta"),
+            QStringLiteral("nombre_de_la_cuenta"), QStringLiteral("nivel_de_la_cuenta"), QStringLiteral("saldo_anterior"),
+            QStringLiteral("debe"), QStringLiteral("haber"), QStringLiteral("saldo_final"), QStringLiteral("ultima_cuenta")};
+}
+
+int n_lector_del_balance_de_saldos::read(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args,
+                                         const Put& put) const
+{
+    Rango r;
+    if (!rango(tr, def, args, &r))
+        return -1;
+    const rt::Value& empresa = r.empresa;
+    const std::optional<std::int32_t>& desde = r.desde;
+    const std::optional<std::int32_t>& hasta = r.hasta;
+
+    Textos textos;
+    std::vector<Cuenta> cuentas;
+    {
+        rt::Statement st(tr, QStringLiteral("SELECT id_cuenta_contable, cuenta, nombre, idf_cuenta_padre, nivel "
+                                            "FROM cuentas_contables WHERE idf_empresa = ?"));
+        int rc = st.open({empresa});
+        while (rc == 0 && (rc = st.fetch_raw()) == 0) {
+            Cuenta c;
+            c.id = textos.guardar(st.raw_text(0));
+            c.cuenta = textos.guardar(st.raw_text(1));
+            c.nombre = textos.guardar(st.raw_text(2));
+            c.sin_padre = st.raw_is_null(3);
+            if (!c.sin_padre)
+                c.padre = textos.guardar(st.raw_text(3));
+            c.nivel_nulo = st.raw_is_null(4);
+            c.nivel = std::int32_t(st.raw_integer(4));
+            cuentas.push_back(c);
+        }
+        if (rc != 100)
+            return -1;
+    }
+    const auto clave = [&](std::uint32_t i) { return cuentas[i].id; };
+    Indice cuenta_de;
+    cuenta_de.armar(textos, std::uint32_t(cuentas.size()), clave);
+    for (Cuenta& c : cuentas)
+        if (!c.sin_padre)
+            c.superior = cuenta_de.buscar(textos, textos.ver(c.padre), clave);
+    const auto mover = [&](std::string_view id, std::int64_t anterior, std::int64_t debe, std::int64_t haber) {
+        const std::uint32_t i = cuenta_de.buscar(textos, id, clave);
+        if (i == Indice::k_ninguno)
+            return; // another company's account: the database's join leaves it out
+        Cuenta& c = cuentas[i];
+        c.movida = true;
+        c.anterior += anterior;
+        c.debe += debe;
+        c.haber += haber;
+    };
+
+    {
+        rt::Statement st(tr, QStringLiteral("SELECT idf_cuenta_contable, saldo FROM pr_saldos_al_inicio(?, ?)"));
+        if (!en_centesimos(tr, st, {1}))
+            return -1;
+        int rc = st.open({empresa, desde ? rt::Value(*desde) : rt::Value()});
+        while (rc == 0 && (rc = st.fetch_raw()) == 0)
+            mover(st.raw_text(0), st.raw_is_null(1) ? 0 : st.raw_integer(1), 0, 0);
+        if (rc != 100)
+            return -1;
+    }
+    if (desde && hasta) {
+        // The range's periods among the company's: over a large part of the books the lines
+        // are read in the order they lie, each kept when its document is active in the range;
+        // over a few periods, through those periods' documents.
+        std::vector<rt::Value> periodos;
+        int todos = 0;
+        rt::Statement st(tr, QStringLiteral("SELECT id_periodo_mensual, orden FROM v_periodos_ordenados WHERE idf_empresa = ?"));
+        int rc = st.open({empresa});
+        while (rc == 0 && (rc = st.fetch_raw()) == 0) {
+            ++todos;
+            const std::int64_t o = st.raw_integer(1);
+            if (!st.raw_is_null(1) && o >= *desde && o <= *hasta)
+                periodos.emplace_back(QString::fromUtf8(st.raw_text(0)));
+        }
+        if (rc != 100)
+            return -1;
+        if (periodos.size() * 3 >= size_t(todos)) {
+            Textos claves;
+            std::vector<Trozo> documentos;
+            rt::Statement docs(tr, QStringLiteral("SELECT id_documento_contable FROM documentos_contables "
+                                                  "WHERE idf_periodo_mensual = ? AND estado_del_documento = 'A'"));
+            for (const rt::Value& periodo : periodos) {
+                rc = docs.open({periodo});
+                while (rc == 0 && (rc = docs.fetch_raw()) == 0)
+                    documentos.push_back(claves.guardar(docs.raw_text(0)));
+                if (rc != 100)
+                    return -1;
+            }
+            const auto del_documento = [&](std::uint32_t i) { return documentos[i]; };
+            Indice documento_de;
+            documento_de.armar(claves, std::uint32_t(documentos.size()), del_documento);
+            rt::Statement lineas(tr, QStringLiteral("SELECT idf_documento_contable, idf_cuenta_contable, debe, haber "
+                                                    "FROM detalles_de_documentos WHERE idf_empresa = ?"));
+            if (!en_centesimos(tr, lineas, {2, 3}))
+                return -1;
+            rc = lineas.open({empresa});
+            while (rc == 0 && (rc = lineas.fetch_raw()) == 0)
+                if (documento_de.buscar(claves, lineas.raw_text(0), del_documento) != Indice::k_ninguno)
+                    mover(lineas.raw_text(1), 0, lineas.raw_integer(2), lineas.raw_integer(3));
+            if (rc != 100)
+                return -1;
+        } else {
+            rt::Statement lineas(tr, QStringLiteral(
+                "SELECT dd.idf_cuenta_contable, dd.debe, dd.haber FROM documentos_contables d "
+                "JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable "
+                "WHERE d.idf_periodo_mensual = ? AND d.estado_del_documento = 'A' AND dd.idf_empresa = ?"));
+            if (!en_centesimos(tr, lineas, {1, 2}))
+                return -1;
+            for (const rt::Value& periodo : periodos) {
+                rc = lineas.open({periodo, empresa});
+                while (rc == 0 && (rc = lineas.fetch_raw()) == 0)
+                    mover(lineas.raw_text(0), 0, lineas.raw_integer(1), lineas.raw_integer(2));
+                if (rc != 100)
+                    return -1;
+            }
+        }
+    }
+
+    // Each account's figures go to itself and every account above it.
+    for (std::uint32_t i = 0; i < cuentas.size(); ++i) {
+        if (!cuentas[i].movida)
+            continue;
+        const Cuenta& h = cuentas[i];
+        for (std::uint32_t a = i, pasos = 0; a != Indice::k_ninguno && pasos <= cuentas.size(); a = cuentas[a].superior, ++pasos) {
+            Cuenta& c = cuentas[a];
+            if (!c.con_suma || textos.ver(h.cuenta) > textos.ver(cuentas[c.ultima].cuenta))
+                c.ultima = i;
+            c.con_suma = true;
+            c.s_anterior += h.anterior;
+            c.s_debe += h.debe;
+            c.s_haber += h.haber;
+            if (cuentas[a].sin_padre)
+                break;
+        }
+    }
+
+    std::vector<std::uint32_t> orden;
+    for (std::uint32_t i = 0; i < cuentas.size(); ++i)
+        if (cuentas[i].con_suma)
+            orden.push_back(i);
+    std::sort(orden.begin(), orden.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return textos.ver(cuentas[a].cuenta) < textos.ver(cuentas[b].cuenta); });
+    const auto monto = [](std::int64_t centesimos) { return rt::Value(rt::Decimal::from_scaled(centesimos, k_escala)); };
+    for (const std::uint32_t i : orden) {
+        const Cuenta& c = cuentas[i];
+        // Under each first-level account of its branch, itself included.
+        for (std::uint32_t a = i, pasos = 0; a != Indice::k_ninguno && pasos <= cuentas.size(); a = cuentas[a].superior, ++pasos) {
+            const Cuenta& raiz = cuentas[a];
+            if (!raiz.nivel_nulo && raiz.nivel == 1 &&
+                !put(QList<rt::Value>{textos.texto(raiz.cuenta), textos.texto(raiz.nombre), textos.texto(c.cuenta),
+                                      textos.texto(c.nombre), c.nivel_nulo ? rt::Value() : rt::Value(c.nivel),
+                                      monto(c.s_anterior), monto(c.s_debe), monto(c.s_haber),
+                                      monto(c.s_anterior + c.s_debe - c.s_haber), textos.texto(cuentas[c.ultima].cuenta)}))
+                return 100;
+            if (raiz.sin_padre)
+                break;
+        }
+    }
+    return 100;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "reports/n_lector_de_libros.h"
+
+#include <QStringList>
+
+// The trial balance's rows, read as its SQL defines them but added up here: each account's
+// balance at the range's start from the stored closings (pr_saldos_al_inicio), the range's
+// lines read period by period as narrow rows and summed per account without a sort, then
+// every account's figures carried up to its ancestors and shown under its first-level class.
+class n_lector_del_balance_de_saldos : public n_lector_de_libros {
+public:
+    // The columns its rows hold, in order.
+    static QStringList columnas();
+
+    int read(rt::Transaction& tr, const rt::DwDefinition& definition, const rt::Args& arguments,
+             const Put& put) const override;
+};

@@ -1,0 +1,167 @@
+#include "reports/n_lector_del_libro_diario.h"
+
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "dw/DwDefinition.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+QStringList n_lector_del_libro_diario::columnas()
+{
+    return {QStringLiteral("id_documento_contable"), QStringLiteral("orden"), QStringLiteral("fecha"),
+            QStringLiteral("documento"), QStringLiteral("descripcion_documento"), QStringLiteral("linea"),
+            QStringLiteral("cuenta"), QStringLiteral("nombre_cuenta"), QStringLiteral("descripcion"),
+            QStringLiteral("debe"), QStringLiteral("haber")};
+}
+
+int n_lector_del_libro_diario::read(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args,
+                                    const Put& put) const
+{
+    Rango r;
+    if (!rango(tr, def, args, &r))
+        return -1;
+    const rt::Value& empresa = r.empresa;
+    if (!r.desde || !r.hasta)
+        return 100;
+
+    std::unordered_map<std::string, std::string> tipo;
+    if (!tipos(tr, &tipo))
+        return -1;
+    // The accounts' codes and names, built once.
+    std::unordered_map<std::string, std::uint32_t> cuenta_de;
+    std::vector<std::pair<QString, QString>> cuentas;
+    {
+        rt::Statement st(tr, QStringLiteral("SELECT id_cuenta_contable, cuenta, nombre FROM cuentas_contables"));
+        int rc = st.open();
+        while (rc == 0 && (rc = st.fetch_raw()) == 0) {
+            cuenta_de.emplace(std::string(st.raw_text(0)), std::uint32_t(cuentas.size()));
+            cuentas.emplace_back(st.raw_is_null(1) ? QString() : QString::fromUtf8(st.raw_text(1)),
+                                 st.raw_is_null(2) ? QString() : QString::fromUtf8(st.raw_text(2)));
+        }
+        if (rc != 100)
+            return -1;
+    }
+    std::vector<std::pair<std::int32_t, rt::Value>> periodos;
+    {
+        rt::Statement st(tr, QStringLiteral("SELECT id_periodo_mensual, orden FROM v_periodos_ordenados "
+                                            "WHERE idf_empresa = ? AND orden BETWEEN ? AND ? ORDER BY orden"));
+        int rc = st.open({empresa, *r.desde, *r.hasta});
+        while (rc == 0 && (rc = st.fetch_raw()) == 0)
+            periodos.emplace_back(std::int32_t(st.raw_integer(1)), QString::fromUtf8(st.raw_text(0)));
+        if (rc != 100)
+            return -1;
+    }
+
+    rt::Statement docs(tr, QStringLiteral("SELECT id_documento_contable, fecha, secuencia_mes_fiscal, numero, "
+                                          "idf_tipo_de_documento, descripcion FROM documentos_contables "
+                                          "WHERE idf_periodo_mensual = ? AND estado_del_documento = 'A'"));
+    rt::Statement lineas(tr, QStringLiteral(
+        "SELECT dd.idf_documento_contable, dd.linea, dd.idf_cuenta_contable, dd.descripcion, dd.debe, dd.haber, "
+        "dd.id_detalle_de_documento FROM documentos_contables d JOIN detalles_de_documentos dd "
+        "ON dd.idf_documento_contable = d.id_documento_contable "
+        "WHERE d.idf_periodo_mensual = ? AND d.estado_del_documento = 'A' AND dd.idf_empresa = ?"));
+    if (!en_centesimos(tr, lineas, {4, 5}))
+        return -1;
+
+    // The documents' texts apart from the lines': the documents are looked up by views of theirs.
+    Textos textos;
+    Textos de_las_lineas;
+    std::vector<Documento> documentos;
+    Indice documento_de;
+    const auto clave = [&](std::uint32_t i) { return documentos[i].id; };
+    std::vector<Linea> del_periodo;
+    const auto monto = [](std::int64_t centesimos) { return rt::Value(rt::Decimal::from_scaled(centesimos, k_escala)); };
+    const rt::Value nulo;
+    for (const auto& [orden, periodo] : periodos) {
+        textos.clear();
+        de_las_lineas.clear();
+        documentos.clear();
+        del_periodo.clear();
+        int rc = docs.open({periodo});
+        while (rc == 0 && (rc = docs.fetch_raw()) == 0) {
+            Documento d;
+            if (!leer_documento(docs, {0, 1, 3, 2, 4, 5}, tipo, textos, &d))
+                continue;
+            documentos.push_back(d);
+        }
+        if (rc != 100)
+            return -1;
+        std::vector<std::uint32_t> orden_de_documentos(documentos.size());
+        for (std::uint32_t i = 0; i < documentos.size(); ++i)
+            orden_de_documentos[i] = i;
+        documento_de.armar(textos, std::uint32_t(documentos.size()), clave);
+        std::sort(orden_de_documentos.begin(), orden_de_documentos.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const Documento& da = documentos[a];
+            const Documento& db = documentos[b];
+            if (da.dia != db.dia)
+                return da.dia < db.dia;
+            if (da.secuencia != db.secuencia)
+                return da.secuencia < db.secuencia;
+            return textos.ver(da.id) < textos.ver(db.id);
+        });
+
+        rc = lineas.open({periodo, empresa});
+        while (rc == 0 && (rc = lineas.fetch_raw()) == 0) {
+            const std::uint32_t d = documento_de.buscar(textos, lineas.raw_text(0), clave);
+            const auto c = cuenta_de.find(std::string(lineas.raw_text(2)));
+            if (d == Indice::k_ninguno || c == cuenta_de.end())
+                continue;
+            Linea l;
+            l.documento = d;
+            l.linea = std::int32_t(lineas.raw_integer(1));
+            l.cuenta = c->second;
+            l.sin_descripcion = lineas.raw_is_null(3);
+            if (!l.sin_descripcion)
+                l.descripcion = de_las_lineas.guardar(lineas.raw_text(3));
+            l.debe = lineas.raw_integer(4);
+            l.haber = lineas.raw_integer(5);
+            l.id = de_las_lineas.guardar(lineas.raw_text(6));
+            del_periodo.push_back(l);
+        }
+        if (rc != 100)
+            return -1;
+        std::sort(del_periodo.begin(), del_periodo.end(), [&](const Linea& a, const Linea& b) {
+            if (a.documento != b.documento)
+                return a.documento < b.documento;
+            if (a.linea != b.linea)
+                return a.linea < b.linea;
+            return de_las_lineas.ver(a.id) < de_las_lineas.ver(b.id);
+        });
+        for (std::uint32_t i = 0; i < del_periodo.size(); ++i) {
+            Documento& d = documentos[del_periodo[i].documento];
+            if (d.lineas++ == 0)
+                d.primera = i;
+        }
+
+        for (const std::uint32_t k : orden_de_documentos) {
+            const Documento& d = documentos[k];
+            if (d.lineas == 0)
+                continue;
+            const QString id = textos.texto(d.id);
+            const QString documento = textos.texto(d.numero);
+            const QString descripcion = d.sin_descripcion ? QString() : textos.texto(d.descripcion);
+            const QDate fecha = QDate::fromJulianDay(d.dia);
+            for (std::uint32_t i = d.primera; i < d.primera + d.lineas; ++i) {
+                const Linea& l = del_periodo[i];
+                const QString de_la_linea = l.sin_descripcion ? descripcion : de_las_lineas.texto(l.descripcion);
+                const auto& [cuenta, nombre] = cuentas[l.cuenta];
+                if (!put(QList<rt::Value>{id, orden, fecha, documento,
+                                          descripcion.isNull() ? nulo : rt::Value(descripcion), l.linea,
+                                          cuenta.isNull() ? nulo : rt::Value(cuenta),
+                                          nombre.isNull() ? nulo : rt::Value(nombre),
+                                          de_la_linea.isNull() ? nulo : rt::Value(de_la_linea), monto(l.debe),
+                                          monto(l.haber)}))
+                    return 100;
+            }
+        }
+    }
+    return 100;
+}

@@ -1,2 +1,0 @@
--- Stands in for the migration of this number made on another branch, so that the numbers here
--- run without a gap; it is replaced by that one when the branches meet.

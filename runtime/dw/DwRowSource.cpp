@@ -1,0 +1,7 @@
+#include "dw/DwRowSource.h"
+
+namespace rt {
+
+DwRowSource::~DwRowSource() = default;
+
+} // namespace rt
