@@ -9,6 +9,11 @@
 //
 //   bench_company_export [--anos N] [--lineas N] [--rondas N] [--base archivo.fdb]
 //
+// Each step also runs alone, for a profiler: `--paso nueva` makes an empty database of the
+// schema, `--paso exportar` and `--paso importar` the two steps measured (all take --datos, the
+// folder of the engine's configuration, and --base; the last two --archivo, and the export
+// --empresa).
+//
 // Without --base it generates a company of --anos years and --lineas lines (5 and 1,000,000;
 // about four minutes at a million) in a temporary embedded database; with --base it uses that
 // file, generating into it when it does not exist.
