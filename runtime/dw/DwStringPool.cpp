@@ -33,38 +33,43 @@ std::uint32_t DwStringPool::intern(const QString& text)
 
 std::uint32_t DwStringPool::find_or_add(const QString& text)
 {
-    // Kept at most half full, so a probe ends soon.
+    // Kept at most half full, so a probe ends soon. A slot holds the text's hash beside its
+    // number, so a probe reads a text only when the hashes agree.
     if ((strings_.size() + 1) * 2 > slots_.size())
         grow();
     const std::uint32_t h = hash_of(text);
     const size_t mask = slots_.size() - 1;
     for (size_t i = h & mask;; i = (i + 1) & mask) {
-        const std::uint32_t slot = slots_[i];
+        const std::uint64_t slot = slots_[i];
         if (slot == 0) {
             const auto index = std::uint32_t(strings_.size());
             strings_.push_back(text);
             // A fetched text may carry room to spare; the pool keeps only what it holds.
             if (text.capacity() > text.size())
                 strings_.back().squeeze();
-            hashes_.push_back(h);
-            slots_[i] = index + 1;
+            slots_[i] = (std::uint64_t(h) << 32) | (index + 1);
             return index;
         }
-        const QString& s = strings_[slot - 1];
-        if (hashes_[slot - 1] == h && s.isNull() == text.isNull() && s == text)
-            return slot - 1;
+        if (std::uint32_t(slot >> 32) != h)
+            continue;
+        const std::uint32_t index = std::uint32_t(slot) - 1;
+        const QString& s = strings_[index];
+        if (s.isNull() == text.isNull() && s == text)
+            return index;
     }
 }
 
 void DwStringPool::grow()
 {
-    std::vector<std::uint32_t> table(std::max<size_t>(16, slots_.size() * 2), 0);
+    std::vector<std::uint64_t> table(std::max<size_t>(16, slots_.size() * 2), 0);
     const size_t mask = table.size() - 1;
-    for (std::uint32_t index = 0; index < strings_.size(); ++index) {
-        size_t i = hashes_[index] & mask;
+    for (const std::uint64_t slot : slots_) {
+        if (slot == 0)
+            continue;
+        size_t i = (slot >> 32) & mask;
         while (table[i] != 0)
             i = (i + 1) & mask;
-        table[i] = index + 1;
+        table[i] = slot;
     }
     slots_ = std::move(table);
 }
@@ -72,7 +77,6 @@ void DwStringPool::grow()
 void DwStringPool::clear()
 {
     strings_ = {};
-    hashes_ = {};
     slots_ = {};
     recent_.fill(0);
 }

@@ -24,8 +24,8 @@ private:
     std::uint32_t find_or_add(const QString& text);
 
     std::vector<QString> strings_;
-    std::vector<std::uint32_t> hashes_; // [index]
-    std::vector<std::uint32_t> slots_;  // open addressing: 0 free, else index + 1
+    // Open addressing: 0 free, else the text's hash in the high half and its number + 1.
+    std::vector<std::uint64_t> slots_;
     // Texts interned lately, by where their data lies: rows that share a text (an account's
     // name read once) find it without hashing. Item + 1, 0 free.
     std::array<std::uint32_t, 256> recent_{};
