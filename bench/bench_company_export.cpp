@@ -9,6 +9,11 @@
 //
 //   bench_company_export [--anos N] [--lineas N] [--rondas N] [--base archivo.fdb]
 //
+// Each step also runs alone, for a profiler: `--paso nueva` makes an empty database of the
+// schema, `--paso exportar` and `--paso importar` the two steps measured (all take --datos, the
+// folder of the engine's configuration, and --base; the last two --archivo, and the export
+// --empresa).
+//
 // Without --base it generates a company of --anos years and --lineas lines (5 and 1,000,000;
 // about four minutes at a million) in a temporary embedded database; with --base it uses that
 // file, generating into it when it does not exist.
@@ -101,6 +106,17 @@ QStringList entorno_actual()
 
 QString comillas(const QString& s) { return QLatin1Char('\'') + QString(s).replace(u'\'', QStringLiteral("'\\''")) + QLatin1Char('\''); }
 
+bool base_nueva(const QString& path, QString& error)
+{
+    rt::Transaction tr;
+    tr.database = path;
+    if (!rt::Transaction::create_database(path, &error) || tr.connect() != 0 || !qz::aplicar_migraciones(tr, -1, &error)
+        || tr.commit() != 0)
+        return falla(error + tr.sql_err_text());
+    tr.disconnect();
+    return true;
+}
+
 // The two steps measured in a process of their own.
 int paso(const QStringList& args)
 {
@@ -111,6 +127,8 @@ int paso(const QStringList& args)
     QString error;
     if (!rt::FirebirdEnvironment::prepare(valor("--datos"), &error))
         return falla(error) ? 0 : 1;
+    if (valor("--paso") == u"nueva") // an empty database of the schema, to import into by hand
+        return base_nueva(valor("--base"), error) ? 0 : 1;
     rt::Transaction tr;
     tr.database = valor("--base");
     if (tr.connect() != 0)
@@ -130,17 +148,6 @@ int paso(const QStringList& args)
     }
     tr.disconnect();
     return 0;
-}
-
-bool base_nueva(const QString& path, QString& error)
-{
-    rt::Transaction tr;
-    tr.database = path;
-    if (!rt::Transaction::create_database(path, &error) || tr.connect() != 0 || !qz::aplicar_migraciones(tr, -1, &error)
-        || tr.commit() != 0)
-        return falla(error + tr.sql_err_text());
-    tr.disconnect();
-    return true;
 }
 
 void informar(const char* que, const std::vector<Corrida>& nuestro, const std::vector<Corrida>& gbak, const char* con_que,

@@ -134,6 +134,42 @@ std::optional<qint64> borrar(rt::Transaction& tr, const std::optional<QString>& 
     return filas;
 }
 
+// The keys a file brings for one table: most are numbers, kept as such, which takes a
+// fraction of the memory of their text.
+class Llaves {
+public:
+    void insertar(const QString& llave)
+    {
+        if (const auto n = numero(llave))
+            numeros_.insert(*n);
+        else
+            textos_.insert(llave);
+    }
+    bool contiene(const QString& llave) const
+    {
+        const auto n = numero(llave);
+        return n ? numeros_.contains(*n) : textos_.contains(llave);
+    }
+
+private:
+    // The number a key writes in its one way (no sign, no leading zero), nothing otherwise.
+    static std::optional<qint64> numero(const QString& llave)
+    {
+        if (llave.isEmpty() || llave.size() > 18 || (llave.size() > 1 && llave.front() == u'0'))
+            return std::nullopt;
+        qint64 n = 0;
+        for (QChar c : llave) {
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            n = n * 10 + (c.unicode() - u'0');
+        }
+        return n;
+    }
+
+    QSet<qint64> numeros_;
+    QSet<QString> textos_;
+};
+
 // Reads the file twice, never holding more than a few hundred of its rows: once to check it
 // whole and gather the few outside catalogue rows (they come last in the file, and the
 // company's rows refer to them), and once to write. Keys are decided a lot of rows at a time,
@@ -147,7 +183,10 @@ public:
 
     std::optional<CopiaDeEmpresa::Importada> run()
     {
-        if (!catalogo_.leer(tr_, error_) || !recorrer_(*this, error_) || !revisada() || !referencias())
+        if (!catalogo_.leer(tr_, error_))
+            return std::nullopt;
+        destinos();
+        if (!recorrer_(*this, error_) || !revisada() || !referencias())
             return std::nullopt;
         // The documents' totals are counted once, at the end, not line by line.
         if (!resumenes_al_final(true))
@@ -163,10 +202,17 @@ public:
             return std::nullopt;
         resultado_.en_el_archivo = empresa_;
         resultado_.empresa = mapas_[QStringLiteral("empresas")].value(empresa_, empresa_);
+        if (tr_.execute(QStringLiteral("EXECUTE PROCEDURE pr_resumir_empresa_importada (?)"), {resultado_.empresa}) != 0) {
+            falla(error_, RevisionDeImportacion::falla_de_la_base(tr_));
+            return std::nullopt;
+        }
+        if (const auto descuadre = revision_.documentos_descuadrados(resultado_.empresa)) {
+            falla(error_, *descuadre);
+            return std::nullopt;
+        }
         // The same for the balances of its closed periods: the file's stored ones are not
-        // trusted, they are made again from its lines, a period at a time.
-        if (tr_.execute(QStringLiteral("EXECUTE PROCEDURE pr_resumir_documentos_nuevos (?)"), {resultado_.empresa}) != 0
-            || tr_.execute(QStringLiteral("EXECUTE PROCEDURE pr_rehacer_saldos_guardados (?)"), {resultado_.empresa}) != 0) {
+        // trusted, they are made again from its lines.
+        if (tr_.execute(QStringLiteral("EXECUTE PROCEDURE pr_rehacer_saldos_guardados (?)"), {resultado_.empresa}) != 0) {
             falla(error_, RevisionDeImportacion::falla_de_la_base(tr_));
             return std::nullopt;
         }
@@ -231,13 +277,24 @@ public:
 private:
     static constexpr qsizetype k_lote = 500;
 
-    // Written whole: no row refers to another company's, and the documents balance.
+    // Written whole: no row refers to another company's through the references not watched
+    // as the rows were written.
     bool revisada_en_la_base()
     {
         const QString nueva = mapas_[QStringLiteral("empresas")].value(empresa_, empresa_);
-        if (const auto motivo = revision_.revisar_empresa(nueva, del_archivo_))
+        if (const auto motivo = revision_.referencias_ajenas(nueva, del_archivo_))
             return falla(error_, *motivo);
         return true;
+    }
+
+    // The tables whose keys the first pass gathers: those referred to by references watched
+    // as the rows are written.
+    void destinos()
+    {
+        for (const Tabla& t : catalogo_.tablas())
+            for (const TablasDeEmpresa::Referencia& r : t.referencias)
+                if (revision_.guarda(t, r) == RevisionDeImportacion::Guarda::EnElArchivo)
+                    llaves_del_archivo_[r.tabla];
     }
 
     // The key a row has in the file, for one this import gave it here.
@@ -288,12 +345,15 @@ private:
         return avanzar_secuencia();
     }
 
-    // Whether this transaction leaves its documents' totals to its end (see the triggers).
+    // Whether this transaction leaves its documents' totals to its end, and writes rows whose
+    // references it watches itself (see the triggers).
     bool resumenes_al_final(bool si)
     {
-        QString anterior;
-        if (tr_.select_into(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'RESUMENES_AL_FINAL', ?) FROM rdb$database"),
-                            {si ? rt::Value(QStringLiteral("S")) : rt::Value()}, {anterior})
+        const rt::Value valor = si ? rt::Value(QStringLiteral("S")) : rt::Value();
+        QString anterior, tambien;
+        if (tr_.select_into(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'RESUMENES_AL_FINAL', ?), "
+                                           "RDB$SET_CONTEXT('USER_TRANSACTION', 'IMPORTACION_DE_EMPRESA', ?) FROM rdb$database"),
+                            {valor, valor}, {anterior, tambien})
             != 0)
             return falla(error_, RevisionDeImportacion::falla_de_la_base(tr_));
         return true;
@@ -352,6 +412,9 @@ private:
         del_archivo_.insert(cabeza.nombre);
         nombre_actual_ = cabeza.nombre;
         es_empresas_ = cabeza.nombre == u"empresas";
+        const auto reunidas = llaves_del_archivo_.find(cabeza.nombre);
+        reunidas_ = reunidas == llaves_del_archivo_.end() ? nullptr : &reunidas->second;
+        columna_llave_ = reunidas_ ? int(cabeza.columnas.indexOf(base->llave.value(0))) : -1;
         cabeza_ = cabeza;
         definiciones_de(*base, cabeza);
         return true;
@@ -374,6 +437,8 @@ private:
                                      .arg(nombre_actual_, empresa.to_string()));
         if (es_empresas_)
             ++empresas_;
+        if (reunidas_ && columna_llave_ >= 0 && !fila.at(columna_llave_).is_null())
+            reunidas_->insertar(fila.at(columna_llave_).to_string());
         return valores_caben(cabeza_, fila);
     }
 
@@ -444,6 +509,11 @@ private:
         mapa_ = &mapas_[base_->nombre];
         escritas_en_tabla_ = 0;
         mapas_de_columnas_ = mapas_de_columnas(*base_, cabeza);
+        vigiladas_.clear();
+        for (const TablasDeEmpresa::Referencia& r : base_->referencias)
+            if (revision_.guarda(*base_, r) == RevisionDeImportacion::Guarda::EnElArchivo)
+                if (const int i = int(cabeza.columnas.indexOf(r.columnas.first())); i >= 0)
+                    vigiladas_.append({i, &r, &llaves_del_archivo_[r.tabla]});
         sql_insertar_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(cabeza.nombre, cabeza.columnas.join(QStringLiteral(", ")),
                                  QStringList(cabeza.columnas.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
@@ -533,6 +603,14 @@ private:
             return true;
         if (llave_ >= 0 && !llaves_del_lote())
             return false;
+        // A reference to a row the file does not bring may reach into another company.
+        for (const QList<rt::Value>& valores : std::as_const(lote_.filas))
+            for (const Vigilada& v : std::as_const(vigiladas_)) {
+                const rt::Value& referido = valores.at(v.columna);
+                if (!referido.is_null() && !v.llaves->contiene(referido.to_string()))
+                    if (const auto motivo = revision_.fuera_del_archivo(*base_, *v.referencia, lote_.columnas, valores))
+                        return falla(error_, *motivo);
+            }
         for (QList<rt::Value>& valores : lote_.filas)
             for (qsizetype c = 0; c < valores.size(); ++c) {
                 rt::Value& v = valores[c];
@@ -678,6 +756,9 @@ private:
     ArchivoDeEmpresa::Tabla cabeza_;            // and the file's head of it
     QList<const TablasDeEmpresa::Columna*> definiciones_; // this database's column of each of its columns
     qint64 numero_ = 0;                         // rows of it read so far
+    std::map<QString, Llaves> llaves_del_archivo_; // of the tables referred to by watched references
+    Llaves* reunidas_ = nullptr;                // those of the table being read, if it is one
+    int columna_llave_ = -1;                    // and its key's column
 
     // second pass
     QSet<QString> escritas_;
@@ -694,6 +775,12 @@ private:
     QList<int> escalas_; // decimals of each of the file's columns here
     QHash<QString, QString>* mapa_ = nullptr;
     QList<const QHash<QString, QString>*> mapas_de_columnas_;
+    struct Vigilada {
+        int columna; // in the file's columns
+        const TablasDeEmpresa::Referencia* referencia;
+        const Llaves* llaves; // the keys the file brings for the table it refers to
+    };
+    QList<Vigilada> vigiladas_; // the table's references watched as its rows are written
     qint64 escritas_en_tabla_ = 0;
     std::map<QString, QHash<QString, QString>> mapas_; // per table: key in the file -> a new key here
     qlonglong mayor_ = 0;                               // the greatest numeric key kept

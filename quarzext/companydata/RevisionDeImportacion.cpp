@@ -105,29 +105,50 @@ QString RevisionDeImportacion::rechazo(const Tabla& tabla, const QStringList& co
     }
 }
 
-std::optional<QString> RevisionDeImportacion::revisar_empresa(const QString& empresa, const QSet<QString>& tablas_del_archivo)
+RevisionDeImportacion::Guarda RevisionDeImportacion::guarda(const Tabla& tabla, const Referencia& r) const
 {
-    fallo_.clear();
-    if (auto r = referencias_ajenas(empresa, tablas_del_archivo))
-        return r;
-    if (fallo_.isEmpty() && tablas_del_archivo.contains(QStringLiteral("detalles_de_documentos")))
-        if (auto d = documentos_descuadrados(empresa))
-            return d;
-    if (!fallo_.isEmpty())
-        return fallo_;
-    return std::nullopt;
+    const Tabla* destino = catalogo_.tabla(r.tabla);
+    if (!destino || destino->columna_empresa.isEmpty())
+        return Guarda::Ninguna;
+    bool propias = false;
+    for (qsizetype k = 0; k < r.columnas.size(); ++k) {
+        if (r.columnas[k] != tabla.columna_empresa)
+            propias = true;
+        else if (r.columnas_destino[k] == destino->columna_empresa)
+            return Guarda::LaLlaveForanea;
+    }
+    if (!propias)
+        return Guarda::Ninguna; // the company column itself, checked row by row as the file was read
+    if (r.columnas.size() == 1 && destino->llave == r.columnas_destino)
+        return Guarda::EnElArchivo;
+    return Guarda::EnLaBase;
 }
 
-QString RevisionDeImportacion::llave_de_fila(const Tabla& tabla, const QList<rt::Value>& llave) const
+QString RevisionDeImportacion::ajena(const QString& fila, const QString& tabla, const QStringList& columnas, const QStringList& referidos,
+                                     const QString& destino)
 {
-    QStringList partes;
-    const QStringList columnas = tabla.llave.isEmpty() ? QStringList{tabla.columnas.first()} : tabla.llave;
-    for (qsizetype k = 0; k < columnas.size(); ++k)
-        if (columnas[k] != tabla.columna_empresa)
-            partes.append(llave.value(k).to_string());
-    if (partes.size() == 1 && tabla.llave.size() == 1)
-        return en_el_archivo_(tabla.nombre, partes.first());
-    return partes.join(u'/');
+    return QStringLiteral("La fila «%1» de la tabla «%2» se refiere en la columna «%3» a «%4», una fila de la tabla «%5» "
+                          "que el archivo no trae: es de otra empresa de esta base de datos.")
+        .arg(fila, tabla, columnas.join(QStringLiteral(", ")), referidos.join(u'/'), destino);
+}
+
+std::optional<QString> RevisionDeImportacion::fuera_del_archivo(const Tabla& tabla, const Referencia& r, const QStringList& columnas,
+                                                                const QList<rt::Value>& valores)
+{
+    const qsizetype i = columnas.indexOf(r.columnas.first());
+    const rt::Value referido = valores.value(i);
+    std::int64_t n = 0;
+    if (tr_.select_into(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(r.tabla, r.columnas_destino.first()), {referido}, {n})
+        != 0)
+        return falla_de_la_base(tr_);
+    if (n == 0)
+        return std::nullopt;
+    // The row by its key as the file gives it: the values have not been given this database's keys yet.
+    QStringList llave;
+    for (const QString& c : tabla.llave.isEmpty() ? QStringList{tabla.columnas.first()} : tabla.llave)
+        if (c != tabla.columna_empresa)
+            llave.append(valores.value(columnas.indexOf(c)).to_string());
+    return ajena(llave.join(u'/'), tabla.nombre, r.columnas, {referido.to_string()}, r.tabla);
 }
 
 std::optional<QString> RevisionDeImportacion::referencias_ajenas(const QString& empresa, const QSet<QString>& tablas_del_archivo)
@@ -137,9 +158,9 @@ std::optional<QString> RevisionDeImportacion::referencias_ajenas(const QString& 
             continue;
         const QStringList llave = t.llave.isEmpty() ? QStringList{t.columnas.first()} : t.llave;
         for (const Referencia& r : t.referencias) {
+            if (guarda(t, r) != Guarda::EnLaBase)
+                continue;
             const Tabla* destino = catalogo_.tabla(r.tabla);
-            if (!destino || destino->columna_empresa.isEmpty())
-                continue; // an outside catalogue: shared by every company
             QStringList propias, junta, no_nulas;
             for (qsizetype k = 0; k < r.columnas.size(); ++k) {
                 junta.append(QStringLiteral("d.%1 = t.%2").arg(r.columnas_destino[k], r.columnas[k]));
@@ -148,8 +169,6 @@ std::optional<QString> RevisionDeImportacion::referencias_ajenas(const QString& 
                     no_nulas.append(QStringLiteral("t.%1 IS NOT NULL").arg(r.columnas[k]));
                 }
             }
-            if (propias.isEmpty())
-                continue; // the company column itself, checked row by row as the file was read
             QStringList seleccion;
             for (const QString& c : llave + propias)
                 seleccion.append(QStringLiteral("t.") + c);
@@ -164,17 +183,12 @@ std::optional<QString> RevisionDeImportacion::referencias_ajenas(const QString& 
                 rc = st.fetch(f);
             if (rc == 100)
                 continue;
-            if (rc != 0) {
-                fallo_ = falla_de_la_base(tr_);
-                return std::nullopt;
-            }
+            if (rc != 0)
+                return falla_de_la_base(tr_);
             QStringList referidos;
             for (qsizetype k = llave.size(); k < f.size(); ++k)
                 referidos.append(f[k].to_string());
-            return QStringLiteral("La fila «%1» de la tabla «%2» se refiere en la columna «%3» a «%4», una fila de la tabla «%5» "
-                                  "que el archivo no trae: es de otra empresa de esta base de datos.")
-                .arg(llave_de_fila(t, f.mid(0, llave.size())), t.nombre, propias.join(QStringLiteral(", ")),
-                     referidos.join(u'/'), destino->nombre);
+            return ajena(llave_de_fila(t, f.mid(0, llave.size())), t.nombre, propias, referidos, destino->nombre);
         }
     }
     return std::nullopt;
@@ -183,33 +197,40 @@ std::optional<QString> RevisionDeImportacion::referencias_ajenas(const QString& 
 std::optional<QString> RevisionDeImportacion::documentos_descuadrados(const QString& empresa)
 {
     // The books' rule: a document's lines add up to the same on both sides.
-    rt::Statement st(tr_, QStringLiteral("SELECT FIRST 1 l.idf_documento_contable, SUM(l.debe), SUM(l.haber) "
-                                         "FROM detalles_de_documentos l WHERE l.idf_empresa = ? "
-                                         "GROUP BY l.idf_documento_contable HAVING SUM(l.debe) <> SUM(l.haber)"));
+    rt::Statement st(tr_, QStringLiteral("SELECT FIRST 1 idf_documento_contable, debe, haber FROM resumenes_de_documentos "
+                                         "WHERE empresa_del_documento = ? AND descuadrado = 'S'"));
     QList<rt::Value> f;
     int rc = st.open({empresa});
     if (rc == 0)
         rc = st.fetch(f);
     if (rc == 100)
         return std::nullopt;
-    if (rc != 0) {
-        fallo_ = falla_de_la_base(tr_);
-        return std::nullopt;
-    }
+    if (rc != 0)
+        return falla_de_la_base(tr_);
     const QString documento = f.value(0).to_string();
     rt::Value numero, periodo;
     if (tr_.select_into(QStringLiteral("SELECT d.secuencia_mes_fiscal, p.nombre FROM documentos_contables d "
                                        "LEFT JOIN periodos_mensuales p ON p.id_periodo_mensual = d.idf_periodo_mensual "
                                        "WHERE d.id_documento_contable = ?"),
                         {documento}, {numero, periodo})
-        != 0) {
-        fallo_ = falla_de_la_base(tr_);
-        return std::nullopt;
-    }
+        != 0)
+        return falla_de_la_base(tr_);
     return QStringLiteral("El documento «%1» (número %2 del período «%3») no cuadra: sus líneas suman %4 en el debe y %5 en el "
                           "haber.")
         .arg(en_el_archivo_(QStringLiteral("documentos_contables"), documento), numero.to_string(), periodo.to_string(),
              f.value(1).to_string(), f.value(2).to_string());
+}
+
+QString RevisionDeImportacion::llave_de_fila(const Tabla& tabla, const QList<rt::Value>& llave) const
+{
+    QStringList partes;
+    const QStringList columnas = tabla.llave.isEmpty() ? QStringList{tabla.columnas.first()} : tabla.llave;
+    for (qsizetype k = 0; k < columnas.size(); ++k)
+        if (columnas[k] != tabla.columna_empresa)
+            partes.append(llave.value(k).to_string());
+    if (partes.size() == 1 && tabla.llave.size() == 1)
+        return en_el_archivo_(tabla.nombre, partes.first());
+    return partes.join(u'/');
 }
 
 } // namespace qz

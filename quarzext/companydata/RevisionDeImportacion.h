@@ -20,9 +20,10 @@ namespace qz {
 // What an import checks beyond the file's own shape, each refusal in words for the user that
 // name the table, the row and the column (the engine's own text goes to the program's log):
 // - after a row was refused by the database, why;
-// - once every row is written, in the same transaction, that no row of the new company refers
-//   to a row of another company, through any foreign key the database declares between
-//   company tables (so a table added later is covered), and that every document balances.
+// - that no row of the new company refers to a row of another company, through any foreign
+//   key the database declares between company tables (so a table added later is covered):
+//   most references as the rows are written (see `Guarda`), the rest once they all are;
+// - once the documents' totals are counted, that every document balances.
 class RevisionDeImportacion {
 public:
     // The key of a row as the file gives it, for a key the import changed here.
@@ -39,22 +40,39 @@ public:
     QString rechazo(const TablasDeEmpresa::Tabla& tabla, const QStringList& columnas, const QList<rt::Value>& valores,
                     qint64 numero);
 
-    // Nothing when the company's rows refer only to its own rows and its documents balance;
-    // otherwise the first fault found.
-    std::optional<QString> revisar_empresa(const QString& empresa, const QSet<QString>& tablas_del_archivo);
+    // How a reference from a company table is kept within the company.
+    enum class Guarda {
+        Ninguna,        // to an outside catalogue, shared by every company, or by the company column alone
+        LaLlaveForanea, // it carries the company column into the other's: the engine's own check keeps it within
+        EnElArchivo,    // one column to a table's one-column key: the importer sees that the file brings the row
+        EnLaBase,       // any other: looked up once every row is written (referencias_ajenas)
+    };
+    Guarda guarda(const TablasDeEmpresa::Tabla& tabla, const TablasDeEmpresa::Referencia& r) const;
+
+    // A row about to be written refers through `r` (a reference kept EnElArchivo) to a row
+    // the file does not bring: why it is refused when that row is another company's; nothing
+    // when there is no such row (the insert will say so).
+    std::optional<QString> fuera_del_archivo(const TablasDeEmpresa::Tabla& tabla, const TablasDeEmpresa::Referencia& r,
+                                             const QStringList& columnas, const QList<rt::Value>& valores);
+
+    // Nothing when the company's rows refer only to its own rows through the references kept
+    // EnLaBase; otherwise the first fault found.
+    std::optional<QString> referencias_ajenas(const QString& empresa, const QSet<QString>& tablas_del_archivo);
+    // Nothing when every document of the company balances, by its counted totals; otherwise
+    // the first one that does not.
+    std::optional<QString> documentos_descuadrados(const QString& empresa);
 
     // A statement of the copy itself failed: said in general, the engine's text logged.
     static QString falla_de_la_base(rt::Transaction& tr);
 
 private:
-    std::optional<QString> referencias_ajenas(const QString& empresa, const QSet<QString>& tablas_del_archivo);
-    std::optional<QString> documentos_descuadrados(const QString& empresa);
+    static QString ajena(const QString& fila, const QString& tabla, const QStringList& columnas, const QStringList& referidos,
+                         const QString& destino);
     QString llave_de_fila(const TablasDeEmpresa::Tabla& tabla, const QList<rt::Value>& llave) const;
 
     rt::Transaction& tr_;
     const TablasDeEmpresa& catalogo_;
     LlaveEnElArchivo en_el_archivo_;
-    QString fallo_; // a failed statement of the checks themselves
 };
 
 } // namespace qz

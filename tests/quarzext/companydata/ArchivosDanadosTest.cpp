@@ -247,10 +247,14 @@ TEST_F(ArchivosDanados, RowsThatReachIntoAnotherCompanyOrBendTheBooksAreRefused)
                                                      "AND totalizadora = 'N'"));
     const QString periodo = de_la_otra(QStringLiteral("SELECT FIRST 1 id_periodo_mensual FROM periodos_mensuales WHERE idf_empresa = ?"));
     const QString tipo = de_la_otra(QStringLiteral("SELECT FIRST 1 id_tipo_de_documento FROM tipos_de_documento WHERE idf_empresa = ?"));
+    const QString documento_ajeno =
+        de_la_otra(QStringLiteral("SELECT FIRST 1 id_documento_contable FROM documentos_contables WHERE idf_empresa = ?"));
     const QString linea = celda(texto, QStringLiteral("detalles_de_documentos"), QStringLiteral("id_detalle_de_documento"));
     const QString documento = celda(texto, QStringLiteral("documentos_contables"), QStringLiteral("id_documento_contable"));
     const QString su_documento = celda(texto, QStringLiteral("detalles_de_documentos"), QStringLiteral("idf_documento_contable"));
     const QString primera_cuenta = celda(texto, QStringLiteral("cuentas_contables"), QStringLiteral("id_cuenta_contable"));
+    const QString aplicaciones = QStringLiteral("aplicaciones_de_documentos");
+    const QString aplicacion = celda(texto, aplicaciones, QStringLiteral("id_aplicacion_de_documento"));
     const auto ajena = [](const QString& fila, const QString& tabla, const QString& columna, const QString& valor, const QString& a) {
         return QStringLiteral("La fila «%1» de la tabla «%2» se refiere en la columna «%3» a «%4», una fila de la tabla «%5» que el "
                               "archivo no trae: es de otra empresa de esta base de datos.")
@@ -270,6 +274,10 @@ TEST_F(ArchivosDanados, RowsThatReachIntoAnotherCompanyOrBendTheBooksAreRefused)
     const QList<Caso> casos = {
         {"una línea en una cuenta de otra empresa", poner(lineas, QStringLiteral("idf_cuenta_contable"), cuenta),
          ajena(linea, lineas, QStringLiteral("idf_cuenta_contable"), cuenta, cuentas)},
+        {"una línea en un documento de otra empresa", poner(lineas, QStringLiteral("idf_documento_contable"), documento_ajeno),
+         ajena(linea, lineas, QStringLiteral("idf_documento_contable"), documento_ajeno, documentos)},
+        {"una aplicación a un documento de otra empresa", poner(aplicaciones, QStringLiteral("idf_documento_aplicado"), documento_ajeno),
+         ajena(aplicacion, aplicaciones, QStringLiteral("idf_documento_aplicado"), documento_ajeno, documentos)},
         {"un documento en un período de otra empresa", poner(documentos, QStringLiteral("idf_periodo_mensual"), periodo),
          ajena(documento, documentos, QStringLiteral("idf_periodo_mensual"), periodo, QStringLiteral("periodos_mensuales"))},
         {"un documento de un tipo de otra empresa", poner(documentos, QStringLiteral("idf_tipo_de_documento"), tipo),

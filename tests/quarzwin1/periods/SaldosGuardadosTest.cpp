@@ -130,6 +130,20 @@ protected:
         tr().commit();
     }
 
+    // The company's stored balances, "period/account" -> balance, and the periods listed as good.
+    QMap<QString, QString> guardados()
+    {
+        QMap<QString, QString> m = filas(QStringLiteral("SELECT idf_periodo_mensual || '/' || idf_cuenta_contable, saldo "
+                                                        "FROM saldos_de_cuentas WHERE idf_empresa = ?"),
+                                         {generada});
+        const auto al_dia = filas(QStringLiteral("SELECT 'al dia/' || idf_periodo_mensual, empresa_del_periodo FROM saldos_al_dia "
+                                                 "WHERE empresa_del_periodo = ?"),
+                                  {generada});
+        for (auto it = al_dia.cbegin(); it != al_dia.cend(); ++it)
+            m.insert(it.key(), it.value());
+        return m;
+    }
+
     QString generada;
 };
 
@@ -200,6 +214,79 @@ TEST_F(SaldosGuardados, ALineWrittenPastTheCloseShowsInTheCheckAndClosingAgainMe
     cerrar_hasta(2022, 6);
     EXPECT_EQ(f_saldos_guardados_errados(generada), 0);
     cada_inicio_igual_a_las_lineas("closed again");
+}
+
+// The rebuild of a company's stored balances in one pass (what an import runs) stores what
+// closing its periods one after another stores: the same rows, to the cent, and the same
+// periods listed, whatever was stored before.
+TEST_F(SaldosGuardados, TheRebuildInOnePassStoresWhatClosingPeriodByPeriodStores)
+{
+    const auto cierre_por_periodo = [this] {
+        ejecutar(QStringLiteral("EXECUTE BLOCK (empresa d_llave = ?) AS DECLARE p d_llave; DECLARE abierto CHAR(1); DECLARE o INTEGER; "
+                                "BEGIN FOR SELECT o.id_periodo_mensual, m.periodo_abierto, o.orden FROM v_periodos_ordenados o "
+                                "JOIN periodos_mensuales m ON m.id_periodo_mensual = o.id_periodo_mensual WHERE o.idf_empresa = :empresa "
+                                "ORDER BY o.orden INTO :p, :abierto, :o DO BEGIN "
+                                "IF (abierto IS DISTINCT FROM 'N') THEN BEGIN "
+                                "EXECUTE PROCEDURE pr_invalidar_saldos_desde (:empresa, :o); LEAVE; END "
+                                "EXECUTE PROCEDURE pr_guardar_saldos_de_periodo (:p); END END"),
+                 {generada});
+    };
+    const auto cerrados_hasta = [this](int ano, int correlativo) {
+        ejecutar(QStringLiteral("UPDATE periodos_mensuales m SET periodo_abierto = IIF((SELECT orden FROM v_periodos_ordenados o "
+                                "WHERE o.id_periodo_mensual = m.id_periodo_mensual) <= ?, 'N', 'S') WHERE idf_empresa = ?"),
+                 {std::int32_t(ano * 100 + correlativo), generada});
+    };
+    struct Caso {
+        const char* nombre;
+        std::function<void()> pasos;
+    };
+    const QList<Caso> casos{
+        {"nothing closed", [] {}},
+        {"every period closed", [&] { cerrados_hasta(2099, 99); }},
+        {"closed through a month of the second year, a document of a closed month annulled, and an account that moves "
+         "by nothing in a closed month",
+         [&] {
+             cerrados_hasta(2022, 7);
+             ejecutar(QStringLiteral("UPDATE documentos_contables SET estado_del_documento = 'N' WHERE id_documento_contable = "
+                                     "(SELECT MIN(id_documento_contable) FROM documentos_contables WHERE idf_periodo_mensual = ?)"),
+                      {de(2021, 4)});
+             // both sides on an account no other line uses
+             ejecutar(QStringLiteral("INSERT INTO documentos_contables (id_documento_contable, idf_empresa, idf_periodo_mensual, "
+                                     "secuencia_mes_fiscal, idf_tipo_de_documento, fecha) SELECT 'CERO', p.idf_empresa, "
+                                     "p.id_periodo_mensual, 990000, (SELECT MIN(id_tipo_de_documento) FROM tipos_de_documento "
+                                     "WHERE idf_empresa = p.idf_empresa), p.mes FROM periodos_mensuales p WHERE p.id_periodo_mensual = ?"),
+                      {de(2022, 2)});
+             for (const char* lado : {"debe", "haber"})
+                 ejecutar(QStringLiteral("INSERT INTO detalles_de_documentos (id_detalle_de_documento, idf_documento_contable, "
+                                         "idf_empresa, linea, idf_cuenta_contable, %1) SELECT 'CERO-%1', 'CERO', ?, 1, "
+                                         "MIN(c.id_cuenta_contable), 4 FROM cuentas_contables c WHERE c.idf_empresa = ? AND NOT EXISTS "
+                                         "(SELECT 1 FROM detalles_de_documentos l WHERE l.idf_cuenta_contable = c.id_cuenta_contable "
+                                         "AND l.idf_documento_contable <> 'CERO')")
+                              .arg(QLatin1String(lado)),
+                          {generada, generada});
+         }},
+        {"a month of the first year open again, with later months closed",
+         [&] { ejecutar(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'S' WHERE id_periodo_mensual = ?"), {de(2021, 9)}); }},
+    };
+    for (const Caso& caso : casos) {
+        caso.pasos();
+        cierre_por_periodo();
+        const QMap<QString, QString> esperados = guardados();
+        tr().commit();
+        // What was stored goes wrong: a balance off, a row too many, a period no longer listed.
+        ejecutar(QStringLiteral("UPDATE saldos_de_cuentas s SET saldo = saldo + 1 WHERE EXISTS (SELECT 1 FROM saldos_al_dia a "
+                                "WHERE a.idf_periodo_mensual = s.idf_periodo_mensual AND a.empresa_del_periodo = ?)"),
+                 {generada});
+        ejecutar(QStringLiteral("INSERT INTO saldos_de_cuentas (idf_empresa, idf_periodo_mensual, idf_cuenta_contable, saldo) "
+                                "SELECT FIRST 1 ?, a.idf_periodo_mensual, c.id_cuenta_contable, 3 FROM saldos_al_dia a, cuentas_contables c "
+                                "WHERE a.empresa_del_periodo = ? AND c.idf_empresa = ? AND NOT EXISTS (SELECT 1 FROM saldos_de_cuentas s "
+                                "WHERE s.idf_periodo_mensual = a.idf_periodo_mensual AND s.idf_cuenta_contable = c.id_cuenta_contable)"),
+                 {generada, generada, generada});
+        ejecutar(QStringLiteral("DELETE FROM saldos_al_dia WHERE empresa_del_periodo = ? ROWS 1"), {generada});
+        ejecutar(QStringLiteral("EXECUTE PROCEDURE pr_rehacer_saldos_guardados (?)"), {generada});
+        EXPECT_EQ(guardados(), esperados) << caso.nombre;
+        tr().commit();
+    }
 }
 
 } // namespace
