@@ -45,9 +45,7 @@ int n_lector_del_balance_de_saldos::read(rt::Transaction& tr, const rt::DwDefini
     Rango r;
     if (!rango(tr, def, args, &r))
         return -1;
-    const rt::Value& empresa = r.empresa;
-    const std::optional<std::int32_t>& desde = r.desde;
-    const std::optional<std::int32_t>& hasta = r.hasta;
+    const auto& [empresa, desde, hasta] = r;
 
     Textos textos;
     std::vector<Cuenta> cuentas;

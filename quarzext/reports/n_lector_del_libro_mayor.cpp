@@ -29,9 +29,7 @@ int n_lector_del_libro_mayor::read(rt::Transaction& tr, const rt::DwDefinition& 
     Rango r;
     if (!rango(tr, def, args, &r))
         return -1;
-    const rt::Value& empresa = r.empresa;
-    const std::optional<std::int32_t>& desde = r.desde;
-    const std::optional<std::int32_t>& hasta = r.hasta;
+    const auto& [empresa, desde, hasta] = r;
     const rt::Value cuenta_inicial = valor("cuenta_inicial");
     const rt::Value cuenta_final = valor("cuenta_final");
 
