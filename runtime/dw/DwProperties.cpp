@@ -3,6 +3,7 @@
 #include "dw/DwBuffer.h"
 #include "dw/DwDefinition.h"
 #include "dw/DwFormat.h"
+#include "dw/DwRowSource.h"
 #include "dw/DwRowsContext.h"
 #include "dw/expr/ExprParser.h"
 #include "dw/expr/Expression.h"
@@ -439,7 +440,9 @@ QString set_datawindow(DwDefinition& def, const QString& p, const QString& value
         return {};
     }
     if (p == QLatin1String("table.select")) {
+        // A reader in code gave the old SELECT's rows; the new one is read as it is.
         def.select = value;
+        def.row_source.reset();
         return {};
     }
     if (p == QLatin1String("table.update") || p == QLatin1String("table.updatetable")) {

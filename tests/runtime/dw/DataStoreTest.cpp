@@ -249,5 +249,11 @@ TEST_F(DataStoreTest, ARowSourceReadsInsteadOfTheSelectOnEitherPath)
         EXPECT_EQ(ds.row_count(), 0);
         ASSERT_EQ(ds.errors.size(), 1);
         EXPECT_EQ(ds.errors[0][1].to_string(), QStringLiteral("Una fila no tiene las 6 columnas del objeto DataWindow"));
+
+        // A SELECT given by Modify is read as it is: the reader gave the old one's rows.
+        ASSERT_EQ(ds.modify(QStringLiteral("datawindow.table.select='SELECT id_cuenta, nombre, nivel, saldo, fecha, "
+                                           "activa FROM cuentas WHERE idf_empresa = :empresa AND nivel = 1'")),
+                  QString());
+        EXPECT_EQ(ds.retrieve({"E1"}), 1);
     }
 }
