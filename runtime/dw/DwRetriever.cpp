@@ -313,9 +313,13 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
                                 .arg(st->columns().size())
                                 .arg(def.column_count()));
     }
+    bool misshapen = false; // a reader's row of the wrong width
     const auto read_rows = [&](const DwRowSource::Put& put) {
         if (def.row_source)
-            return def.row_source->read(tr, def, arguments, put);
+            return def.row_source->read(tr, def, arguments, [&](QList<Value>&& row) {
+                misshapen = row.size() != def.column_count();
+                return !misshapen && put(std::move(row));
+            });
         int r = st->open(values);
         QList<Value> row;
         while (r == 0 && (r = st->fetch(row)) == 0) {
@@ -341,14 +345,9 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
     };
     const std::function<bool()> outer = current_waiting ? current_waiting->waiting_ : std::function<bool()>();
     int rc = -1;
-    bool refused = false;   // the progress cancelled
-    bool misshapen = false; // a reader's row of the wrong width
+    bool refused = false; // the progress cancelled
     if (!outer) {
         rc = read_rows([&](QList<Value>&& row) {
-            if (row.size() != def.column_count()) {
-                misshapen = true;
-                return false;
-            }
             refused = !take(row);
             return !refused;
         });
@@ -384,13 +383,7 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
         };
         const bool waited = tr.run_apart(
             [&] {
-                rc = read_rows([&](QList<Value>&& row) {
-                    if (row.size() != def.column_count()) {
-                        misshapen = true;
-                        return false;
-                    }
-                    return feed.put(std::move(row));
-                });
+                rc = read_rows([&](QList<Value>&& row) { return feed.put(std::move(row)); });
                 feed.flush();
             },
             [&] { return turns(feed.pending() ? k_busy_ms : 0); });
