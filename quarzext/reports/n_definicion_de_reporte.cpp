@@ -8,8 +8,6 @@
 
 #include <algorithm>
 
-#include <algorithm>
-
 namespace {
 
 // The first folder that holds the file, or the program's own.
@@ -19,6 +17,28 @@ QString ruta(const QString& archivo)
         if (QFile::exists(c + archivo))
             return c + archivo;
     return n_definicion_de_reporte::carpetas().constFirst() + archivo;
+}
+
+// The text of an SQL file, each line "-- incluye: otro.sql" replaced by that file's text: sibling
+// reports that differ only in which documents they take share the rest this way. Null, with
+// the file that is missing in `falta`, when one cannot be read.
+QString leer_sql(const QString& archivo, QString* falta, int profundidad = 0)
+{
+    QFile f(ruta(archivo));
+    if (profundidad > 4 || !f.open(QIODevice::ReadOnly)) {
+        *falta = archivo;
+        return {};
+    }
+    static const QRegularExpression incluye(QStringLiteral("^[ \\t]*-- incluye: (\\S+\\.sql)[ \\t]*$"),
+                                            QRegularExpression::MultilineOption);
+    QString sql = QString::fromUtf8(f.readAll());
+    for (QRegularExpressionMatch m = incluye.match(sql); m.hasMatch(); m = incluye.match(sql, m.capturedStart())) {
+        const QString parte = leer_sql(m.captured(1), falta, profundidad + 1);
+        if (parte.isNull())
+            return {};
+        sql.replace(m.capturedStart(), m.capturedLength(), parte.trimmed());
+    }
+    return sql;
 }
 
 QString texto(const QJsonObject& o, const char* clave, const QString& otro = QString())
@@ -174,10 +194,10 @@ std::optional<n_definicion_de_reporte> n_definicion_de_reporte::de_json(const QS
     const QString archivo = texto(o, "sql");
     if (archivo.isEmpty())
         return falla(QStringLiteral("no tiene SQL"));
-    QFile f(ruta(archivo));
-    if (!f.open(QIODevice::ReadOnly))
-        return falla(QStringLiteral("no se encuentra %1").arg(archivo));
-    d.sql = QString::fromUtf8(f.readAll()).trimmed();
+    QString falta;
+    d.sql = leer_sql(archivo, &falta).trimmed();
+    if (!falta.isEmpty())
+        return falla(QStringLiteral("no se encuentra %1").arg(falta));
     if (d.sql.endsWith(u';'))
         d.sql.chop(1);
     for (const QJsonValue& v : o.value(QLatin1String("columnas")).toArray()) {

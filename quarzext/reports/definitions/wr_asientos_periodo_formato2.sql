@@ -23,26 +23,6 @@ BEGIN
       ORDER BY s.f, s.o, s.n, s.id_documento
       INTO fila_documento, orden DO
   BEGIN
-    SELECT d.id_documento_contable, d.fecha, d.estado_del_documento,
-           t.nombre_corto || ' ' || COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))), d.descripcion,
-           t.nombre_corto || ' ' || COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))) || '   ' ||
-           LPAD(EXTRACT(DAY FROM d.fecha), 2, '0') || '/' || LPAD(EXTRACT(MONTH FROM d.fecha), 2, '0') || '/' ||
-           EXTRACT(YEAR FROM d.fecha) || COALESCE('   ' || d.nombre, '') ||
-           IIF(d.estado_del_documento = 'N', '   ANULADO', COALESCE('   ' || d.descripcion, ''))
-    FROM documentos_contables d JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
-    WHERE d.RDB$DB_KEY = :fila_documento
-    INTO id_documento_contable, fecha, estado, docto, descripcion_documento, encabezado;
-    IF (estado = 'N') THEN
-    BEGIN
-      linea = NULL; cuenta = NULL; nombre_cuenta = NULL; descripcion = 'ANULADO'; debe = 0; haber = 0;
-      SUSPEND;
-    END
-    ELSE
-      FOR SELECT dd.linea, c.cuenta, c.nombre, COALESCE(dd.descripcion, :descripcion_documento), dd.debe, dd.haber
-          FROM detalles_de_documentos dd JOIN cuentas_contables c ON c.id_cuenta_contable = dd.idf_cuenta_contable
-          WHERE dd.idf_documento_contable = :id_documento_contable AND dd.idf_empresa = :empresa
-          ORDER BY dd.linea, dd.id_detalle_de_documento
-          INTO linea, cuenta, nombre_cuenta, descripcion, debe, haber DO
-        SUSPEND;
+    -- incluye: documento_con_sus_lineas.sql
   END
 END

@@ -1114,6 +1114,33 @@ TEST(LlavesDeLaDefinicion, ABadValueIsRefusedNamingTheDefinitionAndTheKey)
     EXPECT_TRUE(error.startsWith("«wr_prueba»: «negrita» no se entiende")) << error.toStdString();
 }
 
+TEST(LlavesDeLaDefinicion, AnSqlFileTakesTheBlocksItIncludesAndAMissingOneIsNamed)
+{
+    QTemporaryDir dir;
+    n_definicion_de_reporte::carpetas() << dir.path() + u'/';
+    const auto quitar = qScopeGuard([&] { n_definicion_de_reporte::carpetas().removeAll(dir.path() + u'/'); });
+    const auto escribir = [&](const char* nombre, const QByteArray& texto) {
+        QFile f(dir.filePath(QString::fromLatin1(nombre)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+    };
+    escribir("parte.sql", "-- a block\nFROM rdb$database\n  -- incluye: otra.sql\n");
+    escribir("otra.sql", "WHERE 1 = 1");
+    escribir("prueba.sql", "SELECT 1 AS uno\n    -- incluye: parte.sql\n");
+    escribir("rota.sql", "SELECT 1 AS uno\n-- incluye: falta.sql\n");
+    const QJsonObject o{{"titulo", "Prueba"}, {"sql", "prueba.sql"},
+                        {"columnas", QJsonArray{QJsonObject{{"nombre", "uno"}, {"tipo", "long"}}}}};
+    QString error;
+    const auto d = n_definicion_de_reporte::de_json(QStringLiteral("wr_prueba"), o, &error);
+    ASSERT_TRUE(d) << error.toStdString();
+    EXPECT_EQ(d->sql, QStringLiteral("SELECT 1 AS uno\n-- a block\nFROM rdb$database\nWHERE 1 = 1"));
+
+    QJsonObject rota = o;
+    rota.insert("sql", "rota.sql");
+    EXPECT_FALSE(n_definicion_de_reporte::de_json(QStringLiteral("wr_prueba"), rota, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("no se encuentra falta.sql"))) << error.toStdString();
+}
+
 TEST(LlavesDeLaDefinicion, AFormulaIsASumOrDifferenceOfNames)
 {
     const auto texto = [](const QString& f) {
