@@ -157,14 +157,9 @@ protected:
         UsuarioDeParametros usuario;
         usuario.aceptar(tecleado);
         rt::Application::instance().message().string_parm = lado;
-        auto* marco = dynamic_cast<w_zudevirare_frame*>(marco_.get());
-        const qsizetype antes = marco->sheets().size();
-        marco->of_abrir_ventana(clase);
-        rt::Application::process_posted();
+        wr_definido* r = w_marco_para_reportes::abrir_reporte(marco_.get(), clase);
         EXPECT_TRUE(usuario.boxes().isEmpty()) << usuario.boxes().value(0).text.toStdString();
-        if (marco->sheets().size() <= antes)
-            return nullptr;
-        return dynamic_cast<wr_definido*>(marco->sheets().last());
+        return r;
     }
     static Decimal cifra(rt::DataWindow& dw, int fila, const char* columna)
     {

@@ -112,14 +112,9 @@ protected:
         UsuarioDeParametros usuario;
         usuario.por_defecto = {{"nivel", QString::number(niveles_)}};
         usuario.aceptar(tecleado);
-        auto* marco = dynamic_cast<w_zudevirare_frame*>(marco_.get());
-        const qsizetype antes = marco->sheets().size();
-        marco->of_abrir_ventana(clase);
-        rt::Application::process_posted();
+        wr_definido* r = w_marco_para_reportes::abrir_reporte(marco_.get(), clase);
         EXPECT_TRUE(usuario.boxes().isEmpty()) << usuario.boxes().value(0).text.toStdString();
-        if (marco->sheets().size() <= antes)
-            return nullptr;
-        return dynamic_cast<wr_definido*>(marco->sheets().last());
+        return r;
     }
     // A statement with sections, read and closed.
     Estado estado(const QString& clase, const QMap<QString, QString>& tecleado, const QStringList& montos = {"monto"})

@@ -37,16 +37,7 @@ protected:
         marco_->resize(6000, 3600);
     }
 
-    wr_definido* abrir(const QString& clase)
-    {
-        auto* marco = dynamic_cast<w_zudevirare_frame*>(marco_.get());
-        const int antes = int(marco->sheets().size());
-        marco->of_abrir_ventana(clase);
-        rt::Application::process_posted();
-        if (marco->sheets().size() <= antes)
-            return nullptr;
-        return dynamic_cast<wr_definido*>(marco->sheets().last());
-    }
+    wr_definido* abrir(const QString& clase) { return w_marco_para_reportes::abrir_reporte(marco_.get(), clase); }
     static QString evaluar(rt::DataWindow& dw, const QString& que, int fila = 1)
     {
         return dw.describe(QStringLiteral("Evaluate('%1', %2)").arg(que).arg(fila));

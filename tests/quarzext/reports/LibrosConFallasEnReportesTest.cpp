@@ -36,14 +36,9 @@ protected:
     {
         UsuarioDeParametros usuario;
         usuario.aceptar(tecleado);
-        auto* marco = dynamic_cast<w_zudevirare_frame*>(marco_.get());
-        const qsizetype antes = marco->sheets().size();
-        marco->of_abrir_ventana(clase);
-        rt::Application::process_posted();
+        wr_definido* r = w_marco_para_reportes::abrir_reporte(marco_.get(), clase);
         EXPECT_TRUE(usuario.boxes().isEmpty()) << usuario.boxes().value(0).text.toStdString();
-        if (marco->sheets().size() <= antes)
-            return nullptr;
-        return dynamic_cast<wr_definido*>(marco->sheets().last());
+        return r;
     }
 
     ConexionDePrueba conexion_{TestDatabase::Content::Schema};

@@ -120,16 +120,11 @@ protected:
         UsuarioDeParametros usuario;
         usuario.por_defecto = {{"nivel", QString::number(niveles_)}, {"cuentabancaria", banco_}};
         usuario.aceptar(tecleado);
-        auto* marco = dynamic_cast<w_zudevirare_frame*>(marco_.get());
-        const qsizetype antes = marco->sheets().size();
-        marco->of_abrir_ventana(clase);
-        rt::Application::process_posted();
+        wr_definido* r = w_marco_para_reportes::abrir_reporte(marco_.get(), clase);
         const auto d = n_definicion_de_reporte::cargar(clase);
         EXPECT_TRUE(usuario.formas_usadas() || (d && d->parametros.isEmpty()));
         EXPECT_TRUE(usuario.boxes().isEmpty()) << usuario.boxes().value(0).text.toStdString();
-        if (marco->sheets().size() <= antes)
-            return nullptr;
-        return dynamic_cast<wr_definido*>(marco->sheets().last());
+        return r;
     }
     QMap<QString, QString> periodos(int desde, int hasta) { return {{"periodo_inicio", periodo(desde)}, {"periodo_final", periodo(hasta)}}; }
     // The same months as dates: the books date each document inside its month.

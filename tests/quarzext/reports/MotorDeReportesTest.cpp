@@ -159,16 +159,7 @@ protected:
                     "2025-01-15,A,1,1234567-9,Proveedor,7654321-0,Cliente,112.00,12.00,No\n");
         return ruta;
     }
-    wr_definido* abrir(const QString& clase)
-    {
-        auto* marco = dynamic_cast<w_zudevirare_frame*>(marco_.get());
-        const int antes = int(marco->sheets().size());
-        marco->of_abrir_ventana(clase);
-        rt::Application::process_posted();
-        if (marco->sheets().size() <= antes)
-            return nullptr;
-        return dynamic_cast<wr_definido*>(marco->sheets().last());
-    }
+    wr_definido* abrir(const QString& clase) { return w_marco_para_reportes::abrir_reporte(marco_.get(), clase); }
     int hojas() { return int(dynamic_cast<w_zudevirare_frame*>(marco_.get())->sheets().size()); }
     // The column texts of the report's pages that are not drawn whole: a line wider than its
     // box (the painter keeps 2 pixels each side), or lines that do not add up to the text.

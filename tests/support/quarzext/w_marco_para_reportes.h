@@ -5,6 +5,7 @@
 #include "core/Application.h"
 #include "core/MessageObject.h"
 #include "core/Value.h"
+#include "reports/wr_definido.h"
 
 #include <memory>
 
@@ -38,6 +39,18 @@ public:
         qz::gs_empresa = empresa;
         qz::gs_usuario = QStringLiteral("admin");
         return abrir();
+    }
+    // The report `clase` opened from the menu of `marco` as a sheet of its own; null when no
+    // new sheet opened.
+    static wr_definido* abrir_reporte(rt::Window* marco, const QString& clase)
+    {
+        auto* frame = dynamic_cast<w_zudevirare_frame*>(marco);
+        const qsizetype antes = frame->sheets().size();
+        frame->of_abrir_ventana(clase);
+        rt::Application::process_posted();
+        if (frame->sheets().size() <= antes)
+            return nullptr;
+        return dynamic_cast<wr_definido*>(frame->sheets().last());
     }
     // Closes it and forgets the company and the message it left.
     static void cerrar_y_olvidar(const rt::WeakRef<rt::Window>& marco)
