@@ -90,6 +90,19 @@ const char k_sin_aplicaciones[] =
     "        AND d.valor <> COALESCE(d.monto_aplicado_cxc, 0)) x "
     "GROUP BY x.nit";
 
+// The open charges counted from the applications themselves: rows, balance, over-applied.
+const char k_segun_aplicaciones[] =
+    "SELECT COUNT(*) || ' ' || SUM(x.saldo) || ' ' || COUNT(NULLIF(x.sobre, 'N')) FROM ("
+    "SELECT d.valor - COALESCE(ap.aplicado, 0) AS saldo, "
+    "       IIF(d.valor - COALESCE(ap.aplicado, 0) < 0 OR COALESCE(ap.marcadas, 0) > 0, 'S', 'N') AS sobre "
+    "FROM documentos_contables d JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
+    "LEFT JOIN (SELECT a.idf_documento_aplicado, SUM(a.valor_base) AS aplicado, COUNT(NULLIF(a.sobreaplicacion, 'N')) AS marcadas "
+    "           FROM aplicaciones_de_documentos a JOIN documentos_contables c ON c.id_documento_contable = a.idf_documento_contable "
+    "           WHERE a.fecha <= ? AND c.estado_del_documento = 'A' GROUP BY a.idf_documento_aplicado) ap "
+    "  ON ap.idf_documento_aplicado = d.id_documento_contable "
+    "WHERE d.idf_empresa = ? AND d.fecha <= ? AND d.estado_del_documento = 'A' AND t.lado_cxx = 'C' AND t.efecto_cxx = 'A' "
+    "  AND d.valor - COALESCE(ap.aplicado, 0) <> 0) x";
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -145,6 +158,17 @@ int main(int argc, char** argv)
     int filas_planas = 0, filas = 0, partes = 0;
     std::int64_t abiertos = 0;
     tr.select_into(QStringLiteral("SELECT COUNT(*) FROM pr_saldos_cxx(?, 'C', ?)"), {empresa, al}, {abiertos});
+    // The open charges as their applications give them, at the year's end and in its middle
+    // (where many applications come later), against what the report reads.
+    for (const QDate& fecha : {al, QDate(int(ano), 6, 30)}) {
+        QString segun_aplicaciones, leidos;
+        tr.select_into(QString::fromLatin1(k_segun_aplicaciones), {fecha, empresa, fecha}, {segun_aplicaciones});
+        tr.select_into(QStringLiteral("SELECT COUNT(*) || ' ' || SUM(saldo) || ' ' || COUNT(NULLIF(sobreaplicado, 'N')) "
+                                      "FROM pr_saldos_cxx(?, 'C', ?)"),
+                       {empresa, fecha}, {leidos});
+        std::printf("open charges at %s: %s by their applications, %s read (%s)\n", qPrintable(fecha.toString(Qt::ISODate)),
+                    qPrintable(segun_aplicaciones), qPrintable(leidos), segun_aplicaciones == leidos ? "the same" : "NOT THE SAME");
+    }
     // Untimed: the first reading after the writing collects the charges' old versions.
     leer_medido(tr, QString::fromLatin1(k_plana), {empresa, al}, &filas_planas);
     for (int r = 0; r < opciones.rondas; ++r) {

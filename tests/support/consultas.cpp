@@ -17,3 +17,27 @@ QString texto_de(rt::Transaction& tr, const QString& sql, const rt::Args& args)
     EXPECT_EQ(tr.select_into(sql, args, {t}), 0) << sql.toStdString() << ": " << tr.sql_err_text().toStdString();
     return t;
 }
+
+std::int64_t aplicado_activo_errado(rt::Transaction& tr)
+{
+    return numero_de(
+        tr, QStringLiteral(
+                "SELECT (SELECT COUNT(*) FROM documentos_contables d "
+                "        WHERE COALESCE(d.aplicado_activo_cxx, 0) <> "
+                "              (SELECT COALESCE(SUM(a.valor_base), 0) FROM aplicaciones_de_documentos a "
+                "               JOIN documentos_contables c ON c.id_documento_contable = a.idf_documento_contable "
+                "               WHERE a.idf_documento_aplicado = d.id_documento_contable AND c.estado_del_documento = 'A') "
+                "           OR COALESCE(d.sobreaplicaciones_activas_cxx, 0) <> "
+                "              (SELECT COUNT(*) FROM aplicaciones_de_documentos a "
+                "               JOIN documentos_contables c ON c.id_documento_contable = a.idf_documento_contable "
+                "               WHERE a.idf_documento_aplicado = d.id_documento_contable AND c.estado_del_documento = 'A' "
+                "                 AND a.sobreaplicacion = 'S') "
+                "           OR EXISTS (SELECT 1 FROM aplicaciones_de_documentos a "
+                "               JOIN documentos_contables c ON c.id_documento_contable = a.idf_documento_contable "
+                "               WHERE a.idf_documento_aplicado = d.id_documento_contable AND c.estado_del_documento = 'A' "
+                "                 AND (d.ultima_aplicacion_activa_cxx IS NULL OR a.fecha > d.ultima_aplicacion_activa_cxx))) "
+                "     + (SELECT COUNT(*) FROM aplicaciones_de_documentos a "
+                "        JOIN documentos_contables c ON c.id_documento_contable = a.idf_documento_contable "
+                "        WHERE a.cuenta_en_saldo IS DISTINCT FROM IIF(c.estado_del_documento = 'A', 'S', 'N')) "
+                "FROM rdb$database"));
+}

@@ -14,3 +14,9 @@ class Transaction;
 // fails the test (and answers -1 or "").
 std::int64_t numero_de(rt::Transaction& tr, const QString& sql, const rt::Args& args = {});
 QString texto_de(rt::Transaction& tr, const QString& sql, const rt::Args& args = {});
+
+// How many documents keep amounts applied by active credits other than their applications
+// say (each application counts while its credit is active; the kept latest date is no earlier
+// than any counted application's), and how many applications are flagged otherwise than
+// their credit's state.
+std::int64_t aplicado_activo_errado(rt::Transaction& tr);

@@ -4,6 +4,7 @@
 #include "db/Transaction.h"
 #include "support/quarzext/filas_de_empresa.h"
 #include "support/TestDatabase.h"
+#include "support/consultas.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,11 @@ TEST(CopiaDeEmpresa, ImportedDocumentsGetTheirTotalsAndLaterLinesStillCount)
                                       .arg(QString::fromLatin1(lado)),
                                   {ultimo}),
                   0);
+    // The amounts its charges keep of what active credits applied to them, gone wrong in the file.
+    ASSERT_EQ(origen->execute(QStringLiteral("UPDATE documentos_contables SET aplicado_activo_cxx = 12345, ultima_aplicacion_activa_cxx = NULL "
+                                             "WHERE idf_empresa = ? AND ultima_aplicacion_activa_cxx IS NOT NULL"),
+                              {empresa}),
+              0);
     ASSERT_EQ(origen->commit(), 0);
     QString error;
     const auto archivo = qz::CopiaDeEmpresa::exportar(*origen, empresa, &error);
@@ -147,6 +153,8 @@ TEST(CopiaDeEmpresa, ImportedDocumentsGetTheirTotalsAndLaterLinesStillCount)
     auto destino = destino_db.connect();
     ASSERT_TRUE(destino);
     ASSERT_TRUE(qz::CopiaDeEmpresa::importar(*destino, *archivo, &error)) << error.toStdString();
+    EXPECT_GT(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE aplicado_activo_cxx > 0")), 0);
+    EXPECT_EQ(aplicado_activo_errado(*destino), 0) << "made again from the applications";
     const QString distintos = QStringLiteral(
         "SELECT COUNT(*) FROM documentos_contables d LEFT JOIN resumenes_de_documentos r "
         "ON r.idf_documento_contable = d.id_documento_contable "

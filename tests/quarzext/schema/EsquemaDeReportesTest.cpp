@@ -1,6 +1,7 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "support/TestDatabase.h"
+#include "support/consultas.h"
 #include "text/f_nit_valido.h"
 
 #include <gtest/gtest.h>
@@ -302,6 +303,81 @@ TEST_F(EsquemaDeReportes, OpenChargesFollowTheirApplications)
                                          "idf_documento_contable, idf_documento_aplicado, valor) VALUES ('y', ?, 'B', 'B', 1)"),
                           {empresa}),
               -1);
+    tr->rollback();
+}
+
+// The amounts applied by active credits kept on each charge follow every change that moves
+// them, and the open charges read from them are those their applications give, at dates
+// before, between and after the applications.
+TEST_F(EsquemaDeReportes, KeptAppliedAmountsFollowEveryChange)
+{
+    tipo(QStringLiteral("FP"), QStringLiteral("P"), QStringLiteral("A"));
+    tipo(QStringLiteral("PP"), QStringLiteral("P"), QStringLiteral("B"));
+    const QString nit = QStringLiteral("576937-K");
+    documento(QStringLiteral("X"), QStringLiteral("FP"), 1, nit, "1000.00");
+    documento(QStringLiteral("Y"), QStringLiteral("FP"), 1, nit, "500.00");
+    documento(QStringLiteral("q1"), QStringLiteral("PP"), 5, nit, "400.00");
+    documento(QStringLiteral("q2"), QStringLiteral("PP"), 5, nit, "600.00");
+    documento(QStringLiteral("q3"), QStringLiteral("PP"), 6, nit, "200.00");
+    documento(QStringLiteral("q4"), QStringLiteral("PP"), 7, nit, "100.00", QStringLiteral("GTQ"), "1", "N");
+    documento(QStringLiteral("q5"), QStringLiteral("PP"), 8, nit, "50.00", QStringLiteral("GTQ"), "1", "N");
+    aplicar(QStringLiteral("q1"), QStringLiteral("X"), "400.00");
+    aplicar(QStringLiteral("q2"), QStringLiteral("X"), "600.00", "N", QDate(ano, 3, 28));
+    aplicar(QStringLiteral("q3"), QStringLiteral("Y"), "200.00", "S");
+    aplicar(QStringLiteral("q4"), QStringLiteral("Y"), "100.00");
+
+    // What the active credits applied up to the date, read from the applications themselves.
+    const auto segun_aplicaciones = [&](const QDate& fecha) {
+        QStringList out;
+        rt::Statement s(*tr, QStringLiteral(
+            "SELECT d.id_documento_contable, COALESCE(ap.aplicado, 0), d.valor - COALESCE(ap.aplicado, 0), "
+            "       IIF(d.valor - COALESCE(ap.aplicado, 0) < 0 OR COALESCE(ap.marcadas, 0) > 0, 'S', 'N') "
+            "FROM documentos_contables d JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
+            "LEFT JOIN (SELECT a.idf_documento_aplicado, SUM(a.valor_base) AS aplicado, COUNT(NULLIF(a.sobreaplicacion, 'N')) AS marcadas "
+            "           FROM aplicaciones_de_documentos a JOIN documentos_contables c ON c.id_documento_contable = a.idf_documento_contable "
+            "           WHERE a.fecha <= ? AND c.estado_del_documento = 'A' GROUP BY a.idf_documento_aplicado) ap "
+            "  ON ap.idf_documento_aplicado = d.id_documento_contable "
+            "WHERE d.idf_empresa = ? AND d.fecha <= ? AND d.estado_del_documento = 'A' AND t.lado_cxx = 'P' AND t.efecto_cxx = 'A' "
+            "  AND d.valor - COALESCE(ap.aplicado, 0) <> 0"));
+        EXPECT_EQ(s.open({fecha, empresa, fecha}), 0) << tr->sql_err_text().toStdString();
+        QList<rt::Value> f;
+        while (s.fetch(f) == 0)
+            out << QStringList{f[0].to_string(), f[1].to_string(), f[2].to_string(), f[3].to_string()}.join(u' ');
+        out.sort();
+        return out;
+    };
+    const auto leidos = [&](const QDate& fecha) {
+        QStringList out;
+        const auto s = saldos(QStringLiteral("P"), fecha);
+        for (auto i = s.begin(); i != s.end(); ++i)
+            out << QStringList{i.key(), i->aplicado.to_string(), i->saldo.to_string(), i->sobreaplicado}.join(u' ');
+        out.sort();
+        return out;
+    };
+
+    const char* const pasos[] = {
+        "",
+        "UPDATE documentos_contables SET estado_del_documento = 'N' WHERE id_documento_contable = 'q1'",
+        "UPDATE documentos_contables SET estado_del_documento = 'A' WHERE id_documento_contable = 'q1'",
+        "UPDATE documentos_contables SET estado_del_documento = 'A' WHERE id_documento_contable = 'q4'",
+        "UPDATE aplicaciones_de_documentos SET idf_documento_aplicado = 'Y' WHERE idf_documento_contable = 'q1'",
+        "UPDATE aplicaciones_de_documentos SET fecha = fecha + 300 WHERE idf_documento_contable = 'q3'",
+        "UPDATE aplicaciones_de_documentos SET sobreaplicacion = 'N' WHERE idf_documento_contable = 'q3'",
+        "UPDATE aplicaciones_de_documentos SET valor = 150, valor_base = 150 WHERE idf_documento_contable = 'q2'",
+        "DELETE FROM aplicaciones_de_documentos WHERE idf_documento_contable = 'q2'",
+        "DELETE FROM documentos_contables WHERE id_documento_contable = 'q1'",
+        "INSERT INTO aplicaciones_de_documentos (id_aplicacion_de_documento, idf_empresa, idf_documento_contable, "
+        "idf_documento_aplicado, valor) SELECT 'q5>X', idf_empresa, 'q5', 'X', 50 FROM documentos_contables WHERE id_documento_contable = 'q5'",
+        "UPDATE documentos_contables SET estado_del_documento = 'A' WHERE id_documento_contable = 'q5'",
+    };
+    for (const char* paso : pasos) {
+        SCOPED_TRACE(paso);
+        if (*paso)
+            ejecutar(QString::fromLatin1(paso));
+        EXPECT_EQ(aplicado_activo_errado(*tr), 0);
+        for (const QDate& fecha : {QDate(ano, 3, 4), QDate(ano, 3, 10), QDate(ano, 3, 31), QDate(ano, 12, 31), QDate(ano + 1, 6, 30)})
+            EXPECT_EQ(leidos(fecha), segun_aplicaciones(fecha)) << fecha.toString(Qt::ISODate).toStdString();
+    }
     tr->rollback();
 }
 
