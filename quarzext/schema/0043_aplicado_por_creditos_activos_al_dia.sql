@@ -3,27 +3,16 @@
 
 SET TERM ^ ;
 
--- Makes the kept amounts of a company's charges again from its applications: after a company
--- import, whose file may bring them from an older version or not at all, and once here. The
--- flags first: changing one moves the kept amounts, which are then made from nothing.
+-- Makes the kept amounts of a company's charges again from its applications' flags: after a
+-- company import, whose file may bring them from an older version or not at all, and once
+-- here. Each charge that has counted applications gets their figures, and any other that keeps
+-- some is set back to none; only a charge whose figures differ is written.
 CREATE PROCEDURE pr_rehacer_aplicado_activo (empresa d_llave) AS
     DECLARE cargo d_llave;
     DECLARE aplicado d_monto;
     DECLARE marcadas INTEGER;
     DECLARE ultima DATE;
 BEGIN
-    UPDATE aplicaciones_de_documentos a
-    SET cuenta_en_saldo = COALESCE((SELECT IIF(c.estado_del_documento = 'A', 'S', 'N') FROM documentos_contables c
-                                    WHERE c.id_documento_contable = a.idf_documento_contable), 'N')
-    WHERE a.idf_empresa = :empresa
-      AND a.cuenta_en_saldo IS DISTINCT FROM
-          COALESCE((SELECT IIF(c.estado_del_documento = 'A', 'S', 'N') FROM documentos_contables c
-                    WHERE c.id_documento_contable = a.idf_documento_contable), 'N');
-    UPDATE documentos_contables
-    SET aplicado_activo_cxx = 0, sobreaplicaciones_activas_cxx = 0, ultima_aplicacion_activa_cxx = NULL
-    WHERE idf_empresa = :empresa
-      AND (aplicado_activo_cxx IS DISTINCT FROM 0 OR sobreaplicaciones_activas_cxx IS DISTINCT FROM 0
-           OR ultima_aplicacion_activa_cxx IS NOT NULL);
     FOR SELECT a.idf_documento_aplicado, SUM(a.valor_base), COUNT(NULLIF(a.sobreaplicacion, 'N')), MAX(a.fecha)
         FROM aplicaciones_de_documentos a
         WHERE a.idf_empresa = :empresa AND a.cuenta_en_saldo = 'S'
@@ -32,15 +21,22 @@ BEGIN
     DO
         UPDATE documentos_contables
         SET aplicado_activo_cxx = :aplicado, sobreaplicaciones_activas_cxx = :marcadas, ultima_aplicacion_activa_cxx = :ultima
-        WHERE id_documento_contable = :cargo;
+        WHERE id_documento_contable = :cargo
+          AND (aplicado_activo_cxx IS DISTINCT FROM :aplicado OR sobreaplicaciones_activas_cxx IS DISTINCT FROM :marcadas
+               OR ultima_aplicacion_activa_cxx IS DISTINCT FROM :ultima);
+    UPDATE documentos_contables d
+    SET aplicado_activo_cxx = 0, sobreaplicaciones_activas_cxx = 0, ultima_aplicacion_activa_cxx = NULL
+    WHERE d.idf_empresa = :empresa
+      AND (COALESCE(d.aplicado_activo_cxx, 0) <> 0 OR COALESCE(d.sobreaplicaciones_activas_cxx, 0) <> 0
+           OR d.ultima_aplicacion_activa_cxx IS NOT NULL)
+      AND NOT EXISTS (SELECT 1 FROM aplicaciones_de_documentos a
+                      WHERE a.idf_documento_aplicado = d.id_documento_contable AND a.cuenta_en_saldo = 'S');
 END^
 
--- Whether an application counts follows its credit. A company import writes its rows as they
--- come and makes the kept amounts at its end.
+-- Whether an application counts follows its credit, whoever writes it (a company import too:
+-- its file may not say).
 CREATE TRIGGER tr_aplicaciones_cuenta_en_saldo FOR aplicaciones_de_documentos BEFORE INSERT OR UPDATE POSITION 10 AS
 BEGIN
-    IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'IMPORTACION_DE_EMPRESA') = 'S') THEN
-        EXIT;
     NEW.cuenta_en_saldo = COALESCE((SELECT IIF(estado_del_documento = 'A', 'S', 'N') FROM documentos_contables
                                     WHERE id_documento_contable = NEW.idf_documento_contable), 'N');
 END^
@@ -135,6 +131,16 @@ BEGIN
           AND NOT EXISTS (SELECT 1 FROM resumenes_de_documentos r WHERE r.idf_documento_contable = d.id_documento_contable);
     EXECUTE PROCEDURE pr_rehacer_aplicado_activo (:empresa);
 END^
+
+SET TERM ; ^
+
+-- The applications written so far. The triggers above act from this migration's end on, so
+-- the flags are set here as they would.
+UPDATE aplicaciones_de_documentos a
+SET cuenta_en_saldo = COALESCE((SELECT IIF(c.estado_del_documento = 'A', 'S', 'N') FROM documentos_contables c
+                                WHERE c.id_documento_contable = a.idf_documento_contable), 'N');
+
+SET TERM ^ ;
 
 EXECUTE BLOCK AS
     DECLARE empresa d_llave;
