@@ -169,7 +169,7 @@ namespace {
 thread_local DwRetriever::Waiting* current_waiting = nullptr;
 
 // The rows the waiting thread takes into the buffer at one turn before it answers its events.
-constexpr int k_drain_ms = 25;
+constexpr int k_drain_ms = 10;
 // How long the waiting thread goes on taking rows while they wait before it looks whether the
 // reader has ended.
 constexpr int k_busy_ms = 250;

@@ -27,8 +27,10 @@ namespace rt {
 namespace {
 
 constexpr double kPageGap = 16;
-// Counting pages: a slice of work, then a pause for the program's events.
-constexpr int kCountingSlice = 20;
+// Counting pages: a slice of work, then a pause for the program's events. One turn of the
+// event loop may take a slice of counting, a slice of rows and a page's paint while a report
+// loads, so each slice stays short.
+constexpr int kCountingSlice = 10;
 constexpr int kCountingPause = 5;
 
 bool yes(const QString& v)
