@@ -202,7 +202,10 @@ public:
             return std::nullopt;
         resultado_.en_el_archivo = empresa_;
         resultado_.empresa = mapas_[QStringLiteral("empresas")].value(empresa_, empresa_);
-        if (tr_.execute(QStringLiteral("EXECUTE PROCEDURE pr_resumir_empresa_importada (?)"), {resultado_.empresa}) != 0) {
+        // Made once, here: the documents' totals, and what each charge keeps of what active
+        // credits applied to it (the file may bring none, or an older version's).
+        if (tr_.execute(QStringLiteral("EXECUTE PROCEDURE pr_resumir_empresa_importada (?)"), {resultado_.empresa}) != 0
+            || tr_.execute(QStringLiteral("EXECUTE PROCEDURE pr_rehacer_aplicado_activo (?)"), {resultado_.empresa}) != 0) {
             falla(error_, RevisionDeImportacion::falla_de_la_base(tr_));
             return std::nullopt;
         }

@@ -111,27 +111,6 @@ BEGIN
     END
 END^
 
--- A company import makes its charges' kept amounts at its end, as its documents' totals.
-CREATE OR ALTER PROCEDURE pr_resumir_empresa_importada (empresa d_llave) AS
-BEGIN
-    INSERT INTO resumenes_de_documentos (idf_documento_contable, empresa_del_documento, debe, haber, lineas, lineas_con_cuenta_ajena,
-                                         descuadrado)
-        SELECT l.idf_documento_contable, :empresa, SUM(l.debe), SUM(l.haber), COUNT(*),
-               COUNT(IIF(c.idf_empresa <> :empresa, 1, NULL)), IIF(SUM(l.debe) <> SUM(l.haber), 'S', 'N')
-        FROM detalles_de_documentos l
-        JOIN cuentas_contables c ON c.id_cuenta_contable = l.idf_cuenta_contable
-        WHERE l.idf_empresa = :empresa
-        GROUP BY l.idf_documento_contable;
-    -- documents without lines
-    INSERT INTO resumenes_de_documentos (idf_documento_contable, empresa_del_documento, debe, haber, lineas, lineas_con_cuenta_ajena,
-                                         descuadrado)
-        SELECT d.id_documento_contable, d.idf_empresa, 0, 0, 0, 0, 'N'
-        FROM documentos_contables d
-        WHERE d.idf_empresa = :empresa
-          AND NOT EXISTS (SELECT 1 FROM resumenes_de_documentos r WHERE r.idf_documento_contable = d.id_documento_contable);
-    EXECUTE PROCEDURE pr_rehacer_aplicado_activo (:empresa);
-END^
-
 SET TERM ; ^
 
 -- The applications written so far. The triggers above act from this migration's end on, so
