@@ -32,6 +32,7 @@ constexpr double kPageGap = 16;
 // loads, so each slice stays short.
 constexpr int kCountingSlice = 10;
 constexpr int kCountingPause = 5;
+constexpr int kCountingRepaint = 250;
 
 bool yes(const QString& v)
 {
@@ -58,9 +59,19 @@ void DwCanvas::count_pages()
         return;
     const DwLayout& l = dw_->layout();
     const bool shown = l.page(current_page() - 1).placed;
+    const int before = l.page_count();
     const bool done = l.count_pages(kCountingSlice);
     if (l.page_count() != ranged_pages_ || done) {
-        refresh(); // the scroll range follows the count
+        // The scroll range follows the count. Pages counted below the view change in it only
+        // a page count it may print, brought up to date a few times a second; the last page
+        // counted before, which may still have been filling, lies past it.
+        if (!done && before > last_page_in_view() + 1 && counted_paint_.isValid()
+            && counted_paint_.elapsed() < kCountingRepaint) {
+            set_ranges();
+        } else {
+            refresh();
+            counted_paint_.start();
+        }
         dw_->pages_counted();
     } else if (!shown) {
         viewport()->update(); // the page shown is still filling
@@ -101,6 +112,20 @@ void DwCanvas::refresh()
 {
     if (!dw_)
         return;
+    set_ranges();
+    place_editor();
+    viewport()->update();
+}
+
+int DwCanvas::last_page_in_view() const
+{
+    const double s = scale();
+    const double bottom = (verticalScrollBar()->value() + viewport()->height()) / s - ruler() - kPageGap;
+    return std::max(0, int(std::floor(bottom / page_pitch())));
+}
+
+void DwCanvas::set_ranges()
+{
     const DwLayout& l = dw_->layout();
     const double s = scale();
     const QSize vp = viewport()->size();
@@ -122,8 +147,6 @@ void DwCanvas::refresh()
     }
     horizontalScrollBar()->setSingleStep(20);
     horizontalScrollBar()->setPageStep(std::max(1, vp.width()));
-    place_editor();
-    viewport()->update();
     if (preview() && !l.counted() && !counting_.isActive())
         counting_.start();
     if (QAccessible::isActive()) {

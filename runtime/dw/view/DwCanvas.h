@@ -3,6 +3,7 @@
 #include "dw/view/DwPrimitive.h"
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 
@@ -90,8 +91,13 @@ private:
     bool continue_list_search(const QKeyEvent* key);
     // Counts the preview's pages a slice at a time between the program's events.
     void count_pages();
+    // The scroll ranges only, for a change the view does not show.
+    void set_ranges();
+    // The last page the preview's view reaches, from 0.
+    int last_page_in_view() const;
 
     DataWindow* dw_ = nullptr;
+    QElapsedTimer counted_paint_; // since the view was last painted for a page count
     QPointer<QWidget> editor_;
     int editor_row_ = 0;
     int editor_column_ = 0;
