@@ -256,8 +256,8 @@ public:
 
 private:
     // Rows: the taker takes them while they wait, so this only covers its events and paints;
-    // each waiting row costs some 500 bytes.
-    static constexpr size_t k_batch = 16384;
+    // each waiting row costs some 500 bytes, which count in a large report's peak.
+    static constexpr size_t k_batch = 4096;
     static constexpr size_t k_hand = 256;
     // The reader's side: rows not yet handed over.
     std::vector<QList<Value>> ready_;

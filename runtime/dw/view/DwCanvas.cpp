@@ -65,7 +65,7 @@ void DwCanvas::count_pages()
         // The scroll range follows the count. Pages counted below the view change in it only
         // a page count it may print, brought up to date a few times a second; the last page
         // counted before, which may still have been filling, lies past it.
-        if (!done && before > last_page_in_view() + 1 && counted_paint_.isValid()
+        if (!done && shown && before > last_page_in_view() + 1 && counted_paint_.isValid()
             && counted_paint_.elapsed() < kCountingRepaint) {
             set_ranges();
         } else {
