@@ -494,17 +494,11 @@ Value Statement::read_value(const Slot& s)
         const auto* ts = reinterpret_cast<const ISC_TIMESTAMP*>(p);
         return Value(QDateTime(QDate::fromJulianDay(ts->timestamp_date + isc_date_epoch), time_of(ts->timestamp_time)));
     }
-    case SQL_VARYING: {
-        const auto len = *reinterpret_cast<const ISC_USHORT*>(p);
-        return s.char_set == cs_octets ? Value(QString::fromLatin1(p + sizeof(ISC_USHORT), len))
-                                       : Value(QString::fromUtf8(p + sizeof(ISC_USHORT), len));
-    }
+    case SQL_VARYING:
     case SQL_TEXT: {
-        // CHAR(n): the buffer holds the padded bytes (n × 4 for UTF-8); the padding is not data.
-        qsizetype len = s.length;
-        while (len > 0 && p[len - 1] == ' ')
-            --len;
-        return s.char_set == cs_octets ? Value(QString::fromLatin1(p, len)) : Value(QString::fromUtf8(p, len));
+        const std::string_view t = text_bytes(s, p);
+        return s.char_set == cs_octets ? Value(QString::fromLatin1(t.data(), qsizetype(t.size())))
+                                       : Value(QString::fromUtf8(t.data(), qsizetype(t.size())));
     }
     case SQL_BLOB: {
         FbStatus st;
@@ -703,11 +697,16 @@ std::int64_t Statement::raw_integer(int column) const
 std::string_view Statement::raw_text(int column) const
 {
     const Slot& s = outputs_[size_t(column)];
-    const char* p = out_buf_.constData() + s.offset;
+    return text_bytes(s, out_buf_.constData() + s.offset);
+}
+
+std::string_view Statement::text_bytes(const Slot& s, const char* p)
+{
     if (s.sql_type == SQL_VARYING)
         return {p + sizeof(ISC_USHORT), *reinterpret_cast<const ISC_USHORT*>(p)};
     if (s.sql_type != SQL_TEXT)
         return {};
+    // CHAR(n): the buffer holds the padded bytes (n × 4 for UTF-8); the padding is not data.
     size_t len = s.length;
     while (len > 0 && p[len - 1] == ' ')
         --len;

@@ -135,6 +135,8 @@ private:
     int max_chars(unsigned i) const;
     void read_row(QList<Value>& row);
     Value read_value(const Slot& s);
+    // The bytes of a CHAR or VARCHAR item at `p`; empty for any other type.
+    static std::string_view text_bytes(const Slot& s, const char* p);
     int fail(FbStatus& st); // -1, with the database's code and text on the transaction
     void release_cursor(); // by the transaction at COMMIT/ROLLBACK
     void release_all();    // by the transaction at disconnect
