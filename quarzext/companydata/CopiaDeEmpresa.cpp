@@ -820,7 +820,7 @@ std::optional<CopiaDeEmpresa::Exportada> CopiaDeEmpresa::exportar(rt::Transactio
         if (t.nombre == k_derechos)
             continue;
         const QString columnas = t.columnas.join(QStringLiteral(", "));
-        const QString orden = t.llave.isEmpty() ? t.columnas.first() : t.llave.join(QStringLiteral(", "));
+        const QString orden = t.llave_o_primera().join(QStringLiteral(", "));
         if (!leer_filas(
                 tr, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4").arg(columnas, t.nombre, t.columna_empresa, orden),
                 {empresa}, [&](const QList<rt::Value::Type>& tipos) { return escrito = escritor.tabla(t.nombre, t.columnas, tipos); },

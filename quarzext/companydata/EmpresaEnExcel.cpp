@@ -57,7 +57,7 @@ std::optional<EmpresaEnExcel::Exportada> EmpresaEnExcel::exportar(rt::Transactio
             LibroXlsx libro(QDir(trabajo.path()).filePath(t.nombre + QStringLiteral(".xml")), t.nombre);
             if (encabezados && !libro.encabezados(t.columnas))
                 return abandona(libro.error());
-            const QString orden = t.llave.isEmpty() ? t.columnas.first() : t.llave.join(QStringLiteral(", "));
+            const QString orden = t.llave_o_primera().join(QStringLiteral(", "));
             rt::Statement consulta(tr, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
                                            .arg(t.columnas.join(QStringLiteral(", ")), t.nombre, t.columna_empresa, orden));
             int leida = consulta.open({empresa});

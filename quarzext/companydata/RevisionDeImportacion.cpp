@@ -145,7 +145,7 @@ std::optional<QString> RevisionDeImportacion::fuera_del_archivo(const Tabla& tab
         return std::nullopt;
     // The row by its key as the file gives it: the values have not been given this database's keys yet.
     QStringList llave;
-    for (const QString& c : tabla.llave.isEmpty() ? QStringList{tabla.columnas.first()} : tabla.llave)
+    for (const QString& c : tabla.llave_o_primera())
         if (c != tabla.columna_empresa)
             llave.append(valores.value(columnas.indexOf(c)).to_string());
     return ajena(llave.join(u'/'), tabla.nombre, r.columnas, {referido.to_string()}, r.tabla);
@@ -156,7 +156,7 @@ std::optional<QString> RevisionDeImportacion::referencias_ajenas(const QString& 
     for (const Tabla& t : catalogo_.tablas()) {
         if (!tablas_del_archivo.contains(t.nombre))
             continue;
-        const QStringList llave = t.llave.isEmpty() ? QStringList{t.columnas.first()} : t.llave;
+        const QStringList llave = t.llave_o_primera();
         for (const Referencia& r : t.referencias) {
             if (guarda(t, r) != Guarda::EnLaBase)
                 continue;
@@ -224,7 +224,7 @@ std::optional<QString> RevisionDeImportacion::documentos_descuadrados(const QStr
 QString RevisionDeImportacion::llave_de_fila(const Tabla& tabla, const QList<rt::Value>& llave) const
 {
     QStringList partes;
-    const QStringList columnas = tabla.llave.isEmpty() ? QStringList{tabla.columnas.first()} : tabla.llave;
+    const QStringList columnas = tabla.llave_o_primera();
     for (qsizetype k = 0; k < columnas.size(); ++k)
         if (columnas[k] != tabla.columna_empresa)
             partes.append(llave.value(k).to_string());

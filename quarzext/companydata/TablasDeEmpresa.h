@@ -43,6 +43,9 @@ public:
         QStringList llave;              // primary key
         QString columna_empresa;        // "id_empresa" for empresas, else "idf_empresa"
         QList<Referencia> referencias;  // foreign keys
+        // The columns that tell its rows apart: the key, or the first column of a table
+        // without one.
+        QStringList llave_o_primera() const { return llave.isEmpty() ? QStringList{columnas.first()} : llave; }
     };
 
     // False with the database's text when the catalogue cannot be read.
