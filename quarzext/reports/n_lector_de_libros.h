@@ -83,6 +83,8 @@ public:
         std::vector<std::uint32_t> casillas_; // item + 1, 0 free
     };
 
+    // An amount in hundredths as a row's item.
+    static rt::Value monto(std::int64_t centesimos) { return rt::Value(rt::Decimal::from_scaled(centesimos, k_escala)); }
     // The argument named so, or null.
     static rt::Value argumento(const rt::DwDefinition& def, const rt::Args& args, const char* nombre);
     // A document line as the readers keep it: its document's and account's places in their

@@ -177,7 +177,6 @@ int n_lector_del_balance_de_saldos::read(rt::Transaction& tr, const rt::DwDefini
             orden.push_back(i);
     std::sort(orden.begin(), orden.end(),
               [&](std::uint32_t a, std::uint32_t b) { return textos.ver(cuentas[a].cuenta) < textos.ver(cuentas[b].cuenta); });
-    const auto monto = [](std::int64_t centesimos) { return rt::Value(rt::Decimal::from_scaled(centesimos, k_escala)); };
     for (const std::uint32_t i : orden) {
         const Cuenta& c = cuentas[i];
         // Under each first-level account of its branch, itself included.

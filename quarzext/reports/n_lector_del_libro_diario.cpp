@@ -78,7 +78,6 @@ int n_lector_del_libro_diario::read(rt::Transaction& tr, const rt::DwDefinition&
     Indice documento_de;
     const auto clave = [&](std::uint32_t i) { return documentos[i].id; };
     std::vector<Linea> del_periodo;
-    const auto monto = [](std::int64_t centesimos) { return rt::Value(rt::Decimal::from_scaled(centesimos, k_escala)); };
     const rt::Value nulo;
     for (const auto& [orden, periodo] : periodos) {
         textos.clear();

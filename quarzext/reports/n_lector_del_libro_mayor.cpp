@@ -121,7 +121,6 @@ int n_lector_del_libro_mayor::read(rt::Transaction& tr, const rt::DwDefinition& 
             return -1;
     }
 
-    const auto saldo = [](std::int64_t centesimos) { return rt::Value(rt::Decimal::from_scaled(centesimos, k_escala)); };
     const rt::Value nulo;
     const QString saldo_anterior = QStringLiteral("Saldo anterior");
     std::vector<Linea> de_la_cuenta;
@@ -171,7 +170,7 @@ int n_lector_del_libro_mayor::read(rt::Transaction& tr, const rt::DwDefinition& 
         const auto anterior_fuera = [&] {
             mostrado = true;
             return put(QList<rt::Value>{std::int32_t(0), cu.cuenta, cu.nombre, nulo, nulo, nulo, std::int32_t(0),
-                                        saldo_anterior, saldo(0), saldo(0), saldo(anterior), nulo});
+                                        saldo_anterior, monto(0), monto(0), monto(anterior), nulo});
         };
         for (const Linea& l : de_la_cuenta) {
             const Documento& d = documentos[l.documento];
@@ -186,8 +185,8 @@ int n_lector_del_libro_mayor::read(rt::Transaction& tr, const rt::DwDefinition& 
                                             : de_las_lineas.texto(l.descripcion);
             if (!put(QList<rt::Value>{std::int32_t(1), cu.cuenta, cu.nombre, d.orden, QDate::fromJulianDay(d.dia),
                                       textos.texto(d.numero), l.linea,
-                                      descripcion.isNull() ? nulo : rt::Value(descripcion), saldo(l.debe),
-                                      saldo(l.haber), saldo(l.debe - l.haber), textos.texto(d.id)}))
+                                      descripcion.isNull() ? nulo : rt::Value(descripcion), monto(l.debe),
+                                      monto(l.haber), monto(l.debe - l.haber), textos.texto(d.id)}))
                 return 100;
         }
         if (!mostrado && (!de_la_cuenta.empty() || con_guardado) && !anterior_fuera())
