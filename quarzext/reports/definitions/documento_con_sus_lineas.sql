@@ -19,9 +19,4 @@
       SUSPEND;
     END
     ELSE
-      FOR SELECT dd.linea, c.cuenta, c.nombre, COALESCE(dd.descripcion, :descripcion_documento), dd.debe, dd.haber
-          FROM detalles_de_documentos dd JOIN cuentas_contables c ON c.id_cuenta_contable = dd.idf_cuenta_contable
-          WHERE dd.idf_documento_contable = :id_documento_contable AND dd.idf_empresa = :empresa
-          ORDER BY dd.linea, dd.id_detalle_de_documento
-          INTO linea, cuenta, nombre_cuenta, descripcion, debe, haber DO
-        SUSPEND;
+      -- incluye: lineas_del_documento.sql

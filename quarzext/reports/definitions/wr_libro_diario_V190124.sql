@@ -28,11 +28,6 @@ BEGIN
       FROM documentos_contables d JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
       WHERE d.RDB$DB_KEY = :fila_documento
       INTO id_documento_contable, fecha, documento, descripcion_documento;
-      FOR SELECT dd.linea, c.cuenta, c.nombre, COALESCE(dd.descripcion, :descripcion_documento), dd.debe, dd.haber
-          FROM detalles_de_documentos dd JOIN cuentas_contables c ON c.id_cuenta_contable = dd.idf_cuenta_contable
-          WHERE dd.idf_documento_contable = :id_documento_contable AND dd.idf_empresa = :empresa
-          ORDER BY dd.linea, dd.id_detalle_de_documento
-          INTO linea, cuenta, nombre_cuenta, descripcion, debe, haber DO
-        SUSPEND;
+      -- incluye: lineas_del_documento.sql
     END
 END
