@@ -74,6 +74,42 @@ bool en_rango(qlonglong n)
     return n >= std::numeric_limits<Entero>::min() && n <= std::numeric_limits<Entero>::max();
 }
 
+// `n` digits of `t` from `desde`, as a number; -1 when any is not a digit.
+int digitos(const QString& t, qsizetype desde, int n)
+{
+    int valor = 0;
+    for (qsizetype i = desde; i < desde + n; ++i) {
+        const char16_t c = t.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        valor = valor * 10 + (c - u'0');
+    }
+    return valor;
+}
+
+// The dates and moments as the file writes them, read without the general parser: it costs
+// many times more, once per cell of a file of millions. Anything else takes the general way.
+QDate fecha_escrita(const QString& t)
+{
+    if (t.size() < 10 || t.at(4) != u'-' || t.at(7) != u'-')
+        return {};
+    const int a = digitos(t, 0, 4), m = digitos(t, 5, 2), d = digitos(t, 8, 2);
+    return a < 0 || m < 0 || d < 0 ? QDate() : QDate(a, m, d);
+}
+std::optional<QDateTime> momento_escrito(const QString& t)
+{
+    if (t.size() != 23 || t.at(10) != u'T' || t.at(13) != u':' || t.at(16) != u':' || t.at(19) != u'.')
+        return std::nullopt;
+    const QDate fecha = fecha_escrita(t);
+    const int h = digitos(t, 11, 2), mi = digitos(t, 14, 2), s = digitos(t, 17, 2), ms = digitos(t, 20, 3);
+    const QTime hora = h < 0 || mi < 0 || s < 0 || ms < 0 ? QTime() : QTime(h, mi, s, ms);
+    if (!fecha.isValid() || !hora.isValid())
+        return std::nullopt;
+    QDateTime momento(fecha, hora);
+    // A local time the clock skips is left to the general parser, as before.
+    return momento.isValid() && momento.time() == hora ? std::optional<QDateTime>(momento) : std::nullopt;
+}
+
 std::optional<rt::Value> de_texto(const QString& t, rt::Value::Type tipo)
 {
     switch (tipo) {
@@ -104,6 +140,9 @@ std::optional<rt::Value> de_texto(const QString& t, rt::Value::Type tipo)
         return d ? std::optional<rt::Value>(*d) : std::nullopt;
     }
     case rt::Value::Type::Date: {
+        if (t.size() == 10)
+            if (const QDate d = fecha_escrita(t); d.isValid())
+                return rt::Value(d);
         const QDate d = QDate::fromString(t, Qt::ISODate);
         return d.isValid() ? std::optional<rt::Value>(d) : std::nullopt;
     }
@@ -112,6 +151,8 @@ std::optional<rt::Value> de_texto(const QString& t, rt::Value::Type tipo)
         return h.isValid() ? std::optional<rt::Value>(h) : std::nullopt;
     }
     case rt::Value::Type::DateTime: {
+        if (const auto m = momento_escrito(t))
+            return rt::Value(*m);
         const QDateTime dt = QDateTime::fromString(t, k_formato_fecha_hora);
         return dt.isValid() ? std::optional<rt::Value>(dt) : std::nullopt;
     }
@@ -798,7 +839,7 @@ private:
     // After its opening quote: the text in UTF-8, escapes undone.
     bool cadena(QByteArray& texto)
     {
-        texto.clear();
+        texto.truncate(0); // keeps its room for the next cell
         for (;;) {
             int c = flujo_.tomar();
             if (c == '"')

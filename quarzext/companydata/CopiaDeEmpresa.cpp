@@ -1,5 +1,6 @@
 #include "companydata/CopiaDeEmpresa.h"
 
+#include "companydata/LecturaEnOtroHilo.h"
 #include "companydata/RevisionDeImportacion.h"
 #include "companydata/TablasDeEmpresa.h"
 #include "core/Clock.h"
@@ -517,17 +518,58 @@ private:
             if (revision_.guarda(*base_, r) == RevisionDeImportacion::Guarda::EnElArchivo)
                 if (const int i = int(cabeza.columnas.indexOf(r.columnas.first())); i >= 0)
                     vigiladas_.append({i, &r, &llaves_del_archivo_[r.tabla]});
-        sql_insertar_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(cabeza.nombre, cabeza.columnas.join(QStringLiteral(", ")),
-                                 QStringList(cabeza.columnas.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-        bloque_ = CopiaDeEmpresa::filas_por_sentencia(*base_, cabeza.columnas);
+        formas_.clear();
+        en_bloques_ = true;
+        omitibles_.clear();
+        for (const QString& c : cabeza.columnas) {
+            const qsizetype i = base_->columnas.indexOf(c);
+            omitibles_.append(i >= 0 && i < base_->definiciones.size() && !base_->definiciones[i].con_defecto);
+        }
         escalas_.clear();
         for (const QString& c : cabeza.columnas) {
             const qsizetype i = base_->columnas.indexOf(c);
             escalas_.append(i >= 0 && i < base_->definiciones.size() ? base_->definiciones[i].escala : 0);
         }
-        sql_bloque_ = bloque_ > 1 ? sql_del_bloque(cabeza, bloque_) : QString();
         return true;
+    }
+
+    // How the rows of a lot are written: the columns that some row of it fills, or whose
+    // default would otherwise take the place of null. Rows that leave most columns empty
+    // (a document without tax forms) then travel in a message a fraction of the width, and
+    // more of them go in one statement.
+    struct Forma {
+        QList<int> columnas; // of the file's
+        QString insertar;    // one row
+        QString bloque;      // `filas` rows, when more than one fit
+        qsizetype filas = 1;
+    };
+    const Forma& forma_del_lote()
+    {
+        QList<int> columnas;
+        for (int c = 0; c < lote_.columnas.size(); ++c) {
+            bool escrita = !omitibles_.value(c);
+            for (qsizetype f = 0; !escrita && f < lote_.filas.size(); ++f)
+                escrita = !lote_.filas[f].at(c).is_null();
+            if (escrita)
+                columnas.append(c);
+        }
+        if (columnas.isEmpty()) // a row of nulls still is a row
+            columnas.append(0);
+        auto it = formas_.find(columnas);
+        if (it != formas_.end())
+            return it.value();
+        ArchivoDeEmpresa::Tabla cabeza{lote_.nombre, {}, {}, {}};
+        for (int c : std::as_const(columnas))
+            cabeza.columnas.append(lote_.columnas[c]);
+        Forma forma{columnas,
+                    QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(cabeza.nombre, cabeza.columnas.join(QStringLiteral(", ")),
+                             QStringList(cabeza.columnas.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                    {},
+                    CopiaDeEmpresa::filas_por_sentencia(*base_, cabeza.columnas)};
+        if (forma.filas > 1)
+            forma.bloque = sql_del_bloque(cabeza, forma.filas);
+        return formas_.insert(columnas, std::move(forma)).value();
     }
 
     // One EXECUTE BLOCK that inserts `filas` rows, its parameters typed as their columns, row
@@ -636,22 +678,29 @@ private:
         // Whole blocks first. A block the engine refuses leaves none of its rows written (a
         // statement is undone whole); its rows and the rest go one by one, which names the
         // row at fault.
+        const Forma& forma = forma_del_lote();
+        const auto poner = [&](rt::Args& parametros, const QList<rt::Value>& fila) {
+            for (int c : forma.columnas)
+                parametros.append(fila.at(c));
+        };
         qsizetype hechas = 0;
         rt::Args parametros;
-        while (bloque_ > 1 && lote_.filas.size() - hechas >= bloque_) {
+        while (en_bloques_ && forma.filas > 1 && lote_.filas.size() - hechas >= forma.filas) {
             parametros.clear();
-            for (qsizetype f = hechas; f < hechas + bloque_; ++f)
-                parametros.append(lote_.filas[f]);
-            if (tr_.execute(sql_bloque_, parametros) != 0) {
-                bloque_ = 1; // nor the table's next lots: one that is refused once is not tried again
+            for (qsizetype f = hechas; f < hechas + forma.filas; ++f)
+                poner(parametros, lote_.filas[f]);
+            if (tr_.execute(forma.bloque, parametros) != 0) {
+                en_bloques_ = false; // nor the table's next lots: one that is refused once is not tried again
                 break;
             }
-            hechas += bloque_;
+            hechas += forma.filas;
         }
         resultado_.filas += hechas;
         for (qsizetype f = hechas; f < lote_.filas.size(); ++f) {
             const QList<rt::Value>& valores = lote_.filas[f];
-            if (tr_.execute(sql_insertar_, valores) != 0) {
+            parametros.clear();
+            poner(parametros, valores);
+            if (tr_.execute(forma.insertar, parametros) != 0) {
                 // Rows of a table without a key keep the file's order: their place says which.
                 return falla(error_, revision_.rechazo(*base_, lote_.columnas, valores, escritas_en_tabla_ + f + 1));
             }
@@ -772,9 +821,9 @@ private:
     QSet<QString> colocadas_;                          // keys of a self-referring table already in a lot
     QHash<QString, QList<QList<rt::Value>>> esperan_; // its rows waiting, by their parent's key
     ArchivoDeEmpresa::Tabla lote_;
-    QString sql_insertar_;
-    qsizetype bloque_ = 1; // rows of the table written by one statement
-    QString sql_bloque_;
+    QList<bool> omitibles_;              // per file column: without a default, so null when left out
+    QHash<QList<int>, Forma> formas_;    // of the table's lots so far
+    bool en_bloques_ = true;             // several rows a statement, until the engine refuses one
     QList<int> escalas_; // decimals of each of the file's columns here
     QHash<QString, QString>* mapa_ = nullptr;
     QList<const QHash<QString, QString>*> mapas_de_columnas_;
@@ -915,7 +964,7 @@ std::optional<CopiaDeEmpresa::Importada> CopiaDeEmpresa::importar(rt::Transactio
 std::optional<CopiaDeEmpresa::Importada> CopiaDeEmpresa::importar(rt::Transaction& tr, const QString& path, QString* error,
                                                                   QString* nombre)
 {
-    return importar(tr, [&](ArchivoDeEmpresa::Receptor& r, QString* e) { return ArchivoDeEmpresa::leer(path, r, e); }, error, nombre);
+    return importar(tr, [&](ArchivoDeEmpresa::Receptor& r, QString* e) { return LecturaEnOtroHilo::leer(path, r, e); }, error, nombre);
 }
 
 std::optional<qint64> CopiaDeEmpresa::vaciar(rt::Transaction& tr, QString* error)

@@ -59,7 +59,8 @@ bool TablasDeEmpresa::leer(rt::Transaction& tr, QString* error)
     if (!filas(tr,
                QStringLiteral("SELECT rf.rdb$relation_name, rf.rdb$field_name, IIF(f.rdb$computed_blr IS NULL, 0, 1), "
                               "f.rdb$field_type, COALESCE(f.rdb$field_scale, 0), COALESCE(f.rdb$character_length, 0), "
-                              "IIF(COALESCE(rf.rdb$null_flag, f.rdb$null_flag, 0) = 1, 1, 0) "
+                              "IIF(COALESCE(rf.rdb$null_flag, f.rdb$null_flag, 0) = 1, 1, 0), "
+                              "IIF(rf.rdb$default_value IS NULL AND f.rdb$default_value IS NULL, 0, 1) "
                               "FROM rdb$relation_fields rf JOIN rdb$fields f ON f.rdb$field_name = rf.rdb$field_source "
                               "ORDER BY rf.rdb$relation_name, rf.rdb$field_position"),
                [&](const QList<rt::Value>& f) {
@@ -70,7 +71,8 @@ bool TablasDeEmpresa::leer(rt::Transaction& tr, QString* error)
                        t->definiciones.append({.tipo = int(f.value(3).int_or(0)),
                                                .escala = -int(f.value(4).int_or(0)),
                                                .largo = int(f.value(5).int_or(0)),
-                                               .obligatoria = f.value(6).int_or(0) == 1});
+                                               .obligatoria = f.value(6).int_or(0) == 1,
+                                               .con_defecto = f.value(7).int_or(0) == 1});
                    }
                },
                error))

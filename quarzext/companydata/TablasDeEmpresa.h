@@ -30,6 +30,7 @@ public:
         int escala = 0;       // decimals of a NUMERIC/DECIMAL (0 for the others)
         int largo = 0;        // characters of a CHAR/VARCHAR
         bool obligatoria = false; // NOT NULL
+        bool con_defecto = false; // has a DEFAULT: a row that leaves it out does not get null
 
         // Why the column cannot hold `valor` exactly, in words for the user ("tiene 3
         // decimales y la columna guarda 2"); nothing when it can. Never rounds: a value the

@@ -59,6 +59,10 @@ TEST(CopiaDeEmpresa, ExportThenImportIntoAFreshDatabaseGivesTheSameRows)
                             "fecha_de_adquisicion, valor_de_adquisicion) VALUES ('AF1', ?, 'GA1', 'V-01', 'Pick-up', '2024-03-01', "
                             "9999999999999999.99)"})
         ASSERT_EQ(origen->execute(QString::fromUtf8(sql), {empresa}), 0) << origen->sql_err_text().toStdString();
+    // A column left empty in every row comes back empty, not as its default.
+    ASSERT_EQ(origen->execute(QStringLiteral("UPDATE documentos_contables SET monto_aplicado_cxp = NULL WHERE idf_empresa = ?"),
+                              {empresa}),
+              0);
     ASSERT_EQ(origen->commit(), 0);
     const QStringList esperadas = filas_de_empresa(*origen, empresa);
     ASSERT_GT(esperadas.size(), 1000);
@@ -89,7 +93,9 @@ TEST(CopiaDeEmpresa, ExportThenImportIntoAFreshDatabaseGivesTheSameRows)
         TestDatabase destino_db(TestDatabase::Content::Schema);
         auto destino = destino_db.connect();
         ASSERT_TRUE(destino);
-        const auto hecho = qz::CopiaDeEmpresa::importar(*destino, *leido, &error);
+        // The compressed file as the File menu imports it: read on a thread of its own.
+        const auto hecho = forma == qz::ArchivoDeEmpresa::Forma::Texto ? qz::CopiaDeEmpresa::importar(*destino, *leido, &error)
+                                                                       : qz::CopiaDeEmpresa::importar(*destino, path, &error);
         ASSERT_TRUE(hecho) << error.toStdString();
         ASSERT_EQ(destino->commit(), 0);
         EXPECT_EQ(hecho->empresa, empresa) << "every key was free, so every key is kept";
