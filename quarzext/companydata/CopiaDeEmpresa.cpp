@@ -318,10 +318,8 @@ private:
     {
         revisada_ = &base;
         definiciones_.clear();
-        for (const QString& c : cabeza.columnas) {
-            const qsizetype i = base.columnas.indexOf(c);
-            definiciones_.append(i >= 0 && i < base.definiciones.size() ? &base.definiciones[i] : nullptr);
-        }
+        for (const QString& c : cabeza.columnas)
+            definiciones_.append(base.definicion(c));
         numero_ = 0;
     }
     bool valores_caben(const ArchivoDeEmpresa::Tabla& cabeza, const QList<rt::Value>& fila)
@@ -521,14 +519,11 @@ private:
         formas_.clear();
         en_bloques_ = true;
         omitibles_.clear();
-        for (const QString& c : cabeza.columnas) {
-            const qsizetype i = base_->columnas.indexOf(c);
-            omitibles_.append(i >= 0 && i < base_->definiciones.size() && !base_->definiciones[i].con_defecto);
-        }
         escalas_.clear();
         for (const QString& c : cabeza.columnas) {
-            const qsizetype i = base_->columnas.indexOf(c);
-            escalas_.append(i >= 0 && i < base_->definiciones.size() ? base_->definiciones[i].escala : 0);
+            const TablasDeEmpresa::Columna* d = base_->definicion(c);
+            omitibles_.append(d && !d->con_defecto);
+            escalas_.append(d ? d->escala : 0);
         }
         return true;
     }
@@ -931,8 +926,8 @@ qsizetype CopiaDeEmpresa::filas_por_sentencia(const TablasDeEmpresa::Tabla& tabl
     constexpr qsizetype bytes = 32000; // half the engine's largest message
     qsizetype ancho = 0;
     for (const QString& c : columnas) {
-        const qsizetype i = tabla.columnas.indexOf(c);
-        const int largo = i >= 0 && i < tabla.definiciones.size() ? tabla.definiciones[i].largo : 0;
+        const TablasDeEmpresa::Columna* d = tabla.definicion(c);
+        const int largo = d ? d->largo : 0;
         ancho += 16 + 4 * qsizetype(largo); // four bytes a character, plus its length and its null flag
     }
     return std::clamp<qsizetype>(bytes / std::max<qsizetype>(ancho, 1), 1, filas);

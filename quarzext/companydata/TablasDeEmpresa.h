@@ -47,6 +47,12 @@ public:
         // The columns that tell its rows apart: the key, or the first column of a table
         // without one.
         QStringList llave_o_primera() const { return llave.isEmpty() ? QStringList{columnas.first()} : llave; }
+        // This database's definition of the column, or null when the table has no such column.
+        const Columna* definicion(const QString& columna) const
+        {
+            const qsizetype i = columnas.indexOf(columna);
+            return i >= 0 && i < definiciones.size() ? &definiciones[i] : nullptr;
+        }
     };
 
     // False with the database's text when the catalogue cannot be read.
