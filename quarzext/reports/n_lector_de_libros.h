@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dw/DwRowSource.h"
+#include "dw/DwRowWriter.h"
 #include "core/Value.h"
 
 #include <QString>
@@ -83,6 +84,24 @@ public:
         std::vector<std::uint32_t> casillas_; // item + 1, 0 free
     };
 
+    // A text as a row's next item; once written, again by the number it took in its column
+    // (k_none before), without reading it.
+    template <typename Texto>
+    static void texto(rt::DwRowWriter& out, std::uint32_t& numero, const Texto& texto)
+    {
+        if (numero == rt::DwRowWriter::k_none)
+            numero = out.text(texto);
+        else
+            out.text_again(numero);
+    }
+    // The same, null when it is.
+    static void texto_o_nulo(rt::DwRowWriter& out, std::uint32_t& numero, const QString& t)
+    {
+        if (t.isNull())
+            out.null();
+        else
+            texto(out, numero, t);
+    }
     // An amount in hundredths as a row's item.
     static rt::Value monto(std::int64_t centesimos) { return rt::Value(rt::Decimal::from_scaled(centesimos, k_escala)); }
     // The argument named so, or null.

@@ -3,6 +3,7 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "dw/DwDefinition.h"
+#include "dw/DwRowWriter.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -39,8 +40,8 @@ QStringList n_lector_del_balance_de_saldos::columnas()
             QStringLiteral("debe"), QStringLiteral("haber"), QStringLiteral("saldo_final"), QStringLiteral("ultima_cuenta")};
 }
 
-int n_lector_del_balance_de_saldos::read(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args,
-                                         const Put& put) const
+int n_lector_del_balance_de_saldos::write(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args,
+                                          rt::DwRowWriter& out) const
 {
     Rango r;
     if (!rango(tr, def, args, &r))
@@ -171,6 +172,11 @@ int n_lector_del_balance_de_saldos::read(rt::Transaction& tr, const rt::DwDefini
         }
     }
 
+    const auto fila = [&](std::initializer_list<rt::Value> items) {
+        for (const rt::Value& v : items)
+            out.value(v);
+        return out.row();
+    };
     std::vector<std::uint32_t> orden;
     for (std::uint32_t i = 0; i < cuentas.size(); ++i)
         if (cuentas[i].con_suma)
@@ -183,7 +189,7 @@ int n_lector_del_balance_de_saldos::read(rt::Transaction& tr, const rt::DwDefini
         for (std::uint32_t a = i, pasos = 0; a != Indice::k_ninguno && pasos <= cuentas.size(); a = cuentas[a].superior, ++pasos) {
             const Cuenta& raiz = cuentas[a];
             if (!raiz.nivel_nulo && raiz.nivel == 1 &&
-                !put(QList<rt::Value>{textos.texto(raiz.cuenta), textos.texto(raiz.nombre), textos.texto(c.cuenta),
+                !fila({textos.texto(raiz.cuenta), textos.texto(raiz.nombre), textos.texto(c.cuenta),
                                       textos.texto(c.nombre), c.nivel_nulo ? rt::Value() : rt::Value(c.nivel),
                                       monto(c.s_anterior), monto(c.s_debe), monto(c.s_haber),
                                       monto(c.s_anterior + c.s_debe - c.s_haber), textos.texto(cuentas[c.ultima].cuenta)}))

@@ -13,6 +13,6 @@ public:
     // The columns its rows hold, in order.
     static QStringList columnas();
 
-    int read(rt::Transaction& tr, const rt::DwDefinition& definition, const rt::Args& arguments,
-             const Put& put) const override;
+    int write(rt::Transaction& tr, const rt::DwDefinition& definition, const rt::Args& arguments,
+              rt::DwRowWriter& out) const override;
 };

@@ -3,6 +3,7 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "dw/DwDefinition.h"
+#include "dw/DwRowWriter.h"
 
 #include <QDate>
 
@@ -22,8 +23,8 @@ QStringList n_lector_del_libro_diario::columnas()
             QStringLiteral("debe"), QStringLiteral("haber")};
 }
 
-int n_lector_del_libro_diario::read(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args,
-                                    const Put& put) const
+int n_lector_del_libro_diario::write(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args,
+                                     rt::DwRowWriter& out) const
 {
     Rango r;
     if (!rango(tr, def, args, &r))
@@ -78,7 +79,8 @@ int n_lector_del_libro_diario::read(rt::Transaction& tr, const rt::DwDefinition&
     Indice documento_de;
     const auto clave = [&](std::uint32_t i) { return documentos[i].id; };
     std::vector<Linea> del_periodo;
-    const rt::Value nulo;
+    constexpr std::uint32_t k_nuevo = rt::DwRowWriter::k_none;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> cuenta_escrita(cuentas.size(), {k_nuevo, k_nuevo});
     for (const auto& [orden, periodo] : periodos) {
         textos.clear();
         de_las_lineas.clear();
@@ -147,17 +149,28 @@ int n_lector_del_libro_diario::read(rt::Transaction& tr, const rt::DwDefinition&
             const QString id = textos.texto(d.id);
             const QString documento = textos.texto(d.numero);
             const QString descripcion = d.sin_descripcion ? QString() : textos.texto(d.descripcion);
-            const QDate fecha = QDate::fromJulianDay(d.dia);
+            // The document's texts are written again by their numbers on its other lines.
+            std::uint32_t id_escrito = k_nuevo, documento_escrito = k_nuevo, descripcion_escrita = k_nuevo;
+            std::uint32_t en_la_linea = k_nuevo; // its description, in a line's place
             for (std::uint32_t i = d.primera; i < d.primera + d.lineas; ++i) {
                 const Linea& l = del_periodo[i];
-                const QString de_la_linea = l.sin_descripcion ? descripcion : de_las_lineas.texto(l.descripcion);
                 const auto& [cuenta, nombre] = cuentas[l.cuenta];
-                if (!put(QList<rt::Value>{id, orden, fecha, documento,
-                                          descripcion.isNull() ? nulo : rt::Value(descripcion), l.linea,
-                                          cuenta.isNull() ? nulo : rt::Value(cuenta),
-                                          nombre.isNull() ? nulo : rt::Value(nombre),
-                                          de_la_linea.isNull() ? nulo : rt::Value(de_la_linea), monto(l.debe),
-                                          monto(l.haber)}))
+                texto(out, id_escrito, id);
+                out.integer(orden);
+                out.date(d.dia);
+                texto(out, documento_escrito, documento);
+                texto_o_nulo(out, descripcion_escrita, descripcion);
+                out.integer(l.linea);
+                texto_o_nulo(out, cuenta_escrita[l.cuenta].first, cuenta);
+                texto_o_nulo(out, cuenta_escrita[l.cuenta].second, nombre);
+                if (l.sin_descripcion) {
+                    texto_o_nulo(out, en_la_linea, descripcion);
+                } else {
+                    out.text(de_las_lineas.ver(l.descripcion));
+                }
+                out.units(l.debe, k_escala);
+                out.units(l.haber, k_escala);
+                if (!out.row())
                     return 100;
             }
         }

@@ -3,6 +3,7 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "dw/DwDefinition.h"
+#include "dw/DwRowWriter.h"
 
 #include <QDate>
 
@@ -22,8 +23,8 @@ QStringList n_lector_del_libro_mayor::columnas()
             QStringLiteral("id_documento_contable")};
 }
 
-int n_lector_del_libro_mayor::read(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args,
-                                   const Put& put) const
+int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args,
+                                    rt::DwRowWriter& out) const
 {
     const auto valor = [&](const char* nombre) { return argumento(def, args, nombre); };
     Rango r;
@@ -121,11 +122,18 @@ int n_lector_del_libro_mayor::read(rt::Transaction& tr, const rt::DwDefinition& 
             return -1;
     }
 
-    const rt::Value nulo;
     const QString saldo_anterior = QStringLiteral("Saldo anterior");
     std::vector<Linea> de_la_cuenta;
     Textos de_las_lineas;
+    // A document's texts are written once per column and then again by their numbers: its
+    // lines come under several accounts.
+    constexpr std::uint32_t k_nuevo = rt::DwRowWriter::k_none;
+    std::vector<std::uint32_t> numero_escrito(documentos.size(), k_nuevo);
+    std::vector<std::uint32_t> id_escrito(documentos.size(), k_nuevo);
+    std::vector<std::uint32_t> descripcion_escrita(documentos.size(), k_nuevo);
     for (const Cuenta& cu : lista) {
+        std::uint32_t cuenta_escrita = k_nuevo;
+        std::uint32_t nombre_escrito = k_nuevo;
         const auto g = guardado.find(cu.id);
         std::int64_t anterior = g == guardado.end() ? 0 : g->second;
         const bool con_guardado = g != guardado.end();
@@ -169,8 +177,19 @@ int n_lector_del_libro_mayor::read(rt::Transaction& tr, const rt::DwDefinition& 
         bool mostrado = false;
         const auto anterior_fuera = [&] {
             mostrado = true;
-            return put(QList<rt::Value>{std::int32_t(0), cu.cuenta, cu.nombre, nulo, nulo, nulo, std::int32_t(0),
-                                        saldo_anterior, monto(0), monto(0), monto(anterior), nulo});
+            out.integer(0);
+            texto(out, cuenta_escrita, cu.cuenta);
+            texto(out, nombre_escrito, cu.nombre);
+            out.null();
+            out.null();
+            out.null();
+            out.integer(0);
+            out.text(saldo_anterior);
+            out.units(0, k_escala);
+            out.units(0, k_escala);
+            out.units(anterior, k_escala);
+            out.null();
+            return out.row();
         };
         for (const Linea& l : de_la_cuenta) {
             const Documento& d = documentos[l.documento];
@@ -180,13 +199,24 @@ int n_lector_del_libro_mayor::read(rt::Transaction& tr, const rt::DwDefinition& 
                 anterior += l.debe - l.haber;
                 continue;
             }
-            const QString descripcion = l.sin_descripcion
-                                            ? (d.sin_descripcion ? QString() : textos.texto(d.descripcion))
-                                            : de_las_lineas.texto(l.descripcion);
-            if (!put(QList<rt::Value>{std::int32_t(1), cu.cuenta, cu.nombre, d.orden, QDate::fromJulianDay(d.dia),
-                                      textos.texto(d.numero), l.linea,
-                                      descripcion.isNull() ? nulo : rt::Value(descripcion), monto(l.debe),
-                                      monto(l.haber), monto(l.debe - l.haber), textos.texto(d.id)}))
+            out.integer(1);
+            texto(out, cuenta_escrita, cu.cuenta);
+            texto(out, nombre_escrito, cu.nombre);
+            out.integer(d.orden);
+            out.date(d.dia);
+            texto(out, numero_escrito[l.documento], textos.ver(d.numero));
+            out.integer(l.linea);
+            if (!l.sin_descripcion)
+                out.text(de_las_lineas.ver(l.descripcion));
+            else if (!d.sin_descripcion)
+                texto(out, descripcion_escrita[l.documento], textos.ver(d.descripcion));
+            else
+                out.null();
+            out.units(l.debe, k_escala);
+            out.units(l.haber, k_escala);
+            out.units(l.debe - l.haber, k_escala);
+            texto(out, id_escrito[l.documento], textos.ver(d.id));
+            if (!out.row())
                 return 100;
         }
         if (!mostrado && (!de_la_cuenta.empty() || con_guardado) && !anterior_fuera())

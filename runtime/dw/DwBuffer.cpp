@@ -112,6 +112,15 @@ void DwBuffer::append_retrieved(QList<Value> values)
     ids(DwBufferKind::Primary).push_back(id);
 }
 
+void DwBuffer::append_retrieved(const std::vector<DwColumnData>& rows, int i)
+{
+    const int id = new_id();
+    for (size_t c = 0; c < columns_.size() && c < rows.size(); ++c)
+        columns_[c].set_from(id, rows[c], i);
+    status_[size_t(id)] = DwRowStatus::NotModified;
+    ids(DwBufferKind::Primary).push_back(id);
+}
+
 void DwBuffer::reset()
 {
     for (auto& column : columns_)

@@ -58,6 +58,8 @@ public:
     int delete_row(int row);
     // Appends a row as retrieved (status NotModified), values already in column types.
     void append_retrieved(QList<Value> values);
+    // The same for row `i` of rows gathered in column form, one column each of this one's.
+    void append_retrieved(const std::vector<DwColumnData>& rows, int i);
     void reset();
     // After a successful update: the delete buffer empties and every row counts as stored.
     void reset_update();

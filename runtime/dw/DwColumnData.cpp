@@ -25,6 +25,8 @@ bool fits_int32(std::int64_t n)
 
 } // namespace
 
+DwColumnData::DwColumnData() : pool_(std::make_shared<DwStringPool>()) {}
+
 void DwColumnData::append_null()
 {
     if ((size_ & 63) == 0) {
@@ -49,7 +51,11 @@ void DwColumnData::clear()
     aside_ = {};
     narrow_ = {};
     wide_ = {};
-    pool_.clear();
+    // A pool another column shares stays with it.
+    if (pool_.use_count() == 1)
+        pool_->clear();
+    else
+        pool_ = std::make_shared<DwStringPool>();
 }
 
 Value DwColumnData::get(int id) const
@@ -60,7 +66,7 @@ Value DwColumnData::get(int id) const
         return aside_.at(id);
     const size_t i = size_t(id);
     switch (form_) {
-    case Form::Text: return Value(pool_.at(std::uint32_t(narrow_[i])));
+    case Form::Text: return Value(pool_->at(std::uint32_t(narrow_[i])));
     case Form::Scaled: return Value(Decimal::from_scaled(wide_[i], scale_));
     case Form::Int16: return Value(std::int16_t(narrow_[i]));
     case Form::Int32: return Value(std::int32_t(narrow_[i]));
@@ -84,21 +90,24 @@ std::int64_t DwColumnData::raw(int id) const { return narrow_form(form_) ? narro
 void DwColumnData::adopt(const Value& v)
 {
     switch (v.type()) {
-    case Value::Type::String: form_ = Form::Text; break;
-    case Value::Type::Decimal:
-        form_ = Form::Scaled;
-        scale_ = v.to_decimal()->scale();
-        break;
-    case Value::Type::Int: form_ = Form::Int16; break;
-    case Value::Type::Long: form_ = Form::Int32; break;
-    case Value::Type::LongLong: form_ = Form::Int64; break;
-    case Value::Type::Double: form_ = Form::Double; break;
-    case Value::Type::Boolean: form_ = Form::Boolean; break;
-    case Value::Type::Date: form_ = Form::Date; break;
-    case Value::Type::Time: form_ = Form::Time; break;
-    case Value::Type::DateTime: form_ = Form::DateTime; break;
+    case Value::Type::String: return adopt(Form::Text, 0);
+    case Value::Type::Decimal: return adopt(Form::Scaled, v.to_decimal()->scale());
+    case Value::Type::Int: return adopt(Form::Int16, 0);
+    case Value::Type::Long: return adopt(Form::Int32, 0);
+    case Value::Type::LongLong: return adopt(Form::Int64, 0);
+    case Value::Type::Double: return adopt(Form::Double, 0);
+    case Value::Type::Boolean: return adopt(Form::Boolean, 0);
+    case Value::Type::Date: return adopt(Form::Date, 0);
+    case Value::Type::Time: return adopt(Form::Time, 0);
+    case Value::Type::DateTime: return adopt(Form::DateTime, 0);
     default: return; // objects stay aside
     }
+}
+
+void DwColumnData::adopt(Form form, int scale)
+{
+    form_ = form;
+    scale_ = scale;
     if (narrow_form(form_))
         narrow_.assign(size_t(size_), 0);
     else
@@ -113,7 +122,7 @@ bool DwColumnData::store(int id, const Value& v)
     case Form::Text:
         if (t != Value::Type::String)
             return false;
-        narrow_[i] = std::int32_t(pool_.intern(v.to_string()));
+        narrow_[i] = std::int32_t(pool_->intern(v.to_string()));
         return true;
     case Form::Scaled: {
         if (t != Value::Type::Decimal)
@@ -182,6 +191,84 @@ bool DwColumnData::store(int id, const Value& v)
     case Form::Empty: break;
     }
     return false;
+}
+
+void DwColumnData::put(int id, std::int64_t raw)
+{
+    if (bit(aside_bits_, id)) {
+        aside_.erase(id);
+        set_bit(aside_bits_, id, false);
+    }
+    set_bit(nulls_, id, false);
+    if (narrow_form(form_))
+        narrow_[size_t(id)] = std::int32_t(raw);
+    else
+        wide_[size_t(id)] = raw;
+}
+
+void DwColumnData::set_text(int id, const QString& text)
+{
+    if (form_ == Form::Empty)
+        adopt(Form::Text, 0);
+    if (form_ == Form::Text)
+        put(id, pool_->intern(text));
+    else
+        set(id, Value(text));
+}
+
+void DwColumnData::set_text_number(int id, std::uint32_t number)
+{
+    if (form_ == Form::Empty)
+        adopt(Form::Text, 0);
+    if (form_ == Form::Text)
+        put(id, number);
+    else
+        set(id, Value(pool_->at(number)));
+}
+
+void DwColumnData::set_units(int id, std::int64_t units, int scale)
+{
+    if (form_ == Form::Empty)
+        adopt(Form::Scaled, scale);
+    if (form_ == Form::Scaled && scale_ == scale)
+        put(id, units);
+    else
+        set(id, Value(Decimal::from_scaled(units, scale)));
+}
+
+void DwColumnData::set_long(int id, std::int32_t n)
+{
+    if (form_ == Form::Empty)
+        adopt(Form::Int32, 0);
+    if (form_ == Form::Int32)
+        put(id, n);
+    else
+        set(id, Value(n));
+}
+
+void DwColumnData::set_date(int id, std::int32_t julian_day)
+{
+    if (form_ == Form::Empty)
+        adopt(Form::Date, 0);
+    if (form_ == Form::Date)
+        put(id, julian_day);
+    else
+        set(id, Value(QDate::fromJulianDay(julian_day)));
+}
+
+void DwColumnData::set_from(int id, const DwColumnData& rows, int i)
+{
+    // An item held in a form is one whose value takes that form here too (see adopt), so
+    // copying it as held stores what set() would.
+    if (rows.in_form(i)) {
+        if (form_ == Form::Empty)
+            adopt(rows.form_, rows.scale_);
+        if (form_ == rows.form_ && scale_ == rows.scale_ && (form_ != Form::Text || pool_ == rows.pool_)) {
+            put(id, rows.raw(i));
+            return;
+        }
+    }
+    set(id, rows.get(i));
 }
 
 void DwColumnData::set(int id, const Value& v)

@@ -4,6 +4,7 @@
 #include "dw/DwStringPool.h"
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +21,10 @@ public:
     // How the column's items are held.
     enum class Form : std::uint8_t { Empty, Text, Scaled, Int16, Int32, Int64, Double, Boolean, Date, Time, DateTime };
 
+    DwColumnData();
+    DwColumnData(DwColumnData&&) noexcept = default;
+    DwColumnData& operator=(DwColumnData&&) noexcept = default;
+
     int size() const { return size_; }
     // One more row id, null.
     void append_null();
@@ -27,6 +32,19 @@ public:
 
     Value get(int id) const;
     void set(int id, const Value& v);
+    // The same as set() with the value these make, without making it.
+    void set_text(int id, const QString& text);
+    // The text numbered so in the pool.
+    void set_text_number(int id, std::uint32_t number);
+    void set_units(int id, std::int64_t units, int scale);
+    void set_long(int id, std::int32_t n);
+    void set_date(int id, std::int32_t julian_day);
+    // Item `i` of `rows` as item `id` here: copied as held when both hold it alike, as a
+    // value otherwise.
+    void set_from(int id, const DwColumnData& rows, int i);
+    // Texts go into `other`'s pool: rows gathered on another thread then carry their texts'
+    // numbers in it, which the other column takes as they are.
+    void share_texts_with(const DwColumnData& other) { pool_ = other.pool_; }
     bool is_null(int id) const { return bit(nulls_, id); }
 
     // For reading without building values: the form, whether the item of `id` is held in it
@@ -36,11 +54,11 @@ public:
     int scale() const { return scale_; }
     bool in_form(int id) const { return !bit(nulls_, id) && !bit(aside_bits_, id); }
     std::int64_t raw(int id) const;
-    const DwStringPool& texts() const { return pool_; }
+    const DwStringPool& texts() const { return *pool_; }
     // The text of `id` in the pool, or null when the item is not a text held there.
     const QString* text(int id) const
     {
-        return form_ == Form::Text && in_form(id) ? &pool_.at(std::uint32_t(narrow_[size_t(id)])) : nullptr;
+        return form_ == Form::Text && in_form(id) ? &pool_->at(std::uint32_t(narrow_[size_t(id)])) : nullptr;
     }
 
 private:
@@ -52,7 +70,10 @@ private:
         word = on ? word | mask : word & ~mask;
     }
     void adopt(const Value& v);
+    void adopt(Form form, int scale);
     bool store(int id, const Value& v);
+    // Holds `raw` in the column's form as item `id`, neither null nor aside.
+    void put(int id, std::int64_t raw);
 
     Form form_ = Form::Empty;
     int scale_ = 0; // of Scaled
@@ -62,7 +83,7 @@ private:
     std::unordered_map<int, Value> aside_;
     std::vector<std::int32_t> narrow_; // Text, Int16, Int32, Boolean, Date, Time
     std::vector<std::int64_t> wide_;   // Scaled, Int64, Double, DateTime
-    DwStringPool pool_;
+    std::shared_ptr<DwStringPool> pool_;
 };
 
 } // namespace rt

@@ -5,6 +5,7 @@
 #include "dw/DwBuffer.h"
 #include "dw/DwDefinition.h"
 #include "dw/DwRowSource.h"
+#include "dw/DwRowWriter.h"
 
 #include <QElapsedTimer>
 
@@ -174,48 +175,45 @@ constexpr int k_drain_ms = 10;
 // reader has ended.
 constexpr int k_busy_ms = 250;
 
-// Rows handed from the thread that reads them to the one that keeps them. The reader waits
-// while a batch's worth is waiting, so memory stays bounded when the taker is slower.
+// Blocks of rows handed from the thread that reads them to the one that keeps them. The
+// reader waits while a batch's worth of rows is waiting, so memory stays bounded when the
+// taker is slower.
 class Feed {
 public:
-    // Rows are handed over a few at a time while the taker has rows to take, so the two
-    // threads seldom meet at the lock; when it has none, at once. False once the taker has
-    // stopped.
-    bool put(QList<Value>&& row)
+    using Take = std::function<bool(const DwRowWriter::Block&, int)>;
+
+    // False once the taker has stopped.
+    bool put(DwRowWriter::Block&& block)
     {
-        ready_.push_back(std::move(row));
-        return (ready_.size() < k_hand && waiting_.load(std::memory_order_relaxed) > 0) || flush();
-    }
-    // Hands over what put() holds; false once the taker has stopped.
-    bool flush()
-    {
-        if (ready_.empty())
-            return true;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            room_.wait(lock, [this] { return stopped_ || rows_.size() < k_batch; });
+            room_.wait(lock, [this] { return stopped_ || waiting_rows_ < k_batch; });
             if (stopped_)
                 return false;
-            for (auto& row : ready_)
-                rows_.push_back(std::move(row));
-            waiting_.store(rows_.size(), std::memory_order_relaxed);
+            waiting_rows_ += size_t(block.rows);
+            blocks_.push_back(std::move(block));
+            waiting_.store(waiting_rows_, std::memory_order_relaxed);
         }
-        ready_.clear();
         return true;
     }
+    // Whether the taker has no rows waiting: the reader then hands over what it holds.
+    bool idle() const { return waiting_.load(std::memory_order_relaxed) == 0; }
     // Hands rows to `take` for about `budget_ms` (all when negative), those already taken
     // first; false (and the reader stops) when it refuses one.
-    bool drain(const std::function<bool(QList<Value>&)>& take, int budget_ms)
+    bool drain(const Take& take, int budget_ms)
     {
         QElapsedTimer clock;
         clock.start();
+        int handed = 0;
         for (;;) {
-            if (next_ == taken_.size()) {
+            if (next_block_ == taken_.size()) {
                 taken_.clear();
-                next_ = 0;
+                next_block_ = 0;
+                next_row_ = 0;
                 {
                     std::lock_guard<std::mutex> lock(mutex_);
-                    taken_.swap(rows_);
+                    taken_.swap(blocks_);
+                    waiting_rows_ = 0;
                     waiting_.store(0, std::memory_order_relaxed);
                 }
                 room_.notify_all();
@@ -223,13 +221,18 @@ public:
                     return true;
             }
             try {
-                while (next_ < taken_.size()) {
-                    if (!take(taken_[next_++])) {
-                        stop();
-                        return false;
+                while (next_block_ < taken_.size()) {
+                    const DwRowWriter::Block& block = taken_[next_block_];
+                    while (next_row_ < block.rows) {
+                        if (!take(block, next_row_++)) {
+                            stop();
+                            return false;
+                        }
+                        if (budget_ms >= 0 && (++handed & 255) == 0 && clock.elapsed() >= budget_ms)
+                            return true;
                     }
-                    if (budget_ms >= 0 && (next_ & 255) == 0 && clock.elapsed() >= budget_ms)
-                        return true;
+                    ++next_block_;
+                    next_row_ = 0;
                 }
             } catch (...) {
                 stop();
@@ -240,10 +243,10 @@ public:
     // Whether rows wait to be taken.
     bool pending()
     {
-        if (next_ < taken_.size())
+        if (next_block_ < taken_.size())
             return true;
         std::lock_guard<std::mutex> lock(mutex_);
-        return !rows_.empty();
+        return !blocks_.empty();
     }
     void stop()
     {
@@ -255,20 +258,18 @@ public:
     }
 
 private:
-    // Rows: the taker takes them while they wait, so this only covers its events and paints;
-    // each waiting row costs some 500 bytes, which count in a large report's peak.
+    // Rows: the taker takes them while they wait, so this only covers its events and paints.
     static constexpr size_t k_batch = 4096;
-    static constexpr size_t k_hand = 256;
-    // The reader's side: rows not yet handed over.
-    std::vector<QList<Value>> ready_;
-    std::atomic<size_t> waiting_ = 0; // rows_.size(), read without the lock
+    std::atomic<size_t> waiting_ = 0; // waiting_rows_, read without the lock
     std::mutex mutex_;
     std::condition_variable room_;
-    std::vector<QList<Value>> rows_;
+    std::vector<DwRowWriter::Block> blocks_;
+    size_t waiting_rows_ = 0;
     bool stopped_ = false;
-    // The taker's side: rows taken from the reader, handed on up to next_.
-    std::vector<QList<Value>> taken_;
-    size_t next_ = 0;
+    // The taker's side: blocks taken from the reader, handed on up to next_block_, next_row_.
+    std::vector<DwRowWriter::Block> taken_;
+    size_t next_block_ = 0;
+    int next_row_ = 0;
 };
 } // namespace
 
@@ -313,19 +314,18 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
                                 .arg(st->columns().size())
                                 .arg(def.column_count()));
     }
-    bool misshapen = false; // a reader's row of the wrong width
-    const auto read_rows = [&](const DwRowSource::Put& put) {
+    // Every item in its column's type, gathered in column form on the reading thread; a
+    // value the column cannot take stays as it came.
+    const auto read_rows = [&](DwRowWriter& out) {
         if (def.row_source)
-            return def.row_source->read(tr, def, arguments, [&](QList<Value>&& row) {
-                misshapen = row.size() != def.column_count();
-                return !misshapen && put(std::move(row));
-            });
+            return def.row_source->write(tr, def, arguments, out);
         int r = st->open(values);
         QList<Value> row;
         while (r == 0 && (r = st->fetch(row)) == 0) {
-            if (!put(std::move(row)))
+            for (const Value& v : std::as_const(row))
+                out.value(v);
+            if (!out.row())
                 break;
-            row = QList<Value>();
         }
         return r;
     };
@@ -333,24 +333,25 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
         if (st && st->is_open())
             st->close();
     };
-    // Rows go into the buffer, each item in its column's type (a value the column cannot take
-    // stays as it came), on this thread; false when the progress cancels.
-    auto take = [&](QList<Value>& row) {
-        for (int c = 0; c < row.size(); ++c)
-            if (!def.columns[c].takes_as_is(row[c]))
-                if (auto v = def.columns[c].coerce(row[c]))
-                    row[c] = std::move(*v);
-        data.append_retrieved(std::move(row));
+    // Rows go into the buffer on this thread; false when the progress cancels.
+    const auto take = [&](const DwRowWriter::Block& block, int i) {
+        data.append_retrieved(block.columns, i);
         return !progress || progress(data.row_count());
     };
     const std::function<bool()> outer = current_waiting ? current_waiting->waiting_ : std::function<bool()>();
     int rc = -1;
     bool refused = false; // the progress cancelled
+    bool misshapen = false; // a reader's row of the wrong width
     if (!outer) {
-        rc = read_rows([&](QList<Value>&& row) {
-            refused = !take(row);
+        DwRowWriter out(data, [&](DwRowWriter::Block&& block) {
+            for (int i = 0; i < block.rows && !refused; ++i)
+                refused = !take(block, i);
             return !refused;
         });
+        rc = read_rows(out);
+        if (!refused && !out.misshapen())
+            out.flush();
+        misshapen = out.misshapen();
     } else {
         // The query is opened and read on a thread of its own (the database may sort the whole
         // result before the first row), in batches this thread takes between its events: the
@@ -381,12 +382,16 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
             } while (clock.elapsed() < busy_ms && feed.pending());
             return true;
         };
+        DwRowWriter out(
+            data, [&](DwRowWriter::Block&& block) { return feed.put(std::move(block)); }, [&] { return feed.idle(); });
         const bool waited = tr.run_apart(
             [&] {
-                rc = read_rows([&](QList<Value>&& row) { return feed.put(std::move(row)); });
-                feed.flush();
+                rc = read_rows(out);
+                if (!out.misshapen())
+                    out.flush();
             },
             [&] { return turns(feed.pending() ? k_busy_ms : 0); });
+        misshapen = out.misshapen();
         if (!waited && !refused) {
             close();
             return cancelled();

@@ -7,6 +7,7 @@
 namespace rt {
 
 class DwDefinition;
+class DwRowWriter;
 class Transaction;
 
 // Where a definition's rows come from when code, not its SELECT, reads them: a report whose
@@ -19,11 +20,14 @@ public:
 
     virtual ~DwRowSource();
 
-    // Reads the rows with the retrieval arguments (in the definition's order) on `tr`, which
-    // may be lent to another thread. Answers 100 once every row was handed on or `put`
-    // stopped, or -1 with the error left on the transaction.
-    virtual int read(Transaction& tr, const DwDefinition& definition, const Args& arguments,
-                     const Put& put) const = 0;
+    // Writes the rows for the retrieval arguments (in the definition's order), read on `tr`,
+    // into `out`, which may be on another thread than the buffer's. Answers 100 once every
+    // row was written or `out` stopped, or -1 with the error left on the transaction.
+    virtual int write(Transaction& tr, const DwDefinition& definition, const Args& arguments,
+                      DwRowWriter& out) const = 0;
+
+    // The same rows, each handed to `put` as values.
+    int read(Transaction& tr, const DwDefinition& definition, const Args& arguments, const Put& put) const;
 };
 
 } // namespace rt

@@ -3,6 +3,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 namespace rt {
 
@@ -15,45 +17,57 @@ std::uint32_t hash_of(const QString& text)
 
 } // namespace
 
+DwStringPool::~DwStringPool() { clear(); }
+
 std::uint32_t DwStringPool::intern(const QString& text)
 {
+    std::lock_guard<std::mutex> lock(adding_);
     // A text that shares the pool's copy is that text: the pool's copy keeps the data alive, so
     // no other text can lie there meanwhile.
     std::uint32_t& slot = recent_[(reinterpret_cast<std::uintptr_t>(text.constData()) >> 4) & (recent_.size() - 1)];
     if (slot != 0) {
-        const QString& s = strings_[slot - 1];
+        const QString& s = at(slot - 1);
         if (s.constData() == text.constData() && s.size() == text.size() && s.isNull() == text.isNull())
             return slot - 1;
     }
     const std::uint32_t index = find_or_add(text);
-    if (strings_[index].constData() == text.constData())
+    if (at(index).constData() == text.constData())
         slot = index + 1;
     return index;
+}
+
+QString* DwStringPool::slot_for(std::uint32_t index)
+{
+    const unsigned s = segment_of(index);
+    if (!segments_[s]) // raw room: pages no text reached stay out of memory
+        segments_[s] = static_cast<QString*>(::operator new(sizeof(QString) * (std::size_t(16) << s)));
+    return segments_[s] + (index - first_of(s));
 }
 
 std::uint32_t DwStringPool::find_or_add(const QString& text)
 {
     // Kept at most half full, so a probe ends soon. A slot holds the text's hash beside its
     // number, so a probe reads a text only when the hashes agree.
-    if ((strings_.size() + 1) * 2 > slots_.size())
+    const std::uint32_t count = size_.load(std::memory_order_relaxed);
+    if ((std::size_t(count) + 1) * 2 > slots_.size())
         grow();
     const std::uint32_t h = hash_of(text);
     const size_t mask = slots_.size() - 1;
     for (size_t i = h & mask;; i = (i + 1) & mask) {
         const std::uint64_t slot = slots_[i];
         if (slot == 0) {
-            const auto index = std::uint32_t(strings_.size());
-            strings_.push_back(text);
+            QString* added = new (slot_for(count)) QString(text);
             // A fetched text may carry room to spare; the pool keeps only what it holds.
-            if (text.capacity() > text.size())
-                strings_.back().squeeze();
-            slots_[i] = (std::uint64_t(h) << 32) | (index + 1);
-            return index;
+            if (added->capacity() > added->size())
+                added->squeeze();
+            slots_[i] = (std::uint64_t(h) << 32) | (count + 1);
+            size_.store(count + 1, std::memory_order_release);
+            return count;
         }
         if (std::uint32_t(slot >> 32) != h)
             continue;
         const std::uint32_t index = std::uint32_t(slot) - 1;
-        const QString& s = strings_[index];
+        const QString& s = at(index);
         if (s.isNull() == text.isNull() && s == text)
             return index;
     }
@@ -76,7 +90,14 @@ void DwStringPool::grow()
 
 void DwStringPool::clear()
 {
-    strings_ = {};
+    const std::uint32_t count = size_.load(std::memory_order_relaxed);
+    for (std::uint32_t i = 0; i < count; ++i)
+        std::destroy_at(place(i));
+    for (QString*& s : segments_) {
+        ::operator delete(s);
+        s = nullptr;
+    }
+    size_.store(0, std::memory_order_relaxed);
     slots_ = {};
     recent_.fill(0);
 }

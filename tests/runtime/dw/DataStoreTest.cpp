@@ -4,6 +4,7 @@
 #include "dw/DwDefinition.h"
 #include "dw/DwRetriever.h"
 #include "dw/DwRowSource.h"
+#include "dw/DwRowWriter.h"
 
 #include <optional>
 
@@ -199,7 +200,7 @@ namespace {
 class LectorDeCuentas : public rt::DwRowSource {
 public:
     explicit LectorDeCuentas(int ancho = 6) : ancho_(ancho) {}
-    int read(rt::Transaction& tr, const rt::DwDefinition&, const rt::Args& arguments, const Put& put) const override
+    int write(rt::Transaction& tr, const rt::DwDefinition&, const rt::Args& arguments, rt::DwRowWriter& out) const override
     {
         rt::Statement st(tr, QStringLiteral("SELECT id_cuenta, nombre, nivel, saldo, fecha, activa FROM cuentas "
                                             "WHERE idf_empresa = ? ORDER BY id_cuenta DESC"));
@@ -207,9 +208,10 @@ public:
         QList<rt::Value> row;
         while (rc == 0 && (rc = st.fetch(row)) == 0) {
             row.resize(ancho_);
-            if (!put(std::move(row)))
+            for (const rt::Value& v : std::as_const(row))
+                out.value(v);
+            if (!out.row())
                 return 100;
-            row = {};
         }
         return rc;
     }

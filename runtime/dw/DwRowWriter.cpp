@@ -1,0 +1,142 @@
+#include "dw/DwRowWriter.h"
+
+#include "dw/DwBuffer.h"
+#include "dw/DwDefinition.h"
+
+namespace rt {
+
+namespace {
+// Rows gathered before the other side is asked whether it waits for them: a block of one row
+// costs a column's worth of allocations.
+constexpr int k_few = 32;
+constexpr int k_held_ms = 5;
+} // namespace
+
+DwRowWriter::DwRowWriter(DwBuffer& data, Handover handover, Wanted wanted, int most)
+    : def_(data.definition()), pools_(size_t(data.column_count())), handover_(std::move(handover)),
+      wanted_(std::move(wanted)), most_(most)
+{
+    for (int c = 0; c < data.column_count(); ++c)
+        pools_[size_t(c)].share_texts_with(data.column_data(c));
+}
+
+DwRowWriter::DwRowWriter(const DwDefinition& definition, Put put)
+    : def_(definition), pools_(size_t(definition.column_count())), put_(std::move(put)), most_(1)
+{
+}
+
+void DwRowWriter::start()
+{
+    if (block_.columns.empty()) {
+        block_.columns.resize(size_t(def_.column_count()));
+        for (size_t c = 0; c < pools_.size() && c < block_.columns.size(); ++c)
+            block_.columns[c].share_texts_with(pools_[c]);
+        held_.start();
+    }
+    for (DwColumnData& c : block_.columns)
+        c.append_null();
+    started_ = true;
+}
+
+DwColumnData& DwRowWriter::next()
+{
+    if (!started_)
+        start();
+    return block_.columns[size_t(item_++)];
+}
+
+void DwRowWriter::value(const Value& v)
+{
+    if (item_ >= def_.column_count()) {
+        misshapen_ = true;
+        return;
+    }
+    const DwColumn& column = def_.columns[item_];
+    DwColumnData& data = next();
+    if (column.takes_as_is(v)) {
+        data.set(block_.rows, v);
+    } else {
+        const std::optional<Value> in_type = column.coerce(v); // a value the column cannot take stays as it came
+        data.set(block_.rows, in_type ? *in_type : v);
+    }
+}
+
+std::uint32_t DwRowWriter::text(const QString& s)
+{
+    if (item_ < def_.column_count() && def_.columns[item_].kind == DwColumn::Kind::Char) {
+        DwColumnData& data = next();
+        data.set_text(block_.rows, s);
+        return data.in_form(block_.rows) ? std::uint32_t(data.raw(block_.rows)) : k_none;
+    }
+    value(Value(s));
+    return k_none;
+}
+
+void DwRowWriter::text_again(std::uint32_t number)
+{
+    if (item_ >= def_.column_count()) {
+        misshapen_ = true;
+        return;
+    }
+    next().set_text_number(block_.rows, number);
+}
+
+void DwRowWriter::units(std::int64_t n, int scale)
+{
+    if (item_ < def_.column_count() && def_.columns[item_].kind == DwColumn::Kind::Decimal &&
+        scale >= def_.columns[item_].scale)
+        next().set_units(block_.rows, n, scale);
+    else
+        value(Value(Decimal::from_scaled(n, scale)));
+}
+
+void DwRowWriter::integer(std::int32_t n)
+{
+    if (item_ < def_.column_count() && def_.columns[item_].kind == DwColumn::Kind::Long)
+        next().set_long(block_.rows, n);
+    else
+        value(Value(n));
+}
+
+void DwRowWriter::date(std::int32_t julian_day)
+{
+    if (item_ < def_.column_count() && def_.columns[item_].kind == DwColumn::Kind::Date)
+        next().set_date(block_.rows, julian_day);
+    else
+        value(Value(QDate::fromJulianDay(julian_day)));
+}
+
+bool DwRowWriter::row()
+{
+    if (!started_)
+        start();
+    if (item_ != def_.column_count())
+        misshapen_ = true;
+    if (misshapen_)
+        return false;
+    item_ = 0;
+    started_ = false;
+    ++block_.rows;
+    if (put_) {
+        QList<Value> values;
+        values.reserve(def_.column_count());
+        for (const DwColumnData& c : block_.columns)
+            values.append(c.get(0));
+        block_ = Block{};
+        return put_(std::move(values));
+    }
+    if (block_.rows >= most_ || (wanted_ && (block_.rows >= k_few || held_.elapsed() >= k_held_ms) && wanted_()))
+        return flush();
+    return true;
+}
+
+bool DwRowWriter::flush()
+{
+    if (block_.rows == 0 || put_)
+        return true;
+    Block full = std::move(block_);
+    block_ = Block{};
+    return handover_(std::move(full));
+}
+
+} // namespace rt

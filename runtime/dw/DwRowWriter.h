@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/Value.h"
+#include "dw/DwColumnData.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+class DwBuffer;
+class DwDefinition;
+
+// Where the reading side of a retrieve writes its rows: item by item, in the definition's
+// column order, each row ended by row(). Items go in their column's type at once, as the
+// retrieve would convert them, and are gathered in column form: a block of rows is handed to
+// the buffer's thread whole, which copies the items as they are held, with no value made per
+// item. Texts go straight into the buffer's pools, on the reading thread.
+//
+// A writer may instead hand each row on as values (the rows of a source for a caller that
+// wants them so).
+class DwRowWriter {
+public:
+    // Rows gathered for a buffer, item i of each column being row i.
+    struct Block {
+        std::vector<DwColumnData> columns;
+        int rows = 0;
+    };
+    // Takes a block; false stops the reading.
+    using Handover = std::function<bool(Block&&)>;
+    // Whether the rows gathered should go now, the other side having none to take.
+    using Wanted = std::function<bool()>;
+    using Put = std::function<bool(QList<Value>&&)>;
+
+    // Blocks for `data`'s rows: at most `most` rows each, sooner when `wanted` says so.
+    DwRowWriter(DwBuffer& data, Handover handover, Wanted wanted = {}, int most = 256);
+    // Each row handed to `put` as values.
+    DwRowWriter(const DwDefinition& definition, Put put);
+
+    // The next item of the row.
+    void value(const Value& v);
+    void null() { value(Value()); }
+    // A text; answers its number in the column's texts when it is held as one, k_none
+    // otherwise. The number writes the same text again without reading it: a document's
+    // number repeated on each of its lines.
+    static constexpr std::uint32_t k_none = ~std::uint32_t(0);
+    std::uint32_t text(const QString& s);
+    std::uint32_t text(std::string_view utf8) { return text(QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))); }
+    void text_again(std::uint32_t number);
+    // A decimal of `units` at `scale` decimals.
+    void units(std::int64_t units, int scale);
+    void integer(std::int32_t n);
+    void date(std::int32_t julian_day);
+
+    // Ends the row; false stops the reading (the taker stopped, or the row had not one item
+    // per column).
+    bool row();
+    // Hands on the rows gathered; false when the taker stopped.
+    bool flush();
+    // Whether a row came with more or fewer items than the definition has columns.
+    bool misshapen() const { return misshapen_; }
+
+private:
+    DwColumnData& next();
+    void start();
+
+    const DwDefinition& def_;
+    std::vector<DwColumnData> pools_; // their texts, shared by each block's columns
+    Handover handover_;
+    Wanted wanted_;
+    Put put_;
+    int most_ = 256;
+    Block block_;
+    int item_ = 0;          // of the row being written
+    bool started_ = false;  // the row has its place in the block
+    bool misshapen_ = false;
+    QElapsedTimer held_;    // since the block's first row
+};
+
+} // namespace rt
