@@ -206,54 +206,40 @@ void DwColumnData::put(int id, std::int64_t raw)
         wide_[size_t(id)] = raw;
 }
 
-void DwColumnData::set_text(int id, const QString& text)
+template <typename Raw, typename Make>
+void DwColumnData::set_held(int id, Form form, int scale, Raw raw, Make value)
 {
     if (form_ == Form::Empty)
-        adopt(Form::Text, 0);
-    if (form_ == Form::Text)
-        put(id, pool_->intern(text));
+        adopt(form, scale);
+    if (form_ == form && scale_ == scale)
+        put(id, raw());
     else
-        set(id, Value(text));
+        set(id, value());
+}
+
+void DwColumnData::set_text(int id, const QString& text)
+{
+    set_held(id, Form::Text, 0, [&] { return pool_->intern(text); }, [&] { return Value(text); });
 }
 
 void DwColumnData::set_text_number(int id, std::uint32_t number)
 {
-    if (form_ == Form::Empty)
-        adopt(Form::Text, 0);
-    if (form_ == Form::Text)
-        put(id, number);
-    else
-        set(id, Value(pool_->at(number)));
+    set_held(id, Form::Text, 0, [&] { return number; }, [&] { return Value(pool_->at(number)); });
 }
 
 void DwColumnData::set_units(int id, std::int64_t units, int scale)
 {
-    if (form_ == Form::Empty)
-        adopt(Form::Scaled, scale);
-    if (form_ == Form::Scaled && scale_ == scale)
-        put(id, units);
-    else
-        set(id, Value(Decimal::from_scaled(units, scale)));
+    set_held(id, Form::Scaled, scale, [&] { return units; }, [&] { return Value(Decimal::from_scaled(units, scale)); });
 }
 
 void DwColumnData::set_long(int id, std::int32_t n)
 {
-    if (form_ == Form::Empty)
-        adopt(Form::Int32, 0);
-    if (form_ == Form::Int32)
-        put(id, n);
-    else
-        set(id, Value(n));
+    set_held(id, Form::Int32, 0, [&] { return n; }, [&] { return Value(n); });
 }
 
 void DwColumnData::set_date(int id, std::int32_t julian_day)
 {
-    if (form_ == Form::Empty)
-        adopt(Form::Date, 0);
-    if (form_ == Form::Date)
-        put(id, julian_day);
-    else
-        set(id, Value(QDate::fromJulianDay(julian_day)));
+    set_held(id, Form::Date, 0, [&] { return julian_day; }, [&] { return Value(QDate::fromJulianDay(julian_day)); });
 }
 
 void DwColumnData::set_from(int id, const DwColumnData& rows, int i)

@@ -74,6 +74,10 @@ private:
     bool store(int id, const Value& v);
     // Holds `raw` in the column's form as item `id`, neither null nor aside.
     void put(int id, std::int64_t raw);
+    // Item `id` held as raw() when the column holds `form` at `scale` (or nothing yet), set
+    // as value() otherwise.
+    template <typename Raw, typename Make>
+    void set_held(int id, Form form, int scale, Raw raw, Make value);
 
     Form form_ = Form::Empty;
     int scale_ = 0; // of Scaled

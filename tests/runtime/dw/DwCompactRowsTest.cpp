@@ -1,6 +1,7 @@
 // What the buffer's compact storage could get wrong: values read back other than stored (scale,
 // type, range, null against "" and 0), texts shared between rows, rows moving between buffers
 // and DataWindows, and sorts, filters and finds that read the stored form.
+#include "CompactRowsDefinition.h"
 #include "dw/DwBuffer.h"
 #include "dw/DwDefinition.h"
 
@@ -19,27 +20,7 @@ using rt::Value;
 
 namespace {
 
-const char* kDefinition = R"json({
-  "name": "d_prueba_filas_compactas",
-  "table": { "select": "SELECT 1 FROM rdb$database" },
-  "columns": [
-    { "name": "texto", "type": "char(40)" },
-    { "name": "monto", "type": "decimal(2)" },
-    { "name": "numero", "type": "number" },
-    { "name": "fecha", "type": "date" },
-    { "name": "momento", "type": "datetime" },
-    { "name": "hora", "type": "time" },
-    { "name": "orden", "type": "long" }
-  ]
-})json";
-
-std::shared_ptr<rt::DwDefinition> definition()
-{
-    QString error;
-    auto def = rt::DwDefinition::from_json(kDefinition, &error);
-    EXPECT_TRUE(def) << error.toStdString();
-    return def;
-}
+std::shared_ptr<rt::DwDefinition> definition() { return compact_rows_definition(); }
 
 Value money(const char* text) { return Value(*Decimal::parse(QString::fromLatin1(text))); }
 

@@ -1,6 +1,7 @@
 // Rows written item by item on a reading thread and handed over in column form must land in
 // the buffer exactly as the same values appended one row at a time would: each item in its
 // column's type, across blocks whose forms differ, with texts numbered in the buffer's pools.
+#include "CompactRowsDefinition.h"
 #include "dw/DwBuffer.h"
 #include "dw/DwDefinition.h"
 #include "dw/DwRowWriter.h"
@@ -22,27 +23,9 @@ using rt::Value;
 
 namespace {
 
-const char* kDefinition = R"json({
-  "name": "d_prueba_escritor_de_filas",
-  "table": { "select": "SELECT 1 FROM rdb$database" },
-  "columns": [
-    { "name": "texto", "type": "char(40)" },
-    { "name": "monto", "type": "decimal(2)" },
-    { "name": "numero", "type": "number" },
-    { "name": "fecha", "type": "date" },
-    { "name": "momento", "type": "datetime" },
-    { "name": "orden", "type": "long" }
-  ]
-})json";
-constexpr int kColumns = 6;
+constexpr int kColumns = 7;
 
-std::shared_ptr<rt::DwDefinition> definition()
-{
-    QString error;
-    auto def = rt::DwDefinition::from_json(kDefinition, &error);
-    EXPECT_TRUE(def) << error.toStdString();
-    return def;
-}
+std::shared_ptr<rt::DwDefinition> definition() { return compact_rows_definition(); }
 
 // A writer whose blocks of `most` rows go straight into `data`.
 DwRowWriter writer_for(DwBuffer& data, int most)
@@ -105,9 +88,9 @@ TEST(DwRowWriter, ItemsAreStoredAsTheFetchedValuesWouldBe)
         {"a decimal into a number column", 2, [](DwRowWriter& w) { w.units(-225, 2); }, Value(Decimal::from_scaled(-225, 2))},
         {"a day", 3, [day](DwRowWriter& w) { w.date(day); }, Value(QDate::fromJulianDay(day))},
         {"a day into a moment column", 4, [day](DwRowWriter& w) { w.date(day); }, Value(QDate::fromJulianDay(day))},
-        {"a whole number", 5, [](DwRowWriter& w) { w.integer(INT32_MIN); }, Value(std::int32_t(INT32_MIN))},
-        {"a text into a number column", 5, [](DwRowWriter& w) { w.text(QStringLiteral("12")); }, Value(QStringLiteral("12"))},
-        {"null", 5, [](DwRowWriter& w) { w.null(); }, Value()},
+        {"a whole number", 6, [](DwRowWriter& w) { w.integer(INT32_MIN); }, Value(std::int32_t(INT32_MIN))},
+        {"a text into a number column", 6, [](DwRowWriter& w) { w.text(QStringLiteral("12")); }, Value(QStringLiteral("12"))},
+        {"null", 6, [](DwRowWriter& w) { w.null(); }, Value()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,7 +100,8 @@ TEST(DwRowWriter, ItemsAreStoredAsTheFetchedValuesWouldBe)
         // first item its column sees.
         DwRowWriter w = writer_for(written, 2);
         const QList<Value> ordinary = {QStringLiteral("Banco"), Value(Decimal::from_scaled(1000, 2)), Value(Decimal::from_scaled(1, 0)),
-                                       QDate(2024, 2, 1), QDateTime(QDate(2024, 2, 1), QTime(8, 0)), std::int32_t(1)};
+                                       QDate(2024, 2, 1), QDateTime(QDate(2024, 2, 1), QTime(8, 0)), QTime(8, 0),
+                                       std::int32_t(1)};
         QList<Value> nulls(kColumns);
         const auto write_row = [&](const QList<Value>& row, int special) {
             for (int k = 0; k < kColumns; ++k) {
@@ -159,7 +143,7 @@ TEST(DwRowWriter, TextsWrittenAgainByNumberAcrossBlocks)
             w.null();
         ASSERT_TRUE(w.row());
         append_as_fetched(fetched, {QStringLiteral("Bancos"), Value(Decimal::from_scaled(r * 100 + r, r < 5 ? 2 : 3)), Value(),
-                                    Value(), Value(), Value()});
+                                    Value(), Value(), Value(), Value()});
     }
     ASSERT_TRUE(w.flush());
     expect_same_rows(written, fetched);
@@ -175,7 +159,7 @@ TEST(DwRowWriter, TextsWrittenAgainByNumberAcrossBlocks)
         w.null();
     ASSERT_TRUE(w.row());
     ASSERT_TRUE(w.flush());
-    append_as_fetched(fetched, {QStringLiteral("Bancos"), Value(), Value(), Value(), Value(), Value()});
+    append_as_fetched(fetched, {QStringLiteral("Bancos"), Value(), Value(), Value(), Value(), Value(), Value()});
     expect_same_rows(written, fetched);
 }
 
@@ -202,7 +186,7 @@ TEST(DwRowWriter, RowsOfTheWrongWidthStopTheReading)
     w.null();
     EXPECT_FALSE(w.row());
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_TRUE(rows[0][5].same_as(Value(std::int32_t(5))));
+    EXPECT_TRUE(rows[0][6].same_as(Value(std::int32_t(6))));
 }
 
 TEST(DwStringPool, TextsAreReadWhileAnotherThreadAddsThem)
