@@ -4,6 +4,9 @@
 #include "db/Transaction.h"
 #include "dw/DwDefinition.h"
 
+#include <algorithm>
+#include <thread>
+
 rt::Value n_lector_de_libros::argumento(const rt::DwDefinition& def, const rt::Args& args, const char* nombre)
 {
     for (int i = 0; i < def.arguments.size() && i < args.size(); ++i)
@@ -11,6 +14,8 @@ rt::Value n_lector_de_libros::argumento(const rt::DwDefinition& def, const rt::A
             return args[i];
     return {};
 }
+
+int n_lector_de_libros::ayudantes() { return std::clamp(int(std::thread::hardware_concurrency()) - 2, 0, 2); }
 
 bool n_lector_de_libros::rango(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args, Rango* r)
 {

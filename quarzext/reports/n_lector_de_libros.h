@@ -39,8 +39,17 @@ public:
             return t;
         }
         std::string_view ver(Trozo t) const { return std::string_view(bytes_).substr(t.desde, t.largo); }
+        // Appends the texts of `otros`: what answers where theirs begin here.
+        std::uint32_t unir(const Textos& otros)
+        {
+            const auto desde = std::uint32_t(bytes_.size());
+            bytes_ += otros.bytes_;
+            return desde;
+        }
         QString texto(Trozo t) const { return QString::fromUtf8(bytes_.data() + t.desde, qsizetype(t.largo)); }
         void clear() { bytes_.clear(); }
+        std::size_t size() const { return bytes_.size(); }
+        void reserve(std::size_t bytes) { bytes_.reserve(bytes); }
 
     private:
         std::string bytes_;
@@ -102,6 +111,12 @@ public:
         else
             texto(out, numero, t);
     }
+    // How many helper threads read pieces of a large book besides the reading one, each on an
+    // attachment of its own: as many as leave a core to the window and one to the reader, and
+    // two at most, as each holds what it read ahead.
+    static int ayudantes();
+    // How many pieces they may read ahead of the rows written.
+    static std::size_t adelanto() { return std::size_t(2 * (ayudantes() + 1)); }
     // An amount in hundredths as a row's item.
     static rt::Value monto(std::int64_t centesimos) { return rt::Value(rt::Decimal::from_scaled(centesimos, k_escala)); }
     // The argument named so, or null.
@@ -112,6 +127,9 @@ public:
         std::uint32_t documento = 0;
         std::uint32_t cuenta = 0;
         std::int32_t linea = 0;
+        // Its description's number among the written texts, when it was made as the line was
+        // read (DwRowWriter::number_of); else the description lies among the line texts.
+        std::uint32_t descripcion_escrita = rt::DwRowWriter::k_none;
         std::int64_t debe = 0;
         std::int64_t haber = 0;
         Trozo id;

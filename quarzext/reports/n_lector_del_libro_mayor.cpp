@@ -4,6 +4,7 @@
 #include "db/Transaction.h"
 #include "dw/DwDefinition.h"
 #include "dw/DwRowWriter.h"
+#include "reports/n_reparto_en_orden.h"
 
 #include <QDate>
 
@@ -14,6 +15,10 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+namespace {
+constexpr int k_descripcion = 7; // among the columns
+} // namespace
 
 QStringList n_lector_del_libro_mayor::columnas()
 {
@@ -64,22 +69,58 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
     Indice documento_de;
     const auto clave = [&](std::uint32_t i) { return documentos[i].id; };
     if (hasta) {
-        rt::Statement st(tr, QStringLiteral("SELECT id_documento_contable, idf_periodo_mensual, idf_tipo_de_documento, "
-                                            "numero, secuencia_mes_fiscal, fecha, descripcion FROM documentos_contables "
-                                            "WHERE idf_empresa = ? AND estado_del_documento = 'A'"));
-        int rc = st.open({empresa});
-        while (rc == 0 && (rc = st.fetch_raw()) == 0) {
-            const auto p = orden_de_periodo.find(std::string(st.raw_text(1)));
-            if (p == orden_de_periodo.end() || p->second <= orden_base || p->second > *hasta)
-                continue;
-            Documento d;
-            if (!leer_documento(st, {0, 5, 3, 4, 2, 6}, tipo, textos, &d))
-                continue;
-            d.orden = p->second;
-            documentos.push_back(d);
+        // The range's periods, each one's documents read as a piece of its own.
+        std::vector<std::pair<std::int32_t, std::string>> periodos;
+        for (const auto& [periodo, orden] : orden_de_periodo)
+            if (orden > orden_base && orden <= *hasta)
+                periodos.emplace_back(orden, periodo);
+        std::sort(periodos.begin(), periodos.end());
+        const std::string la_empresa = empresa.to_string().toStdString();
+        struct Documentos {
+            std::vector<Documento> documentos;
+            Textos textos;
+        };
+        const auto leer = [&](rt::Transaction& t, std::size_t n, Documentos& p) {
+            rt::Statement st(t, QStringLiteral("SELECT id_documento_contable, idf_empresa, idf_tipo_de_documento, numero, "
+                                               "secuencia_mes_fiscal, fecha, descripcion FROM documentos_contables "
+                                               "WHERE idf_periodo_mensual = ? AND estado_del_documento = 'A'"));
+            int rc = st.open({QString::fromStdString(periodos[n].second)});
+            while (rc == 0 && (rc = st.fetch_raw()) == 0) {
+                Documento d;
+                if (st.raw_text(1) != la_empresa || !leer_documento(st, {0, 5, 3, 4, 2, 6}, tipo, p.textos, &d))
+                    continue;
+                d.orden = periodos[n].first;
+                p.documentos.push_back(d);
+            }
+            return rc == 100;
+        };
+        // Put together once all are read, at their exact size: the largest part of the
+        // reading's memory.
+        std::vector<Documentos> partes;
+        {
+            n_reparto_en_orden<Documentos> reparto(tr, periodos.size(), leer, ayudantes(), adelanto());
+            int rc = 0;
+            for (Documentos p; (rc = reparto.siguiente(p)) == 0;)
+                partes.push_back(std::move(p));
+            if (rc != 100)
+                return -1;
         }
-        if (rc != 100)
-            return -1;
+        std::size_t cuantos = 0, bytes = 0;
+        for (const Documentos& p : partes) {
+            cuantos += p.documentos.size();
+            bytes += p.textos.size();
+        }
+        documentos.reserve(cuantos);
+        textos.reserve(bytes);
+        for (Documentos& p : partes) {
+            const std::uint32_t desde_aqui = textos.unir(p.textos);
+            for (Documento& d : p.documentos) {
+                for (Trozo* t : {&d.id, &d.numero, &d.descripcion})
+                    t->desde += desde_aqui;
+                documentos.push_back(d);
+            }
+            p = Documentos();
+        }
         documento_de.armar(textos, std::uint32_t(documentos.size()), clave);
     }
 
@@ -100,13 +141,11 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
         "SELECT cu.id_cuenta_contable, cu.cuenta, cu.nombre FROM cuentas_contables cu WHERE cu.idf_empresa = ? "
         "AND (COALESCE(CAST(? AS VARCHAR(40)), '') = '' OR cu.cuenta >= ?) "
         "AND (COALESCE(CAST(? AS VARCHAR(40)), '') = '' OR cu.cuenta <= ?) ORDER BY cu.cuenta"));
-    rt::Statement lineas(tr, QStringLiteral(
+    const QString k_lineas = QStringLiteral(
         "SELECT idf_documento_contable, linea, debe, haber, descripcion, id_detalle_de_documento "
-        "FROM detalles_de_documentos WHERE idf_empresa = ? AND idf_cuenta_contable = ?"));
-    if (!en_centesimos(tr, lineas, {2, 3}))
+        "FROM detalles_de_documentos WHERE idf_empresa = ? AND idf_cuenta_contable = ?");
+    if (rt::Statement lineas(tr, k_lineas); !en_centesimos(tr, lineas, {2, 3}))
         return -1;
-    // Every account is read before its rows go out: the cursor on the lines is opened again
-    // per account, on the same transaction.
     struct Cuenta {
         std::string id;
         QString cuenta;
@@ -122,44 +161,40 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
             return -1;
     }
 
-    const QString saldo_anterior = QStringLiteral("Saldo anterior");
-    std::vector<Linea> de_la_cuenta;
-    Textos de_las_lineas;
-    // A document's texts are written once per column and then again by their numbers: its
-    // lines come under several accounts.
-    constexpr std::uint32_t k_nuevo = rt::DwRowWriter::k_none;
-    std::vector<std::uint32_t> numero_escrito(documentos.size(), k_nuevo);
-    std::vector<std::uint32_t> id_escrito(documentos.size(), k_nuevo);
-    std::vector<std::uint32_t> descripcion_escrita(documentos.size(), k_nuevo);
-    for (const Cuenta& cu : lista) {
-        std::uint32_t cuenta_escrita = k_nuevo;
-        std::uint32_t nombre_escrito = k_nuevo;
-        const auto g = guardado.find(cu.id);
-        std::int64_t anterior = g == guardado.end() ? 0 : g->second;
-        const bool con_guardado = g != guardado.end();
-        de_la_cuenta.clear();
-        de_las_lineas.clear();
-        if (hasta) {
-            int rc = lineas.open({empresa, QString::fromStdString(cu.id)});
-            while (rc == 0 && (rc = lineas.fetch_raw()) == 0) {
-                const std::uint32_t d = documento_de.buscar(textos, lineas.raw_text(0), clave);
-                if (d == Indice::k_ninguno)
-                    continue; // voided, or outside the range
-                Linea l;
-                l.documento = d;
-                l.linea = std::int32_t(lineas.raw_integer(1));
-                l.debe = lineas.raw_integer(2);
-                l.haber = lineas.raw_integer(3);
-                l.sin_descripcion = lineas.raw_is_null(4);
-                if (!l.sin_descripcion)
-                    l.descripcion = de_las_lineas.guardar(lineas.raw_text(4));
-                l.id = de_las_lineas.guardar(lineas.raw_text(5));
-                de_la_cuenta.push_back(l);
+    // Each account's lines are a piece: read by its index, looked up among the documents
+    // and sorted, on a helper's attachment or here.
+    struct DeLaCuenta {
+        std::vector<Linea> lineas;
+        Textos textos;
+    };
+    const auto leer_cuenta = [&](rt::Transaction& t, std::size_t n, DeLaCuenta& p) {
+        if (!hasta)
+            return true;
+        rt::Statement lineas(t, k_lineas);
+        int rc = lineas.open({empresa, QString::fromStdString(lista[n].id)});
+        while (rc == 0 && (rc = lineas.fetch_raw()) == 0) {
+            const std::uint32_t d = documento_de.buscar(textos, lineas.raw_text(0), clave);
+            if (d == Indice::k_ninguno)
+                continue; // voided, or outside the range
+            Linea l;
+            l.documento = d;
+            l.linea = std::int32_t(lineas.raw_integer(1));
+            l.debe = lineas.raw_integer(2);
+            l.haber = lineas.raw_integer(3);
+            l.sin_descripcion = lineas.raw_is_null(4);
+            if (!l.sin_descripcion) {
+                const std::string_view descripcion = lineas.raw_text(4);
+                l.descripcion_escrita =
+                    out.number_of(k_descripcion, QString::fromUtf8(descripcion.data(), qsizetype(descripcion.size())));
+                if (l.descripcion_escrita == rt::DwRowWriter::k_none)
+                    l.descripcion = p.textos.guardar(descripcion);
             }
-            if (rc != 100)
-                return -1;
+            l.id = p.textos.guardar(lineas.raw_text(5));
+            p.lineas.push_back(l);
         }
-        std::sort(de_la_cuenta.begin(), de_la_cuenta.end(), [&](const Linea& a, const Linea& b) {
+        if (rc != 100)
+            return false;
+        std::sort(p.lineas.begin(), p.lineas.end(), [&](const Linea& a, const Linea& b) {
             const Documento& da = documentos[a.documento];
             const Documento& db = documentos[b.documento];
             if (da.orden != db.orden)
@@ -172,8 +207,30 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
                 return a.linea < b.linea;
             if (const int c = textos.ver(da.id).compare(textos.ver(db.id)))
                 return c < 0;
-            return de_las_lineas.ver(a.id) < de_las_lineas.ver(b.id);
+            return p.textos.ver(a.id) < p.textos.ver(b.id);
         });
+        return true;
+    };
+    n_reparto_en_orden<DeLaCuenta> reparto(tr, lista.size(), leer_cuenta, ayudantes(), adelanto());
+
+    const QString saldo_anterior = QStringLiteral("Saldo anterior");
+    DeLaCuenta pieza;
+    const std::vector<Linea>& de_la_cuenta = pieza.lineas;
+    const Textos& de_las_lineas = pieza.textos;
+    // A document's texts are written once per column and then again by their numbers: its
+    // lines come under several accounts.
+    constexpr std::uint32_t k_nuevo = rt::DwRowWriter::k_none;
+    std::vector<std::uint32_t> numero_escrito(documentos.size(), k_nuevo);
+    std::vector<std::uint32_t> id_escrito(documentos.size(), k_nuevo);
+    std::vector<std::uint32_t> descripcion_escrita(documentos.size(), k_nuevo);
+    for (const Cuenta& cu : lista) {
+        std::uint32_t cuenta_escrita = k_nuevo;
+        std::uint32_t nombre_escrito = k_nuevo;
+        const auto g = guardado.find(cu.id);
+        std::int64_t anterior = g == guardado.end() ? 0 : g->second;
+        const bool con_guardado = g != guardado.end();
+        if (reparto.siguiente(pieza) != 0)
+            return -1;
         bool mostrado = false;
         const auto anterior_fuera = [&] {
             mostrado = true;
@@ -206,7 +263,9 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
             out.date(d.dia);
             texto(out, numero_escrito[l.documento], textos.ver(d.numero));
             out.integer(l.linea);
-            if (!l.sin_descripcion)
+            if (l.descripcion_escrita != rt::DwRowWriter::k_none)
+                out.text_again(l.descripcion_escrita);
+            else if (!l.sin_descripcion)
                 out.text(de_las_lineas.ver(l.descripcion));
             else if (!d.sin_descripcion)
                 texto(out, descripcion_escrita[l.documento], textos.ver(d.descripcion));

@@ -45,6 +45,8 @@ public:
     // Texts go into `other`'s pool: rows gathered on another thread then carry their texts'
     // numbers in it, which the other column takes as they are.
     void share_texts_with(const DwColumnData& other) { pool_ = other.pool_; }
+    // The number of `text` in the column's pool, added when new; safe on any thread.
+    std::uint32_t number_of(const QString& text) const { return pool_->intern(text); }
     bool is_null(int id) const { return bit(nulls_, id); }
 
     // For reading without building values: the form, whether the item of `id` is held in it

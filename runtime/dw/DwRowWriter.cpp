@@ -106,6 +106,13 @@ void DwRowWriter::date(std::int32_t julian_day)
         value(Value(QDate::fromJulianDay(julian_day)));
 }
 
+std::uint32_t DwRowWriter::number_of(int column, const QString& s) const
+{
+    if (column < 0 || column >= def_.column_count() || def_.columns[column].kind != DwColumn::Kind::Char)
+        return k_none;
+    return pools_[size_t(column)].number_of(s);
+}
+
 bool DwRowWriter::row()
 {
     if (!started_)

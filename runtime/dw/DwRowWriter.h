@@ -51,6 +51,10 @@ public:
     std::uint32_t text(const QString& s);
     std::uint32_t text(std::string_view utf8) { return text(QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))); }
     void text_again(std::uint32_t number);
+    // The number text() would answer for `s` in column `column` (from 0), made on any thread
+    // while the rows are written on another: the text is then written by text_again() without
+    // being read there. k_none when the column does not hold texts as they come.
+    std::uint32_t number_of(int column, const QString& s) const;
     // A decimal of `units` at `scale` decimals.
     void units(std::int64_t units, int scale);
     void integer(std::int32_t n);
