@@ -4,6 +4,7 @@
 #include "db/Transaction.h"
 #include "dw/DwDefinition.h"
 #include "dw/DwRowWriter.h"
+#include "reports/n_reparto_en_orden.h"
 
 #include <QDate>
 
@@ -14,6 +15,10 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+namespace {
+constexpr int k_descripcion = 8; // among the columns
+} // namespace
 
 QStringList n_lector_del_libro_diario::columnas()
 {
@@ -61,45 +66,47 @@ int n_lector_del_libro_diario::write(rt::Transaction& tr, const rt::DwDefinition
             return -1;
     }
 
-    rt::Statement docs(tr, QStringLiteral("SELECT id_documento_contable, fecha, secuencia_mes_fiscal, numero, "
-                                          "idf_tipo_de_documento, descripcion FROM documentos_contables "
-                                          "WHERE idf_periodo_mensual = ? AND estado_del_documento = 'A'"));
-    rt::Statement lineas(tr, QStringLiteral(
+    const QString k_documentos = QStringLiteral("SELECT id_documento_contable, fecha, secuencia_mes_fiscal, numero, "
+                                                "idf_tipo_de_documento, descripcion FROM documentos_contables "
+                                                "WHERE idf_periodo_mensual = ? AND estado_del_documento = 'A'");
+    const QString k_lineas = QStringLiteral(
         "SELECT dd.idf_documento_contable, dd.linea, dd.idf_cuenta_contable, dd.descripcion, dd.debe, dd.haber, "
         "dd.id_detalle_de_documento FROM documentos_contables d JOIN detalles_de_documentos dd "
         "ON dd.idf_documento_contable = d.id_documento_contable "
-        "WHERE d.idf_periodo_mensual = ? AND d.estado_del_documento = 'A' AND dd.idf_empresa = ?"));
-    if (!en_centesimos(tr, lineas, {4, 5}))
+        "WHERE d.idf_periodo_mensual = ? AND d.estado_del_documento = 'A' AND dd.idf_empresa = ?");
+    if (rt::Statement lineas(tr, k_lineas); !en_centesimos(tr, lineas, {4, 5}))
         return -1;
 
-    // The documents' texts apart from the lines': the documents are looked up by views of theirs.
-    Textos textos;
-    Textos de_las_lineas;
-    std::vector<Documento> documentos;
-    Indice documento_de;
-    const auto clave = [&](std::uint32_t i) { return documentos[i].id; };
-    std::vector<Linea> del_periodo;
-    constexpr std::uint32_t k_nuevo = rt::DwRowWriter::k_none;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> cuenta_escrita(cuentas.size(), {k_nuevo, k_nuevo});
-    for (const auto& [orden, periodo] : periodos) {
-        textos.clear();
-        de_las_lineas.clear();
-        documentos.clear();
-        del_periodo.clear();
-        int rc = docs.open({periodo});
+    // Each period is a piece: its documents and all their lines, read, looked up and put in
+    // order on a helper's attachment or here. The documents' texts lie apart from the lines':
+    // the documents are looked up by views of theirs.
+    struct DelPeriodo {
+        Textos textos;
+        Textos de_las_lineas;
+        std::vector<Documento> documentos;
+        std::vector<std::uint32_t> en_orden; // the documents, in the order they are printed
+        std::vector<Linea> lineas;           // by document
+    };
+    const auto leer_periodo = [&](rt::Transaction& t, std::size_t n, DelPeriodo& p) {
+        rt::Statement docs(t, k_documentos);
+        int rc = docs.open({periodos[n].second});
         while (rc == 0 && (rc = docs.fetch_raw()) == 0) {
             Documento d;
-            if (!leer_documento(docs, {0, 1, 3, 2, 4, 5}, tipo, textos, &d))
+            if (!leer_documento(docs, {0, 1, 3, 2, 4, 5}, tipo, p.textos, &d))
                 continue;
-            documentos.push_back(d);
+            p.documentos.push_back(d);
         }
         if (rc != 100)
-            return -1;
-        std::vector<std::uint32_t> orden_de_documentos(documentos.size());
+            return false;
+        const std::vector<Documento>& documentos = p.documentos;
+        const Textos& textos = p.textos;
+        p.en_orden.resize(documentos.size());
         for (std::uint32_t i = 0; i < documentos.size(); ++i)
-            orden_de_documentos[i] = i;
+            p.en_orden[i] = i;
+        Indice documento_de;
+        const auto clave = [&](std::uint32_t i) { return documentos[i].id; };
         documento_de.armar(textos, std::uint32_t(documentos.size()), clave);
-        std::sort(orden_de_documentos.begin(), orden_de_documentos.end(), [&](std::uint32_t a, std::uint32_t b) {
+        std::sort(p.en_orden.begin(), p.en_orden.end(), [&](std::uint32_t a, std::uint32_t b) {
             const Documento& da = documentos[a];
             const Documento& db = documentos[b];
             if (da.dia != db.dia)
@@ -109,7 +116,8 @@ int n_lector_del_libro_diario::write(rt::Transaction& tr, const rt::DwDefinition
             return textos.ver(da.id) < textos.ver(db.id);
         });
 
-        rc = lineas.open({periodo, empresa});
+        rt::Statement lineas(t, k_lineas);
+        rc = lineas.open({periodos[n].second, empresa});
         while (rc == 0 && (rc = lineas.fetch_raw()) == 0) {
             const std::uint32_t d = documento_de.buscar(textos, lineas.raw_text(0), clave);
             const auto c = cuenta_de.find(std::string(lineas.raw_text(2)));
@@ -120,28 +128,47 @@ int n_lector_del_libro_diario::write(rt::Transaction& tr, const rt::DwDefinition
             l.linea = std::int32_t(lineas.raw_integer(1));
             l.cuenta = c->second;
             l.sin_descripcion = lineas.raw_is_null(3);
-            if (!l.sin_descripcion)
-                l.descripcion = de_las_lineas.guardar(lineas.raw_text(3));
+            if (!l.sin_descripcion) {
+                const std::string_view descripcion = lineas.raw_text(3);
+                l.descripcion_escrita =
+                    out.number_of(k_descripcion, QString::fromUtf8(descripcion.data(), qsizetype(descripcion.size())));
+                if (l.descripcion_escrita == rt::DwRowWriter::k_none)
+                    l.descripcion = p.de_las_lineas.guardar(descripcion);
+            }
             l.debe = lineas.raw_integer(4);
             l.haber = lineas.raw_integer(5);
-            l.id = de_las_lineas.guardar(lineas.raw_text(6));
-            del_periodo.push_back(l);
+            l.id = p.de_las_lineas.guardar(lineas.raw_text(6));
+            p.lineas.push_back(l);
         }
         if (rc != 100)
-            return -1;
-        std::sort(del_periodo.begin(), del_periodo.end(), [&](const Linea& a, const Linea& b) {
+            return false;
+        std::sort(p.lineas.begin(), p.lineas.end(), [&](const Linea& a, const Linea& b) {
             if (a.documento != b.documento)
                 return a.documento < b.documento;
             if (a.linea != b.linea)
                 return a.linea < b.linea;
-            return de_las_lineas.ver(a.id) < de_las_lineas.ver(b.id);
+            return p.de_las_lineas.ver(a.id) < p.de_las_lineas.ver(b.id);
         });
-        for (std::uint32_t i = 0; i < del_periodo.size(); ++i) {
-            Documento& d = documentos[del_periodo[i].documento];
+        for (std::uint32_t i = 0; i < p.lineas.size(); ++i) {
+            Documento& d = p.documentos[p.lineas[i].documento];
             if (d.lineas++ == 0)
                 d.primera = i;
         }
+        return true;
+    };
+    n_reparto_en_orden<DelPeriodo> reparto(tr, periodos.size(), leer_periodo, ayudantes(), adelanto());
 
+    constexpr std::uint32_t k_nuevo = rt::DwRowWriter::k_none;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> cuenta_escrita(cuentas.size(), {k_nuevo, k_nuevo});
+    DelPeriodo pieza;
+    for (const auto& [orden, periodo] : periodos) {
+        if (reparto.siguiente(pieza) != 0)
+            return -1;
+        const Textos& textos = pieza.textos;
+        const Textos& de_las_lineas = pieza.de_las_lineas;
+        const std::vector<Documento>& documentos = pieza.documentos;
+        const std::vector<Linea>& del_periodo = pieza.lineas;
+        const std::vector<std::uint32_t>& orden_de_documentos = pieza.en_orden;
         for (const std::uint32_t k : orden_de_documentos) {
             const Documento& d = documentos[k];
             if (d.lineas == 0)
@@ -163,11 +190,12 @@ int n_lector_del_libro_diario::write(rt::Transaction& tr, const rt::DwDefinition
                 out.integer(l.linea);
                 texto_o_nulo(out, cuenta_escrita[l.cuenta].first, cuenta);
                 texto_o_nulo(out, cuenta_escrita[l.cuenta].second, nombre);
-                if (l.sin_descripcion) {
+                if (l.descripcion_escrita != k_nuevo)
+                    out.text_again(l.descripcion_escrita);
+                else if (l.sin_descripcion)
                     texto_o_nulo(out, en_la_linea, descripcion);
-                } else {
+                else
                     out.text(de_las_lineas.ver(l.descripcion));
-                }
                 out.units(l.debe, k_escala);
                 out.units(l.haber, k_escala);
                 if (!out.row())
