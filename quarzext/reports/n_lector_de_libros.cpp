@@ -15,6 +15,14 @@ rt::Value n_lector_de_libros::argumento(const rt::DwDefinition& def, const rt::A
     return {};
 }
 
+void n_lector_de_libros::leer_descripcion(const rt::DwRowWriter& out, int columna, std::string_view descripcion,
+                                          Textos& textos, Linea& l)
+{
+    l.descripcion_escrita = out.number_of(columna, QString::fromUtf8(descripcion.data(), qsizetype(descripcion.size())));
+    if (l.descripcion_escrita == rt::DwRowWriter::k_none)
+        l.descripcion = textos.guardar(descripcion);
+}
+
 int n_lector_de_libros::ayudantes() { return std::clamp(int(std::thread::hardware_concurrency()) - 2, 0, 2); }
 
 bool n_lector_de_libros::rango(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args, Rango* r)

@@ -137,6 +137,12 @@ public:
         bool sin_descripcion = true;
     };
 
+    // A line's description as it is read: its number among the texts of the written column
+    // `columna`, made here (on a helper's thread too), or kept among `textos` when the column
+    // does not take it as it comes.
+    static void leer_descripcion(const rt::DwRowWriter& out, int columna, std::string_view descripcion, Textos& textos,
+                                 Linea& l);
+
     // A document as the readers keep it.
     struct Documento {
         std::int32_t orden = 0; // its period's

@@ -128,13 +128,8 @@ int n_lector_del_libro_diario::write(rt::Transaction& tr, const rt::DwDefinition
             l.linea = std::int32_t(lineas.raw_integer(1));
             l.cuenta = c->second;
             l.sin_descripcion = lineas.raw_is_null(3);
-            if (!l.sin_descripcion) {
-                const std::string_view descripcion = lineas.raw_text(3);
-                l.descripcion_escrita =
-                    out.number_of(k_descripcion, QString::fromUtf8(descripcion.data(), qsizetype(descripcion.size())));
-                if (l.descripcion_escrita == rt::DwRowWriter::k_none)
-                    l.descripcion = p.de_las_lineas.guardar(descripcion);
-            }
+            if (!l.sin_descripcion)
+                leer_descripcion(out, k_descripcion, lineas.raw_text(3), p.de_las_lineas, l);
             l.debe = lineas.raw_integer(4);
             l.haber = lineas.raw_integer(5);
             l.id = p.de_las_lineas.guardar(lineas.raw_text(6));

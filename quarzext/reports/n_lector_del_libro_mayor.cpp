@@ -182,13 +182,8 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
             l.debe = lineas.raw_integer(2);
             l.haber = lineas.raw_integer(3);
             l.sin_descripcion = lineas.raw_is_null(4);
-            if (!l.sin_descripcion) {
-                const std::string_view descripcion = lineas.raw_text(4);
-                l.descripcion_escrita =
-                    out.number_of(k_descripcion, QString::fromUtf8(descripcion.data(), qsizetype(descripcion.size())));
-                if (l.descripcion_escrita == rt::DwRowWriter::k_none)
-                    l.descripcion = p.textos.guardar(descripcion);
-            }
+            if (!l.sin_descripcion)
+                leer_descripcion(out, k_descripcion, lineas.raw_text(4), p.textos, l);
             l.id = p.textos.guardar(lineas.raw_text(5));
             p.lineas.push_back(l);
         }
