@@ -4,6 +4,7 @@
 #include "db/Transaction.h"
 #include "dw/DwDefinition.h"
 #include "dw/DwRowWriter.h"
+#include "reports/n_reparto_en_orden.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -97,61 +98,55 @@ int n_lector_del_balance_de_saldos::write(rt::Transaction& tr, const rt::DwDefin
             return -1;
     }
     if (desde && hasta) {
-        // The range's periods among the company's: over a large part of the books the lines
-        // are read in the order they lie, each kept when its document is active in the range;
-        // over a few periods, through those periods' documents.
+        // The range's periods among the company's, each read through its documents and summed
+        // per account on a helper's attachment or here.
         std::vector<rt::Value> periodos;
-        int todos = 0;
         rt::Statement st(tr, QStringLiteral("SELECT id_periodo_mensual, orden FROM v_periodos_ordenados WHERE idf_empresa = ?"));
         int rc = st.open({empresa});
         while (rc == 0 && (rc = st.fetch_raw()) == 0) {
-            ++todos;
             const std::int64_t o = st.raw_integer(1);
             if (!st.raw_is_null(1) && o >= *desde && o <= *hasta)
                 periodos.emplace_back(QString::fromUtf8(st.raw_text(0)));
         }
         if (rc != 100)
             return -1;
-        if (periodos.size() * 3 >= size_t(todos)) {
-            Textos claves;
-            std::vector<Trozo> documentos;
-            rt::Statement docs(tr, QStringLiteral("SELECT id_documento_contable FROM documentos_contables "
-                                                  "WHERE idf_periodo_mensual = ? AND estado_del_documento = 'A'"));
-            for (const rt::Value& periodo : periodos) {
-                rc = docs.open({periodo});
-                while (rc == 0 && (rc = docs.fetch_raw()) == 0)
-                    documentos.push_back(claves.guardar(docs.raw_text(0)));
-                if (rc != 100)
-                    return -1;
+        const QString k_lineas = QStringLiteral(
+            "SELECT dd.idf_cuenta_contable, dd.debe, dd.haber FROM documentos_contables d "
+            "JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable "
+            "WHERE d.idf_periodo_mensual = ? AND d.estado_del_documento = 'A' AND dd.idf_empresa = ?");
+        if (rt::Statement lineas(tr, k_lineas); !en_centesimos(tr, lineas, {1, 2}))
+            return -1;
+        struct Suma {
+            std::int64_t debe = 0;
+            std::int64_t haber = 0;
+            bool movida = false;
+        };
+        const auto sumar = [&](rt::Transaction& t, std::size_t n, std::vector<Suma>& sumas) {
+            sumas.resize(cuentas.size());
+            rt::Statement lineas(t, k_lineas);
+            int leida = lineas.open({periodos[n], empresa});
+            while (leida == 0 && (leida = lineas.fetch_raw()) == 0) {
+                const std::uint32_t i = cuenta_de.buscar(textos, lineas.raw_text(0), clave);
+                if (i == Indice::k_ninguno)
+                    continue; // another company's account: the database's join leaves it out
+                sumas[i].debe += lineas.raw_integer(1);
+                sumas[i].haber += lineas.raw_integer(2);
+                sumas[i].movida = true;
             }
-            const auto del_documento = [&](std::uint32_t i) { return documentos[i]; };
-            Indice documento_de;
-            documento_de.armar(claves, std::uint32_t(documentos.size()), del_documento);
-            rt::Statement lineas(tr, QStringLiteral("SELECT idf_documento_contable, idf_cuenta_contable, debe, haber "
-                                                    "FROM detalles_de_documentos WHERE idf_empresa = ?"));
-            if (!en_centesimos(tr, lineas, {2, 3}))
-                return -1;
-            rc = lineas.open({empresa});
-            while (rc == 0 && (rc = lineas.fetch_raw()) == 0)
-                if (documento_de.buscar(claves, lineas.raw_text(0), del_documento) != Indice::k_ninguno)
-                    mover(lineas.raw_text(1), 0, lineas.raw_integer(2), lineas.raw_integer(3));
-            if (rc != 100)
-                return -1;
-        } else {
-            rt::Statement lineas(tr, QStringLiteral(
-                "SELECT dd.idf_cuenta_contable, dd.debe, dd.haber FROM documentos_contables d "
-                "JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable "
-                "WHERE d.idf_periodo_mensual = ? AND d.estado_del_documento = 'A' AND dd.idf_empresa = ?"));
-            if (!en_centesimos(tr, lineas, {1, 2}))
-                return -1;
-            for (const rt::Value& periodo : periodos) {
-                rc = lineas.open({periodo, empresa});
-                while (rc == 0 && (rc = lineas.fetch_raw()) == 0)
-                    mover(lineas.raw_text(0), 0, lineas.raw_integer(1), lineas.raw_integer(2));
-                if (rc != 100)
-                    return -1;
-            }
-        }
+            return leida == 100;
+        };
+        n_reparto_en_orden<std::vector<Suma>> reparto(tr, periodos.size(), sumar, ayudantes(), adelanto());
+        std::vector<Suma> sumas;
+        while ((rc = reparto.siguiente(sumas)) == 0)
+            for (std::uint32_t i = 0; i < sumas.size(); ++i)
+                if (sumas[i].movida) {
+                    Cuenta& c = cuentas[i];
+                    c.movida = true;
+                    c.debe += sumas[i].debe;
+                    c.haber += sumas[i].haber;
+                }
+        if (rc != 100)
+            return -1;
     }
 
     // Each account's figures go to itself and every account above it.
