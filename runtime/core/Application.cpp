@@ -11,6 +11,8 @@
 #include <QLocale>
 #include <QObject>
 
+#include <malloc.h>
+
 namespace rt {
 
 namespace {
@@ -23,6 +25,10 @@ Application::Application() : dispatcher_(std::make_unique<Dispatcher>())
 {
     Q_ASSERT(!g_instance);
     g_instance = this;
+    // A large report is read on several threads, and each hands what it read to another:
+    // glibc's arena per thread would keep all that each one ever freed, tens of megabytes at a
+    // million rows. Two arenas hold it to what is in use, with little waiting on their locks.
+    mallopt(M_ARENA_MAX, 2);
     Keyboard::track();
     // The toolkit's own dialogs and buttons speak Spanish too, whatever the workstation's language.
     qt_texts_ = std::make_unique<QTranslator>();
