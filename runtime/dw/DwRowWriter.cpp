@@ -45,6 +45,11 @@ DwColumnData& DwRowWriter::next()
     return block_.columns[size_t(item_++)];
 }
 
+bool DwRowWriter::next_is(DwColumn::Kind kind) const
+{
+    return item_ < def_.column_count() && def_.columns[item_].kind == kind;
+}
+
 void DwRowWriter::value(const Value& v)
 {
     if (item_ >= def_.column_count()) {
@@ -63,7 +68,7 @@ void DwRowWriter::value(const Value& v)
 
 std::uint32_t DwRowWriter::text(const QString& s)
 {
-    if (item_ < def_.column_count() && def_.columns[item_].kind == DwColumn::Kind::Char) {
+    if (next_is(DwColumn::Kind::Char)) {
         DwColumnData& data = next();
         data.set_text(block_.rows, s);
         return data.in_form(block_.rows) ? std::uint32_t(data.raw(block_.rows)) : k_none;
@@ -83,8 +88,7 @@ void DwRowWriter::text_again(std::uint32_t number)
 
 void DwRowWriter::units(std::int64_t n, int scale)
 {
-    if (item_ < def_.column_count() && def_.columns[item_].kind == DwColumn::Kind::Decimal &&
-        scale >= def_.columns[item_].scale)
+    if (next_is(DwColumn::Kind::Decimal) && scale >= def_.columns[item_].scale)
         next().set_units(block_.rows, n, scale);
     else
         value(Value(Decimal::from_scaled(n, scale)));
@@ -92,7 +96,7 @@ void DwRowWriter::units(std::int64_t n, int scale)
 
 void DwRowWriter::integer(std::int32_t n)
 {
-    if (item_ < def_.column_count() && def_.columns[item_].kind == DwColumn::Kind::Long)
+    if (next_is(DwColumn::Kind::Long))
         next().set_long(block_.rows, n);
     else
         value(Value(n));
@@ -100,7 +104,7 @@ void DwRowWriter::integer(std::int32_t n)
 
 void DwRowWriter::date(std::int32_t julian_day)
 {
-    if (item_ < def_.column_count() && def_.columns[item_].kind == DwColumn::Kind::Date)
+    if (next_is(DwColumn::Kind::Date))
         next().set_date(block_.rows, julian_day);
     else
         value(Value(QDate::fromJulianDay(julian_day)));

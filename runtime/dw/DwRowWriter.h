@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Value.h"
+#include "dw/DwColumn.h"
 #include "dw/DwColumnData.h"
 
 #include <QElapsedTimer>
@@ -70,6 +71,8 @@ public:
 
 private:
     DwColumnData& next();
+    // Whether the next item goes into a column of this kind.
+    bool next_is(DwColumn::Kind kind) const;
     void start();
 
     const DwDefinition& def_;
