@@ -43,12 +43,19 @@ bool n_lector_de_libros::rango(rt::Transaction& tr, const rt::DwDefinition& def,
 
 bool n_lector_de_libros::en_centesimos(rt::Transaction& tr, const rt::Statement& st, std::initializer_list<int> columnas)
 {
+    if (!st.is_prepared())
+        return false; // the database's reason is on the transaction
     for (int c : columnas)
         if (st.columns()[c].scale != -k_escala) {
             tr.set_result(-1, -1, QStringLiteral("La columna %1 no viene en centésimos").arg(st.columns()[c].name));
             return false;
         }
     return true;
+}
+
+bool n_lector_de_libros::en_centesimos(rt::Transaction& tr, const QString& sql, std::initializer_list<int> columnas)
+{
+    return en_centesimos(tr, rt::Statement(tr, sql), columnas);
 }
 
 bool n_lector_de_libros::tipos(rt::Transaction& tr, std::unordered_map<std::string, std::string>* nombres)

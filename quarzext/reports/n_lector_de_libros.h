@@ -173,8 +173,11 @@ public:
     };
     // False on a database error.
     static bool rango(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args, Rango* r);
-    // False, with the error on the transaction, unless these amount columns come in hundredths.
+    // False, with the error on the transaction, unless these amount columns come in hundredths
+    // (or the statement did not prepare).
     static bool en_centesimos(rt::Transaction& tr, const rt::Statement& st, std::initializer_list<int> columnas);
+    // The same for the statement `sql` would prepare, before it is read in pieces elsewhere.
+    static bool en_centesimos(rt::Transaction& tr, const QString& sql, std::initializer_list<int> columnas);
     // Every document type's short name by its key; false on a database error.
     static bool tipos(rt::Transaction& tr, std::unordered_map<std::string, std::string>* nombres);
 };

@@ -74,7 +74,7 @@ int n_lector_del_libro_diario::write(rt::Transaction& tr, const rt::DwDefinition
         "dd.id_detalle_de_documento FROM documentos_contables d JOIN detalles_de_documentos dd "
         "ON dd.idf_documento_contable = d.id_documento_contable "
         "WHERE d.idf_periodo_mensual = ? AND d.estado_del_documento = 'A' AND dd.idf_empresa = ?");
-    if (rt::Statement lineas(tr, k_lineas); !en_centesimos(tr, lineas, {4, 5}))
+    if (!en_centesimos(tr, k_lineas, {4, 5}))
         return -1;
 
     // Each period is a piece: its documents and all their lines, read, looked up and put in

@@ -144,7 +144,7 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
     const QString k_lineas = QStringLiteral(
         "SELECT idf_documento_contable, linea, debe, haber, descripcion, id_detalle_de_documento "
         "FROM detalles_de_documentos WHERE idf_empresa = ? AND idf_cuenta_contable = ?");
-    if (rt::Statement lineas(tr, k_lineas); !en_centesimos(tr, lineas, {2, 3}))
+    if (!en_centesimos(tr, k_lineas, {2, 3}))
         return -1;
     struct Cuenta {
         std::string id;

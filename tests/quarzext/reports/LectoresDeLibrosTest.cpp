@@ -5,6 +5,7 @@
 #include "dw/DwRetriever.h"
 #include "reports/n_definicion_de_reporte.h"
 #include "reports/n_generador_de_reporte.h"
+#include "reports/n_lector_de_libros.h"
 #include "schema/GeneradorDeLibros.h"
 #include "support/quarzmain/ConexionDePrueba.h"
 
@@ -145,6 +146,17 @@ TEST_F(LectoresDeLibrosTest, GivesTheRowsOfItsSqlForEveryKindOfRange)
             EXPECT_EQ(filas > 0, c.desde != 0 || QByteArray(clase).contains("mayor"));
         }
     }
+}
+
+// A statement that does not prepare (a database of another version) is a failure with the
+// database's reason, not a read of columns that are not there.
+TEST_F(LectoresDeLibrosTest, AnAmountCheckOnAStatementThatDoesNotPrepareFails)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    EXPECT_FALSE(n_lector_de_libros::en_centesimos(tr, QStringLiteral("SELECT debe FROM tabla_que_no_existe"), {0}));
+    EXPECT_TRUE(tr.sql_err_text().contains(QStringLiteral("TABLA_QUE_NO_EXISTE"), Qt::CaseInsensitive))
+        << tr.sql_err_text().toStdString();
+    EXPECT_TRUE(n_lector_de_libros::en_centesimos(tr, QStringLiteral("SELECT debe, haber FROM detalles_de_documentos"), {0, 1}));
 }
 
 } // namespace
