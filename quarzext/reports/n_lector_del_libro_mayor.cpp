@@ -141,11 +141,6 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
         "SELECT cu.id_cuenta_contable, cu.cuenta, cu.nombre FROM cuentas_contables cu WHERE cu.idf_empresa = ? "
         "AND (COALESCE(CAST(? AS VARCHAR(40)), '') = '' OR cu.cuenta >= ?) "
         "AND (COALESCE(CAST(? AS VARCHAR(40)), '') = '' OR cu.cuenta <= ?) ORDER BY cu.cuenta"));
-    const QString k_lineas = QStringLiteral(
-        "SELECT idf_documento_contable, linea, debe, haber, descripcion, id_detalle_de_documento "
-        "FROM detalles_de_documentos WHERE idf_empresa = ? AND idf_cuenta_contable = ?");
-    if (!en_centesimos(tr, k_lineas, {2, 3}))
-        return -1;
     struct Cuenta {
         std::string id;
         QString cuenta;
@@ -161,71 +156,72 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
             return -1;
     }
 
-    // Each account's lines are a piece: read by its index, looked up among the documents
-    // and sorted, on a helper's attachment or here.
-    struct DeLaCuenta {
-        std::vector<Linea> lineas;
-        Textos textos;
-    };
-    const auto leer_cuenta = [&](rt::Transaction& t, std::size_t n, DeLaCuenta& p) {
-        if (!hasta)
-            return true;
-        rt::Statement lineas(t, k_lineas);
-        int rc = lineas.open({empresa, QString::fromStdString(lista[n].id)});
-        while (rc == 0 && (rc = lineas.fetch_raw()) == 0) {
-            const std::uint32_t d = documento_de.buscar(textos, lineas.raw_text(0), clave);
-            if (d == Indice::k_ninguno)
-                continue; // voided, or outside the range
-            Linea l;
-            l.documento = d;
-            l.linea = std::int32_t(lineas.raw_integer(1));
-            l.debe = lineas.raw_integer(2);
-            l.haber = lineas.raw_integer(3);
-            l.sin_descripcion = lineas.raw_is_null(4);
-            if (!l.sin_descripcion)
-                leer_descripcion(out, k_descripcion, lineas.raw_text(4), p.textos, l);
-            l.id = p.textos.guardar(lineas.raw_text(5));
-            p.lineas.push_back(l);
-        }
-        if (rc != 100)
-            return false;
-        std::sort(p.lineas.begin(), p.lineas.end(), [&](const Linea& a, const Linea& b) {
-            const Documento& da = documentos[a.documento];
-            const Documento& db = documentos[b.documento];
+    // Documents that print in one place share a rank: period, date, then number.
+    std::vector<std::uint32_t> rango_de(documentos.size());
+    {
+        std::vector<std::uint32_t> en_orden(documentos.size());
+        for (std::uint32_t i = 0; i < en_orden.size(); ++i)
+            en_orden[i] = i;
+        const auto antes = [&](std::uint32_t a, std::uint32_t b) {
+            const Documento& da = documentos[a];
+            const Documento& db = documentos[b];
             if (da.orden != db.orden)
                 return da.orden < db.orden;
             if (da.dia != db.dia)
                 return da.dia < db.dia;
-            if (const int c = textos.ver(da.numero).compare(textos.ver(db.numero)))
-                return c < 0;
+            return textos.ver(da.numero) < textos.ver(db.numero);
+        };
+        std::sort(en_orden.begin(), en_orden.end(), antes);
+        std::uint32_t rango = 0;
+        for (std::size_t i = 0; i < en_orden.size(); ++i) {
+            if (i > 0 && antes(en_orden[i - 1], en_orden[i]))
+                ++rango;
+            rango_de[en_orden[i]] = rango;
+        }
+    }
+    // An account's lines in print order; the line's and its document's keys make it total.
+    const auto ordenar = [&](std::vector<Linea>& lineas, const Textos& de_las_lineas) {
+        std::sort(lineas.begin(), lineas.end(), [&](const Linea& a, const Linea& b) {
+            if (rango_de[a.documento] != rango_de[b.documento])
+                return rango_de[a.documento] < rango_de[b.documento];
             if (a.linea != b.linea)
                 return a.linea < b.linea;
-            if (const int c = textos.ver(da.id).compare(textos.ver(db.id)))
-                return c < 0;
-            return p.textos.ver(a.id) < p.textos.ver(b.id);
+            if (a.documento != b.documento)
+                return textos.ver(documentos[a.documento].id) < textos.ver(documentos[b.documento].id);
+            return de_las_lineas.ver(a.id) < de_las_lineas.ver(b.id);
         });
+    };
+    // A line of the range as read from `lineas`, its texts kept in `de_las_lineas`; false when
+    // its document is voided or outside the range.
+    const auto leer_linea = [&](const rt::Statement& lineas, Textos& de_las_lineas, Linea* l) {
+        const std::uint32_t d = documento_de.buscar(textos, lineas.raw_text(0), clave);
+        if (d == Indice::k_ninguno)
+            return false;
+        l->documento = d;
+        l->linea = std::int32_t(lineas.raw_integer(1));
+        l->debe = lineas.raw_integer(2);
+        l->haber = lineas.raw_integer(3);
+        l->sin_descripcion = lineas.raw_is_null(4);
+        if (!l->sin_descripcion)
+            leer_descripcion(out, k_descripcion, lineas.raw_text(4), de_las_lineas, *l);
+        l->id = de_las_lineas.guardar(lineas.raw_text(5));
         return true;
     };
-    n_reparto_en_orden<DeLaCuenta> reparto(tr, lista.size(), leer_cuenta, ayudantes(), adelanto());
 
     const QString saldo_anterior = QStringLiteral("Saldo anterior");
-    DeLaCuenta pieza;
-    const std::vector<Linea>& de_la_cuenta = pieza.lineas;
-    const Textos& de_las_lineas = pieza.textos;
     // A document's texts are written once per column and then again by their numbers: its
     // lines come under several accounts.
     constexpr std::uint32_t k_nuevo = rt::DwRowWriter::k_none;
     std::vector<std::uint32_t> numero_escrito(documentos.size(), k_nuevo);
     std::vector<std::uint32_t> id_escrito(documentos.size(), k_nuevo);
     std::vector<std::uint32_t> descripcion_escrita(documentos.size(), k_nuevo);
-    for (const Cuenta& cu : lista) {
+    // An account's rows from its lines in order; false once the rows are no longer wanted.
+    const auto escribir = [&](const Cuenta& cu, const std::vector<Linea>& de_la_cuenta, const Textos& de_las_lineas) {
         std::uint32_t cuenta_escrita = k_nuevo;
         std::uint32_t nombre_escrito = k_nuevo;
         const auto g = guardado.find(cu.id);
         std::int64_t anterior = g == guardado.end() ? 0 : g->second;
         const bool con_guardado = g != guardado.end();
-        if (reparto.siguiente(pieza) != 0)
-            return -1;
         bool mostrado = false;
         const auto anterior_fuera = [&] {
             mostrado = true;
@@ -246,7 +242,7 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
         for (const Linea& l : de_la_cuenta) {
             const Documento& d = documentos[l.documento];
             if (desde && d.orden >= *desde && !mostrado && !anterior_fuera())
-                return 100;
+                return false;
             if (desde && d.orden < *desde) {
                 anterior += l.debe - l.haber;
                 continue;
@@ -271,9 +267,124 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
             out.units(l.debe - l.haber, k_escala);
             texto(out, id_escrito[l.documento], textos.ver(d.id));
             if (!out.row())
-                return 100;
+                return false;
         }
-        if (!mostrado && (!de_la_cuenta.empty() || con_guardado) && !anterior_fuera())
+        return mostrado || (de_la_cuenta.empty() && !con_guardado) || anterior_fuera();
+    };
+
+    const auto sin_limite = [](const rt::Value& v) { return v.is_null() || v.to_string().isEmpty(); };
+    if (hasta && sin_limite(cuenta_inicial) && sin_limite(cuenta_final)) {
+        // Every account: the company's lines are read once, in ranges of their keys that the
+        // database walks in storage order, and each goes to its account. Reading them account
+        // by account walks the pages of the large accounts' lines once per account.
+        std::unordered_map<std::string, std::uint32_t> cuenta_de;
+        for (std::uint32_t i = 0; i < lista.size(); ++i)
+            cuenta_de.emplace(lista[i].id, i);
+        // Keys come from one sequence: their first two digits split the lines about evenly.
+        std::vector<QString> cortes;
+        for (int i = 10; i <= 99; ++i)
+            cortes.push_back(QString::number(i));
+        const QString k_tramo = QStringLiteral(
+            "SELECT idf_documento_contable, linea, debe, haber, descripcion, id_detalle_de_documento, "
+            "idf_cuenta_contable FROM detalles_de_documentos WHERE idf_empresa = ? AND id_detalle_de_documento >= ?");
+        const QString k_tramo_hasta = k_tramo + QStringLiteral(" AND id_detalle_de_documento < ?");
+        if (!en_centesimos(tr, k_tramo, {2, 3}))
+            return -1;
+        struct Tramo {
+            std::vector<Linea> lineas;
+            Textos textos;
+        };
+        const auto leer_tramo = [&](rt::Transaction& t, std::size_t n, Tramo& p) {
+            const bool ultimo = n == cortes.size();
+            rt::Statement lineas(t, ultimo ? k_tramo : k_tramo_hasta);
+            int rc = n == 0      ? lineas.open({empresa, QString(QLatin1String("")), cortes[n]})
+                     : ultimo ? lineas.open({empresa, cortes[n - 1]})
+                              : lineas.open({empresa, cortes[n - 1], cortes[n]});
+            while (rc == 0 && (rc = lineas.fetch_raw()) == 0) {
+                const auto c = cuenta_de.find(std::string(lineas.raw_text(6)));
+                Linea l;
+                if (c == cuenta_de.end() || !leer_linea(lineas, p.textos, &l))
+                    continue;
+                l.cuenta = c->second;
+                p.lineas.push_back(l);
+            }
+            return rc == 100;
+        };
+        // All are read before the first account is complete; each account's list is then
+        // made at its exact size.
+        std::vector<Tramo> tramos;
+        {
+            n_reparto_en_orden<Tramo> reparto(tr, cortes.size() + 1, leer_tramo, ayudantes(), adelanto());
+            int rc = 0;
+            for (Tramo p; (rc = reparto.siguiente(p)) == 0;)
+                tramos.push_back(std::move(p));
+            if (rc != 100)
+                return -1;
+        }
+        std::vector<std::vector<Linea>> por_cuenta(lista.size());
+        Textos de_las_lineas;
+        {
+            std::vector<std::size_t> cuantas(lista.size());
+            std::size_t bytes = 0;
+            for (const Tramo& p : tramos) {
+                bytes += p.textos.size();
+                for (const Linea& l : p.lineas)
+                    ++cuantas[l.cuenta];
+            }
+            for (std::size_t i = 0; i < lista.size(); ++i)
+                por_cuenta[i].reserve(cuantas[i]);
+            de_las_lineas.reserve(bytes);
+        }
+        for (Tramo& p : tramos) {
+            const std::uint32_t desde_aqui = de_las_lineas.unir(p.textos);
+            for (Linea l : p.lineas) {
+                l.id.desde += desde_aqui;
+                l.descripcion.desde += desde_aqui;
+                por_cuenta[l.cuenta].push_back(l);
+            }
+            p = Tramo();
+        }
+        for (std::size_t i = 0; i < lista.size(); ++i) {
+            ordenar(por_cuenta[i], de_las_lineas);
+            if (!escribir(lista[i], por_cuenta[i], de_las_lineas))
+                return 100;
+            std::vector<Linea>().swap(por_cuenta[i]);
+        }
+        return 100;
+    }
+
+    // Some accounts: each one's lines are a piece, read by its index on a helper's attachment
+    // or here, and sorted there.
+    struct DeLaCuenta {
+        std::vector<Linea> lineas;
+        Textos textos;
+    };
+    const QString k_lineas = QStringLiteral(
+        "SELECT idf_documento_contable, linea, debe, haber, descripcion, id_detalle_de_documento "
+        "FROM detalles_de_documentos WHERE idf_empresa = ? AND idf_cuenta_contable = ?");
+    if (!en_centesimos(tr, k_lineas, {2, 3}))
+        return -1;
+    const auto leer_cuenta = [&](rt::Transaction& t, std::size_t n, DeLaCuenta& p) {
+        if (!hasta)
+            return true;
+        rt::Statement lineas(t, k_lineas);
+        int rc = lineas.open({empresa, QString::fromStdString(lista[n].id)});
+        while (rc == 0 && (rc = lineas.fetch_raw()) == 0) {
+            Linea l;
+            if (leer_linea(lineas, p.textos, &l))
+                p.lineas.push_back(l);
+        }
+        if (rc != 100)
+            return false;
+        ordenar(p.lineas, p.textos);
+        return true;
+    };
+    n_reparto_en_orden<DeLaCuenta> reparto(tr, lista.size(), leer_cuenta, ayudantes(), adelanto());
+    DeLaCuenta pieza;
+    for (const Cuenta& cu : lista) {
+        if (reparto.siguiente(pieza) != 0)
+            return -1;
+        if (!escribir(cu, pieza.lineas, pieza.textos))
             return 100;
     }
     return 100;

@@ -19,7 +19,7 @@
 // The taker works a piece itself, on its own transaction, when no helper has taken it yet,
 // so a small report is read here before a helper has even connected, and a piece a helper
 // could not read (no attachment, a failed query) is read again here, where its failure is
-// the taker's. Helpers run at most `adelanto` pieces ahead of the taker, which bounds what
+// the taker's. While a helper is on the next piece, the taker works a later one. Helpers run at most `adelanto` pieces ahead of the taker, which bounds what
 // waits in memory.
 template <typename Pieza>
 class n_reparto_en_orden {
@@ -79,6 +79,22 @@ public:
                 lock.unlock();
                 cambio_.notify_all();
                 return bien ? 0 : -1;
+            }
+            if (siguiente_libre_ < estado_.size() && siguiente_libre_ < tomada_ + adelanto_) {
+                // A helper is on it: a later piece is worked here meanwhile.
+                const std::size_t m = siguiente_libre_++;
+                estado_[m] = Estado::Aqui;
+                lock.unlock();
+                Pieza otra;
+                const bool bien = trabajo_(tr_, m, otra);
+                lock.lock();
+                if (!bien) {
+                    estado_[m] = Estado::Hecha;
+                    return -1;
+                }
+                listas_[m].emplace(std::move(otra));
+                estado_[m] = Estado::Lista;
+                continue;
             }
             cambio_.wait(lock); // a helper is on it
         }

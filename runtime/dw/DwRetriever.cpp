@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -174,6 +175,9 @@ constexpr int k_drain_ms = 10;
 // How long the waiting thread goes on taking rows while they wait before it looks whether the
 // reader has ended.
 constexpr int k_busy_ms = 250;
+// How long the waiting thread waits for the reader's next rows before it answers its events
+// again: it is woken as soon as rows come.
+constexpr int k_rows_wait_ms = 10;
 
 // Blocks of rows handed from the thread that reads them to the one that keeps them. The
 // reader waits while a batch's worth of rows is waiting, so memory stays bounded when the
@@ -194,7 +198,24 @@ public:
             blocks_.push_back(std::move(block));
             waiting_.store(waiting_rows_, std::memory_order_relaxed);
         }
+        rows_.notify_one();
         return true;
+    }
+    // The reader has ended: a taker waiting for rows stops waiting.
+    void finish()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            finished_ = true;
+        }
+        rows_.notify_all();
+    }
+    // Waits up to `ms` while no rows wait and the reader goes on. Without this the taker would
+    // only look again at its next turn, while the reader, its batch full, waits for it.
+    void wait_for_rows(int ms)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        rows_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return finished_ || stopped_ || !blocks_.empty(); });
     }
     // Whether the taker has no rows waiting: the reader then hands over what it holds.
     bool idle() const { return waiting_.load(std::memory_order_relaxed) == 0; }
@@ -259,13 +280,15 @@ public:
 
 private:
     // Rows: the taker takes them while they wait, so this only covers its events and paints.
-    static constexpr size_t k_batch = 4096;
+    static constexpr size_t k_batch = 16384;
     std::atomic<size_t> waiting_ = 0; // waiting_rows_, read without the lock
     std::mutex mutex_;
     std::condition_variable room_;
+    std::condition_variable rows_;
     std::vector<DwRowWriter::Block> blocks_;
     size_t waiting_rows_ = 0;
     bool stopped_ = false;
+    bool finished_ = false;
     // The taker's side: blocks taken from the reader, handed on up to next_block_, next_row_.
     std::vector<DwRowWriter::Block> taken_;
     size_t next_block_ = 0;
@@ -379,6 +402,8 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
                     feed.stop();
                     return false;
                 }
+                if (!feed.pending())
+                    feed.wait_for_rows(k_rows_wait_ms);
             } while (clock.elapsed() < busy_ms && feed.pending());
             return true;
         };
@@ -389,6 +414,7 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
                 rc = read_rows(out);
                 if (!out.misshapen())
                     out.flush();
+                feed.finish();
             },
             [&] { return turns(feed.pending() ? k_busy_ms : 0); });
         misshapen = out.misshapen();
