@@ -23,7 +23,7 @@ void n_lector_de_libros::leer_descripcion(const rt::DwRowWriter& out, int column
         l.descripcion = textos.guardar(descripcion);
 }
 
-int n_lector_de_libros::ayudantes() { return std::clamp(int(std::thread::hardware_concurrency()) - 2, 0, 2); }
+int n_lector_de_libros::ayudantes() { return std::clamp(int(std::thread::hardware_concurrency()) - 2, 0, 4); }
 
 bool n_lector_de_libros::rango(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args, Rango* r)
 {

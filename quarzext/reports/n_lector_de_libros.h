@@ -113,7 +113,7 @@ public:
     }
     // How many helper threads read pieces of a large book besides the reading one, each on an
     // attachment of its own: as many as leave a core to the window and one to the reader, and
-    // two at most, as each holds what it read ahead.
+    // four at most, as each holds what it read ahead.
     static int ayudantes();
     // How many pieces they may read ahead of the rows written.
     static std::size_t adelanto() { return std::size_t(2 * (ayudantes() + 1)); }

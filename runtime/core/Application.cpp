@@ -27,8 +27,8 @@ Application::Application() : dispatcher_(std::make_unique<Dispatcher>())
     g_instance = this;
     // A large report is read on several threads, and each hands what it read to another:
     // glibc's arena per thread would keep all that each one ever freed, tens of megabytes at a
-    // million rows. Two arenas hold it to what is in use, with little waiting on their locks.
-    mallopt(M_ARENA_MAX, 2);
+    // million rows. One arena lets what a reader frees serve the window's rows.
+    mallopt(M_ARENA_MAX, 1);
     Keyboard::track();
     // The toolkit's own dialogs and buttons speak Spanish too, whatever the workstation's language.
     qt_texts_ = std::make_unique<QTranslator>();
