@@ -92,6 +92,12 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
                 d.orden = periodos[n].first;
                 p.documentos.push_back(d);
             }
+            // In print order within the period: the periods come in theirs.
+            std::sort(p.documentos.begin(), p.documentos.end(), [&](const Documento& a, const Documento& b) {
+                if (a.dia != b.dia)
+                    return a.dia < b.dia;
+                return p.textos.ver(a.numero) < p.textos.ver(b.numero);
+            });
             return rc == 100;
         };
         // Put together once all are read, at their exact size: the largest part of the
@@ -156,28 +162,14 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
             return -1;
     }
 
-    // Documents that print in one place share a rank: period, date, then number.
+    // Documents that print in one place share a rank: they come in print order (period, date,
+    // then number).
     std::vector<std::uint32_t> rango_de(documentos.size());
-    {
-        std::vector<std::uint32_t> en_orden(documentos.size());
-        for (std::uint32_t i = 0; i < en_orden.size(); ++i)
-            en_orden[i] = i;
-        const auto antes = [&](std::uint32_t a, std::uint32_t b) {
-            const Documento& da = documentos[a];
-            const Documento& db = documentos[b];
-            if (da.orden != db.orden)
-                return da.orden < db.orden;
-            if (da.dia != db.dia)
-                return da.dia < db.dia;
-            return textos.ver(da.numero) < textos.ver(db.numero);
-        };
-        std::sort(en_orden.begin(), en_orden.end(), antes);
-        std::uint32_t rango = 0;
-        for (std::size_t i = 0; i < en_orden.size(); ++i) {
-            if (i > 0 && antes(en_orden[i - 1], en_orden[i]))
-                ++rango;
-            rango_de[en_orden[i]] = rango;
-        }
+    for (std::size_t i = 1; i < documentos.size(); ++i) {
+        const Documento& a = documentos[i - 1];
+        const Documento& b = documentos[i];
+        const bool igual = a.orden == b.orden && a.dia == b.dia && textos.ver(a.numero) == textos.ver(b.numero);
+        rango_de[i] = rango_de[i - 1] + (igual ? 0 : 1);
     }
     // An account's lines in print order; the line's and its document's keys make it total.
     const auto ordenar = [&](std::vector<Linea>& lineas, const Textos& de_las_lineas) {

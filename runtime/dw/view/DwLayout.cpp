@@ -420,8 +420,9 @@ int DwLayout::page_of_row(int row) const
 {
     if (row < 1 || !data_ || row > data_->row_count())
         return 1;
-    // Counted on to the row when it lies past the pages counted so far.
-    while (!counted_ && pages_.back().last_row < row) {
+    // Counted on to the row when it lies past the pages counted so far: the last page is the
+    // one still being filled, so only a row from its start on asks for more.
+    while (!counted_ && pages_.back().start.row <= row) {
         const size_t before = pages_.size();
         count_pages(0);
         if (pages_.size() == before)

@@ -176,6 +176,22 @@ TEST_F(DwReport, PagesCountedAsTheRowsArriveAreThePagesLaidOutAtOnce)
     EXPECT_EQ(growing.detail_of(140)->y, whole->detail_of(140)->y);
 }
 
+// Asking where an early row prints does not count the pages after it: at the end of a large
+// retrieve that held the window for the whole count.
+TEST_F(DwReport, AnEarlyRowsPageIsFoundWithoutCountingThePagesAfterIt)
+{
+    fill(70);
+    const auto whole = dw->paged_layout();
+    ASSERT_GE(whole->page_count(), 3);
+    rt::DwLayout growing(dw->definition());
+    growing.start(dw->store().data(), whole->body_height(rt::DwLayout::paper(dw->definition())), true);
+    EXPECT_FALSE(growing.count_pages(0)) << "one page at a time";
+    EXPECT_EQ(growing.page_of_row(1), 1);
+    EXPECT_FALSE(growing.counted()) << "the first row's page is counted already";
+    EXPECT_EQ(growing.page_of_row(140), whole->page_of_row(140)) << "a later row's is counted on to";
+    EXPECT_EQ(growing.page_of_row(1), 1);
+}
+
 TEST_F(DwReport, AReportWithoutRowsIsOnePage)
 {
     EXPECT_EQ(dw->page_count(), 1);
