@@ -264,11 +264,17 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
         return mostrado || (de_la_cuenta.empty() && !con_guardado) || anterior_fuera();
     };
 
-    const auto sin_limite = [](const rt::Value& v) { return v.is_null() || v.to_string().isEmpty(); };
-    if (hasta && sin_limite(cuenta_inicial) && sin_limite(cuenta_final)) {
-        // Every account: the company's lines are read once, in ranges of their keys that the
-        // database walks in storage order, and each goes to its account. Reading them account
-        // by account walks the pages of the large accounts' lines once per account.
+    // Most of the accounts (the user's range is from the first to the last as a rule): the
+    // company's lines are read once, in ranges of their keys that the database walks in
+    // storage order, and each goes to its account. Reading them account by account walks the
+    // pages of the large accounts' lines once per account.
+    std::int32_t de_la_empresa = 0;
+    if (hasta) {
+        rt::Statement st(tr, QStringLiteral("SELECT COUNT(*) FROM cuentas_contables WHERE idf_empresa = ?"));
+        if (st.execute({empresa}, {rt::Into(de_la_empresa)}) < 0)
+            return -1;
+    }
+    if (hasta && !lista.empty() && lista.size() * 2 >= std::size_t(de_la_empresa)) {
         std::unordered_map<std::string, std::uint32_t> cuenta_de;
         for (std::uint32_t i = 0; i < lista.size(); ++i)
             cuenta_de.emplace(lista[i].id, i);

@@ -126,6 +126,8 @@ TEST_F(LectoresDeLibrosTest, GivesTheRowsOfItsSqlForEveryKindOfRange)
         {"meses del medio: las líneas anteriores suman al saldo", 202503, 202506, "", ""},
         {"de un año al otro, con el periodo de cierre", 202410, 202502, "", ""},
         {"solo unas cuentas", 202502, 202504, "1", "2"},
+        {"la caja y los bancos: cada cuenta por su índice", 202501, 202512, "1.1.01", "1.1.01.99"},
+        {"casi todas las cuentas: las líneas de las demás quedan fuera", 202501, 202512, "1.1.02", "9"},
         {"sin cierre guardado", 202502, 202505, "", "", true},
         {"un periodo inicial que no existe", 0, 202503, "", ""},
     };
