@@ -51,85 +51,20 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
             return -1;
     }
 
-    // Periods and types are few; the documents of the range are read once.
-    std::unordered_map<std::string, std::int32_t> orden_de_periodo;
-    {
-        rt::Statement st(tr, QStringLiteral("SELECT id_periodo_mensual, orden FROM v_periodos_ordenados WHERE idf_empresa = ?"));
-        int rc = st.open({empresa});
+    // Periods, types and accounts are few and read here.
+    std::vector<std::pair<std::int32_t, std::string>> periodos; // read: the range's and those after the closing
+    if (hasta) {
+        rt::Statement st(tr, QStringLiteral("SELECT id_periodo_mensual, orden FROM v_periodos_ordenados "
+                                            "WHERE idf_empresa = ? AND orden > ? AND orden <= ? ORDER BY orden"));
+        int rc = st.open({empresa, orden_base, *hasta});
         while (rc == 0 && (rc = st.fetch_raw()) == 0)
-            orden_de_periodo.emplace(std::string(st.raw_text(0)), std::int32_t(st.raw_integer(1)));
+            periodos.emplace_back(std::int32_t(st.raw_integer(1)), std::string(st.raw_text(0)));
         if (rc != 100)
             return -1;
     }
     std::unordered_map<std::string, std::string> tipo;
     if (!tipos(tr, &tipo))
         return -1;
-    Textos textos;
-    std::vector<Documento> documentos;
-    Indice documento_de;
-    const auto clave = [&](std::uint32_t i) { return documentos[i].id; };
-    if (hasta) {
-        // The range's periods, each one's documents read as a piece of its own.
-        std::vector<std::pair<std::int32_t, std::string>> periodos;
-        for (const auto& [periodo, orden] : orden_de_periodo)
-            if (orden > orden_base && orden <= *hasta)
-                periodos.emplace_back(orden, periodo);
-        std::sort(periodos.begin(), periodos.end());
-        const std::string la_empresa = empresa.to_string().toStdString();
-        struct Documentos {
-            std::vector<Documento> documentos;
-            Textos textos;
-        };
-        const auto leer = [&](rt::Transaction& t, std::size_t n, Documentos& p) {
-            rt::Statement st(t, QStringLiteral("SELECT id_documento_contable, idf_empresa, idf_tipo_de_documento, numero, "
-                                               "secuencia_mes_fiscal, fecha, descripcion FROM documentos_contables "
-                                               "WHERE idf_periodo_mensual = ? AND estado_del_documento = 'A'"));
-            int rc = st.open({QString::fromStdString(periodos[n].second)});
-            while (rc == 0 && (rc = st.fetch_raw()) == 0) {
-                Documento d;
-                if (st.raw_text(1) != la_empresa || !leer_documento(st, {0, 5, 3, 4, 2, 6}, tipo, p.textos, &d))
-                    continue;
-                d.orden = periodos[n].first;
-                p.documentos.push_back(d);
-            }
-            // In print order within the period: the periods come in theirs.
-            std::sort(p.documentos.begin(), p.documentos.end(), [&](const Documento& a, const Documento& b) {
-                if (a.dia != b.dia)
-                    return a.dia < b.dia;
-                return p.textos.ver(a.numero) < p.textos.ver(b.numero);
-            });
-            return rc == 100;
-        };
-        // Put together once all are read, at their exact size: the largest part of the
-        // reading's memory.
-        std::vector<Documentos> partes;
-        {
-            n_reparto_en_orden<Documentos> reparto(tr, periodos.size(), leer, ayudantes(), adelanto());
-            int rc = 0;
-            for (Documentos p; (rc = reparto.siguiente(p)) == 0;)
-                partes.push_back(std::move(p));
-            if (rc != 100)
-                return -1;
-        }
-        std::size_t cuantos = 0, bytes = 0;
-        for (const Documentos& p : partes) {
-            cuantos += p.documentos.size();
-            bytes += p.textos.size();
-        }
-        documentos.reserve(cuantos);
-        textos.reserve(bytes);
-        for (Documentos& p : partes) {
-            const std::uint32_t desde_aqui = textos.unir(p.textos);
-            for (Documento& d : p.documentos) {
-                for (Trozo* t : {&d.id, &d.numero, &d.descripcion})
-                    t->desde += desde_aqui;
-                documentos.push_back(d);
-            }
-            p = Documentos();
-        }
-        documento_de.armar(textos, std::uint32_t(documentos.size()), clave);
-    }
-
     std::unordered_map<std::string, std::int64_t> guardado;
     if (!base.isNull()) {
         rt::Statement st(tr, QStringLiteral("SELECT idf_cuenta_contable, saldo FROM saldos_de_cuentas WHERE idf_periodo_mensual = ?"));
@@ -142,11 +77,6 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
         if (rc != 100)
             return -1;
     }
-
-    rt::Statement cuentas(tr, QStringLiteral(
-        "SELECT cu.id_cuenta_contable, cu.cuenta, cu.nombre FROM cuentas_contables cu WHERE cu.idf_empresa = ? "
-        "AND (COALESCE(CAST(? AS VARCHAR(40)), '') = '' OR cu.cuenta >= ?) "
-        "AND (COALESCE(CAST(? AS VARCHAR(40)), '') = '' OR cu.cuenta <= ?) ORDER BY cu.cuenta"));
     struct Cuenta {
         std::string id;
         QString cuenta;
@@ -154,6 +84,10 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
     };
     std::vector<Cuenta> lista;
     {
+        rt::Statement cuentas(tr, QStringLiteral(
+            "SELECT cu.id_cuenta_contable, cu.cuenta, cu.nombre FROM cuentas_contables cu WHERE cu.idf_empresa = ? "
+            "AND (COALESCE(CAST(? AS VARCHAR(40)), '') = '' OR cu.cuenta >= ?) "
+            "AND (COALESCE(CAST(? AS VARCHAR(40)), '') = '' OR cu.cuenta <= ?) ORDER BY cu.cuenta"));
         int rc = cuentas.open({empresa, cuenta_inicial, cuenta_inicial, cuenta_final, cuenta_final});
         while (rc == 0 && (rc = cuentas.fetch_raw()) == 0)
             lista.push_back({std::string(cuentas.raw_text(0)), QString::fromUtf8(cuentas.raw_text(1)),
@@ -161,16 +95,93 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
         if (rc != 100)
             return -1;
     }
-
-    // Documents that print in one place share a rank: they come in print order (period, date,
-    // then number).
-    std::vector<std::uint32_t> rango_de(documentos.size());
-    for (std::size_t i = 1; i < documentos.size(); ++i) {
-        const Documento& a = documentos[i - 1];
-        const Documento& b = documentos[i];
-        const bool igual = a.orden == b.orden && a.dia == b.dia && textos.ver(a.numero) == textos.ver(b.numero);
-        rango_de[i] = rango_de[i - 1] + (igual ? 0 : 1);
+    std::int32_t de_la_empresa = 0;
+    if (hasta) {
+        rt::Statement st(tr, QStringLiteral("SELECT COUNT(*) FROM cuentas_contables WHERE idf_empresa = ?"));
+        if (st.execute({empresa}, {rt::Into(de_la_empresa)}) < 0)
+            return -1;
     }
+
+    // A period's active documents of the company, in print order within it (date, then
+    // number): the periods come in theirs.
+    const std::string la_empresa = empresa.to_string().toStdString();
+    const auto leer_documentos = [&](rt::Transaction& t, std::size_t n, std::vector<Documento>& documentos,
+                                     Textos& textos) {
+        rt::Statement st(t, QStringLiteral("SELECT id_documento_contable, idf_empresa, idf_tipo_de_documento, numero, "
+                                           "secuencia_mes_fiscal, fecha, descripcion FROM documentos_contables "
+                                           "WHERE idf_periodo_mensual = ? AND estado_del_documento = 'A'"));
+        int rc = st.open({QString::fromStdString(periodos[n].second)});
+        while (rc == 0 && (rc = st.fetch_raw()) == 0) {
+            Documento d;
+            if (st.raw_text(1) != la_empresa || !leer_documento(st, {0, 5, 3, 4, 2, 6}, tipo, textos, &d))
+                continue;
+            d.orden = periodos[n].first;
+            documentos.push_back(d);
+        }
+        std::sort(documentos.begin(), documentos.end(), [&](const Documento& a, const Documento& b) {
+            if (a.dia != b.dia)
+                return a.dia < b.dia;
+            return textos.ver(a.numero) < textos.ver(b.numero);
+        });
+        return rc == 100;
+    };
+    // A line as read from `lineas` (its document's key, line, debe, haber, description and key
+    // first), its document `documento` and its texts kept in `de_las_lineas`.
+    const auto leer_linea = [&](const rt::Statement& lineas, std::uint32_t documento, Textos& de_las_lineas) {
+        Linea l;
+        l.documento = documento;
+        l.linea = std::int32_t(lineas.raw_integer(1));
+        l.debe = lineas.raw_integer(2);
+        l.haber = lineas.raw_integer(3);
+        l.sin_descripcion = lineas.raw_is_null(4);
+        if (!l.sin_descripcion)
+            leer_descripcion(out, k_descripcion, lineas.raw_text(4), de_las_lineas, l);
+        l.id = de_las_lineas.guardar(lineas.raw_text(5));
+        return l;
+    };
+
+    // The documents read, all periods' together.
+    Textos textos;
+    std::vector<Documento> documentos;
+    // Those of a period and what it brings, put together at their exact size once all are
+    // read: the largest part of the reading's memory.
+    struct DelPeriodo {
+        std::vector<Documento> documentos;
+        Textos textos;
+        std::vector<Linea> lineas; // by the period's documents
+        Textos de_las_lineas;
+    };
+    const auto juntar = [&](std::vector<DelPeriodo>& partes) {
+        std::size_t cuantos = 0, bytes = 0;
+        for (const DelPeriodo& p : partes) {
+            cuantos += p.documentos.size();
+            bytes += p.textos.size();
+        }
+        documentos.reserve(cuantos);
+        textos.reserve(bytes);
+        for (DelPeriodo& p : partes) {
+            const std::uint32_t desde_aqui = textos.unir(p.textos);
+            for (Documento& d : p.documentos) {
+                for (Trozo* t : {&d.id, &d.numero, &d.descripcion})
+                    t->desde += desde_aqui;
+                documentos.push_back(d);
+            }
+            p.documentos = {};
+            p.textos = Textos();
+        }
+    };
+
+    // Documents that print in one place share a rank: they come in print order.
+    std::vector<std::uint32_t> rango_de;
+    const auto clasificar = [&] {
+        rango_de.assign(documentos.size(), 0);
+        for (std::size_t i = 1; i < documentos.size(); ++i) {
+            const Documento& a = documentos[i - 1];
+            const Documento& b = documentos[i];
+            const bool igual = a.orden == b.orden && a.dia == b.dia && textos.ver(a.numero) == textos.ver(b.numero);
+            rango_de[i] = rango_de[i - 1] + (igual ? 0 : 1);
+        }
+    };
     // An account's lines in print order; the line's and its document's keys make it total.
     const auto ordenar = [&](std::vector<Linea>& lineas, const Textos& de_las_lineas) {
         std::sort(lineas.begin(), lineas.end(), [&](const Linea& a, const Linea& b) {
@@ -183,32 +194,19 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
             return de_las_lineas.ver(a.id) < de_las_lineas.ver(b.id);
         });
     };
-    // A line of the range as read from `lineas`, its texts kept in `de_las_lineas`; false when
-    // its document is voided or outside the range.
-    const auto leer_linea = [&](const rt::Statement& lineas, Textos& de_las_lineas, Linea* l) {
-        const std::uint32_t d = documento_de.buscar(textos, lineas.raw_text(0), clave);
-        if (d == Indice::k_ninguno)
-            return false;
-        l->documento = d;
-        l->linea = std::int32_t(lineas.raw_integer(1));
-        l->debe = lineas.raw_integer(2);
-        l->haber = lineas.raw_integer(3);
-        l->sin_descripcion = lineas.raw_is_null(4);
-        if (!l->sin_descripcion)
-            leer_descripcion(out, k_descripcion, lineas.raw_text(4), de_las_lineas, *l);
-        l->id = de_las_lineas.guardar(lineas.raw_text(5));
-        return true;
-    };
 
     const QString saldo_anterior = QStringLiteral("Saldo anterior");
     // A document's texts are written once per column and then again by their numbers: its
     // lines come under several accounts.
     constexpr std::uint32_t k_nuevo = rt::DwRowWriter::k_none;
-    std::vector<std::uint32_t> numero_escrito(documentos.size(), k_nuevo);
-    std::vector<std::uint32_t> id_escrito(documentos.size(), k_nuevo);
-    std::vector<std::uint32_t> descripcion_escrita(documentos.size(), k_nuevo);
+    std::vector<std::uint32_t> numero_escrito, id_escrito, descripcion_escrita;
     // An account's rows from its lines in order; false once the rows are no longer wanted.
     const auto escribir = [&](const Cuenta& cu, const std::vector<Linea>& de_la_cuenta, const Textos& de_las_lineas) {
+        if (numero_escrito.size() != documentos.size()) {
+            numero_escrito.assign(documentos.size(), k_nuevo);
+            id_escrito.assign(documentos.size(), k_nuevo);
+            descripcion_escrita.assign(documentos.size(), k_nuevo);
+        }
         std::uint32_t cuenta_escrita = k_nuevo;
         std::uint32_t nombre_escrito = k_nuevo;
         const auto g = guardado.find(cu.id);
@@ -264,68 +262,56 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
         return mostrado || (de_la_cuenta.empty() && !con_guardado) || anterior_fuera();
     };
 
-    // Most of the accounts (the user's range is from the first to the last as a rule): the
-    // company's lines are read once, in ranges of their keys that the database walks in
-    // storage order, and each goes to its account. Reading them account by account walks the
-    // pages of the large accounts' lines once per account.
-    std::int32_t de_la_empresa = 0;
-    if (hasta) {
-        rt::Statement st(tr, QStringLiteral("SELECT COUNT(*) FROM cuentas_contables WHERE idf_empresa = ?"));
-        if (st.execute({empresa}, {rt::Into(de_la_empresa)}) < 0)
-            return -1;
-    }
     if (hasta && !lista.empty() && lista.size() * 2 >= std::size_t(de_la_empresa)) {
+        // Most of the accounts (the user's range runs from the first to the last as a rule):
+        // each period is a piece, its documents and then their lines by the documents' index,
+        // and each line goes to its account. Reading account by account would walk the pages
+        // of the large accounts' lines once per account, and every year of them.
         std::unordered_map<std::string, std::uint32_t> cuenta_de;
         for (std::uint32_t i = 0; i < lista.size(); ++i)
             cuenta_de.emplace(lista[i].id, i);
-        // Keys come from one sequence: their first two digits split the lines about evenly.
-        std::vector<QString> cortes;
-        for (int i = 10; i <= 99; ++i)
-            cortes.push_back(QString::number(i));
-        const QString k_tramo = QStringLiteral(
-            "SELECT idf_documento_contable, linea, debe, haber, descripcion, id_detalle_de_documento, "
-            "idf_cuenta_contable FROM detalles_de_documentos WHERE idf_empresa = ? AND id_detalle_de_documento >= ?");
-        const QString k_tramo_hasta = k_tramo + QStringLiteral(" AND id_detalle_de_documento < ?");
-        if (!en_centesimos(tr, k_tramo, {2, 3}))
+        const QString k_lineas = QStringLiteral(
+            "SELECT dd.idf_documento_contable, dd.linea, dd.debe, dd.haber, dd.descripcion, dd.id_detalle_de_documento, "
+            "dd.idf_cuenta_contable FROM documentos_contables d JOIN detalles_de_documentos dd "
+            "ON dd.idf_documento_contable = d.id_documento_contable "
+            "WHERE d.idf_periodo_mensual = ? AND d.estado_del_documento = 'A' AND dd.idf_empresa = ?");
+        if (!en_centesimos(tr, k_lineas, {2, 3}))
             return -1;
-        struct Tramo {
-            std::vector<Linea> lineas;
-            Textos textos;
-        };
-        const auto leer_tramo = [&](rt::Transaction& t, std::size_t n, Tramo& p) {
-            const bool ultimo = n == cortes.size();
-            rt::Statement lineas(t, ultimo ? k_tramo : k_tramo_hasta);
-            int rc = n == 0      ? lineas.open({empresa, QString(QLatin1String("")), cortes[n]})
-                     : ultimo ? lineas.open({empresa, cortes[n - 1]})
-                              : lineas.open({empresa, cortes[n - 1], cortes[n]});
+        const auto leer_periodo = [&](rt::Transaction& t, std::size_t n, DelPeriodo& p) {
+            if (!leer_documentos(t, n, p.documentos, p.textos))
+                return false;
+            Indice documento_de;
+            const auto clave = [&](std::uint32_t i) { return p.documentos[i].id; };
+            documento_de.armar(p.textos, std::uint32_t(p.documentos.size()), clave);
+            rt::Statement lineas(t, k_lineas);
+            int rc = lineas.open({QString::fromStdString(periodos[n].second), empresa});
             while (rc == 0 && (rc = lineas.fetch_raw()) == 0) {
+                const std::uint32_t d = documento_de.buscar(p.textos, lineas.raw_text(0), clave);
                 const auto c = cuenta_de.find(std::string(lineas.raw_text(6)));
-                Linea l;
-                if (c == cuenta_de.end() || !leer_linea(lineas, p.textos, &l))
-                    continue;
-                l.cuenta = c->second;
-                p.lineas.push_back(l);
+                if (d == Indice::k_ninguno || c == cuenta_de.end())
+                    continue; // a document of an unknown type, an account outside the range
+                p.lineas.push_back(leer_linea(lineas, d, p.de_las_lineas));
+                p.lineas.back().cuenta = c->second;
             }
             return rc == 100;
         };
-        // All are read before the first account is complete; each account's list is then
-        // made at its exact size.
-        std::vector<Tramo> tramos;
+        std::vector<DelPeriodo> partes;
         {
-            n_reparto_en_orden<Tramo> reparto(tr, cortes.size() + 1, leer_tramo, ayudantes(), adelanto());
+            n_reparto_en_orden<DelPeriodo> reparto(tr, periodos.size(), leer_periodo, ayudantes(), adelanto());
             int rc = 0;
-            for (Tramo p; (rc = reparto.siguiente(p)) == 0;)
-                tramos.push_back(std::move(p));
+            for (DelPeriodo p; (rc = reparto.siguiente(p)) == 0;)
+                partes.push_back(std::move(p));
             if (rc != 100)
                 return -1;
         }
+        // Every account's lines, at their exact size, the periods' freed as they go.
         std::vector<std::vector<Linea>> por_cuenta(lista.size());
         Textos de_las_lineas;
         {
             std::vector<std::size_t> cuantas(lista.size());
             std::size_t bytes = 0;
-            for (const Tramo& p : tramos) {
-                bytes += p.textos.size();
+            for (const DelPeriodo& p : partes) {
+                bytes += p.de_las_lineas.size();
                 for (const Linea& l : p.lineas)
                     ++cuantas[l.cuenta];
             }
@@ -333,15 +319,22 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
                 por_cuenta[i].reserve(cuantas[i]);
             de_las_lineas.reserve(bytes);
         }
-        for (Tramo& p : tramos) {
-            const std::uint32_t desde_aqui = de_las_lineas.unir(p.textos);
+        std::uint32_t primero = 0; // the period's first document among all
+        for (DelPeriodo& p : partes) {
+            const std::uint32_t desde_aqui = de_las_lineas.unir(p.de_las_lineas);
             for (Linea l : p.lineas) {
+                l.documento += primero;
                 l.id.desde += desde_aqui;
                 l.descripcion.desde += desde_aqui;
                 por_cuenta[l.cuenta].push_back(l);
             }
-            p = Tramo();
+            primero += std::uint32_t(p.documentos.size());
+            p.lineas = {};
+            p.de_las_lineas = Textos();
         }
+        juntar(partes);
+        partes = {};
+        clasificar();
         for (std::size_t i = 0; i < lista.size(); ++i) {
             ordenar(por_cuenta[i], de_las_lineas);
             if (!escribir(lista[i], por_cuenta[i], de_las_lineas))
@@ -351,8 +344,25 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
         return 100;
     }
 
-    // Some accounts: each one's lines are a piece, read by its index on a helper's attachment
-    // or here, and sorted there.
+    // Some accounts: the documents first, each period's a piece; then each account's lines
+    // are a piece, read by its index on a helper's attachment or here, and sorted there.
+    Indice documento_de;
+    const auto clave = [&](std::uint32_t i) { return documentos[i].id; };
+    {
+        std::vector<DelPeriodo> partes;
+        n_reparto_en_orden<DelPeriodo> reparto(
+            tr, periodos.size(),
+            [&](rt::Transaction& t, std::size_t n, DelPeriodo& p) { return leer_documentos(t, n, p.documentos, p.textos); },
+            ayudantes(), adelanto());
+        int rc = 0;
+        for (DelPeriodo p; (rc = reparto.siguiente(p)) == 0;)
+            partes.push_back(std::move(p));
+        if (rc != 100)
+            return -1;
+        juntar(partes);
+    }
+    documento_de.armar(textos, std::uint32_t(documentos.size()), clave);
+    clasificar();
     struct DeLaCuenta {
         std::vector<Linea> lineas;
         Textos textos;
@@ -368,9 +378,9 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
         rt::Statement lineas(t, k_lineas);
         int rc = lineas.open({empresa, QString::fromStdString(lista[n].id)});
         while (rc == 0 && (rc = lineas.fetch_raw()) == 0) {
-            Linea l;
-            if (leer_linea(lineas, p.textos, &l))
-                p.lineas.push_back(l);
+            const std::uint32_t d = documento_de.buscar(textos, lineas.raw_text(0), clave);
+            if (d != Indice::k_ninguno) // else voided, or outside the range
+                p.lineas.push_back(leer_linea(lineas, d, p.textos));
         }
         if (rc != 100)
             return false;

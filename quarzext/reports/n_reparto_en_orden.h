@@ -88,12 +88,11 @@ public:
                 Pieza otra;
                 const bool bien = trabajo_(tr_, m, otra);
                 lock.lock();
-                if (!bien) {
-                    estado_[m] = Estado::Hecha;
-                    return -1;
-                }
-                listas_[m].emplace(std::move(otra));
-                estado_[m] = Estado::Lista;
+                if (bien)
+                    listas_[m].emplace(std::move(otra));
+                // A failure waits for its turn, when it is worked again and answered: the
+                // pieces before it are still given.
+                estado_[m] = bien ? Estado::Lista : Estado::Fallida;
                 continue;
             }
             cambio_.wait(lock); // a helper is on it

@@ -140,6 +140,40 @@ TEST(RepartoEnOrden, APieceAHelperCannotReadIsReadByTheTaker)
         << tr.sql_err_text().toStdString();
 }
 
+// While a helper holds the next piece the taker works later ones; one of those that fails is
+// answered in its turn, after the pieces before it.
+TEST(RepartoEnOrden, ALaterPieceTheTakerFailsOnIsAnsweredInItsTurn)
+{
+    ConexionDePrueba conexion(TestDatabase::Content::Schema);
+    rt::Transaction& tr = *conexion.transaction();
+    Espera ayudante_en_la_primera, tomador_fallo;
+    const auto trabajo = [&](rt::Transaction& t, std::size_t n, Pieza& p) {
+        p.fuera = &t != &tr;
+        if (p.fuera && n == 0) {
+            ayudante_en_la_primera.ayudante_leyo();
+            tomador_fallo.hasta_que_lea();
+        }
+        if (n == 2) {
+            const bool bien = t.execute(QStringLiteral("DELETE FROM tabla_que_no_existe")) == 0;
+            if (!p.fuera)
+                tomador_fallo.ayudante_leyo();
+            return bien;
+        }
+        return triple(t, n, p);
+    };
+    n_reparto_en_orden<Pieza> reparto(tr, 6, trabajo, 1, 6);
+    ayudante_en_la_primera.hasta_que_lea();
+    for (std::size_t n = 0; n < 2; ++n) {
+        Pieza p;
+        ASSERT_EQ(reparto.siguiente(p), 0) << n;
+        EXPECT_EQ(p.valor, std::int64_t(3 * n));
+    }
+    Pieza p;
+    EXPECT_EQ(reparto.siguiente(p), -1);
+    EXPECT_TRUE(tr.sql_err_text().contains(QStringLiteral("TABLA_QUE_NO_EXISTE"), Qt::CaseInsensitive))
+        << tr.sql_err_text().toStdString();
+}
+
 TEST(RepartoEnOrden, ATakerThatStopsEarlyDoesNotWaitForTheRest)
 {
     ConexionDePrueba conexion(TestDatabase::Content::Schema);
