@@ -114,6 +114,16 @@ void DwBuffer::append_retrieved(QList<Value> values)
 
 void DwBuffer::append_retrieved(const std::vector<DwColumnData>& rows, int i)
 {
+    if (free_ids_.empty() && rows.size() >= columns_.size()) {
+        // A new id at the end: each item is appended as it is held.
+        const int id = int(status_.size());
+        for (size_t c = 0; c < columns_.size(); ++c)
+            columns_[c].append_from(rows[c], i);
+        status_.push_back(DwRowStatus::NotModified);
+        selected_.push_back(0);
+        ids(DwBufferKind::Primary).push_back(id);
+        return;
+    }
     const int id = new_id();
     for (size_t c = 0; c < columns_.size() && c < rows.size(); ++c)
         columns_[c].set_from(id, rows[c], i);

@@ -257,6 +257,29 @@ void DwColumnData::set_from(int id, const DwColumnData& rows, int i)
     set(id, rows.get(i));
 }
 
+void DwColumnData::append_from(const DwColumnData& rows, int i)
+{
+    if (rows.in_form(i)) {
+        if (form_ == Form::Empty)
+            adopt(rows.form_, rows.scale_);
+        if (form_ == rows.form_ && scale_ == rows.scale_ && (form_ != Form::Text || pool_ == rows.pool_)) {
+            if ((size_ & 63) == 0) {
+                nulls_.push_back(0);
+                aside_bits_.push_back(0);
+            }
+            if (narrow_form(form_))
+                narrow_.push_back(rows.narrow_[size_t(i)]);
+            else
+                wide_.push_back(rows.wide_[size_t(i)]);
+            ++size_;
+            return;
+        }
+    }
+    append_null();
+    if (!rows.is_null(i))
+        set(size_ - 1, rows.get(i));
+}
+
 void DwColumnData::set(int id, const Value& v)
 {
     if (!v.is_null() && form_ == Form::Empty)

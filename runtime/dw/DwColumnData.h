@@ -42,6 +42,8 @@ public:
     // Item `i` of `rows` as item `id` here: copied as held when both hold it alike, as a
     // value otherwise.
     void set_from(int id, const DwColumnData& rows, int i);
+    // The same as one more row id: a retrieve's rows come in this way.
+    void append_from(const DwColumnData& rows, int i);
     // Texts go into `other`'s pool: rows gathered on another thread then carry their texts'
     // numbers in it, which the other column takes as they are.
     void share_texts_with(const DwColumnData& other) { pool_ = other.pool_; }

@@ -84,7 +84,8 @@ QStringList DwTextWrap::wrap(const QString& text) const
     return out;
 }
 
-void DwTextWrap::wrap_latin1(QStringView p, QStringList& out) const
+template <typename Line>
+void DwTextWrap::break_latin1(QStringView p, Line&& line) const
 {
     const double limit = width_ * (1 + 1e-9) + 1e-9;
     const double space_width = letter(u' ');
@@ -101,10 +102,10 @@ void DwTextWrap::wrap_latin1(QStringView p, QStringList& out) const
         if (w + a > limit && i > start) {
             qsizetype next = i;
             if (space > start) {
-                out << right_trimmed(p.sliced(start, space - start));
+                line(start, space);
                 next = space + 1;
             } else {
-                out << right_trimmed(p.sliced(start, i - start));
+                line(start, i);
             }
             while (next < i && is_space(p[next]))
                 ++next;
@@ -116,7 +117,12 @@ void DwTextWrap::wrap_latin1(QStringView p, QStringList& out) const
         }
         w += a;
     }
-    out << right_trimmed(p.sliced(start));
+    line(start, p.size());
+}
+
+void DwTextWrap::wrap_latin1(QStringView p, QStringList& out) const
+{
+    break_latin1(p, [&](qsizetype first, qsizetype end) { out << right_trimmed(p.sliced(first, end - first)); });
 }
 
 QStringList DwTextWrap::wrap_shaped(const QString& text) const
@@ -149,11 +155,16 @@ QStringList DwTextWrap::wrap_shaped(const QString& text) const
 
 qsizetype DwTextWrap::line_count(const QString& text) const
 {
-    if (text.isEmpty())
+    if (text.isEmpty() || !is_latin1(text))
         return wrap(text).size();
     Counted& c = counted_[(reinterpret_cast<std::uintptr_t>(text.constData()) >> 4) & (counted_.size() - 1)];
     if (c.text.constData() != text.constData() || c.text.size() != text.size()) {
-        c.lines = wrap(text).size();
+        // Counted as wrap() breaks it, without making the lines.
+        const QString plain = text.contains(u'\r') ? QString(text).remove(u'\r') : text;
+        qsizetype lines = 0;
+        for (QStringView paragraph : QStringView(plain).split(u'\n'))
+            break_latin1(paragraph, [&](qsizetype, qsizetype) { ++lines; });
+        c.lines = lines;
         c.text = text;
     }
     return c.lines;

@@ -37,6 +37,9 @@ public:
 
 private:
     double letter(char16_t c) const;
+    // Calls line(first, end) for each line of a paragraph of Latin-1 letters, as wrap() breaks it.
+    template <typename Line>
+    void break_latin1(QStringView paragraph, Line&& line) const;
     void wrap_latin1(QStringView paragraph, QStringList& out) const;
     QStringList wrap_shaped(const QString& text) const;
 

@@ -110,6 +110,22 @@ TEST(DwTextWrap, BreaksAtSpacesAndInsideAWordTooLongAndKeepsEveryLetter)
     EXPECT_EQ(narrow.wrap(QStringLiteral("Primera\nSegunda")), (QStringList{"Primera", "Segunda"})) << "a line feed";
 }
 
+// Counting a text's lines (for the pages' count) gives as many as wrapping it (for drawing).
+TEST(DwTextWrap, CountsTheLinesItWraps)
+{
+    QFont font = QApplication::font();
+    font.setPointSizeF(9);
+    const rt::DwTextWrap narrow(font, 120);
+    for (const QString& text :
+         {QString(), k_frase, k_palabra_larga, QStringLiteral("Primera\r\nSegunda\n\nCuarta"), QStringLiteral("  \t espacios   al final   "),
+          QStringLiteral("Depreciación acumulada de vehículos, año 2024, señor Muñoz"),
+          QStringLiteral("Texto con signos de otra escritura: 会计 凭证 摘要 说明 文字"), QStringLiteral("Corto")}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(narrow.line_count(text), narrow.wrap(text).size());
+        EXPECT_EQ(narrow.line_count(text), narrow.wrap(text).size()) << "counted again";
+    }
+}
+
 // Each row's height is its wrapped text's; the page's header does not grow; the other columns
 // keep their places; the screen's rows are the preview's.
 TEST_F(DwWrap, RowsGrowToTheirWrappedTextAndTheHeaderKeepsItsHeight)
