@@ -9,6 +9,10 @@
 #include <QDate>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -197,69 +201,101 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
 
     const QString saldo_anterior = QStringLiteral("Saldo anterior");
     // A document's texts are written once per column and then again by their numbers: its
-    // lines come under several accounts.
+    // lines come under several accounts, which may be written on several threads.
     constexpr std::uint32_t k_nuevo = rt::DwRowWriter::k_none;
     std::vector<std::uint32_t> numero_escrito, id_escrito, descripcion_escrita;
+    const auto numerar = [&] {
+        numero_escrito.assign(documentos.size(), k_nuevo);
+        id_escrito.assign(documentos.size(), k_nuevo);
+        descripcion_escrita.assign(documentos.size(), k_nuevo);
+    };
+    const auto de_documento = [](rt::DwRowWriter& w, std::uint32_t& numero, std::string_view t) {
+        std::atomic_ref<std::uint32_t> n(numero);
+        if (const std::uint32_t hecho = n.load(std::memory_order_relaxed); hecho != k_nuevo)
+            w.text_again(hecho);
+        else
+            n.store(w.text(t), std::memory_order_relaxed);
+    };
+    // An account's rows: its lines before the range only add to the previous balance, shown
+    // before the first line of the range; without a first period it comes after the lines.
+    struct Plan {
+        std::size_t primera = 0; // the first line shown
+        std::int64_t anterior = 0;
+        bool antes = false, despues = false;
+    };
+    const auto planear = [&](const Cuenta& cu, const std::vector<Linea>& lineas) {
+        Plan p;
+        const auto g = guardado.find(cu.id);
+        p.anterior = g == guardado.end() ? 0 : g->second;
+        const bool algo = !lineas.empty() || g != guardado.end();
+        if (desde) {
+            for (; p.primera < lineas.size() && documentos[lineas[p.primera].documento].orden < *desde; ++p.primera)
+                p.anterior += lineas[p.primera].debe - lineas[p.primera].haber;
+            p.antes = algo;
+        } else {
+            p.despues = algo;
+        }
+        return p;
+    };
+    // The account's texts, once per writer.
+    struct DeLaCuentaEscrita {
+        std::uint32_t cuenta = k_nuevo, nombre = k_nuevo;
+    };
+    const auto anterior_fuera = [&](rt::DwRowWriter& w, const Cuenta& cu, DeLaCuentaEscrita& e, std::int64_t anterior) {
+        w.integer(0);
+        texto(w, e.cuenta, cu.cuenta);
+        texto(w, e.nombre, cu.nombre);
+        w.null();
+        w.null();
+        w.null();
+        w.integer(0);
+        w.text(saldo_anterior);
+        w.units(0, k_escala);
+        w.units(0, k_escala);
+        w.units(anterior, k_escala);
+        w.null();
+        return w.row();
+    };
+    // Lines [desde_linea, hasta_linea) of an account's; false once the rows are no longer wanted.
+    const auto lineas_fuera = [&](rt::DwRowWriter& w, const Cuenta& cu, DeLaCuentaEscrita& e,
+                                  const std::vector<Linea>& de_la_cuenta, std::size_t desde_linea,
+                                  std::size_t hasta_linea, const Textos& de_las_lineas) {
+        for (std::size_t i = desde_linea; i < hasta_linea; ++i) {
+            const Linea& l = de_la_cuenta[i];
+            const Documento& d = documentos[l.documento];
+            w.integer(1);
+            texto(w, e.cuenta, cu.cuenta);
+            texto(w, e.nombre, cu.nombre);
+            w.integer(d.orden);
+            w.date(d.dia);
+            de_documento(w, numero_escrito[l.documento], textos.ver(d.numero));
+            w.integer(l.linea);
+            if (l.descripcion_escrita != rt::DwRowWriter::k_none)
+                w.text_again(l.descripcion_escrita);
+            else if (!l.sin_descripcion)
+                w.text(de_las_lineas.ver(l.descripcion));
+            else if (!d.sin_descripcion)
+                de_documento(w, descripcion_escrita[l.documento], textos.ver(d.descripcion));
+            else
+                w.null();
+            w.units(l.debe, k_escala);
+            w.units(l.haber, k_escala);
+            w.units(l.debe - l.haber, k_escala);
+            de_documento(w, id_escrito[l.documento], textos.ver(d.id));
+            if (!w.row())
+                return false;
+        }
+        return true;
+    };
     // An account's rows from its lines in order; false once the rows are no longer wanted.
     const auto escribir = [&](const Cuenta& cu, const std::vector<Linea>& de_la_cuenta, const Textos& de_las_lineas) {
-        if (numero_escrito.size() != documentos.size()) {
-            numero_escrito.assign(documentos.size(), k_nuevo);
-            id_escrito.assign(documentos.size(), k_nuevo);
-            descripcion_escrita.assign(documentos.size(), k_nuevo);
-        }
-        std::uint32_t cuenta_escrita = k_nuevo;
-        std::uint32_t nombre_escrito = k_nuevo;
-        const auto g = guardado.find(cu.id);
-        std::int64_t anterior = g == guardado.end() ? 0 : g->second;
-        const bool con_guardado = g != guardado.end();
-        bool mostrado = false;
-        const auto anterior_fuera = [&] {
-            mostrado = true;
-            out.integer(0);
-            texto(out, cuenta_escrita, cu.cuenta);
-            texto(out, nombre_escrito, cu.nombre);
-            out.null();
-            out.null();
-            out.null();
-            out.integer(0);
-            out.text(saldo_anterior);
-            out.units(0, k_escala);
-            out.units(0, k_escala);
-            out.units(anterior, k_escala);
-            out.null();
-            return out.row();
-        };
-        for (const Linea& l : de_la_cuenta) {
-            const Documento& d = documentos[l.documento];
-            if (desde && d.orden >= *desde && !mostrado && !anterior_fuera())
-                return false;
-            if (desde && d.orden < *desde) {
-                anterior += l.debe - l.haber;
-                continue;
-            }
-            out.integer(1);
-            texto(out, cuenta_escrita, cu.cuenta);
-            texto(out, nombre_escrito, cu.nombre);
-            out.integer(d.orden);
-            out.date(d.dia);
-            texto(out, numero_escrito[l.documento], textos.ver(d.numero));
-            out.integer(l.linea);
-            if (l.descripcion_escrita != rt::DwRowWriter::k_none)
-                out.text_again(l.descripcion_escrita);
-            else if (!l.sin_descripcion)
-                out.text(de_las_lineas.ver(l.descripcion));
-            else if (!d.sin_descripcion)
-                texto(out, descripcion_escrita[l.documento], textos.ver(d.descripcion));
-            else
-                out.null();
-            out.units(l.debe, k_escala);
-            out.units(l.haber, k_escala);
-            out.units(l.debe - l.haber, k_escala);
-            texto(out, id_escrito[l.documento], textos.ver(d.id));
-            if (!out.row())
-                return false;
-        }
-        return mostrado || (de_la_cuenta.empty() && !con_guardado) || anterior_fuera();
+        if (numero_escrito.size() != documentos.size())
+            numerar();
+        const Plan p = planear(cu, de_la_cuenta);
+        DeLaCuentaEscrita e;
+        return (!p.antes || anterior_fuera(out, cu, e, p.anterior))
+               && lineas_fuera(out, cu, e, de_la_cuenta, p.primera, de_la_cuenta.size(), de_las_lineas)
+               && (!p.despues || anterior_fuera(out, cu, e, p.anterior));
     };
 
     if (hasta && !lista.empty() && lista.size() * 2 >= std::size_t(de_la_empresa)) {
@@ -335,11 +371,129 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
         juntar(partes);
         partes = {};
         clasificar();
-        for (std::size_t i = 0; i < lista.size(); ++i) {
-            ordenar(por_cuenta[i], de_las_lineas);
-            if (!escribir(lista[i], por_cuenta[i], de_las_lineas))
-                return 100;
-            std::vector<Linea>().swap(por_cuenta[i]);
+        numerar();
+        const std::size_t hilos = std::size_t(ayudantes());
+        if (!out.can_write_apart() || hilos == 0) {
+            for (std::size_t i = 0; i < lista.size(); ++i) {
+                ordenar(por_cuenta[i], de_las_lineas);
+                if (!escribir(lista[i], por_cuenta[i], de_las_lineas))
+                    return 100;
+                std::vector<Linea>().swap(por_cuenta[i]);
+            }
+            return 100;
+        }
+
+        // The accounts are sorted and their rows written on helper threads, in pieces of a few
+        // thousand lines each, and handed on here in their order: the rows of a million lines
+        // are as much work as reading them.
+        {
+            std::atomic<std::size_t> siguiente = 0;
+            const auto ordenar_las = [&] {
+                for (std::size_t i; (i = siguiente++) < lista.size();)
+                    ordenar(por_cuenta[i], de_las_lineas);
+            };
+            std::vector<std::thread> ayudas;
+            for (std::size_t h = 0; h < hilos; ++h)
+                ayudas.emplace_back(ordenar_las);
+            ordenar_las();
+            for (std::thread& t : ayudas)
+                t.join();
+        }
+        struct Unidad {
+            std::uint32_t cuenta;
+            std::size_t desde, hasta; // its lines
+            bool antes, despues;      // with the previous balance before or after them
+            std::int64_t anterior;
+        };
+        constexpr std::size_t k_lineas_por_unidad = 8192;
+        std::vector<Unidad> unidades;
+        for (std::uint32_t i = 0; i < lista.size(); ++i) {
+            const Plan p = planear(lista[i], por_cuenta[i]);
+            const std::size_t n = por_cuenta[i].size();
+            std::size_t a = p.primera;
+            do {
+                const std::size_t b = std::min(n, a + k_lineas_por_unidad);
+                unidades.push_back({i, a, b, a == p.primera && p.antes, b == n && p.despues, p.anterior});
+                a = b;
+            } while (a < n);
+        }
+        struct Hecha {
+            std::vector<rt::DwRowWriter::Block> bloques;
+            bool lista = false;
+        };
+        std::vector<Hecha> hechas(unidades.size());
+        std::mutex mutex;
+        std::condition_variable cambio;
+        std::size_t tomadas = 0, entregadas = 0;
+        bool parar = false;
+        const std::size_t ventana = 2 * hilos; // units written ahead of the one handed on
+        const auto trabajar = [&] {
+            for (;;) {
+                std::size_t u = 0;
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    cambio.wait(lock, [&] { return parar || tomadas >= unidades.size() || tomadas < entregadas + ventana; });
+                    if (parar || tomadas >= unidades.size())
+                        return;
+                    u = tomadas++;
+                }
+                const Unidad& un = unidades[u];
+                const Cuenta& cu = lista[un.cuenta];
+                std::vector<rt::DwRowWriter::Block> bloques;
+                rt::DwRowWriter w = out.apart([&](rt::DwRowWriter::Block&& b) {
+                    bloques.push_back(std::move(b));
+                    return true;
+                });
+                DeLaCuentaEscrita e;
+                if ((!un.antes || anterior_fuera(w, cu, e, un.anterior))
+                    && lineas_fuera(w, cu, e, por_cuenta[un.cuenta], un.desde, un.hasta, de_las_lineas)
+                    && (!un.despues || anterior_fuera(w, cu, e, un.anterior)))
+                    w.flush();
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    hechas[u].bloques = std::move(bloques);
+                    hechas[u].lista = true;
+                }
+                cambio.notify_all();
+            }
+        };
+        std::vector<std::thread> obreros;
+        struct AlSalir {
+            std::vector<std::thread>& obreros;
+            std::mutex& mutex;
+            std::condition_variable& cambio;
+            bool& parar;
+            ~AlSalir()
+            {
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    parar = true;
+                }
+                cambio.notify_all();
+                for (std::thread& t : obreros)
+                    t.join();
+            }
+        } al_salir{obreros, mutex, cambio, parar};
+        for (std::size_t h = 0; h < hilos; ++h)
+            obreros.emplace_back(trabajar);
+        for (std::size_t u = 0; u < unidades.size(); ++u) {
+            std::vector<rt::DwRowWriter::Block> bloques;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                cambio.wait(lock, [&] { return hechas[u].lista; });
+                bloques = std::move(hechas[u].bloques);
+            }
+            for (rt::DwRowWriter::Block& b : bloques)
+                if (!out.hand(std::move(b)))
+                    return 100;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                ++entregadas;
+            }
+            cambio.notify_all();
+            // An account's lines go once its last unit is handed on: no helper reads them now.
+            if (u + 1 == unidades.size() || unidades[u + 1].cuenta != unidades[u].cuenta)
+                std::vector<Linea>().swap(por_cuenta[unidades[u].cuenta]);
         }
         return 100;
     }

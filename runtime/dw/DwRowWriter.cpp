@@ -20,6 +20,18 @@ DwRowWriter::DwRowWriter(DwBuffer& data, Handover handover, Wanted wanted, int m
         pools_[size_t(c)].share_texts_with(data.column_data(c));
 }
 
+DwRowWriter::DwRowWriter(const DwDefinition& definition, const std::vector<DwColumnData>& pools, Handover handover,
+                         int most)
+    : def_(definition), pools_(pools.size()), handover_(std::move(handover)), most_(most)
+{
+    for (size_t c = 0; c < pools.size(); ++c)
+        pools_[c].share_texts_with(pools[c]);
+}
+
+DwRowWriter DwRowWriter::apart(Handover handover) const { return DwRowWriter(def_, pools_, std::move(handover), most_); }
+
+bool DwRowWriter::hand(Block&& block) { return flush() && handover_(std::move(block)); }
+
 DwRowWriter::DwRowWriter(const DwDefinition& definition, Put put)
     : def_(definition), pools_(size_t(definition.column_count())), put_(std::move(put)), most_(1)
 {

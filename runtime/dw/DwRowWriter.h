@@ -66,10 +66,19 @@ public:
     bool row();
     // Hands on the rows gathered; false when the taker stopped.
     bool flush();
+
+    // Rows written on several threads at once: a writer apart gathers its blocks for the same
+    // buffer, its texts in the same pools, and hands them to `handover`; this writer then
+    // hands them on in their order with hand(). Only a writer of blocks has writers apart.
+    bool can_write_apart() const { return !put_ && bool(handover_); }
+    DwRowWriter apart(Handover handover) const;
+    // Hands on the rows gathered here, then `block`; false when the taker stopped.
+    bool hand(Block&& block);
     // Whether a row came with more or fewer items than the definition has columns.
     bool misshapen() const { return misshapen_; }
 
 private:
+    DwRowWriter(const DwDefinition& definition, const std::vector<DwColumnData>& pools, Handover handover, int most);
     DwColumnData& next();
     // Whether the next item goes into a column of this kind.
     bool next_is(DwColumn::Kind kind) const;

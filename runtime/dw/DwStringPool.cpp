@@ -21,6 +21,8 @@ DwStringPool::~DwStringPool() { clear(); }
 
 std::uint32_t DwStringPool::intern(const QString& text)
 {
+    // What can be done before the lock is: several threads add texts at once.
+    const std::uint32_t h = hash_of(text);
     std::lock_guard<std::mutex> lock(adding_);
     // A text that shares the pool's copy is that text: the pool's copy keeps the data alive, so
     // no other text can lie there meanwhile.
@@ -30,7 +32,7 @@ std::uint32_t DwStringPool::intern(const QString& text)
         if (s.constData() == text.constData() && s.size() == text.size() && s.isNull() == text.isNull())
             return slot - 1;
     }
-    const std::uint32_t index = find_or_add(text);
+    const std::uint32_t index = find_or_add(text, h);
     if (at(index).constData() == text.constData())
         slot = index + 1;
     return index;
@@ -44,14 +46,13 @@ QString* DwStringPool::slot_for(std::uint32_t index)
     return segments_[s] + (index - first_of(s));
 }
 
-std::uint32_t DwStringPool::find_or_add(const QString& text)
+std::uint32_t DwStringPool::find_or_add(const QString& text, std::uint32_t h)
 {
     // Kept at most half full, so a probe ends soon. A slot holds the text's hash beside its
     // number, so a probe reads a text only when the hashes agree.
     const std::uint32_t count = size_.load(std::memory_order_relaxed);
     if ((std::size_t(count) + 1) * 2 > slots_.size())
         grow();
-    const std::uint32_t h = hash_of(text);
     const size_t mask = slots_.size() - 1;
     for (size_t i = h & mask;; i = (i + 1) & mask) {
         const std::uint64_t slot = slots_[i];

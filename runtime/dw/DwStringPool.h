@@ -48,7 +48,7 @@ private:
     }
     QString* slot_for(std::uint32_t index);
     void grow();
-    std::uint32_t find_or_add(const QString& text);
+    std::uint32_t find_or_add(const QString& text, std::uint32_t hash);
 
     std::array<QString*, k_segments> segments_{}; // raw room; only the numbers below size_ hold a text
     std::atomic<std::uint32_t> size_ = 0;

@@ -159,6 +159,8 @@ DwLayout::Fixed DwLayout::fixed_look(const DwObject& o) const
         f.format = prop(o, "format", none, 0);
         f.checkbox = def_.columns[f.column].edit.value(QStringLiteral("edit.style")).compare(QLatin1String("checkbox"),
                                                                                           Qt::CaseInsensitive) == 0;
+        f.shows_text = def_.columns[f.column].edit.isEmpty() && def_.columns[f.column].values.isEmpty()
+                       && (f.format.isEmpty() || f.format.compare(QLatin1String("[general]"), Qt::CaseInsensitive) == 0);
         // Editable or not holds for every row but the header's row 0.
         if (!f.hidden)
             drawn.first().editable = is_editable(o, none, 1);
@@ -370,7 +372,11 @@ double DwLayout::band_height(int band, int row, const ExprContext& ctx, const Op
             if (f.hidden || f.look.kind != DwPrimitive::Kind::Text)
                 continue;
             const DwTextWrap& w = wrapper(f.look.font, f.look.rect.width() - kTextPadding);
-            const auto lines = w.line_count(f.column >= 0 || f.expression ? fixed_text(f, row, ctx, options) : f.look.text);
+            // A text the column shows as it is held is measured where it is held.
+            const ExprContext::Stored held = f.shows_text ? ctx.stored(row, f.column) : ExprContext::Stored();
+            const auto lines = held.kind == ExprContext::Stored::Kind::Text ? w.line_count(*held.text)
+                               : f.column >= 0 || f.expression       ? w.line_count(fixed_text(f, row, ctx, options))
+                                                                     : w.line_count(f.look.text);
             grow = std::max(grow, double(lines - 1) * w.line_height());
             continue;
         }

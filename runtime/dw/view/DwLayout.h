@@ -160,6 +160,7 @@ private:
         DwPrimitive look;
         int column = -1;     // columns: the column's index
         bool checkbox = false;
+        bool shows_text = false; // a column that shows its text as held: no format, code table or edit style
         QString format;      // columns and computed fields
         std::shared_ptr<const Expression> expression; // computed fields
     };
