@@ -331,8 +331,70 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
             }
             return rc == 100;
         };
-        std::vector<DelPeriodo> partes;
+        // When the periods read hold every document of the company, its lines are read in
+        // ranges of their keys instead, which the database walks in storage order: far less
+        // work than looking up each document's lines.
+        std::int32_t fuera = 0;
         {
+            rt::Statement st(tr, QStringLiteral(
+                "SELECT COUNT(*) FROM v_periodos_ordenados o WHERE o.idf_empresa = ? AND (o.orden <= ? OR o.orden > ?) "
+                "AND EXISTS (SELECT 1 FROM documentos_contables d WHERE d.idf_periodo_mensual = o.id_periodo_mensual)"));
+            if (st.execute({empresa, orden_base, *hasta}, {rt::Into(fuera)}) < 0)
+                return -1;
+        }
+        std::vector<DelPeriodo> partes;
+        if (fuera == 0) {
+            {
+                n_reparto_en_orden<DelPeriodo> reparto(
+                    tr, periodos.size(),
+                    [&](rt::Transaction& t, std::size_t n, DelPeriodo& p) {
+                        return leer_documentos(t, n, p.documentos, p.textos);
+                    },
+                    ayudantes(), adelanto());
+                int rc = 0;
+                for (DelPeriodo p; (rc = reparto.siguiente(p)) == 0;)
+                    partes.push_back(std::move(p));
+                if (rc != 100)
+                    return -1;
+            }
+            juntar(partes);
+            Indice documento_de;
+            const auto clave = [&](std::uint32_t i) { return documentos[i].id; };
+            documento_de.armar(textos, std::uint32_t(documentos.size()), clave);
+            // Keys come from one sequence: their first two digits split the lines about evenly.
+            std::vector<QString> cortes;
+            for (int i = 10; i <= 99; ++i)
+                cortes.push_back(QString::number(i));
+            const QString k_tramo = QStringLiteral(
+                "SELECT idf_documento_contable, linea, debe, haber, descripcion, id_detalle_de_documento, "
+                "idf_cuenta_contable FROM detalles_de_documentos WHERE idf_empresa = ? AND id_detalle_de_documento >= ?");
+            const QString k_tramo_hasta = k_tramo + QStringLiteral(" AND id_detalle_de_documento < ?");
+            if (!en_centesimos(tr, k_tramo, {2, 3}))
+                return -1;
+            const auto leer_tramo = [&](rt::Transaction& t, std::size_t n, DelPeriodo& p) {
+                const bool ultimo = n == cortes.size();
+                rt::Statement lineas(t, ultimo ? k_tramo : k_tramo_hasta);
+                int rc = n == 0  ? lineas.open({empresa, QString(QLatin1String("")), cortes[n]})
+                         : ultimo ? lineas.open({empresa, cortes[n - 1]})
+                                  : lineas.open({empresa, cortes[n - 1], cortes[n]});
+                while (rc == 0 && (rc = lineas.fetch_raw()) == 0) {
+                    const std::uint32_t d = documento_de.buscar(textos, lineas.raw_text(0), clave);
+                    const auto c = cuenta_de.find(std::string(lineas.raw_text(6)));
+                    if (d == Indice::k_ninguno || c == cuenta_de.end())
+                        continue; // voided, or of an account outside the range
+                    p.lineas.push_back(leer_linea(lineas, d, p.de_las_lineas));
+                    p.lineas.back().cuenta = c->second;
+                }
+                return rc == 100;
+            };
+            partes = {};
+            n_reparto_en_orden<DelPeriodo> reparto(tr, cortes.size() + 1, leer_tramo, ayudantes(), adelanto());
+            int rc = 0;
+            for (DelPeriodo p; (rc = reparto.siguiente(p)) == 0;)
+                partes.push_back(std::move(p));
+            if (rc != 100)
+                return -1;
+        } else {
             n_reparto_en_orden<DelPeriodo> reparto(tr, periodos.size(), leer_periodo, ayudantes(), adelanto());
             int rc = 0;
             for (DelPeriodo p; (rc = reparto.siguiente(p)) == 0;)

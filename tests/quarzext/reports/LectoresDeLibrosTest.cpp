@@ -128,6 +128,8 @@ TEST_F(LectoresDeLibrosTest, GivesTheRowsOfItsSqlForEveryKindOfRange)
         {"solo unas cuentas", 202502, 202504, "1", "2"},
         {"la caja y los bancos: cada cuenta por su índice", 202501, 202512, "1.1.01", "1.1.01.99"},
         {"casi todas las cuentas: las líneas de las demás quedan fuera", 202501, 202512, "1.1.02", "9"},
+        {"todo el libro: ningún documento fuera de los periodos leídos", 202401, 202513, "", ""},
+        {"todo el libro, casi todas las cuentas", 202401, 202513, "1.1.02", "9"},
         {"sin cierre guardado", 202502, 202505, "", "", true},
         {"un periodo inicial que no existe", 0, 202503, "", ""},
     };
