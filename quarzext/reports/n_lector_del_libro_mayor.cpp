@@ -175,6 +175,20 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
         }
     };
 
+    // The pieces `trabajo` makes, `piezas` of them, worked on the helpers' attachments and
+    // here, in their order; false on a database error.
+    const auto recoger = [&](std::size_t piezas, const n_reparto_en_orden<DelPeriodo>::Trabajo& trabajo,
+                             std::vector<DelPeriodo>& partes) {
+        n_reparto_en_orden<DelPeriodo> reparto(tr, piezas, trabajo, ayudantes(), adelanto());
+        int rc = 0;
+        for (DelPeriodo p; (rc = reparto.siguiente(p)) == 0;)
+            partes.push_back(std::move(p));
+        return rc == 100;
+    };
+    const auto solo_documentos = [&](rt::Transaction& t, std::size_t n, DelPeriodo& p) {
+        return leer_documentos(t, n, p.documentos, p.textos);
+    };
+
     // Documents that print in one place share a rank: they come in print order.
     std::vector<std::uint32_t> rango_de;
     const auto clasificar = [&] {
@@ -344,19 +358,8 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
         }
         std::vector<DelPeriodo> partes;
         if (fuera == 0) {
-            {
-                n_reparto_en_orden<DelPeriodo> reparto(
-                    tr, periodos.size(),
-                    [&](rt::Transaction& t, std::size_t n, DelPeriodo& p) {
-                        return leer_documentos(t, n, p.documentos, p.textos);
-                    },
-                    ayudantes(), adelanto());
-                int rc = 0;
-                for (DelPeriodo p; (rc = reparto.siguiente(p)) == 0;)
-                    partes.push_back(std::move(p));
-                if (rc != 100)
-                    return -1;
-            }
+            if (!recoger(periodos.size(), solo_documentos, partes))
+                return -1;
             juntar(partes);
             Indice documento_de;
             const auto clave = [&](std::uint32_t i) { return documentos[i].id; };
@@ -388,19 +391,10 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
                 return rc == 100;
             };
             partes = {};
-            n_reparto_en_orden<DelPeriodo> reparto(tr, cortes.size() + 1, leer_tramo, ayudantes(), adelanto());
-            int rc = 0;
-            for (DelPeriodo p; (rc = reparto.siguiente(p)) == 0;)
-                partes.push_back(std::move(p));
-            if (rc != 100)
+            if (!recoger(cortes.size() + 1, leer_tramo, partes))
                 return -1;
-        } else {
-            n_reparto_en_orden<DelPeriodo> reparto(tr, periodos.size(), leer_periodo, ayudantes(), adelanto());
-            int rc = 0;
-            for (DelPeriodo p; (rc = reparto.siguiente(p)) == 0;)
-                partes.push_back(std::move(p));
-            if (rc != 100)
-                return -1;
+        } else if (!recoger(periodos.size(), leer_periodo, partes)) {
+            return -1;
         }
         // Every account's lines, at their exact size, the periods' freed as they go.
         std::vector<std::vector<Linea>> por_cuenta(lista.size());
@@ -566,14 +560,7 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
     const auto clave = [&](std::uint32_t i) { return documentos[i].id; };
     {
         std::vector<DelPeriodo> partes;
-        n_reparto_en_orden<DelPeriodo> reparto(
-            tr, periodos.size(),
-            [&](rt::Transaction& t, std::size_t n, DelPeriodo& p) { return leer_documentos(t, n, p.documentos, p.textos); },
-            ayudantes(), adelanto());
-        int rc = 0;
-        for (DelPeriodo p; (rc = reparto.siguiente(p)) == 0;)
-            partes.push_back(std::move(p));
-        if (rc != 100)
+        if (!recoger(periodos.size(), solo_documentos, partes))
             return -1;
         juntar(partes);
     }
