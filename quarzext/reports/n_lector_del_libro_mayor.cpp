@@ -9,10 +9,6 @@
 #include <QDate>
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -99,6 +95,9 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
         if (rc != 100)
             return -1;
     }
+    std::unordered_map<std::string, std::uint32_t> cuenta_de; // place in the list by key
+    for (std::uint32_t i = 0; i < lista.size(); ++i)
+        cuenta_de.emplace(lista[i].id, i);
     std::int32_t de_la_empresa = 0;
     if (hasta) {
         rt::Statement st(tr, QStringLiteral("SELECT COUNT(*) FROM cuentas_contables WHERE idf_empresa = ?"));
@@ -189,9 +188,16 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
         return leer_documentos(t, n, p.documentos, p.textos);
     };
 
-    // Documents that print in one place share a rank: they come in print order.
+    // Once the documents are all read. Documents that print in one place share a rank: they
+    // come in print order. A document's texts are written once per column and then again by
+    // their numbers: its lines come under several accounts, written on several threads.
     std::vector<std::uint32_t> rango_de;
+    constexpr std::uint32_t k_nuevo = rt::DwRowWriter::k_none;
+    std::vector<std::uint32_t> numero_escrito, id_escrito, descripcion_escrita;
     const auto clasificar = [&] {
+        numero_escrito.assign(documentos.size(), k_nuevo);
+        id_escrito.assign(documentos.size(), k_nuevo);
+        descripcion_escrita.assign(documentos.size(), k_nuevo);
         rango_de.assign(documentos.size(), 0);
         for (std::size_t i = 1; i < documentos.size(); ++i) {
             const Documento& a = documentos[i - 1];
@@ -214,15 +220,6 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
     };
 
     const QString saldo_anterior = QStringLiteral("Saldo anterior");
-    // A document's texts are written once per column and then again by their numbers: its
-    // lines come under several accounts, which may be written on several threads.
-    constexpr std::uint32_t k_nuevo = rt::DwRowWriter::k_none;
-    std::vector<std::uint32_t> numero_escrito, id_escrito, descripcion_escrita;
-    const auto numerar = [&] {
-        numero_escrito.assign(documentos.size(), k_nuevo);
-        id_escrito.assign(documentos.size(), k_nuevo);
-        descripcion_escrita.assign(documentos.size(), k_nuevo);
-    };
     const auto de_documento = [](rt::DwRowWriter& w, std::uint32_t& numero, std::string_view t) {
         std::atomic_ref<std::uint32_t> n(numero);
         if (const std::uint32_t hecho = n.load(std::memory_order_relaxed); hecho != k_nuevo)
@@ -301,15 +298,46 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
         }
         return true;
     };
+    // Some of an account's rows: lines [desde_linea, hasta_linea) of its sorted ones, with
+    // the previous balance before or after them as `p` says; false once no longer wanted.
+    const auto filas = [&](rt::DwRowWriter& w, const Cuenta& cu, const std::vector<Linea>& de_la_cuenta,
+                           std::size_t desde_linea, std::size_t hasta_linea, bool antes, bool despues,
+                           std::int64_t anterior, const Textos& de_las_lineas) {
+        DeLaCuentaEscrita e;
+        return (!antes || anterior_fuera(w, cu, e, anterior))
+               && lineas_fuera(w, cu, e, de_la_cuenta, desde_linea, hasta_linea, de_las_lineas)
+               && (!despues || anterior_fuera(w, cu, e, anterior));
+    };
     // An account's rows from its lines in order; false once the rows are no longer wanted.
     const auto escribir = [&](const Cuenta& cu, const std::vector<Linea>& de_la_cuenta, const Textos& de_las_lineas) {
-        if (numero_escrito.size() != documentos.size())
-            numerar();
         const Plan p = planear(cu, de_la_cuenta);
-        DeLaCuentaEscrita e;
-        return (!p.antes || anterior_fuera(out, cu, e, p.anterior))
-               && lineas_fuera(out, cu, e, de_la_cuenta, p.primera, de_la_cuenta.size(), de_las_lineas)
-               && (!p.despues || anterior_fuera(out, cu, e, p.anterior));
+        return filas(out, cu, de_la_cuenta, p.primera, de_la_cuenta.size(), p.antes, p.despues, p.anterior,
+                     de_las_lineas);
+    };
+    // The range's documents, the periods' pieces put together, and an index of them by key.
+    Indice documento_de;
+    const auto clave = [&](std::uint32_t i) { return documentos[i].id; };
+    const auto leer_todos_los_documentos = [&] {
+        std::vector<DelPeriodo> partes;
+        if (!recoger(periodos.size(), solo_documentos, partes))
+            return false;
+        juntar(partes);
+        documento_de.armar(textos, std::uint32_t(documentos.size()), clave);
+        return true;
+    };
+    // The lines `lineas` gives (document's key, line, debe, haber, description, key, account)
+    // into `p`, each with its document among those `indice` names by `nombre` in `de`.
+    const auto tomar_lineas = [&](rt::Statement& lineas, int rc, const Indice& indice, const Textos& de,
+                                  const auto& nombre, DelPeriodo& p) {
+        while (rc == 0 && (rc = lineas.fetch_raw()) == 0) {
+            const std::uint32_t d = indice.buscar(de, lineas.raw_text(0), nombre);
+            const auto c = cuenta_de.find(std::string(lineas.raw_text(6)));
+            if (d == Indice::k_ninguno || c == cuenta_de.end())
+                continue; // voided, of an unknown type, or of an account outside the range
+            p.lineas.push_back(leer_linea(lineas, d, p.de_las_lineas));
+            p.lineas.back().cuenta = c->second;
+        }
+        return rc == 100;
     };
 
     if (hasta && !lista.empty() && lista.size() * 2 >= std::size_t(de_la_empresa)) {
@@ -317,9 +345,6 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
         // each period is a piece, its documents and then their lines by the documents' index,
         // and each line goes to its account. Reading account by account would walk the pages
         // of the large accounts' lines once per account, and every year of them.
-        std::unordered_map<std::string, std::uint32_t> cuenta_de;
-        for (std::uint32_t i = 0; i < lista.size(); ++i)
-            cuenta_de.emplace(lista[i].id, i);
         const QString k_lineas = QStringLiteral(
             "SELECT dd.idf_documento_contable, dd.linea, dd.debe, dd.haber, dd.descripcion, dd.id_detalle_de_documento, "
             "dd.idf_cuenta_contable FROM documentos_contables d JOIN detalles_de_documentos dd "
@@ -330,20 +355,12 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
         const auto leer_periodo = [&](rt::Transaction& t, std::size_t n, DelPeriodo& p) {
             if (!leer_documentos(t, n, p.documentos, p.textos))
                 return false;
-            Indice documento_de;
-            const auto clave = [&](std::uint32_t i) { return p.documentos[i].id; };
-            documento_de.armar(p.textos, std::uint32_t(p.documentos.size()), clave);
+            Indice del_periodo;
+            const auto suya = [&](std::uint32_t i) { return p.documentos[i].id; };
+            del_periodo.armar(p.textos, std::uint32_t(p.documentos.size()), suya);
             rt::Statement lineas(t, k_lineas);
-            int rc = lineas.open({QString::fromStdString(periodos[n].second), empresa});
-            while (rc == 0 && (rc = lineas.fetch_raw()) == 0) {
-                const std::uint32_t d = documento_de.buscar(p.textos, lineas.raw_text(0), clave);
-                const auto c = cuenta_de.find(std::string(lineas.raw_text(6)));
-                if (d == Indice::k_ninguno || c == cuenta_de.end())
-                    continue; // a document of an unknown type, an account outside the range
-                p.lineas.push_back(leer_linea(lineas, d, p.de_las_lineas));
-                p.lineas.back().cuenta = c->second;
-            }
-            return rc == 100;
+            const int rc = lineas.open({QString::fromStdString(periodos[n].second), empresa});
+            return tomar_lineas(lineas, rc, del_periodo, p.textos, suya, p);
         };
         // When the periods read hold every document of the company, its lines are read in
         // ranges of their keys instead, which the database walks in storage order: far less
@@ -358,12 +375,8 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
         }
         std::vector<DelPeriodo> partes;
         if (fuera == 0) {
-            if (!recoger(periodos.size(), solo_documentos, partes))
+            if (!leer_todos_los_documentos())
                 return -1;
-            juntar(partes);
-            Indice documento_de;
-            const auto clave = [&](std::uint32_t i) { return documentos[i].id; };
-            documento_de.armar(textos, std::uint32_t(documentos.size()), clave);
             // Keys come from one sequence: their first two digits split the lines about evenly.
             std::vector<QString> cortes;
             for (int i = 10; i <= 99; ++i)
@@ -377,20 +390,11 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
             const auto leer_tramo = [&](rt::Transaction& t, std::size_t n, DelPeriodo& p) {
                 const bool ultimo = n == cortes.size();
                 rt::Statement lineas(t, ultimo ? k_tramo : k_tramo_hasta);
-                int rc = n == 0  ? lineas.open({empresa, QString(QLatin1String("")), cortes[n]})
-                         : ultimo ? lineas.open({empresa, cortes[n - 1]})
-                                  : lineas.open({empresa, cortes[n - 1], cortes[n]});
-                while (rc == 0 && (rc = lineas.fetch_raw()) == 0) {
-                    const std::uint32_t d = documento_de.buscar(textos, lineas.raw_text(0), clave);
-                    const auto c = cuenta_de.find(std::string(lineas.raw_text(6)));
-                    if (d == Indice::k_ninguno || c == cuenta_de.end())
-                        continue; // voided, or of an account outside the range
-                    p.lineas.push_back(leer_linea(lineas, d, p.de_las_lineas));
-                    p.lineas.back().cuenta = c->second;
-                }
-                return rc == 100;
+                const int rc = n == 0  ? lineas.open({empresa, QString(QLatin1String("")), cortes[n]})
+                               : ultimo ? lineas.open({empresa, cortes[n - 1]})
+                                        : lineas.open({empresa, cortes[n - 1], cortes[n]});
+                return tomar_lineas(lineas, rc, documento_de, textos, clave, p);
             };
-            partes = {};
             if (!recoger(cortes.size() + 1, leer_tramo, partes))
                 return -1;
         } else if (!recoger(periodos.size(), leer_periodo, partes)) {
@@ -427,8 +431,7 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
         juntar(partes);
         partes = {};
         clasificar();
-        numerar();
-        const std::size_t hilos = std::size_t(ayudantes());
+        const int hilos = ayudantes();
         if (!out.can_write_apart() || hilos == 0) {
             for (std::size_t i = 0; i < lista.size(); ++i) {
                 ordenar(por_cuenta[i], de_las_lineas);
@@ -439,21 +442,20 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
             return 100;
         }
 
-        // The accounts are sorted and their rows written on helper threads, in pieces of a few
+        // The accounts are sorted and their rows written on helper threads, in units of a few
         // thousand lines each, and handed on here in their order: the rows of a million lines
         // are as much work as reading them.
+        using Base = n_reparto_base;
         {
-            std::atomic<std::size_t> siguiente = 0;
-            const auto ordenar_las = [&] {
-                for (std::size_t i; (i = siguiente++) < lista.size();)
+            n_reparto_en_orden<char> orden(
+                tr, lista.size(),
+                [&](rt::Transaction&, std::size_t i, char&) {
                     ordenar(por_cuenta[i], de_las_lineas);
-            };
-            std::vector<std::thread> ayudas;
-            for (std::size_t h = 0; h < hilos; ++h)
-                ayudas.emplace_back(ordenar_las);
-            ordenar_las();
-            for (std::thread& t : ayudas)
-                t.join();
+                    return true;
+                },
+                hilos, lista.size(), Base::Ninguna);
+            for (char hecho; orden.siguiente(hecho) == 0;) {
+            }
         }
         struct Unidad {
             std::uint32_t cuenta;
@@ -473,80 +475,28 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
                 a = b;
             } while (a < n);
         }
-        struct Hecha {
-            std::vector<rt::DwRowWriter::Block> bloques;
-            bool lista = false;
-        };
-        std::vector<Hecha> hechas(unidades.size());
-        std::mutex mutex;
-        std::condition_variable cambio;
-        std::size_t tomadas = 0, entregadas = 0;
-        bool parar = false;
-        const std::size_t ventana = 2 * hilos; // units written ahead of the one handed on
-        const auto trabajar = [&] {
-            for (;;) {
-                std::size_t u = 0;
-                {
-                    std::unique_lock<std::mutex> lock(mutex);
-                    cambio.wait(lock, [&] { return parar || tomadas >= unidades.size() || tomadas < entregadas + ventana; });
-                    if (parar || tomadas >= unidades.size())
-                        return;
-                    u = tomadas++;
-                }
+        using Bloques = std::vector<rt::DwRowWriter::Block>;
+        n_reparto_en_orden<Bloques> escritura(
+            tr, unidades.size(),
+            [&](rt::Transaction&, std::size_t u, Bloques& bloques) {
                 const Unidad& un = unidades[u];
-                const Cuenta& cu = lista[un.cuenta];
-                std::vector<rt::DwRowWriter::Block> bloques;
                 rt::DwRowWriter w = out.apart([&](rt::DwRowWriter::Block&& b) {
                     bloques.push_back(std::move(b));
                     return true;
                 });
-                DeLaCuentaEscrita e;
-                if ((!un.antes || anterior_fuera(w, cu, e, un.anterior))
-                    && lineas_fuera(w, cu, e, por_cuenta[un.cuenta], un.desde, un.hasta, de_las_lineas)
-                    && (!un.despues || anterior_fuera(w, cu, e, un.anterior)))
+                if (filas(w, lista[un.cuenta], por_cuenta[un.cuenta], un.desde, un.hasta, un.antes, un.despues,
+                          un.anterior, de_las_lineas))
                     w.flush();
-                {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    hechas[u].bloques = std::move(bloques);
-                    hechas[u].lista = true;
-                }
-                cambio.notify_all();
-            }
-        };
-        std::vector<std::thread> obreros;
-        struct AlSalir {
-            std::vector<std::thread>& obreros;
-            std::mutex& mutex;
-            std::condition_variable& cambio;
-            bool& parar;
-            ~AlSalir()
-            {
-                {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    parar = true;
-                }
-                cambio.notify_all();
-                for (std::thread& t : obreros)
-                    t.join();
-            }
-        } al_salir{obreros, mutex, cambio, parar};
-        for (std::size_t h = 0; h < hilos; ++h)
-            obreros.emplace_back(trabajar);
+                return true;
+            },
+            hilos, 2 * std::size_t(hilos), Base::Ninguna);
         for (std::size_t u = 0; u < unidades.size(); ++u) {
-            std::vector<rt::DwRowWriter::Block> bloques;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                cambio.wait(lock, [&] { return hechas[u].lista; });
-                bloques = std::move(hechas[u].bloques);
-            }
+            Bloques bloques;
+            if (escritura.siguiente(bloques) != 0)
+                return -1;
             for (rt::DwRowWriter::Block& b : bloques)
                 if (!out.hand(std::move(b)))
                     return 100;
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                ++entregadas;
-            }
-            cambio.notify_all();
             // An account's lines go once its last unit is handed on: no helper reads them now.
             if (u + 1 == unidades.size() || unidades[u + 1].cuenta != unidades[u].cuenta)
                 std::vector<Linea>().swap(por_cuenta[unidades[u].cuenta]);
@@ -556,15 +506,8 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
 
     // Some accounts: the documents first, each period's a piece; then each account's lines
     // are a piece, read by its index on a helper's attachment or here, and sorted there.
-    Indice documento_de;
-    const auto clave = [&](std::uint32_t i) { return documentos[i].id; };
-    {
-        std::vector<DelPeriodo> partes;
-        if (!recoger(periodos.size(), solo_documentos, partes))
-            return -1;
-        juntar(partes);
-    }
-    documento_de.armar(textos, std::uint32_t(documentos.size()), clave);
+    if (!leer_todos_los_documentos())
+        return -1;
     clasificar();
     struct DeLaCuenta {
         std::vector<Linea> lineas;

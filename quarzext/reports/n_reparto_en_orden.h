@@ -19,17 +19,26 @@
 // The taker works a piece itself, on its own transaction, when no helper has taken it yet,
 // so a small report is read here before a helper has even connected, and a piece a helper
 // could not read (no attachment, a failed query) is read again here, where its failure is
-// the taker's. While a helper is on the next piece, the taker works a later one. Helpers run at most `adelanto` pieces ahead of the taker, which bounds what
-// waits in memory.
+// the taker's. While a helper is on the next piece, the taker works a later one. Helpers run
+// at most `adelanto` pieces ahead of the taker, which bounds what waits in memory.
+//
+// Work that needs no database (sorting, writing rows) is spared the attachments: its helpers
+// are given a transaction of their own that is not connected.
+// Whether a reparto's helpers work on attachments of their own or on none.
+enum class n_reparto_base { Propia, Ninguna };
+
 template <typename Pieza>
 class n_reparto_en_orden {
 public:
     // Works piece `numero` on `tr` into `pieza`; false on a database error (left on `tr`).
     using Trabajo = std::function<bool(rt::Transaction& tr, std::size_t numero, Pieza& pieza)>;
 
-    n_reparto_en_orden(rt::Transaction& tr, std::size_t piezas, Trabajo trabajo, int ayudantes, std::size_t adelanto)
+    using Base = n_reparto_base;
+
+    n_reparto_en_orden(rt::Transaction& tr, std::size_t piezas, Trabajo trabajo, int ayudantes, std::size_t adelanto,
+                       Base base = Base::Propia)
         : tr_(tr), trabajo_(std::move(trabajo)), listas_(piezas), estado_(piezas, Estado::Libre),
-          adelanto_(std::max<std::size_t>(adelanto, 1))
+          adelanto_(std::max<std::size_t>(adelanto, 1)), base_(base)
     {
         ayudantes = int(std::min<std::size_t>(std::size_t(std::max(ayudantes, 0)), piezas > 1 ? piezas - 1 : 0));
         for (int i = 0; i < ayudantes; ++i)
@@ -106,7 +115,7 @@ private:
     {
         rt::Transaction propia;
         propia.read_only = true;
-        if (propia.connect_like(tr_) != 0)
+        if (base_ == Base::Propia && propia.connect_like(tr_) != 0)
             return; // the taker reads it all
         for (;;) {
             std::size_t n = 0;
@@ -144,6 +153,7 @@ private:
     std::size_t siguiente_libre_ = 0; // the next piece no one has taken
     std::size_t tomada_ = 0;          // the next piece the taker takes
     std::size_t adelanto_;
+    Base base_;
     bool parar_ = false;
     std::vector<std::thread> hilos_; // last: they start once the rest is in place
 };
