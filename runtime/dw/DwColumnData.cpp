@@ -242,38 +242,38 @@ void DwColumnData::set_date(int id, std::int32_t julian_day)
     set_held(id, Form::Date, 0, [&] { return julian_day; }, [&] { return Value(QDate::fromJulianDay(julian_day)); });
 }
 
-void DwColumnData::set_from(int id, const DwColumnData& rows, int i)
+bool DwColumnData::takes_as_held(const DwColumnData& rows, int i)
 {
     // An item held in a form is one whose value takes that form here too (see adopt), so
     // copying it as held stores what set() would.
-    if (rows.in_form(i)) {
-        if (form_ == Form::Empty)
-            adopt(rows.form_, rows.scale_);
-        if (form_ == rows.form_ && scale_ == rows.scale_ && (form_ != Form::Text || pool_ == rows.pool_)) {
-            put(id, rows.raw(i));
-            return;
-        }
-    }
-    set(id, rows.get(i));
+    if (!rows.in_form(i))
+        return false;
+    if (form_ == Form::Empty)
+        adopt(rows.form_, rows.scale_);
+    return form_ == rows.form_ && scale_ == rows.scale_ && (form_ != Form::Text || pool_ == rows.pool_);
+}
+
+void DwColumnData::set_from(int id, const DwColumnData& rows, int i)
+{
+    if (takes_as_held(rows, i))
+        put(id, rows.raw(i));
+    else
+        set(id, rows.get(i));
 }
 
 void DwColumnData::append_from(const DwColumnData& rows, int i)
 {
-    if (rows.in_form(i)) {
-        if (form_ == Form::Empty)
-            adopt(rows.form_, rows.scale_);
-        if (form_ == rows.form_ && scale_ == rows.scale_ && (form_ != Form::Text || pool_ == rows.pool_)) {
-            if ((size_ & 63) == 0) {
-                nulls_.push_back(0);
-                aside_bits_.push_back(0);
-            }
-            if (narrow_form(form_))
-                narrow_.push_back(rows.narrow_[size_t(i)]);
-            else
-                wide_.push_back(rows.wide_[size_t(i)]);
-            ++size_;
-            return;
+    if (takes_as_held(rows, i)) {
+        if ((size_ & 63) == 0) {
+            nulls_.push_back(0);
+            aside_bits_.push_back(0);
         }
+        if (narrow_form(form_))
+            narrow_.push_back(rows.narrow_[size_t(i)]);
+        else
+            wide_.push_back(rows.wide_[size_t(i)]);
+        ++size_;
+        return;
     }
     append_null();
     if (!rows.is_null(i))

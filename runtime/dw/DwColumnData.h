@@ -66,6 +66,10 @@ public:
     }
 
 private:
+    // Whether item `i` of `rows` can be copied here as it is held, this column taking its form
+    // when it has none yet.
+    bool takes_as_held(const DwColumnData& rows, int i);
+
     static bool bit(const std::vector<std::uint64_t>& bits, int id) { return (bits[size_t(id) >> 6] >> (id & 63)) & 1u; }
     static void set_bit(std::vector<std::uint64_t>& bits, int id, bool on)
     {

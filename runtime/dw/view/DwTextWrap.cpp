@@ -77,15 +77,22 @@ QStringList DwTextWrap::wrap(const QString& text) const
     if (!is_latin1(text))
         return wrap_shaped(text);
     QStringList out;
-    QString plain = text;
-    plain.remove(u'\r');
-    for (QStringView paragraph : QStringView(plain).split(u'\n'))
-        wrap_latin1(paragraph, out);
+    break_latin1(text, [&](QStringView paragraph, qsizetype first, qsizetype end) {
+        out << right_trimmed(paragraph.sliced(first, end - first));
+    });
     return out;
 }
 
 template <typename Line>
-void DwTextWrap::break_latin1(QStringView p, Line&& line) const
+void DwTextWrap::break_latin1(const QString& text, Line&& line) const
+{
+    const QString plain = text.contains(u'\r') ? QString(text).remove(u'\r') : text;
+    for (QStringView paragraph : QStringView(plain).split(u'\n'))
+        break_paragraph(paragraph, line);
+}
+
+template <typename Line>
+void DwTextWrap::break_paragraph(QStringView p, Line& line) const
 {
     const double limit = width_ * (1 + 1e-9) + 1e-9;
     const double space_width = letter(u' ');
@@ -102,10 +109,10 @@ void DwTextWrap::break_latin1(QStringView p, Line&& line) const
         if (w + a > limit && i > start) {
             qsizetype next = i;
             if (space > start) {
-                line(start, space);
+                line(p, start, space);
                 next = space + 1;
             } else {
-                line(start, i);
+                line(p, start, i);
             }
             while (next < i && is_space(p[next]))
                 ++next;
@@ -117,12 +124,7 @@ void DwTextWrap::break_latin1(QStringView p, Line&& line) const
         }
         w += a;
     }
-    line(start, p.size());
-}
-
-void DwTextWrap::wrap_latin1(QStringView p, QStringList& out) const
-{
-    break_latin1(p, [&](qsizetype first, qsizetype end) { out << right_trimmed(p.sliced(first, end - first)); });
+    line(p, start, p.size());
 }
 
 QStringList DwTextWrap::wrap_shaped(const QString& text) const
@@ -160,10 +162,8 @@ qsizetype DwTextWrap::line_count(const QString& text) const
     Counted& c = counted_[(reinterpret_cast<std::uintptr_t>(text.constData()) >> 4) & (counted_.size() - 1)];
     if (c.text.constData() != text.constData() || c.text.size() != text.size()) {
         // Counted as wrap() breaks it, without making the lines.
-        const QString plain = text.contains(u'\r') ? QString(text).remove(u'\r') : text;
         qsizetype lines = 0;
-        for (QStringView paragraph : QStringView(plain).split(u'\n'))
-            break_latin1(paragraph, [&](qsizetype, qsizetype) { ++lines; });
+        break_latin1(text, [&](QStringView, qsizetype, qsizetype) { ++lines; });
         c.lines = lines;
         c.text = text;
     }

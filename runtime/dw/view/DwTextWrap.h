@@ -37,10 +37,12 @@ public:
 
 private:
     double letter(char16_t c) const;
-    // Calls line(first, end) for each line of a paragraph of Latin-1 letters, as wrap() breaks it.
+    // Calls line(paragraph, first, end) for each line of a text of Latin-1 letters, as wrap()
+    // breaks it.
     template <typename Line>
-    void break_latin1(QStringView paragraph, Line&& line) const;
-    void wrap_latin1(QStringView paragraph, QStringList& out) const;
+    void break_latin1(const QString& text, Line&& line) const;
+    template <typename Line>
+    void break_paragraph(QStringView paragraph, Line& line) const;
     QStringList wrap_shaped(const QString& text) const;
 
     QFont font_;
