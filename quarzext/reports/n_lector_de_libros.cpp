@@ -58,6 +58,14 @@ bool n_lector_de_libros::en_centesimos(rt::Transaction& tr, const QString& sql, 
     return en_centesimos(tr, rt::Statement(tr, sql), columnas);
 }
 
+QString n_lector_de_libros::lineas_del_periodo(const char* columnas)
+{
+    return QStringLiteral("SELECT %1 FROM documentos_contables d JOIN detalles_de_documentos dd "
+                          "ON dd.idf_documento_contable = d.id_documento_contable "
+                          "WHERE d.idf_periodo_mensual = ? AND d.estado_del_documento = 'A' AND dd.idf_empresa = ?")
+        .arg(QLatin1String(columnas));
+}
+
 bool n_lector_de_libros::tipos(rt::Transaction& tr, std::unordered_map<std::string, std::string>* nombres)
 {
     rt::Statement st(tr, QStringLiteral("SELECT id_tipo_de_documento, nombre_corto FROM tipos_de_documento"));

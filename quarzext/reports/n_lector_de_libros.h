@@ -178,6 +178,9 @@ public:
     static bool en_centesimos(rt::Transaction& tr, const rt::Statement& st, std::initializer_list<int> columnas);
     // The same for the statement `sql` would prepare, before it is read in pieces elsewhere.
     static bool en_centesimos(rt::Transaction& tr, const QString& sql, std::initializer_list<int> columnas);
+    // A SELECT of `columnas` (of the lines, as dd) over the lines of one period's active
+    // documents that are the company's; its parameters are the period and the company.
+    static QString lineas_del_periodo(const char* columnas);
     // Every document type's short name by its key; false on a database error.
     static bool tipos(rt::Transaction& tr, std::unordered_map<std::string, std::string>* nombres);
 };

@@ -110,10 +110,7 @@ int n_lector_del_balance_de_saldos::write(rt::Transaction& tr, const rt::DwDefin
         }
         if (rc != 100)
             return -1;
-        const QString k_lineas = QStringLiteral(
-            "SELECT dd.idf_cuenta_contable, dd.debe, dd.haber FROM documentos_contables d "
-            "JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable "
-            "WHERE d.idf_periodo_mensual = ? AND d.estado_del_documento = 'A' AND dd.idf_empresa = ?");
+        const QString k_lineas = lineas_del_periodo("dd.idf_cuenta_contable, dd.debe, dd.haber");
         if (!en_centesimos(tr, k_lineas, {1, 2}))
             return -1;
         struct Suma {

@@ -69,11 +69,8 @@ int n_lector_del_libro_diario::write(rt::Transaction& tr, const rt::DwDefinition
     const QString k_documentos = QStringLiteral("SELECT id_documento_contable, fecha, secuencia_mes_fiscal, numero, "
                                                 "idf_tipo_de_documento, descripcion FROM documentos_contables "
                                                 "WHERE idf_periodo_mensual = ? AND estado_del_documento = 'A'");
-    const QString k_lineas = QStringLiteral(
-        "SELECT dd.idf_documento_contable, dd.linea, dd.idf_cuenta_contable, dd.descripcion, dd.debe, dd.haber, "
-        "dd.id_detalle_de_documento FROM documentos_contables d JOIN detalles_de_documentos dd "
-        "ON dd.idf_documento_contable = d.id_documento_contable "
-        "WHERE d.idf_periodo_mensual = ? AND d.estado_del_documento = 'A' AND dd.idf_empresa = ?");
+    const QString k_lineas = lineas_del_periodo("dd.idf_documento_contable, dd.linea, dd.idf_cuenta_contable, "
+                                                "dd.descripcion, dd.debe, dd.haber, dd.id_detalle_de_documento");
     if (!en_centesimos(tr, k_lineas, {4, 5}))
         return -1;
 

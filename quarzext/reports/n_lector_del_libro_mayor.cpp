@@ -345,11 +345,8 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
         // each period is a piece, its documents and then their lines by the documents' index,
         // and each line goes to its account. Reading account by account would walk the pages
         // of the large accounts' lines once per account, and every year of them.
-        const QString k_lineas = QStringLiteral(
-            "SELECT dd.idf_documento_contable, dd.linea, dd.debe, dd.haber, dd.descripcion, dd.id_detalle_de_documento, "
-            "dd.idf_cuenta_contable FROM documentos_contables d JOIN detalles_de_documentos dd "
-            "ON dd.idf_documento_contable = d.id_documento_contable "
-            "WHERE d.idf_periodo_mensual = ? AND d.estado_del_documento = 'A' AND dd.idf_empresa = ?");
+        const QString k_lineas = lineas_del_periodo("dd.idf_documento_contable, dd.linea, dd.debe, dd.haber, "
+                                                    "dd.descripcion, dd.id_detalle_de_documento, dd.idf_cuenta_contable");
         if (!en_centesimos(tr, k_lineas, {2, 3}))
             return -1;
         const auto leer_periodo = [&](rt::Transaction& t, std::size_t n, DelPeriodo& p) {
