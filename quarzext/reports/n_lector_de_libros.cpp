@@ -18,7 +18,7 @@ rt::Value n_lector_de_libros::argumento(const rt::DwDefinition& def, const rt::A
 void n_lector_de_libros::leer_descripcion(const rt::DwRowWriter& out, int columna, std::string_view descripcion,
                                           Textos& textos, Linea& l)
 {
-    l.descripcion_escrita = out.number_of(columna, QString::fromUtf8(descripcion.data(), qsizetype(descripcion.size())));
+    l.descripcion_escrita = out.number_of(columna, descripcion);
     if (l.descripcion_escrita == rt::DwRowWriter::k_none)
         l.descripcion = textos.guardar(descripcion);
 }

@@ -1,5 +1,6 @@
 #include "dw/DwColumnData.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <limits>
@@ -26,6 +27,17 @@ bool fits_int32(std::int64_t n)
 } // namespace
 
 DwColumnData::DwColumnData() : pool_(std::make_shared<DwStringPool>()) {}
+
+DwColumnData::DwColumnData(std::shared_ptr<DwStringPool> pool) : pool_(std::move(pool)) {}
+
+DwColumnData DwColumnData::sharing_texts_of(const DwColumnData& other, int rows)
+{
+    DwColumnData c(other.pool_);
+    c.room_ = rows;
+    c.nulls_.reserve(size_t(rows + 63) / 64);
+    c.aside_bits_.reserve(size_t(rows + 63) / 64);
+    return c;
+}
 
 void DwColumnData::append_null()
 {
@@ -108,10 +120,14 @@ void DwColumnData::adopt(Form form, int scale)
 {
     form_ = form;
     scale_ = scale;
-    if (narrow_form(form_))
+    const size_t room = size_t(std::max(room_, size_));
+    if (narrow_form(form_)) {
+        narrow_.reserve(room);
         narrow_.assign(size_t(size_), 0);
-    else
+    } else {
+        wide_.reserve(room);
         wide_.assign(size_t(size_), 0);
+    }
 }
 
 bool DwColumnData::store(int id, const Value& v)
@@ -220,6 +236,11 @@ void DwColumnData::set_held(int id, Form form, int scale, Raw raw, Make value)
 void DwColumnData::set_text(int id, const QString& text)
 {
     set_held(id, Form::Text, 0, [&] { return pool_->intern(text); }, [&] { return Value(text); });
+}
+
+void DwColumnData::set_text(int id, QStringView text)
+{
+    set_held(id, Form::Text, 0, [&] { return pool_->intern(text); }, [&] { return Value(text.toString()); });
 }
 
 void DwColumnData::set_text_number(int id, std::uint32_t number)

@@ -34,6 +34,8 @@ public:
     void set(int id, const Value& v);
     // The same as set() with the value these make, without making it.
     void set_text(int id, const QString& text);
+    // A text that is not null, given as a view: made into a text only when the pool lacks it.
+    void set_text(int id, QStringView text);
     // The text numbered so in the pool.
     void set_text_number(int id, std::uint32_t number);
     void set_units(int id, std::int64_t units, int scale);
@@ -44,11 +46,13 @@ public:
     void set_from(int id, const DwColumnData& rows, int i);
     // The same as one more row id: a retrieve's rows come in this way.
     void append_from(const DwColumnData& rows, int i);
-    // Texts go into `other`'s pool: rows gathered on another thread then carry their texts'
-    // numbers in it, which the other column takes as they are.
-    void share_texts_with(const DwColumnData& other) { pool_ = other.pool_; }
+    // An empty column whose texts go into `other`'s pool: rows gathered on another thread then
+    // carry their texts' numbers in it, which the other column takes as they are. It makes
+    // room for `rows` rows at once: a block of rows is gathered without growing.
+    static DwColumnData sharing_texts_of(const DwColumnData& other, int rows = 0);
     // The number of `text` in the column's pool, added when new; safe on any thread.
     std::uint32_t number_of(const QString& text) const { return pool_->intern(text); }
+    std::uint32_t number_of(QStringView text) const { return pool_->intern(text); }
     bool is_null(int id) const { return bit(nulls_, id); }
 
     // For reading without building values: the form, whether the item of `id` is held in it
@@ -87,9 +91,12 @@ private:
     template <typename Raw, typename Make>
     void set_held(int id, Form form, int scale, Raw raw, Make value);
 
+    explicit DwColumnData(std::shared_ptr<DwStringPool> pool);
+
     Form form_ = Form::Empty;
     int scale_ = 0; // of Scaled
     int size_ = 0;
+    int room_ = 0; // rows made room for when the form is taken
     std::vector<std::uint64_t> nulls_;      // bit per id
     std::vector<std::uint64_t> aside_bits_; // bit per id: the item is in aside_
     std::unordered_map<int, Value> aside_;

@@ -3,6 +3,8 @@
 #include "dw/DwBuffer.h"
 #include "dw/DwDefinition.h"
 
+#include <QVarLengthArray>
+
 namespace rt {
 
 namespace {
@@ -10,22 +12,39 @@ namespace {
 // costs a column's worth of allocations.
 constexpr int k_few = 32;
 constexpr int k_held_ms = 5;
+
+// A fetched text in UTF-16 without making a text of it, when it is ASCII (nearly all are): the
+// pool makes one only for a text it has not seen.
+using Utf16 = QVarLengthArray<char16_t, 256>;
+bool ascii_into(std::string_view utf8, Utf16& out)
+{
+    out.resize(qsizetype(utf8.size()));
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x80)
+            return false;
+        out[qsizetype(i)] = c;
+    }
+    return true;
+}
+QString from_utf8(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
 } // namespace
 
 DwRowWriter::DwRowWriter(DwBuffer& data, Handover handover, Wanted wanted, int most)
-    : def_(data.definition()), pools_(size_t(data.column_count())), handover_(std::move(handover)),
-      wanted_(std::move(wanted)), most_(most)
+    : def_(data.definition()), handover_(std::move(handover)), wanted_(std::move(wanted)), most_(most)
 {
+    pools_.reserve(size_t(data.column_count()));
     for (int c = 0; c < data.column_count(); ++c)
-        pools_[size_t(c)].share_texts_with(data.column_data(c));
+        pools_.push_back(DwColumnData::sharing_texts_of(data.column_data(c)));
 }
 
 DwRowWriter::DwRowWriter(const DwDefinition& definition, const std::vector<DwColumnData>& pools, Handover handover,
                          int most)
-    : def_(definition), pools_(pools.size()), handover_(std::move(handover)), most_(most)
+    : def_(definition), handover_(std::move(handover)), most_(most)
 {
-    for (size_t c = 0; c < pools.size(); ++c)
-        pools_[c].share_texts_with(pools[c]);
+    pools_.reserve(pools.size());
+    for (const DwColumnData& c : pools)
+        pools_.push_back(DwColumnData::sharing_texts_of(c));
 }
 
 DwRowWriter DwRowWriter::apart(Handover handover) const { return DwRowWriter(def_, pools_, std::move(handover), most_); }
@@ -40,9 +59,9 @@ DwRowWriter::DwRowWriter(const DwDefinition& definition, Put put)
 void DwRowWriter::start()
 {
     if (block_.columns.empty()) {
-        block_.columns.resize(size_t(def_.column_count()));
-        for (size_t c = 0; c < pools_.size() && c < block_.columns.size(); ++c)
-            block_.columns[c].share_texts_with(pools_[c]);
+        block_.columns.reserve(pools_.size());
+        for (const DwColumnData& c : pools_)
+            block_.columns.push_back(DwColumnData::sharing_texts_of(c, most_));
         held_.start();
     }
     for (DwColumnData& c : block_.columns)
@@ -89,6 +108,16 @@ std::uint32_t DwRowWriter::text(const QString& s)
     return k_none;
 }
 
+std::uint32_t DwRowWriter::text(std::string_view utf8)
+{
+    Utf16 ascii;
+    if (!next_is(DwColumn::Kind::Char) || !ascii_into(utf8, ascii))
+        return text(from_utf8(utf8));
+    DwColumnData& data = next();
+    data.set_text(block_.rows, QStringView(ascii.data(), ascii.size()));
+    return data.in_form(block_.rows) ? std::uint32_t(data.raw(block_.rows)) : k_none;
+}
+
 void DwRowWriter::text_again(std::uint32_t number)
 {
     if (item_ >= def_.column_count()) {
@@ -124,9 +153,22 @@ void DwRowWriter::date(std::int32_t julian_day)
 
 std::uint32_t DwRowWriter::number_of(int column, const QString& s) const
 {
-    if (column < 0 || column >= def_.column_count() || def_.columns[column].kind != DwColumn::Kind::Char)
+    return holds_texts(column) ? pools_[size_t(column)].number_of(s) : k_none;
+}
+
+std::uint32_t DwRowWriter::number_of(int column, std::string_view utf8) const
+{
+    if (!holds_texts(column))
         return k_none;
-    return pools_[size_t(column)].number_of(s);
+    Utf16 ascii;
+    if (!ascii_into(utf8, ascii))
+        return pools_[size_t(column)].number_of(from_utf8(utf8));
+    return pools_[size_t(column)].number_of(QStringView(ascii.data(), ascii.size()));
+}
+
+bool DwRowWriter::holds_texts(int column) const
+{
+    return column >= 0 && column < def_.column_count() && def_.columns[column].kind == DwColumn::Kind::Char;
 }
 
 bool DwRowWriter::row()

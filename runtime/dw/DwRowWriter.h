@@ -50,12 +50,13 @@ public:
     // number repeated on each of its lines.
     static constexpr std::uint32_t k_none = ~std::uint32_t(0);
     std::uint32_t text(const QString& s);
-    std::uint32_t text(std::string_view utf8) { return text(QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))); }
+    std::uint32_t text(std::string_view utf8);
     void text_again(std::uint32_t number);
     // The number text() would answer for `s` in column `column` (from 0), made on any thread
     // while the rows are written on another: the text is then written by text_again() without
     // being read there. k_none when the column does not hold texts as they come.
     std::uint32_t number_of(int column, const QString& s) const;
+    std::uint32_t number_of(int column, std::string_view utf8) const;
     // A decimal of `units` at `scale` decimals.
     void units(std::int64_t units, int scale);
     void integer(std::int32_t n);
@@ -82,6 +83,8 @@ private:
     DwColumnData& next();
     // Whether the next item goes into a column of this kind.
     bool next_is(DwColumn::Kind kind) const;
+    // Whether column `column` (from 0) holds texts in its pool.
+    bool holds_texts(int column) const;
     void start();
 
     const DwDefinition& def_;

@@ -10,10 +10,7 @@ namespace rt {
 
 namespace {
 
-std::uint32_t hash_of(const QString& text)
-{
-    return std::uint32_t(qHash(QStringView(text), 0)) ^ (text.isNull() ? 1u : 0u);
-}
+std::uint32_t hash_of(QStringView text, bool null) { return std::uint32_t(qHash(text, 0)) ^ (null ? 1u : 0u); }
 
 } // namespace
 
@@ -22,7 +19,7 @@ DwStringPool::~DwStringPool() { clear(); }
 std::uint32_t DwStringPool::intern(const QString& text)
 {
     // What can be done before the lock is: several threads add texts at once.
-    const std::uint32_t h = hash_of(text);
+    const std::uint32_t h = hash_of(text, text.isNull());
     std::lock_guard<std::mutex> lock(adding_);
     // A text that shares the pool's copy is that text: the pool's copy keeps the data alive, so
     // no other text can lie there meanwhile.
@@ -32,10 +29,17 @@ std::uint32_t DwStringPool::intern(const QString& text)
         if (s.constData() == text.constData() && s.size() == text.size() && s.isNull() == text.isNull())
             return slot - 1;
     }
-    const std::uint32_t index = find_or_add(text, h);
+    const std::uint32_t index = find_or_add(text, text.isNull(), &text, h);
     if (at(index).constData() == text.constData())
         slot = index + 1;
     return index;
+}
+
+std::uint32_t DwStringPool::intern(QStringView text)
+{
+    const std::uint32_t h = hash_of(text, false);
+    std::lock_guard<std::mutex> lock(adding_);
+    return find_or_add(text, false, nullptr, h);
 }
 
 QString* DwStringPool::slot_for(std::uint32_t index)
@@ -46,7 +50,7 @@ QString* DwStringPool::slot_for(std::uint32_t index)
     return segments_[s] + (index - first_of(s));
 }
 
-std::uint32_t DwStringPool::find_or_add(const QString& text, std::uint32_t h)
+std::uint32_t DwStringPool::find_or_add(QStringView text, bool null, const QString* made, std::uint32_t h)
 {
     // Kept at most half full, so a probe ends soon. A slot holds the text's hash beside its
     // number, so a probe reads a text only when the hashes agree.
@@ -57,7 +61,7 @@ std::uint32_t DwStringPool::find_or_add(const QString& text, std::uint32_t h)
     for (size_t i = h & mask;; i = (i + 1) & mask) {
         const std::uint64_t slot = slots_[i];
         if (slot == 0) {
-            QString* added = new (slot_for(count)) QString(text);
+            QString* added = new (slot_for(count)) QString(made ? *made : text.toString());
             // A fetched text may carry room to spare; the pool keeps only what it holds.
             if (added->capacity() > added->size())
                 added->squeeze();
@@ -69,7 +73,7 @@ std::uint32_t DwStringPool::find_or_add(const QString& text, std::uint32_t h)
             continue;
         const std::uint32_t index = std::uint32_t(slot) - 1;
         const QString& s = at(index);
-        if (s.isNull() == text.isNull() && s == text)
+        if (s.isNull() == null && QStringView(s) == text)
             return index;
     }
 }

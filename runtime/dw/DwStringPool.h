@@ -27,6 +27,9 @@ public:
     DwStringPool& operator=(const DwStringPool&) = delete;
 
     std::uint32_t intern(const QString& text);
+    // The same for a text that is not null, made into one only when it is new: a reader's
+    // texts come as views of what it fetched.
+    std::uint32_t intern(QStringView text);
     const QString& at(std::uint32_t index) const { return *place(index); }
     std::uint32_t size() const { return size_.load(std::memory_order_acquire); }
     // Only while no other thread uses the pool.
@@ -48,7 +51,8 @@ private:
     }
     QString* slot_for(std::uint32_t index);
     void grow();
-    std::uint32_t find_or_add(const QString& text, std::uint32_t hash);
+    // `made` is `text` as a text when the caller has one; null `text` stands for a null text.
+    std::uint32_t find_or_add(QStringView text, bool null, const QString* made, std::uint32_t hash);
 
     std::array<QString*, k_segments> segments_{}; // raw room; only the numbers below size_ hold a text
     std::atomic<std::uint32_t> size_ = 0;

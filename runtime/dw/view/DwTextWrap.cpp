@@ -87,7 +87,7 @@ template <typename Line>
 void DwTextWrap::break_latin1(const QString& text, Line&& line) const
 {
     const QString plain = text.contains(u'\r') ? QString(text).remove(u'\r') : text;
-    for (QStringView paragraph : QStringView(plain).split(u'\n'))
+    for (QStringView paragraph : QStringView(plain).tokenize(u'\n'))
         break_paragraph(paragraph, line);
 }
 

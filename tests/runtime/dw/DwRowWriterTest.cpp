@@ -78,13 +78,16 @@ TEST(DwRowWriter, ItemsAreStoredAsTheFetchedValuesWouldBe)
     const Case cases[] = {
         {"a text", 0, [](DwRowWriter& w) { w.text(QStringLiteral("Caja")); }, Value(QStringLiteral("Caja"))},
         {"a text in UTF-8", 0, [](DwRowWriter& w) { w.text(std::string_view("Depósito")); }, Value(QStringLiteral("Depósito"))},
+        {"an ASCII text in UTF-8", 0, [](DwRowWriter& w) { w.text(std::string_view("Caja chica")); }, Value(QStringLiteral("Caja chica"))},
         {"an empty text", 0, [](DwRowWriter& w) { w.text(QStringLiteral("")); }, Value(QStringLiteral(""))},
+        {"an empty text in UTF-8", 0, [](DwRowWriter& w) { w.text(std::string_view("")); }, Value(QStringLiteral(""))},
         {"a number into a text column", 0, [](DwRowWriter& w) { w.integer(5); }, Value(std::int32_t(5))},
         {"hundredths", 1, [](DwRowWriter& w) { w.units(1234, 2); }, Value(Decimal::from_scaled(1234, 2))},
         {"fewer decimals than the column", 1, [](DwRowWriter& w) { w.units(15, 1); }, Value(Decimal::from_scaled(15, 1))},
         {"more decimals than the column", 1, [](DwRowWriter& w) { w.units(1234, 3); }, Value(Decimal::from_scaled(1234, 3))},
         {"a whole number into a decimal column", 1, [](DwRowWriter& w) { w.integer(7); }, Value(std::int32_t(7))},
         {"a text into a decimal column", 1, [](DwRowWriter& w) { w.text(QStringLiteral("7")); }, Value(QStringLiteral("7"))},
+        {"a UTF-8 text into a decimal column", 1, [](DwRowWriter& w) { w.text(std::string_view("7")); }, Value(QStringLiteral("7"))},
         {"a decimal into a number column", 2, [](DwRowWriter& w) { w.units(-225, 2); }, Value(Decimal::from_scaled(-225, 2))},
         {"a day", 3, [day](DwRowWriter& w) { w.date(day); }, Value(QDate::fromJulianDay(day))},
         {"a day into a moment column", 4, [day](DwRowWriter& w) { w.date(day); }, Value(QDate::fromJulianDay(day))},
@@ -221,4 +224,28 @@ TEST(DwStringPool, TextsAreReadWhileAnotherThreadAddsThem)
     pool.clear();
     EXPECT_EQ(pool.size(), 0u);
     EXPECT_EQ(pool.intern(QStringLiteral("otra vez")), 0u);
+}
+
+TEST(DwStringPool, ATextHasOneNumberHoweverItComes)
+{
+    // Whole, as a view, or as UTF-8 through a writer (ASCII or not): one text, one number; a
+    // null text is not the empty one.
+    DwBuffer data(definition());
+    const DwRowWriter w = writer_for(data, 4);
+    const rt::DwStringPool& pool = data.column_data(0).texts();
+    const std::uint32_t caja = w.number_of(0, QStringLiteral("Caja"));
+    EXPECT_EQ(w.number_of(0, std::string_view("Caja")), caja);
+    const std::uint32_t deposito = w.number_of(0, std::string_view("Depósito"));
+    EXPECT_EQ(w.number_of(0, QStringLiteral("Depósito")), deposito);
+    const std::uint32_t empty = w.number_of(0, std::string_view(""));
+    EXPECT_EQ(w.number_of(0, QStringLiteral("")), empty);
+    const std::uint32_t null = w.number_of(0, QString());
+    EXPECT_NE(null, empty);
+    EXPECT_TRUE(pool.at(null).isNull());
+    EXPECT_FALSE(pool.at(empty).isNull());
+    EXPECT_EQ(pool.at(caja), QStringLiteral("Caja"));
+    EXPECT_EQ(pool.at(deposito), QStringLiteral("Depósito"));
+    EXPECT_EQ(pool.size(), 4u);
+    // A column that holds no texts has no number for one.
+    EXPECT_EQ(w.number_of(1, std::string_view("Caja")), DwRowWriter::k_none);
 }
