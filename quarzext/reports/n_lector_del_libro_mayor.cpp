@@ -9,6 +9,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,7 +18,10 @@
 #include <vector>
 
 namespace {
-constexpr int k_descripcion = 7; // among the columns
+// Among the columns.
+constexpr int k_documento = 5;
+constexpr int k_descripcion = 7;
+constexpr int k_id_documento = 11;
 } // namespace
 
 QStringList n_lector_del_libro_mayor::columnas()
@@ -472,6 +476,39 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
                 a = b;
             } while (a < n);
         }
+        // The texts of a unit's documents not yet written, numbered together before its rows
+        // are written: the helpers would otherwise queue for the columns' texts at each one.
+        const auto numerar = [&](const rt::DwRowWriter& w, const std::vector<Linea>& lineas, std::size_t desde_linea,
+                                 std::size_t hasta_linea) {
+            std::vector<std::uint32_t> cuales;
+            std::vector<std::string_view> vistas;
+            std::vector<std::uint32_t> numeros;
+            const auto columna = [&](int c, std::vector<std::uint32_t>& escrito, bool (*hace_falta)(const Linea&, const Documento&),
+                                     Trozo Documento::*trozo) {
+                cuales.clear();
+                vistas.clear();
+                for (std::size_t i = desde_linea; i < hasta_linea; ++i) {
+                    const std::uint32_t d = lineas[i].documento;
+                    if (hace_falta(lineas[i], documentos[d])
+                        && std::atomic_ref<std::uint32_t>(escrito[d]).load(std::memory_order_relaxed) == k_nuevo) {
+                        cuales.push_back(d);
+                        vistas.push_back(textos.ver(documentos[d].*trozo));
+                    }
+                }
+                numeros.resize(vistas.size());
+                w.numbers_of(c, vistas, numeros.data());
+                for (std::size_t k = 0; k < cuales.size(); ++k)
+                    std::atomic_ref<std::uint32_t>(escrito[cuales[k]]).store(numeros[k], std::memory_order_relaxed);
+            };
+            const auto siempre = [](const Linea&, const Documento&) { return true; };
+            columna(k_documento, numero_escrito, siempre, &Documento::numero);
+            columna(k_id_documento, id_escrito, siempre, &Documento::id);
+            columna(k_descripcion, descripcion_escrita,
+                    [](const Linea& l, const Documento& d) {
+                        return l.descripcion_escrita == rt::DwRowWriter::k_none && l.sin_descripcion && !d.sin_descripcion;
+                    },
+                    &Documento::descripcion);
+        };
         using Bloques = std::vector<rt::DwRowWriter::Block>;
         n_reparto_en_orden<Bloques> escritura(
             tr, unidades.size(),
@@ -481,6 +518,7 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
                     bloques.push_back(std::move(b));
                     return true;
                 });
+                numerar(w, por_cuenta[un.cuenta], un.desde, un.hasta);
                 if (filas(w, lista[un.cuenta], por_cuenta[un.cuenta], un.desde, un.hasta, un.antes, un.despues,
                           un.anterior, de_las_lineas))
                     w.flush();

@@ -53,6 +53,7 @@ public:
     // The number of `text` in the column's pool, added when new; safe on any thread.
     std::uint32_t number_of(const QString& text) const { return pool_->intern(text); }
     std::uint32_t number_of(QStringView text) const { return pool_->intern(text); }
+    void numbers_of(std::span<const QStringView> texts, std::uint32_t* numbers) const { pool_->intern(texts, numbers); }
     bool is_null(int id) const { return bit(nulls_, id); }
 
     // For reading without building values: the form, whether the item of `id` is held in it

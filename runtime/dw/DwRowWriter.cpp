@@ -3,7 +3,10 @@
 #include "dw/DwBuffer.h"
 #include "dw/DwDefinition.h"
 
+#include <QStringDecoder>
 #include <QVarLengthArray>
+
+#include <algorithm>
 
 namespace rt {
 
@@ -13,21 +16,33 @@ namespace {
 constexpr int k_few = 32;
 constexpr int k_held_ms = 5;
 
-// A fetched text in UTF-16 without making a text of it, when it is ASCII (nearly all are): the
-// pool makes one only for a text it has not seen.
-using Utf16 = QVarLengthArray<char16_t, 256>;
-bool ascii_into(std::string_view utf8, Utf16& out)
+// Fetched texts are read into UTF-16 without making texts of them: the pool makes one only
+// for a text it has not seen. Read as QString::fromUtf8 reads them; nearly all are ASCII.
+QStringDecoder utf8_decoder() { return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless); }
+bool is_ascii(std::string_view t)
 {
-    out.resize(qsizetype(utf8.size()));
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c >= 0x80)
-            return false;
-        out[qsizetype(i)] = c;
-    }
-    return true;
+    return std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
-QString from_utf8(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+// The room `utf8` takes in UTF-16 at most.
+size_t utf16_room(QStringDecoder& decoder, std::string_view utf8)
+{
+    return is_ascii(utf8) ? utf8.size() : size_t(decoder.requiredSpace(qsizetype(utf8.size())));
+}
+// `utf8` in UTF-16 at `out`, which has its room; answers where it ends.
+char16_t* utf16_into(QStringDecoder& decoder, std::string_view utf8, char16_t* out)
+{
+    if (is_ascii(utf8))
+        return std::copy(utf8.begin(), utf8.end(), out);
+    QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(out), QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+    return reinterpret_cast<char16_t*>(end);
+}
+// `utf8` in UTF-16 in `room`.
+QStringView utf16_of(std::string_view utf8, QVarLengthArray<char16_t, 256>& room)
+{
+    QStringDecoder decoder = utf8_decoder();
+    room.resize(qsizetype(utf16_room(decoder, utf8)));
+    return QStringView(room.data(), utf16_into(decoder, utf8, room.data()));
+}
 } // namespace
 
 DwRowWriter::DwRowWriter(DwBuffer& data, Handover handover, Wanted wanted, int most)
@@ -110,11 +125,11 @@ std::uint32_t DwRowWriter::text(const QString& s)
 
 std::uint32_t DwRowWriter::text(std::string_view utf8)
 {
-    Utf16 ascii;
-    if (!next_is(DwColumn::Kind::Char) || !ascii_into(utf8, ascii))
-        return text(from_utf8(utf8));
+    QVarLengthArray<char16_t, 256> room;
+    if (!next_is(DwColumn::Kind::Char))
+        return text(utf16_of(utf8, room).toString());
     DwColumnData& data = next();
-    data.set_text(block_.rows, QStringView(ascii.data(), ascii.size()));
+    data.set_text(block_.rows, utf16_of(utf8, room));
     return data.in_form(block_.rows) ? std::uint32_t(data.raw(block_.rows)) : k_none;
 }
 
@@ -160,10 +175,31 @@ std::uint32_t DwRowWriter::number_of(int column, std::string_view utf8) const
 {
     if (!holds_texts(column))
         return k_none;
-    Utf16 ascii;
-    if (!ascii_into(utf8, ascii))
-        return pools_[size_t(column)].number_of(from_utf8(utf8));
-    return pools_[size_t(column)].number_of(QStringView(ascii.data(), ascii.size()));
+    QVarLengthArray<char16_t, 256> room;
+    return pools_[size_t(column)].number_of(utf16_of(utf8, room));
+}
+
+void DwRowWriter::numbers_of(int column, std::span<const std::string_view> utf8, std::uint32_t* numbers) const
+{
+    if (!holds_texts(column)) {
+        std::fill_n(numbers, utf8.size(), k_none);
+        return;
+    }
+    // All in one buffer.
+    QStringDecoder decoder = utf8_decoder();
+    size_t room = 0;
+    for (const std::string_view t : utf8)
+        room += utf16_room(decoder, t);
+    std::vector<char16_t> utf16(room);
+    std::vector<QStringView> texts;
+    texts.reserve(utf8.size());
+    char16_t* at = utf16.data();
+    for (const std::string_view t : utf8) {
+        char16_t* end = utf16_into(decoder, t, at);
+        texts.emplace_back(at, end);
+        at = end;
+    }
+    pools_[size_t(column)].numbers_of(texts, numbers);
 }
 
 bool DwRowWriter::holds_texts(int column) const

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -57,6 +58,9 @@ public:
     // being read there. k_none when the column does not hold texts as they come.
     std::uint32_t number_of(int column, const QString& s) const;
     std::uint32_t number_of(int column, std::string_view utf8) const;
+    // The numbers of several texts at once into `numbers`: rows written on several threads
+    // number their new texts together rather than queue for the column's texts one by one.
+    void numbers_of(int column, std::span<const std::string_view> utf8, std::uint32_t* numbers) const;
     // A decimal of `units` at `scale` decimals.
     void units(std::int64_t units, int scale);
     void integer(std::int32_t n);

@@ -42,6 +42,16 @@ std::uint32_t DwStringPool::intern(QStringView text)
     return find_or_add(text, false, nullptr, h);
 }
 
+void DwStringPool::intern(std::span<const QStringView> texts, std::uint32_t* numbers)
+{
+    std::vector<std::uint32_t> hashes(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        hashes[i] = hash_of(texts[i], false);
+    std::lock_guard<std::mutex> lock(adding_);
+    for (size_t i = 0; i < texts.size(); ++i)
+        numbers[i] = find_or_add(texts[i], false, nullptr, hashes[i]);
+}
+
 QString* DwStringPool::slot_for(std::uint32_t index)
 {
     const unsigned s = segment_of(index);

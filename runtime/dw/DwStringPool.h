@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <vector>
 
 namespace rt {
@@ -30,6 +31,9 @@ public:
     // The same for a text that is not null, made into one only when it is new: a reader's
     // texts come as views of what it fetched.
     std::uint32_t intern(QStringView text);
+    // The numbers of `texts` (none null) into `numbers`, under one lock: threads that each add
+    // many texts then seldom wait for one another.
+    void intern(std::span<const QStringView> texts, std::uint32_t* numbers);
     const QString& at(std::uint32_t index) const { return *place(index); }
     std::uint32_t size() const { return size_.load(std::memory_order_acquire); }
     // Only while no other thread uses the pool.

@@ -246,6 +246,19 @@ TEST(DwStringPool, ATextHasOneNumberHoweverItComes)
     EXPECT_EQ(pool.at(caja), QStringLiteral("Caja"));
     EXPECT_EQ(pool.at(deposito), QStringLiteral("Depósito"));
     EXPECT_EQ(pool.size(), 4u);
+    // Several at once: those known keep their numbers, a text repeated among them gets one.
+    const std::string_view together[] = {"Caja", "Año 2024", "Depósito", "Año 2024", "", "Bancos"};
+    std::uint32_t numbers[std::size(together)];
+    w.numbers_of(0, together, numbers);
+    EXPECT_EQ(numbers[0], caja);
+    EXPECT_EQ(numbers[2], deposito);
+    EXPECT_EQ(numbers[4], empty);
+    EXPECT_EQ(numbers[1], numbers[3]);
+    EXPECT_EQ(pool.at(numbers[1]), QStringLiteral("Año 2024"));
+    EXPECT_EQ(pool.at(numbers[5]), QStringLiteral("Bancos"));
+    EXPECT_EQ(pool.size(), 6u);
     // A column that holds no texts has no number for one.
     EXPECT_EQ(w.number_of(1, std::string_view("Caja")), DwRowWriter::k_none);
+    w.numbers_of(1, together, numbers);
+    EXPECT_EQ(numbers[5], DwRowWriter::k_none);
 }
