@@ -223,6 +223,10 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
         });
     };
 
+    // A line without a description of its own, not numbered when read, shows its document's.
+    const auto con_la_del_documento = [](const Linea& l, const Documento& d) {
+        return l.descripcion_escrita == rt::DwRowWriter::k_none && l.sin_descripcion && !d.sin_descripcion;
+    };
     const QString saldo_anterior = QStringLiteral("Saldo anterior");
     const auto de_documento = [](rt::DwRowWriter& w, std::uint32_t& numero, std::string_view t) {
         std::atomic_ref<std::uint32_t> n(numero);
@@ -287,10 +291,10 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
             w.integer(l.linea);
             if (l.descripcion_escrita != rt::DwRowWriter::k_none)
                 w.text_again(l.descripcion_escrita);
+            else if (con_la_del_documento(l, d))
+                de_documento(w, descripcion_escrita[l.documento], textos.ver(d.descripcion));
             else if (!l.sin_descripcion)
                 w.text(de_las_lineas.ver(l.descripcion));
-            else if (!d.sin_descripcion)
-                de_documento(w, descripcion_escrita[l.documento], textos.ver(d.descripcion));
             else
                 w.null();
             w.units(l.debe, k_escala);
@@ -503,11 +507,7 @@ int n_lector_del_libro_mayor::write(rt::Transaction& tr, const rt::DwDefinition&
             const auto siempre = [](const Linea&, const Documento&) { return true; };
             columna(k_documento, numero_escrito, siempre, &Documento::numero);
             columna(k_id_documento, id_escrito, siempre, &Documento::id);
-            columna(k_descripcion, descripcion_escrita,
-                    [](const Linea& l, const Documento& d) {
-                        return l.descripcion_escrita == rt::DwRowWriter::k_none && l.sin_descripcion && !d.sin_descripcion;
-                    },
-                    &Documento::descripcion);
+            columna(k_descripcion, descripcion_escrita, con_la_del_documento, &Documento::descripcion);
         };
         using Bloques = std::vector<rt::DwRowWriter::Block>;
         n_reparto_en_orden<Bloques> escritura(

@@ -11,6 +11,9 @@
 #include <thread>
 #include <vector>
 
+// Whether a reparto's helpers work on attachments of their own or on none.
+enum class n_reparto_base { Propia, Ninguna };
+
 // Numbered pieces of a report's reading (an account's lines, a period's documents) worked by
 // a few helper threads, each on a read-only attachment of its own, and taken back here in
 // their order. The engine reads one attachment's rows on one thread: a large book read on
@@ -24,9 +27,6 @@
 //
 // Work that needs no database (sorting, writing rows) is spared the attachments: its helpers
 // are given a transaction of their own that is not connected.
-// Whether a reparto's helpers work on attachments of their own or on none.
-enum class n_reparto_base { Propia, Ninguna };
-
 template <typename Pieza>
 class n_reparto_en_orden {
 public:

@@ -55,7 +55,7 @@ private:
     }
     QString* slot_for(std::uint32_t index);
     void grow();
-    // `made` is `text` as a text when the caller has one; null `text` stands for a null text.
+    // `null` says whether the text is a null one; `made` is it as a text when the caller has one.
     std::uint32_t find_or_add(QStringView text, bool null, const QString* made, std::uint32_t hash);
 
     std::array<QString*, k_segments> segments_{}; // raw room; only the numbers below size_ hold a text
