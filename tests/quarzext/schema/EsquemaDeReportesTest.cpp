@@ -306,6 +306,77 @@ TEST_F(EsquemaDeReportes, OpenChargesFollowTheirApplications)
     tr->rollback();
 }
 
+// Documents, lines and applications name an existing company, go with it when it is deleted
+// (lines and applications on another company's documents too), and keep its key from changing;
+// a company found once in a transaction is looked for again once deleted.
+TEST_F(EsquemaDeReportes, DocumentsLinesAndApplicationsBelongToAnExistingCompany)
+{
+    tipo(QStringLiteral("FP"), QStringLiteral("P"), QStringLiteral("A"));
+    documento(QStringLiteral("A"), QStringLiteral("FP"), 1, QStringLiteral("CF"), "10.00");
+    QString cuenta;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT FIRST 1 id_cuenta_contable FROM cuentas_contables WHERE idf_empresa = ?"), {empresa},
+                              {cuenta}),
+              0);
+    const auto documento_de = [&](const QString& id, const QString& de) {
+        return tr->execute(QStringLiteral("INSERT INTO documentos_contables (id_documento_contable, idf_empresa, idf_periodo_mensual, "
+                                          "secuencia_mes_fiscal, idf_tipo_de_documento, fecha) VALUES (?, ?, ?, ?, 'FP', ?)"),
+                           {id, de, periodo(3), 900000 + ++documentos, QDate(ano, 3, 2)});
+    };
+    // on this company's document A
+    const auto linea_de = [&](const QString& id, const QString& de) {
+        return tr->execute(QStringLiteral("INSERT INTO detalles_de_documentos (id_detalle_de_documento, idf_documento_contable, idf_empresa, "
+                                          "linea, idf_cuenta_contable, debe) VALUES (?, 'A', ?, 1, ?, 1)"),
+                           {id, de, cuenta});
+    };
+    const auto aplicacion_de = [&](const QString& id, const QString& de, const QString& credito, const QString& cargo) {
+        return tr->execute(QStringLiteral("INSERT INTO aplicaciones_de_documentos (id_aplicacion_de_documento, idf_empresa, "
+                                          "idf_documento_contable, idf_documento_aplicado, valor) VALUES (?, ?, ?, ?, 1)"),
+                           {id, de, credito, cargo});
+    };
+    const auto cuantas = [&](const char* tabla, const QString& de) {
+        std::int64_t n = -1;
+        EXPECT_EQ(tr->select_into(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE idf_empresa = ?").arg(QLatin1String(tabla)), {de}, {n}), 0);
+        return n;
+    };
+
+    const QString nadie = QStringLiteral("NADIE");
+    for (const int rc : {documento_de(QStringLiteral("x"), nadie), linea_de(QStringLiteral("x"), nadie)}) {
+        EXPECT_EQ(rc, -1);
+        EXPECT_TRUE(tr->sql_err_text().contains(QStringLiteral("empresa que no existe"))) << tr->sql_err_text().toStdString();
+    }
+    EXPECT_EQ(tr->execute(QStringLiteral("UPDATE detalles_de_documentos SET idf_empresa = 'NADIE' WHERE idf_empresa = ? ROWS 1"), {empresa}),
+              -1);
+    EXPECT_TRUE(tr->sql_err_text().contains(QStringLiteral("empresa que no existe"))) << tr->sql_err_text().toStdString();
+
+    // A company's documents and application, and a line of it on this company's document A.
+    ejecutar(QStringLiteral("INSERT INTO empresas (id_empresa, nombre, nit) VALUES ('OTRA', 'Otra', 'CF')"));
+    const QString otra = QStringLiteral("OTRA");
+    ASSERT_EQ(documento_de(QStringLiteral("o1"), otra), 0) << tr->sql_err_text().toStdString();
+    ASSERT_EQ(documento_de(QStringLiteral("o2"), otra), 0) << tr->sql_err_text().toStdString();
+    ASSERT_EQ(aplicacion_de(QStringLiteral("o1>o2"), otra, QStringLiteral("o1"), QStringLiteral("o2")), 0) << tr->sql_err_text().toStdString();
+    ASSERT_EQ(linea_de(QStringLiteral("o1"), otra), 0) << tr->sql_err_text().toStdString();
+    EXPECT_EQ(tr->execute(QStringLiteral("UPDATE empresas SET id_empresa = 'OTRA2' WHERE id_empresa = 'OTRA'")), -1);
+    EXPECT_TRUE(tr->sql_err_text().contains(QStringLiteral("No se puede cambiar la llave"))) << tr->sql_err_text().toStdString();
+
+    ejecutar(QStringLiteral("DELETE FROM empresas WHERE id_empresa = 'OTRA'"));
+    for (const char* tabla : {"documentos_contables", "detalles_de_documentos", "aplicaciones_de_documentos"})
+        EXPECT_EQ(cuantas(tabla, otra), 0) << tabla;
+    std::int64_t propio = 0;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE id_documento_contable = 'A'"), {}, {propio}),
+              0);
+    EXPECT_EQ(propio, 1);
+    // Found in this transaction before it was deleted, and not taken for existing since.
+    EXPECT_EQ(documento_de(QStringLiteral("o3"), otra), -1);
+    EXPECT_EQ(linea_de(QStringLiteral("o3"), otra), -1);
+
+    // Without rows its key may change, and rows follow the new key.
+    ejecutar(QStringLiteral("INSERT INTO empresas (id_empresa, nombre, nit) VALUES ('NUEVA', 'Nueva', 'CF')"));
+    ejecutar(QStringLiteral("UPDATE empresas SET id_empresa = 'NUEVA2' WHERE id_empresa = 'NUEVA'"));
+    EXPECT_EQ(documento_de(QStringLiteral("n1"), QStringLiteral("NUEVA")), -1);
+    EXPECT_EQ(documento_de(QStringLiteral("n1"), QStringLiteral("NUEVA2")), 0) << tr->sql_err_text().toStdString();
+    tr->rollback();
+}
+
 // The amounts applied by active credits kept on each charge follow every change that moves
 // them, and the open charges read from them are those their applications give, at dates
 // before, between and after the applications.
