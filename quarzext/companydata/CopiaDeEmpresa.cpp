@@ -205,7 +205,9 @@ public:
         resultado_.empresa = mapas_[QStringLiteral("empresas")].value(empresa_, empresa_);
         // Made once, here: the documents' totals, and what each charge keeps of what active
         // credits applied to it (the file may bring none, or an older version's).
-        if (tr_.execute(QStringLiteral("EXECUTE PROCEDURE pr_resumir_empresa_importada (?)"), {resultado_.empresa}) != 0
+        if (tr_.execute(QStringLiteral("EXECUTE PROCEDURE pr_resumir_empresa_importada (?, ?)"),
+                        {resultado_.empresa, std::int64_t(filas_por_tabla_.value(QStringLiteral("documentos_contables")))})
+                != 0
             || tr_.execute(QStringLiteral("EXECUTE PROCEDURE pr_rehacer_aplicado_activo (?)"), {resultado_.empresa}) != 0) {
             falla(error_, RevisionDeImportacion::falla_de_la_base(tr_));
             return std::nullopt;
@@ -275,6 +277,7 @@ public:
         if (!escribir_lote())
             return false;
         escritas_.insert(base_->nombre);
+        filas_por_tabla_.insert(base_->nombre, escritas_en_tabla_);
         return true;
     }
 
@@ -809,6 +812,7 @@ private:
 
     // second pass
     QSet<QString> escritas_;
+    QHash<QString, qint64> filas_por_tabla_; // rows written of each table written
     const Tabla* base_ = nullptr;
     bool saltar_ = false;
     int llave_ = -1;

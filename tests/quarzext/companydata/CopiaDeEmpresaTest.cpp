@@ -145,6 +145,12 @@ TEST(CopiaDeEmpresa, ImportedDocumentsGetTheirTotalsAndLaterLinesStillCount)
                                       .arg(QString::fromLatin1(lado)),
                                   {ultimo}),
                   0);
+    // A document whose lines are gone still gets its totals.
+    ASSERT_EQ(origen->execute(QStringLiteral("DELETE FROM detalles_de_documentos WHERE idf_documento_contable = (SELECT MIN(d.id_documento_contable) "
+                                             "FROM documentos_contables d WHERE d.idf_empresa = ? AND d.id_documento_contable NOT IN (?, ?))"),
+                              {empresa, primero, ultimo}),
+              0)
+        << origen->sql_err_text().toStdString();
     // The amounts its charges keep of what active credits applied to them, gone wrong in the file.
     ASSERT_EQ(origen->execute(QStringLiteral("UPDATE documentos_contables SET aplicado_activo_cxx = 12345, ultima_aplicacion_activa_cxx = NULL "
                                              "WHERE idf_empresa = ? AND ultima_aplicacion_activa_cxx IS NOT NULL"),
