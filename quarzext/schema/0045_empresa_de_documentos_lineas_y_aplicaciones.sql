@@ -34,7 +34,8 @@ CREATE EXCEPTION ex_empresa_con_movimientos
     'No se puede cambiar la llave de una empresa que ya tiene documentos, líneas o aplicaciones.';
 
 -- A transaction that writes many rows of one company looks the company up once: the key last
--- found is kept for the transaction, and forgotten when a company is deleted or renamed.
+-- found is kept for the transaction, and forgotten when a company is deleted or renamed. The
+-- triggers compare it themselves, so that a row of the company found costs no call.
 SET TERM ^ ;
 CREATE PROCEDURE pr_revisar_empresa (empresa d_llave) AS
     DECLARE anterior INTEGER;
@@ -48,19 +49,22 @@ END^
 
 CREATE TRIGGER tr_documentos_empresa FOR documentos_contables BEFORE INSERT OR UPDATE POSITION 0 AS
 BEGIN
-    IF (INSERTING OR NEW.idf_empresa IS DISTINCT FROM OLD.idf_empresa) THEN
+    IF ((INSERTING OR NEW.idf_empresa IS DISTINCT FROM OLD.idf_empresa)
+        AND NEW.idf_empresa IS DISTINCT FROM RDB$GET_CONTEXT('USER_TRANSACTION', 'EMPRESA_REVISADA')) THEN
         EXECUTE PROCEDURE pr_revisar_empresa (NEW.idf_empresa);
 END^
 
 CREATE TRIGGER tr_detalles_empresa FOR detalles_de_documentos BEFORE INSERT OR UPDATE POSITION 0 AS
 BEGIN
-    IF (INSERTING OR NEW.idf_empresa IS DISTINCT FROM OLD.idf_empresa) THEN
+    IF ((INSERTING OR NEW.idf_empresa IS DISTINCT FROM OLD.idf_empresa)
+        AND NEW.idf_empresa IS DISTINCT FROM RDB$GET_CONTEXT('USER_TRANSACTION', 'EMPRESA_REVISADA')) THEN
         EXECUTE PROCEDURE pr_revisar_empresa (NEW.idf_empresa);
 END^
 
 CREATE TRIGGER tr_aplicaciones_empresa FOR aplicaciones_de_documentos BEFORE INSERT OR UPDATE POSITION 0 AS
 BEGIN
-    IF (INSERTING OR NEW.idf_empresa IS DISTINCT FROM OLD.idf_empresa) THEN
+    IF ((INSERTING OR NEW.idf_empresa IS DISTINCT FROM OLD.idf_empresa)
+        AND NEW.idf_empresa IS DISTINCT FROM RDB$GET_CONTEXT('USER_TRANSACTION', 'EMPRESA_REVISADA')) THEN
         EXECUTE PROCEDURE pr_revisar_empresa (NEW.idf_empresa);
 END^
 
