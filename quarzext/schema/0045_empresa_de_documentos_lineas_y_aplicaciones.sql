@@ -35,13 +35,12 @@ CREATE EXCEPTION ex_empresa_con_movimientos
 
 -- A transaction that writes many rows of one company looks the company up once: the key last
 -- found is kept for the transaction, and forgotten when a company is deleted or renamed. The
--- triggers compare it themselves, so that a row of the company found costs no call.
+-- triggers compare it themselves, so that a row of the company found costs no call; this
+-- looks up any other and keeps it.
 SET TERM ^ ;
 CREATE PROCEDURE pr_revisar_empresa (empresa d_llave) AS
     DECLARE anterior INTEGER;
 BEGIN
-    IF (empresa IS NOT DISTINCT FROM RDB$GET_CONTEXT('USER_TRANSACTION', 'EMPRESA_REVISADA')) THEN
-        EXIT;
     IF (NOT EXISTS (SELECT 1 FROM empresas WHERE id_empresa = :empresa)) THEN
         EXCEPTION ex_empresa_inexistente;
     anterior = RDB$SET_CONTEXT('USER_TRANSACTION', 'EMPRESA_REVISADA', empresa);
