@@ -31,23 +31,41 @@ Firebird::IXpbBuilder* dpb_for(CheckStatusWrapper* st, const QString& user, cons
 } // namespace
 
 namespace {
-// Every transaction object alive on the user-interface thread, for abandon_all.
-QSet<Transaction*>& live()
+// Every transaction object alive, for abandon_all. Report helpers make theirs on threads of
+// their own while the window's thread makes and ends others: the set is shared.
+struct Live {
+    std::mutex mutex;
+    QSet<Transaction*> set;
+};
+Live& live()
 {
-    static QSet<Transaction*> set;
-    return set;
+    static Live l;
+    return l;
 }
 } // namespace
 
-Transaction::Transaction()
+Transaction::Transaction() : owner_(std::this_thread::get_id())
 {
     set_class_name(QStringLiteral("transaction"));
-    live().insert(this);
+    Live& l = live();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    l.set.insert(this);
 }
 
 void Transaction::abandon_all()
 {
-    for (Transaction* t : live())
+    // Only the calling thread's own: another thread's connection cannot be closed under it,
+    // and ending the process drops it, uncommitted, all the same. Taken out of the set first:
+    // a lent connection's borrower may make and end transactions of its own while we wait.
+    QList<Transaction*> own;
+    {
+        Live& l = live();
+        std::lock_guard<std::mutex> lock(l.mutex);
+        for (Transaction* t : std::as_const(l.set))
+            if (t->owner_ == std::this_thread::get_id())
+                own.append(t);
+    }
+    for (Transaction* t : std::as_const(own))
         if (t->is_connected()) {
             if (t->is_lent()) {
                 // The borrower's call ends with the cancel; only then may the connection go.
@@ -65,7 +83,11 @@ void Transaction::abandon_all()
 
 Transaction::~Transaction()
 {
-    live().remove(this);
+    {
+        Live& l = live();
+        std::lock_guard<std::mutex> lock(l.mutex);
+        l.set.remove(this);
+    }
     if (is_connected())
         disconnect();
     cache_.clear();

@@ -114,8 +114,9 @@ public:
     static bool create_database(const QString& path, QString* error = nullptr,
                                 const QString& user = QStringLiteral("SYSDBA"), const QString& password = {});
 
-    // Rolls back the work in progress of every connected transaction of the process and
-    // closes its connection, without committing anything: for a program told to end at once.
+    // Rolls back the work in progress of every connected transaction the calling thread made
+    // and closes its connection, without committing anything: for a program told to end at
+    // once (other threads' connections end with the process).
     static void abandon_all();
 
     // For the runtime's statement classes.
@@ -160,6 +161,7 @@ private:
     QString connected_user_;
     QString connected_password_;
     QString connected_role_;
+    std::thread::id owner_; // the thread that made it
     QSet<Statement*> statements_;                         // every live statement on this connection
     std::unordered_map<QString, std::unique_ptr<Statement>> cache_;    // prepared embedded statements by text
 
