@@ -8,6 +8,11 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 using rt::Decimal;
 using rt::Statement;
 using rt::Transaction;
@@ -458,4 +463,59 @@ TEST(Transaction, ASelectRunWithoutVariablesIsAStatementLikeAnyOther)
     auto tr = db.connect();
     create_table(*tr);
     EXPECT_EQ(tr->execute(QStringLiteral("SELECT id FROM cuentas")), 0) << tr->sql_err_text().toStdString();
+}
+
+TEST(Transaction, ThreadsMakeAndEndTransactionsAtOnceAndAbandonAllEndsOnlyTheCallersOwn)
+{
+    TestDatabase db;
+    auto mine = db.connect();
+    ASSERT_TRUE(mine);
+    create_table(*mine);
+    ASSERT_EQ(mine->execute(QStringLiteral("INSERT INTO cuentas (id) VALUES ('mia')")), 0);
+
+    // A helper's own connection, with work of its own not yet committed, kept open until the
+    // abandon is over.
+    std::mutex m;
+    std::condition_variable cv;
+    bool listo = false, abandonado = false, seguia = false;
+    std::thread ayudante([&] {
+        auto suya = db.connect();
+        const bool escrita = suya && suya->execute(QStringLiteral("INSERT INTO cuentas (id) VALUES ('suya')")) == 0;
+        std::unique_lock<std::mutex> lock(m);
+        listo = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return abandonado; });
+        seguia = escrita && suya->is_connected() && suya->commit() == 0;
+    });
+    // Report helpers make and end transactions on their threads while this one does too.
+    std::vector<std::thread> hilos;
+    for (int h = 0; h < 8; ++h)
+        hilos.emplace_back([] {
+            for (int i = 0; i < 20000; ++i)
+                Transaction t;
+        });
+    for (int i = 0; i < 20000; ++i)
+        Transaction t;
+    for (std::thread& h : hilos)
+        h.join();
+    {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return listo; });
+    }
+    Transaction::abandon_all();
+    {
+        std::lock_guard<std::mutex> lock(m);
+        abandonado = true;
+        cv.notify_all();
+    }
+    ayudante.join();
+    EXPECT_FALSE(mine->is_connected());
+    EXPECT_TRUE(seguia) << "another thread's connection is not closed under it";
+    auto despues = db.connect();
+    ASSERT_TRUE(despues);
+    std::int64_t n = -1;
+    ASSERT_EQ(despues->select_into(QStringLiteral("SELECT COUNT(*) FROM cuentas WHERE id = 'suya'"), {}, {n}), 0);
+    EXPECT_EQ(n, 1);
+    ASSERT_EQ(despues->select_into(QStringLiteral("SELECT COUNT(*) FROM cuentas WHERE id = 'mia'"), {}, {n}), 0);
+    EXPECT_EQ(n, 0) << "the abandoned work is rolled back";
 }
