@@ -11,7 +11,10 @@
 
 #include <zlib.h>
 
+#include <array>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace qz {
 
@@ -75,7 +78,7 @@ bool en_rango(qlonglong n)
 }
 
 // `n` digits of `t` from `desde`, as a number; -1 when any is not a digit.
-int digitos(const QString& t, qsizetype desde, int n)
+int digitos(QStringView t, qsizetype desde, int n)
 {
     int valor = 0;
     for (qsizetype i = desde; i < desde + n; ++i) {
@@ -89,14 +92,14 @@ int digitos(const QString& t, qsizetype desde, int n)
 
 // The dates and moments as the file writes them, read without the general parser: it costs
 // many times more, once per cell of a file of millions. Anything else takes the general way.
-QDate fecha_escrita(const QString& t)
+QDate fecha_escrita(QStringView t)
 {
     if (t.size() < 10 || t.at(4) != u'-' || t.at(7) != u'-')
         return {};
     const int a = digitos(t, 0, 4), m = digitos(t, 5, 2), d = digitos(t, 8, 2);
     return a < 0 || m < 0 || d < 0 ? QDate() : QDate(a, m, d);
 }
-std::optional<QDateTime> momento_escrito(const QString& t)
+std::optional<QDateTime> momento_escrito(QStringView t)
 {
     if (t.size() != 23 || t.at(10) != u'T' || t.at(13) != u':' || t.at(16) != u':' || t.at(19) != u'.')
         return std::nullopt;
@@ -110,7 +113,7 @@ std::optional<QDateTime> momento_escrito(const QString& t)
     return momento.isValid() && momento.time() == hora ? std::optional<QDateTime>(momento) : std::nullopt;
 }
 
-std::optional<rt::Value> de_texto(const QString& t, rt::Value::Type tipo)
+std::optional<rt::Value> de_texto(QStringView t, rt::Value::Type tipo)
 {
     switch (tipo) {
     case rt::Value::Type::Boolean:
@@ -136,27 +139,27 @@ std::optional<rt::Value> de_texto(const QString& t, rt::Value::Type tipo)
         return d ? std::optional<rt::Value>(*d) : std::nullopt;
     }
     case rt::Value::Type::Double: {
-        const auto d = rt::Value(t).to_double();
+        const auto d = rt::Value(t.toString()).to_double();
         return d ? std::optional<rt::Value>(*d) : std::nullopt;
     }
     case rt::Value::Type::Date: {
         if (t.size() == 10)
             if (const QDate d = fecha_escrita(t); d.isValid())
                 return rt::Value(d);
-        const QDate d = QDate::fromString(t, Qt::ISODate);
+        const QDate d = QDate::fromString(t.toString(), Qt::ISODate);
         return d.isValid() ? std::optional<rt::Value>(d) : std::nullopt;
     }
     case rt::Value::Type::Time: {
-        const QTime h = QTime::fromString(t, k_formato_hora);
+        const QTime h = QTime::fromString(t.toString(), k_formato_hora);
         return h.isValid() ? std::optional<rt::Value>(h) : std::nullopt;
     }
     case rt::Value::Type::DateTime: {
         if (const auto m = momento_escrito(t))
             return rt::Value(*m);
-        const QDateTime dt = QDateTime::fromString(t, k_formato_fecha_hora);
+        const QDateTime dt = QDateTime::fromString(t.toString(), k_formato_fecha_hora);
         return dt.isValid() ? std::optional<rt::Value>(dt) : std::nullopt;
     }
-    default: return rt::Value(t);
+    default: return rt::Value(t.toString());
     }
 }
 
@@ -650,6 +653,19 @@ public:
         return static_cast<unsigned char>(*p_);
     }
     const QString& error() const { return error_; }
+    // Appends to `texto` the bytes the buffer holds before the next quote, backslash or
+    // control character: the plain run of a text, at once rather than byte by byte.
+    void tramo(QByteArray& texto)
+    {
+        const char* q = p_;
+        for (; q != fin_; ++q) {
+            const unsigned char c = static_cast<unsigned char>(*q);
+            if (c == '"' || c == '\\' || c < 0x20)
+                break;
+        }
+        texto.append(p_, q - p_);
+        p_ = q;
+    }
 
 private:
     bool llenar()
@@ -726,6 +742,23 @@ private:
 };
 
 enum class Lectura { Hecha, Fallida, OtroOrden };
+
+// A cell's text as its column's value. Numbers and dates are read from the bytes as they are,
+// without a text made for each: a file of millions of cells has mostly these.
+std::optional<rt::Value> celda_de(const QByteArray& texto, rt::Value::Type tipo)
+{
+    constexpr qsizetype k_corto = 64;
+    if (tipo == rt::Value::Type::String || texto.size() > k_corto)
+        return de_texto(QString::fromUtf8(texto), tipo);
+    std::array<char16_t, k_corto> ancho;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const auto c = static_cast<unsigned char>(texto[i]);
+        if (c >= 0x80)
+            return de_texto(QString::fromUtf8(texto), tipo);
+        ancho[size_t(i)] = c;
+    }
+    return de_texto(QStringView(ancho.data(), texto.size()), tipo);
+}
 
 // Reads the text as this program writes it, a row at a time: the file's own fields first,
 // then each table's name, columns and types before its rows. A text that does not start with
@@ -841,6 +874,7 @@ private:
     {
         texto.truncate(0); // keeps its room for the next cell
         for (;;) {
+            flujo_.tramo(texto);
             int c = flujo_.tomar();
             if (c == '"')
                 return true;
@@ -1024,10 +1058,14 @@ private:
             return false;
         QList<rt::Value> fila;
         QByteArray texto;
+        // Each column's text of the row before: a company's key, a document's on its lines,
+        // a period's or a type's repeat from row to row, and share one text then.
+        std::vector<std::pair<QByteArray, rt::Value>> antes(size_t(t.columnas.size()));
         for (int c = siguiente(); c != ']';) {
             if (c != '[')
                 return false;
-            fila.clear();
+            fila.clear(); // the row before went on whole: this is a new one
+            fila.reserve(t.columnas.size());
             for (int d = siguiente(); d != ']';) {
                 if (fila.size() >= t.columnas.size())
                     return motivo((celdas_de_mas(t, error_), *error_));
@@ -1040,7 +1078,17 @@ private:
                     if (d == '"') {
                         if (!cadena(texto))
                             return false;
-                        celda = de_texto(QString::fromUtf8(texto), t.tipos.at(fila.size()));
+                        auto& [bytes, valor] = antes[size_t(fila.size())];
+                        if (t.tipos.at(fila.size()) == rt::Value::Type::String && !valor.is_null() && bytes == texto) {
+                            celda = valor;
+                        } else {
+                            celda = celda_de(texto, t.tipos.at(fila.size()));
+                            if (celda && celda->type() == rt::Value::Type::String) {
+                                bytes.resize(texto.size()); // its own room, never shared with `texto`
+                                std::copy(texto.cbegin(), texto.cend(), bytes.begin());
+                                valor = *celda;
+                            }
+                        }
                     }
                     // A value that runs into the end of the file is a cut file, whatever it reads as.
                     if (!celda && flujo_.mirar() < 0)

@@ -43,10 +43,15 @@ public:
         hay_.notify_one();
     }
 
-    // The next batch; empty once the reading ended and everything read was taken.
-    Tanda tomar()
+    // The next batch; empty once the reading ended and everything read was taken. `hecha`,
+    // the batch handed on before, goes back to be freed on the reading thread: the memory of
+    // its rows was taken there, and freeing it here would have the two threads queue for the
+    // allocator's lock at each row.
+    Tanda tomar(Tanda&& hecha)
     {
         std::unique_lock lock(mutex_);
+        if (!hecha.empty() && !parada_ && !terminada_)
+            vueltas_.push_back(std::move(hecha));
         hay_.wait(lock, [&] { return !tandas_.empty() || terminada_; });
         if (tandas_.empty())
             return {};
@@ -73,21 +78,26 @@ private:
         tanda_.push_back(std::move(suceso));
         if (tanda_.size() < k_sucesos_por_tanda)
             return true;
-        std::unique_lock lock(mutex_);
-        cabe_.wait(lock, [&] { return tandas_.size() < k_tandas_en_espera || parada_; });
-        if (parada_)
-            return false;
-        tandas_.push_back(std::move(tanda_));
+        std::deque<Tanda> vueltas;
+        {
+            std::unique_lock lock(mutex_);
+            cabe_.wait(lock, [&] { return tandas_.size() < k_tandas_en_espera || parada_; });
+            if (parada_)
+                return false;
+            tandas_.push_back(std::move(tanda_));
+            vueltas.swap(vueltas_);
+            hay_.notify_one();
+        }
         tanda_ = {};
         tanda_.reserve(k_sucesos_por_tanda);
-        hay_.notify_one();
-        return true;
+        return true; // and the batches that came back are freed here, outside the lock
     }
 
     Tanda tanda_; // filled by the reading thread alone
     std::mutex mutex_;
     std::condition_variable hay_, cabe_;
     std::deque<Tanda> tandas_;
+    std::deque<Tanda> vueltas_; // handed on, to be freed by the reading thread
     bool parada_ = false;
     bool terminada_ = false;
     bool bien_ = false;
@@ -116,8 +126,8 @@ bool LecturaEnOtroHilo::leer(const QString& path, ArchivoDeEmpresa::Receptor& re
         cola.terminar(bien, motivo);
     });
     bool detenido = false;
-    while (!detenido) {
-        const Tanda t = cola.tomar();
+    for (Tanda t; !detenido;) {
+        t = cola.tomar(std::move(t));
         if (t.empty())
             break;
         for (const Suceso& s : t)

@@ -423,10 +423,14 @@ TEST(ArchivoDeEmpresa, TheFormIsTheSuffixAndBadFilesSayWhy)
         EXPECT_TRUE(error.contains(c.dice)) << c.caso << ": " << error.toStdString();
     }
     // Texts the JSON must escape, and an empty text that is not a null, come back as they went,
-    // and the text form is JSON any reader takes.
-    const QStringList textos = {QStringLiteral("dijo \"sí\""), QStringLiteral("C:\\ruta\\"), QStringLiteral("a\tb\r\nc"),
-                                QString(QChar(1)) + QStringLiteral("x") + QChar(0x1f), QStringLiteral("Ñandú «€» 𝄞"),
-                                QStringLiteral("")};
+    // and the text form is JSON any reader takes; so do a text repeated from the row before and
+    // one longer than a read of the file, escapes on either side of each read's end.
+    QString largo;
+    while (largo.size() < 600 * 1024)
+        largo += QStringLiteral("línea \"%1\"\\\t").arg(largo.size());
+    const QStringList textos = {QStringLiteral("dijo \"sí\""), QStringLiteral("dijo \"sí\""), QStringLiteral("C:\\ruta\\"),
+                                QStringLiteral("a\tb\r\nc"), QString(QChar(1)) + QStringLiteral("x") + QChar(0x1f),
+                                QStringLiteral("Ñandú «€» 𝄞"), QStringLiteral(""), QStringLiteral(""), largo, largo};
     qz::ArchivoDeEmpresa t;
     t.empresa = QStringLiteral("1");
     t.tablas.append({QStringLiteral("notas"), {QStringLiteral("texto")}, {rt::Value::Type::String}, {}});
