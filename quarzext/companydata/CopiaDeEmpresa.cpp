@@ -654,23 +654,25 @@ private:
                     if (const auto motivo = revision_.fuera_del_archivo(*base_, *v.referencia, lote_.columnas, valores))
                         return falla(error_, *motivo);
             }
+        // A row is still shared with the batch it was read in: it is written to (and so
+        // copied whole) only where a value changes.
         for (QList<rt::Value>& valores : lote_.filas)
             for (qsizetype c = 0; c < valores.size(); ++c) {
-                rt::Value& v = valores[c];
+                const rt::Value& v = std::as_const(valores)[c];
                 if (v.is_null())
                     continue;
                 if (mapas_de_columnas_[c] && !mapas_de_columnas_[c]->isEmpty()) {
                     const auto it = mapas_de_columnas_[c]->constFind(v.to_string());
                     if (it != mapas_de_columnas_[c]->cend())
-                        v = it.value();
+                        valores[c] = it.value();
                 }
                 // Amounts go at their column's scale (they were checked to fit it): the layout
                 // of a statement's parameters then stays the same from one block to the next,
                 // where otherwise the engine would convert it anew for almost every block.
-                if (c < escalas_.size() && escalas_[c] > 0 && v.type() != rt::Value::Type::String) {
-                    const std::optional<rt::Decimal> d = v.to_decimal();
+                if (c < escalas_.size() && escalas_[c] > 0 && std::as_const(valores)[c].type() != rt::Value::Type::String) {
+                    const std::optional<rt::Decimal> d = std::as_const(valores)[c].to_decimal();
                     if (d && d->scale() < escalas_[c])
-                        v = d->rescaled(escalas_[c]);
+                        valores[c] = d->rescaled(escalas_[c]);
                 }
             }
         // Whole blocks first. A block the engine refuses leaves none of its rows written (a
@@ -683,6 +685,7 @@ private:
         };
         qsizetype hechas = 0;
         rt::Args parametros;
+        parametros.reserve(forma.columnas.size() * std::max<qsizetype>(forma.filas, 1));
         while (en_bloques_ && forma.filas > 1 && lote_.filas.size() - hechas >= forma.filas) {
             parametros.clear();
             for (qsizetype f = hechas; f < hechas + forma.filas; ++f)
