@@ -661,19 +661,23 @@ private:
                 const rt::Value& v = std::as_const(valores)[c];
                 if (v.is_null())
                     continue;
+                std::optional<rt::Value> nuevo;
                 if (mapas_de_columnas_[c] && !mapas_de_columnas_[c]->isEmpty()) {
                     const auto it = mapas_de_columnas_[c]->constFind(v.to_string());
                     if (it != mapas_de_columnas_[c]->cend())
-                        valores[c] = it.value();
+                        nuevo = it.value();
                 }
                 // Amounts go at their column's scale (they were checked to fit it): the layout
                 // of a statement's parameters then stays the same from one block to the next,
                 // where otherwise the engine would convert it anew for almost every block.
-                if (c < escalas_.size() && escalas_[c] > 0 && std::as_const(valores)[c].type() != rt::Value::Type::String) {
-                    const std::optional<rt::Decimal> d = std::as_const(valores)[c].to_decimal();
+                const rt::Value& actual = nuevo ? *nuevo : v;
+                if (c < escalas_.size() && escalas_[c] > 0 && actual.type() != rt::Value::Type::String) {
+                    const std::optional<rt::Decimal> d = actual.to_decimal();
                     if (d && d->scale() < escalas_[c])
-                        valores[c] = d->rescaled(escalas_[c]);
+                        nuevo = d->rescaled(escalas_[c]);
                 }
+                if (nuevo)
+                    valores[c] = std::move(*nuevo);
             }
         // Whole blocks first. A block the engine refuses leaves none of its rows written (a
         // statement is undone whole); its rows and the rest go one by one, which names the
