@@ -3,9 +3,8 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "dw/DwDefinition.h"
+#include "threads/ReadThreads.h"
 
-#include <algorithm>
-#include <thread>
 
 rt::Value n_lector_de_libros::argumento(const rt::DwDefinition& def, const rt::Args& args, const char* nombre)
 {
@@ -23,7 +22,7 @@ void n_lector_de_libros::leer_descripcion(const rt::DwRowWriter& out, int column
         l.descripcion = textos.guardar(descripcion);
 }
 
-int n_lector_de_libros::ayudantes() { return std::clamp(int(std::thread::hardware_concurrency()) - 2, 0, 4); }
+int n_lector_de_libros::ayudantes() { return rt::ReadThreads::helpers(); }
 
 bool n_lector_de_libros::rango(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args, Rango* r)
 {
@@ -96,4 +95,23 @@ bool n_lector_de_libros::leer_documento(const rt::Statement& st, ColumnasDeDocum
     if (!d->sin_descripcion)
         d->descripcion = textos.guardar(st.raw_text(c.descripcion));
     return true;
+}
+
+bool n_lector_de_libros::leer_documentos(rt::Transaction& tr, const QString& periodo, std::int32_t orden,
+                                         const std::string& empresa,
+                                         const std::unordered_map<std::string, std::string>& tipos,
+                                         std::vector<Documento>& documentos, Textos& textos)
+{
+    rt::Statement st(tr, QStringLiteral("SELECT id_documento_contable, idf_empresa, idf_tipo_de_documento, numero, "
+                                        "secuencia_mes_fiscal, fecha, descripcion FROM documentos_contables "
+                                        "WHERE idf_periodo_mensual = ? AND estado_del_documento = 'A'"));
+    int rc = st.open({periodo});
+    while (rc == 0 && (rc = st.fetch_raw()) == 0) {
+        Documento d;
+        if ((!empresa.empty() && st.raw_text(1) != empresa) || !leer_documento(st, {0, 5, 3, 4, 2, 6}, tipos, textos, &d))
+            continue;
+        d.orden = orden;
+        documentos.push_back(d);
+    }
+    return rc == 100;
 }

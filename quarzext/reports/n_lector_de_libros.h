@@ -111,12 +111,9 @@ public:
         else
             texto(out, numero, t);
     }
-    // How many helper threads read pieces of a large book besides the reading one, each on an
-    // attachment of its own: as many as leave a core to the window and one to the reader, and
-    // four at most, as each holds what it read ahead.
+    // How many helper threads sort and write a large book's rows besides the reading one.
+    // They hold no attachment: the book is read on the report's one, in one snapshot.
     static int ayudantes();
-    // How many pieces they may read ahead of the rows written.
-    static std::size_t adelanto() { return std::size_t(2 * (ayudantes() + 1)); }
     // An amount in hundredths as a row's item.
     static rt::Value monto(std::int64_t centesimos) { return rt::Value(rt::Decimal::from_scaled(centesimos, k_escala)); }
     // The argument named so, or null.
@@ -181,6 +178,12 @@ public:
     // A SELECT of `columnas` (of the lines, as dd) over the lines of one period's active
     // documents that are the company's; its parameters are the period and the company.
     static QString lineas_del_periodo(const char* columnas);
+    // A period's active documents (only those of `empresa` unless it is empty), appended to
+    // `documentos` as the database gives them, each with the period's order `orden` and its
+    // texts kept in `textos`. False on a database error.
+    static bool leer_documentos(rt::Transaction& tr, const QString& periodo, std::int32_t orden,
+                                const std::string& empresa, const std::unordered_map<std::string, std::string>& tipos,
+                                std::vector<Documento>& documentos, Textos& textos);
     // Every document type's short name by its key; false on a database error.
     static bool tipos(rt::Transaction& tr, std::unordered_map<std::string, std::string>* nombres);
 };

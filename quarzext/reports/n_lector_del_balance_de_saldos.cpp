@@ -4,7 +4,6 @@
 #include "db/Transaction.h"
 #include "dw/DwDefinition.h"
 #include "dw/DwRowWriter.h"
-#include "reports/n_reparto_en_orden.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -99,7 +98,7 @@ int n_lector_del_balance_de_saldos::write(rt::Transaction& tr, const rt::DwDefin
     }
     if (desde && hasta) {
         // The range's periods among the company's, each read through its documents and summed
-        // per account on a helper's attachment or here.
+        // per account.
         std::vector<rt::Value> periodos;
         rt::Statement st(tr, QStringLiteral("SELECT id_periodo_mensual, orden FROM v_periodos_ordenados WHERE idf_empresa = ?"));
         int rc = st.open({empresa});
@@ -113,37 +112,14 @@ int n_lector_del_balance_de_saldos::write(rt::Transaction& tr, const rt::DwDefin
         const QString k_lineas = lineas_del_periodo("dd.idf_cuenta_contable, dd.debe, dd.haber");
         if (!en_centesimos(tr, k_lineas, {1, 2}))
             return -1;
-        struct Suma {
-            std::int64_t debe = 0;
-            std::int64_t haber = 0;
-            bool movida = false;
-        };
-        const auto sumar = [&](rt::Transaction& t, std::size_t n, std::vector<Suma>& sumas) {
-            sumas.resize(cuentas.size());
-            rt::Statement lineas(t, k_lineas);
-            int leida = lineas.open({periodos[n], empresa});
-            while (leida == 0 && (leida = lineas.fetch_raw()) == 0) {
-                const std::uint32_t i = cuenta_de.buscar(textos, lineas.raw_text(0), clave);
-                if (i == Indice::k_ninguno)
-                    continue; // another company's account: the database's join leaves it out
-                sumas[i].debe += lineas.raw_integer(1);
-                sumas[i].haber += lineas.raw_integer(2);
-                sumas[i].movida = true;
-            }
-            return leida == 100;
-        };
-        n_reparto_en_orden<std::vector<Suma>> reparto(tr, periodos.size(), sumar, ayudantes(), adelanto());
-        std::vector<Suma> sumas;
-        while ((rc = reparto.siguiente(sumas)) == 0)
-            for (std::uint32_t i = 0; i < sumas.size(); ++i)
-                if (sumas[i].movida) {
-                    Cuenta& c = cuentas[i];
-                    c.movida = true;
-                    c.debe += sumas[i].debe;
-                    c.haber += sumas[i].haber;
-                }
-        if (rc != 100)
-            return -1;
+        rt::Statement lineas(tr, k_lineas);
+        for (const rt::Value& periodo : periodos) {
+            int leida = lineas.open({periodo, empresa});
+            while (leida == 0 && (leida = lineas.fetch_raw()) == 0)
+                mover(lineas.raw_text(0), 0, lineas.raw_integer(1), lineas.raw_integer(2));
+            if (leida != 100)
+                return -1;
+        }
     }
 
     // Each account's figures go to itself and every account above it.

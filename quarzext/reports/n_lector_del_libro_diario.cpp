@@ -4,7 +4,6 @@
 #include "db/Transaction.h"
 #include "dw/DwDefinition.h"
 #include "dw/DwRowWriter.h"
-#include "reports/n_reparto_en_orden.h"
 
 #include <QDate>
 
@@ -66,17 +65,14 @@ int n_lector_del_libro_diario::write(rt::Transaction& tr, const rt::DwDefinition
             return -1;
     }
 
-    const QString k_documentos = QStringLiteral("SELECT id_documento_contable, fecha, secuencia_mes_fiscal, numero, "
-                                                "idf_tipo_de_documento, descripcion FROM documentos_contables "
-                                                "WHERE idf_periodo_mensual = ? AND estado_del_documento = 'A'");
     const QString k_lineas = lineas_del_periodo("dd.idf_documento_contable, dd.linea, dd.idf_cuenta_contable, "
                                                 "dd.descripcion, dd.debe, dd.haber, dd.id_detalle_de_documento");
     if (!en_centesimos(tr, k_lineas, {4, 5}))
         return -1;
 
-    // Each period is a piece: its documents and all their lines, read, looked up and put in
-    // order on a helper's attachment or here. The documents' texts lie apart from the lines':
-    // the documents are looked up by views of theirs.
+    // Each period in turn: its documents and all their lines, read, looked up and put in order,
+    // then written. The documents' texts lie apart from the lines': the documents are looked up
+    // by views of theirs.
     struct DelPeriodo {
         Textos textos;
         Textos de_las_lineas;
@@ -84,16 +80,8 @@ int n_lector_del_libro_diario::write(rt::Transaction& tr, const rt::DwDefinition
         std::vector<std::uint32_t> en_orden; // the documents, in the order they are printed
         std::vector<Linea> lineas;           // by document
     };
-    const auto leer_periodo = [&](rt::Transaction& t, std::size_t n, DelPeriodo& p) {
-        rt::Statement docs(t, k_documentos);
-        int rc = docs.open({periodos[n].second});
-        while (rc == 0 && (rc = docs.fetch_raw()) == 0) {
-            Documento d;
-            if (!leer_documento(docs, {0, 1, 3, 2, 4, 5}, tipo, p.textos, &d))
-                continue;
-            p.documentos.push_back(d);
-        }
-        if (rc != 100)
+    const auto leer_periodo = [&](std::size_t n, DelPeriodo& p) {
+        if (!leer_documentos(tr, periodos[n].second.to_string(), periodos[n].first, {}, tipo, p.documentos, p.textos))
             return false;
         const std::vector<Documento>& documentos = p.documentos;
         const Textos& textos = p.textos;
@@ -113,8 +101,8 @@ int n_lector_del_libro_diario::write(rt::Transaction& tr, const rt::DwDefinition
             return textos.ver(da.id) < textos.ver(db.id);
         });
 
-        rt::Statement lineas(t, k_lineas);
-        rc = lineas.open({periodos[n].second, empresa});
+        rt::Statement lineas(tr, k_lineas);
+        int rc = lineas.open({periodos[n].second, empresa});
         while (rc == 0 && (rc = lineas.fetch_raw()) == 0) {
             const std::uint32_t d = documento_de.buscar(textos, lineas.raw_text(0), clave);
             const auto c = cuenta_de.find(std::string(lineas.raw_text(2)));
@@ -148,14 +136,13 @@ int n_lector_del_libro_diario::write(rt::Transaction& tr, const rt::DwDefinition
         }
         return true;
     };
-    n_reparto_en_orden<DelPeriodo> reparto(tr, periodos.size(), leer_periodo, ayudantes(), adelanto());
-
     constexpr std::uint32_t k_nuevo = rt::DwRowWriter::k_none;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> cuenta_escrita(cuentas.size(), {k_nuevo, k_nuevo});
-    DelPeriodo pieza;
-    for (const auto& [orden, periodo] : periodos) {
-        if (reparto.siguiente(pieza) != 0)
+    for (std::size_t n = 0; n < periodos.size(); ++n) {
+        DelPeriodo pieza;
+        if (!leer_periodo(n, pieza))
             return -1;
+        const std::int32_t orden = periodos[n].first;
         const Textos& textos = pieza.textos;
         const Textos& de_las_lineas = pieza.de_las_lineas;
         const std::vector<Documento>& documentos = pieza.documentos;

@@ -11,7 +11,6 @@
 #include <QLocale>
 #include <QObject>
 
-#include <malloc.h>
 
 namespace rt {
 
@@ -25,10 +24,6 @@ Application::Application() : dispatcher_(std::make_unique<Dispatcher>())
 {
     Q_ASSERT(!g_instance);
     g_instance = this;
-    // A large report is read on several threads, and each hands what it read to another:
-    // glibc's arena per thread would keep all that each one ever freed, tens of megabytes at a
-    // million rows. One arena lets what a reader frees serve the window's rows.
-    mallopt(M_ARENA_MAX, 1);
     Keyboard::track();
     // The toolkit's own dialogs and buttons speak Spanish too, whatever the workstation's language.
     qt_texts_ = std::make_unique<QTranslator>();

@@ -142,7 +142,11 @@ bool Into::assign(const Value& v) const
 
 Statement::Statement(Transaction& transaction, const QString& sql) : tr_(&transaction), sql_(sql)
 {
-    tr_->statements_.insert(this);
+    {
+        // Listed under the lock: on a lent connection the borrower lists and unlists its own.
+        std::lock_guard<std::mutex> lock(tr_->statements_mutex_);
+        tr_->statements_.insert(this);
+    }
     if (tr_->refused())
         return;
     if (!tr_->fb_transaction()) {
@@ -185,8 +189,10 @@ Statement::Statement(Transaction& transaction, const QString& sql) : tr_(&transa
 Statement::~Statement()
 {
     release_all();
-    if (tr_)
+    if (tr_) {
+        std::lock_guard<std::mutex> lock(tr_->statements_mutex_);
         tr_->statements_.remove(this);
+    }
 }
 
 std::vector<Statement::Slot> Statement::slots_of(IMessageMetadata* meta)

@@ -3,6 +3,7 @@
 #include "db/DataSources.h"
 #include "db/FbClient.h"
 #include "db/FbStatus.h"
+#include "threads/ReadStop.h"
 
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -54,6 +55,9 @@ Transaction::Transaction() : owner_(std::this_thread::get_id())
 
 void Transaction::abandon_all()
 {
+    // A reader waiting for room in a row feed that this thread would drain never gives its
+    // connection back otherwise.
+    ReadStop::stop_all();
     // Only the calling thread's own: another thread's connection cannot be closed under it,
     // and ending the process drops it, uncommitted, all the same. Taken out of the set first:
     // a lent connection's borrower may make and end transactions of its own while we wait.
@@ -91,6 +95,7 @@ Transaction::~Transaction()
     if (is_connected())
         disconnect();
     cache_.clear();
+    std::lock_guard<std::mutex> lock(statements_mutex_);
     for (Statement* s : std::as_const(statements_))
         s->tr_ = nullptr;
 }
@@ -245,9 +250,23 @@ bool Transaction::start()
 void Transaction::release()
 {
     cache_.clear();
-    for (Statement* s : std::as_const(statements_))
-        s->release_all();
+    {
+        std::lock_guard<std::mutex> lock(statements_mutex_);
+        for (Statement* s : std::as_const(statements_))
+            s->release_all();
+    }
     Status st;
+    if (outer_) {
+        // A snapshot under way: both end, neither commits.
+        if (transaction_) {
+            transaction_->rollback(&st);
+            if (st.failed())
+                transaction_->release();
+        }
+        transaction_ = outer_;
+        outer_ = nullptr;
+        st.reset();
+    }
     if (transaction_) {
         transaction_->rollback(&st);
         if (st.failed())
@@ -343,8 +362,50 @@ int Transaction::execute_immediate(const QString& sql)
 
 void Transaction::close_cursors()
 {
+    std::lock_guard<std::mutex> lock(statements_mutex_);
     for (Statement* s : std::as_const(statements_))
         s->release_cursor();
+}
+
+bool Transaction::begin_snapshot()
+{
+    if (refused())
+        return false;
+    if (!transaction_) {
+        set_result(-1, 0, QStringLiteral("No conectado"));
+        return false;
+    }
+    if (outer_)
+        return true;
+    Status st;
+    const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_concurrency, isc_tpb_read, isc_tpb_wait};
+    Firebird::ITransaction* snapshot = attachment_->startTransaction(&st, sizeof tpb, tpb);
+    if (st.failed()) {
+        set_failure(st);
+        return false;
+    }
+    outer_ = transaction_;
+    transaction_ = snapshot;
+    return true;
+}
+
+void Transaction::end_snapshot()
+{
+    if (!outer_)
+        return;
+    close_cursors();
+    // Read only: committing and rolling back are alike; a commit that fails leaves nothing
+    // to keep either.
+    Status st;
+    transaction_->commit(&st);
+    if (st.failed()) {
+        Status st2;
+        transaction_->rollback(&st2);
+        if (st2.failed())
+            transaction_->release();
+    }
+    transaction_ = outer_;
+    outer_ = nullptr;
 }
 
 bool Transaction::refused()
@@ -383,12 +444,17 @@ bool Transaction::run_apart(const std::function<void()>& work, const std::functi
         lent_outcome_ = Outcome();
     }
     lent_.store(true, std::memory_order_release);
-    std::thread worker([this, &work] {
+    std::exception_ptr thrown;
+    std::thread worker([this, &work, &thrown] {
         {
             std::lock_guard<std::mutex> guard(lend_mutex_);
             borrower_ = std::this_thread::get_id();
         }
-        work();
+        try {
+            work();
+        } catch (...) {
+            thrown = std::current_exception(); // read once the thread is joined
+        }
         std::lock_guard<std::mutex> guard(lend_mutex_);
         borrower_ = std::thread::id();
         work_done_ = true;
@@ -427,6 +493,8 @@ bool Transaction::run_apart(const std::function<void()>& work, const std::functi
         attachment_->ping(&st);
     }
     set_outcome(std::move(outcome));
+    if (thrown)
+        std::rethrow_exception(thrown);
     return !cancelled;
 }
 

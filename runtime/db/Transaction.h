@@ -79,8 +79,18 @@ public:
     // (the work's call then fails) and the wait goes on until the work is back. Answers false
     // when it was cancelled; the outcome of the work's last call is left on the transaction.
     // Without `waiting` the work simply runs on this thread.
+    // What the work throws is thrown again here, once the work's thread has ended.
     bool run_apart(const std::function<void()>& work, const std::function<bool()>& waiting);
     bool is_lent() const { return lent_.load(std::memory_order_acquire); }
+
+    // A read that must see one committed state however many statements it runs (a report):
+    // begins a read-only snapshot transaction beside the connection's own and reads in it
+    // until end_snapshot() commits it, so that it holds back no cleanup once the rows are in.
+    // It never sees this connection's uncommitted work. False with the outcome when it
+    // cannot begin; the connection's own transaction goes on untouched.
+    bool begin_snapshot();
+    void end_snapshot();
+    bool in_snapshot() const { return outer_ != nullptr; }
 
     bool is_connected() const { return attachment_ != nullptr; }
     int sql_code() const { return sql_code_; }
@@ -116,7 +126,9 @@ public:
 
     // Rolls back the work in progress of every connected transaction the calling thread made
     // and closes its connection, without committing anything: for a program told to end at
-    // once (other threads' connections end with the process).
+    // once (other threads' connections end with the process). Every read under way on other
+    // threads is stopped first (rt::ReadStop::stop_all), so a connection lent to one comes
+    // back.
     static void abandon_all();
 
     // For the runtime's statement classes.
@@ -150,6 +162,7 @@ private:
 
     Firebird::IAttachment* attachment_ = nullptr;
     Firebird::ITransaction* transaction_ = nullptr;
+    Firebird::ITransaction* outer_ = nullptr; // the connection's own, while a snapshot reads
     int sql_code_ = 0;
     int sql_db_code_ = 0;
     QString sql_err_text_;
@@ -162,7 +175,11 @@ private:
     QString connected_password_;
     QString connected_role_;
     std::thread::id owner_; // the thread that made it
-    QSet<Statement*> statements_;                         // every live statement on this connection
+    // Every live statement on this connection. A statement made on a lent connection by
+    // another thread is refused, but it is made and ends there while the borrower makes and
+    // ends its own.
+    std::mutex statements_mutex_;
+    QSet<Statement*> statements_; // guarded by statements_mutex_
     std::unordered_map<QString, std::unique_ptr<Statement>> cache_;    // prepared embedded statements by text
 
     // The connection lent by run_apart. The borrower's outcomes are kept apart from the

@@ -6,6 +6,9 @@
 #include "dw/DwDefinition.h"
 #include "dw/DwRowSource.h"
 #include "dw/DwRowWriter.h"
+#include "core/Log.h"
+#include "threads/ReadStop.h"
+#include "threads/RowFeed.h"
 
 #include <QElapsedTimer>
 
@@ -179,121 +182,6 @@ constexpr int k_busy_ms = 250;
 // again: it is woken as soon as rows come.
 constexpr int k_rows_wait_ms = 10;
 
-// Blocks of rows handed from the thread that reads them to the one that keeps them. The
-// reader waits while a batch's worth of rows is waiting, so memory stays bounded when the
-// taker is slower.
-class Feed {
-public:
-    using Take = std::function<bool(const DwRowWriter::Block&, int)>;
-
-    // False once the taker has stopped.
-    bool put(DwRowWriter::Block&& block)
-    {
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            room_.wait(lock, [this] { return stopped_ || waiting_rows_ < k_batch; });
-            if (stopped_)
-                return false;
-            waiting_rows_ += size_t(block.rows);
-            blocks_.push_back(std::move(block));
-            waiting_.store(waiting_rows_, std::memory_order_relaxed);
-        }
-        rows_.notify_one();
-        return true;
-    }
-    // The reader has ended: a taker waiting for rows stops waiting.
-    void finish()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            finished_ = true;
-        }
-        rows_.notify_all();
-    }
-    // Waits up to `ms` while no rows wait and the reader goes on. Without this the taker would
-    // only look again at its next turn, while the reader, its batch full, waits for it.
-    void wait_for_rows(int ms)
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        rows_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return finished_ || stopped_ || !blocks_.empty(); });
-    }
-    // Whether the taker has no rows waiting: the reader then hands over what it holds.
-    bool idle() const { return waiting_.load(std::memory_order_relaxed) == 0; }
-    // Hands rows to `take` for about `budget_ms` (all when negative), those already taken
-    // first; false (and the reader stops) when it refuses one.
-    bool drain(const Take& take, int budget_ms)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        int handed = 0;
-        for (;;) {
-            if (next_block_ == taken_.size()) {
-                taken_.clear();
-                next_block_ = 0;
-                next_row_ = 0;
-                {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    taken_.swap(blocks_);
-                    waiting_rows_ = 0;
-                    waiting_.store(0, std::memory_order_relaxed);
-                }
-                room_.notify_all();
-                if (taken_.empty())
-                    return true;
-            }
-            try {
-                while (next_block_ < taken_.size()) {
-                    const DwRowWriter::Block& block = taken_[next_block_];
-                    while (next_row_ < block.rows) {
-                        if (!take(block, next_row_++)) {
-                            stop();
-                            return false;
-                        }
-                        if (budget_ms >= 0 && (++handed & 255) == 0 && clock.elapsed() >= budget_ms)
-                            return true;
-                    }
-                    ++next_block_;
-                    next_row_ = 0;
-                }
-            } catch (...) {
-                stop();
-                throw;
-            }
-        }
-    }
-    // Whether rows wait to be taken.
-    bool pending()
-    {
-        if (next_block_ < taken_.size())
-            return true;
-        std::lock_guard<std::mutex> lock(mutex_);
-        return !blocks_.empty();
-    }
-    void stop()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopped_ = true;
-        }
-        room_.notify_all();
-    }
-
-private:
-    // Rows: the taker takes them while they wait, so this only covers its events and paints.
-    static constexpr size_t k_batch = 16384;
-    std::atomic<size_t> waiting_ = 0; // waiting_rows_, read without the lock
-    std::mutex mutex_;
-    std::condition_variable room_;
-    std::condition_variable rows_;
-    std::vector<DwRowWriter::Block> blocks_;
-    size_t waiting_rows_ = 0;
-    bool stopped_ = false;
-    bool finished_ = false;
-    // The taker's side: blocks taken from the reader, handed on up to next_block_, next_row_.
-    std::vector<DwRowWriter::Block> taken_;
-    size_t next_block_ = 0;
-    int next_row_ = 0;
-};
 } // namespace
 
 DwRetriever::Waiting::Waiting(std::function<bool()> waiting) : waiting_(std::move(waiting)), outer_(current_waiting)
@@ -339,7 +227,7 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
     }
     // Every item in its column's type, gathered in column form on the reading thread; a
     // value the column cannot take stays as it came.
-    const auto read_rows = [&](DwRowWriter& out) {
+    const auto read_all = [&](DwRowWriter& out) {
         if (def.row_source)
             return def.row_source->write(tr, def, arguments, out);
         int r = st->open(values);
@@ -350,6 +238,29 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
             if (!out.row())
                 break;
         }
+        return r;
+    };
+    // The read's one stop: the cancel, the window's close and abandon_all set it, and every
+    // thread the read uses (the reader's helpers too) ends its waits with it.
+    ReadStop stop;
+    // A report's own connection reads every row from one committed state, however many
+    // statements its reader runs, and lets it go as soon as the rows are read.
+    const bool snapshot = tr.read_only;
+    QString broke; // what the reader threw, for the log and the user
+    const auto read_rows = [&](DwRowWriter& out) {
+        const ReadStop::Current current(&stop);
+        if (snapshot && !tr.begin_snapshot())
+            return -1;
+        int r = -1;
+        try {
+            r = read_all(out);
+        } catch (const std::exception& e) {
+            broke = QString::fromLocal8Bit(e.what());
+        } catch (...) {
+            broke = QStringLiteral("excepción desconocida");
+        }
+        if (snapshot)
+            tr.end_snapshot();
         return r;
     };
     const auto close = [&] {
@@ -379,7 +290,7 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
         // The query is opened and read on a thread of its own (the database may sort the whole
         // result before the first row), in batches this thread takes between its events: the
         // first rows show while the rest arrive, and a cancel reaches the database.
-        Feed feed;
+        RowFeed feed(stop);
         // Turns of taking rows and answering the events, while rows wait and for about
         // `busy_ms` (one turn at least): the reader's thread is only waited for when the
         // program keeps up with it. False when cancelled.
@@ -395,10 +306,12 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
                 try {
                     go_on = outer();
                 } catch (...) {
+                    stop.stop();
                     feed.stop();
                     throw;
                 }
                 if (!go_on) {
+                    stop.stop();
                     feed.stop();
                     return false;
                 }
@@ -427,6 +340,13 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
         while (!refused && feed.pending())
             if (!turns(0))
                 refused = true;
+    }
+    if (!broke.isEmpty()) {
+        log_error(QStringLiteral("La lectura de «%1» falló: %2").arg(def.name, broke));
+        close();
+        return fail(-1, QStringLiteral("El reporte no se pudo leer por una falla interna del programa (%1). "
+                                       "Se anotó en el registro; intente de nuevo.")
+                            .arg(broke));
     }
     if (refused) {
         close();

@@ -7,6 +7,7 @@
 #include "reports/n_generador_de_reporte.h"
 #include "reports/n_lector_de_libros.h"
 #include "schema/GeneradorDeLibros.h"
+#include "threads/ReadThreads.h"
 #include "support/quarzmain/ConexionDePrueba.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,8 @@ protected:
         tr.commit();
     }
 
+    void TearDown() override { rt::ReadThreads::set_helpers(-1); }
+
     std::unique_ptr<ConexionDePrueba> conexion_;
     QString empresa_;
 };
@@ -138,8 +141,11 @@ TEST_F(LectoresDeLibrosTest, GivesTheRowsOfItsSqlForEveryKindOfRange)
         if (c.reabrir) {
             ASSERT_EQ(conexion_->transaction()->execute(QStringLiteral("DELETE FROM saldos_al_dia")), 0);
         }
+        // On the reading thread alone and with helpers sorting and writing: the same rows.
+        for (const int ayudantes : {0, 4})
         for (const char* clase : {"wr_libro_mayor_con_acumulado", "wr_libro_diario_V190124", "wr_balance_de_saldos"}) {
-            SCOPED_TRACE(clase);
+            SCOPED_TRACE(testing::Message() << clase << ", " << ayudantes << " helpers");
+            rt::ReadThreads::set_helpers(ayudantes);
             qsizetype filas = 0;
             comparar(clase, {{QStringLiteral("empresa"), empresa_},
                   {QStringLiteral("periodo_inicio"), c.desde ? rt::Value(periodo(c.desde)) : rt::Value(QStringLiteral("no-existe"))},

@@ -5,6 +5,7 @@
 #include "db/Transaction.h"
 #include "services/n_administrador_de_conexiones.h"
 #include "support/TestDatabase.h"
+#include "schema/GeneradorDeLibros.h"
 #include "support/esperar.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <functional>
 
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -200,5 +202,57 @@ TEST(Senales, TermOrIntInsideAResponseWindowRollBackAndEnd)
                                   {}, {filas}),
                   0);
         EXPECT_EQ(filas, 0);
+    }
+}
+
+TEST(Senales, TermWhileABookIsReadRollsBackAndEndsAtOnce)
+{
+    // The reader waits for room the window does not make: the signal must still end it all.
+    TestDatabase db(TestDatabase::Content::Schema);
+    {
+        auto tr = db.connect();
+        ASSERT_TRUE(tr);
+        qz::GeneradorDeLibros::Opciones o;
+        o.lineas = 40000;
+        QString error;
+        ASSERT_TRUE(qz::GeneradorDeLibros::generar(*tr, o, &error)) << error.toStdString();
+        ASSERT_EQ(tr->commit(), 0);
+        tr->disconnect();
+    }
+    for (const int ayudantes : {0, 4}) {
+        SCOPED_TRACE(ayudantes);
+        QTemporaryDir casa;
+        QProcess hijo;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("FIREBIRD"));
+        env.remove(QStringLiteral("FIREBIRD_LOCK"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        hijo.setProcessEnvironment(env);
+        hijo.start(QStringLiteral(QZ_LEE_UN_LIBRO), {casa.filePath(QStringLiteral("data")), db.path(), QString::number(ayudantes)});
+        QByteArray salida;
+        ASSERT_TRUE(esperar(
+            [&] {
+                hijo.waitForReadyRead(10);
+                salida += hijo.readAllStandardOutput();
+                return salida.contains("leyendo\n") || hijo.state() == QProcess::NotRunning;
+            },
+            120000));
+        ASSERT_EQ(salida, QByteArray("leyendo\n")) << hijo.readAllStandardError().toStdString();
+        QThread::msleep(300); // the feed fills meanwhile
+        QElapsedTimer reloj;
+        reloj.start();
+        ::kill(pid_t(hijo.processId()), SIGTERM);
+        ASSERT_TRUE(hijo.waitForFinished(20000)) << "the signal ends a program whose report is being read";
+        std::printf("[ señal ] el programa terminó %lld ms después de SIGTERM\n", static_cast<long long>(reloj.elapsed()));
+        EXPECT_EQ(hijo.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(hijo.exitCode(), 128 + SIGTERM);
+        auto tr = db.connect();
+        ASSERT_TRUE(tr);
+        std::int64_t filas = -1;
+        EXPECT_EQ(tr->select_into(QStringLiteral("SELECT COUNT(*) FROM grupos_de_empresas WHERE id_grupo_de_empresas = 'PENDIENTE'"),
+                                  {}, {filas}),
+                  0);
+        EXPECT_EQ(filas, 0) << "rolled back";
+        tr->disconnect();
     }
 }

@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -518,4 +520,48 @@ TEST(Transaction, ThreadsMakeAndEndTransactionsAtOnceAndAbandonAllEndsOnlyTheCal
     EXPECT_EQ(n, 1);
     ASSERT_EQ(despues->select_into(QStringLiteral("SELECT COUNT(*) FROM cuentas WHERE id = 'mia'"), {}, {n}), 0);
     EXPECT_EQ(n, 0) << "the abandoned work is rolled back";
+}
+
+TEST(Transaction, StatementsMadeOnALentConnectionByAnotherThreadAreRefusedWhileTheBorrowerMakesItsOwn)
+{
+    TestDatabase db;
+    auto tr = db.connect();
+    ASSERT_TRUE(tr);
+    create_table(*tr);
+    ASSERT_EQ(tr->commit(), 0);
+    std::atomic<int> hechas = 0;
+    int preparadas = 0;
+    // The borrower makes and ends statements while this thread, waiting, tries the same on
+    // the lent connection: every try is refused, none disturbs the borrower's.
+    const bool esperado = tr->run_apart(
+        [&] {
+            for (int i = 0; i < 300; ++i) {
+                Statement st(*tr, QStringLiteral("SELECT COUNT(*) FROM cuentas WHERE id <> ?"));
+                std::int64_t n = -1;
+                if (st.execute({QString::number(i)}, {rt::Into(n)}) == 0 && n == 0)
+                    ++hechas;
+            }
+        },
+        [&] {
+            for (int i = 0; i < 50; ++i) {
+                Statement st(*tr, QStringLiteral("SELECT COUNT(*) FROM cuentas"));
+                preparadas += st.is_prepared() ? 1 : 0;
+            }
+            return true;
+        });
+    EXPECT_TRUE(esperado);
+    EXPECT_EQ(hechas.load(), 300);
+    EXPECT_EQ(preparadas, 0);
+    EXPECT_EQ(count(*tr), 0) << "the connection is this thread's again";
+}
+
+TEST(Transaction, WhatTheLentWorkThrowsIsThrownToTheWaitingThread)
+{
+    TestDatabase db;
+    auto tr = db.connect();
+    ASSERT_TRUE(tr);
+    EXPECT_THROW(tr->run_apart([] { throw std::runtime_error("falla"); }, [] { return true; }), std::runtime_error);
+    EXPECT_FALSE(tr->is_lent());
+    create_table(*tr);
+    EXPECT_EQ(count(*tr), 0);
 }

@@ -1,0 +1,569 @@
+#include "reports/n_lectura_del_libro_mayor.h"
+
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "dw/DwDefinition.h"
+#include "dw/DwRowWriter.h"
+#include "threads/OrderedWork.h"
+
+#include <algorithm>
+#include <atomic>
+#include <numeric>
+#include <string_view>
+
+namespace {
+// Among the columns.
+constexpr int k_documento = 5;
+constexpr int k_descripcion = 7;
+constexpr int k_id_documento = 11;
+// The head reads accounts until it has written this many lines (a few pages), or read this
+// many, of other periods too, from the accounts' indexes.
+constexpr std::size_t k_lineas_de_cabeza = 500;
+constexpr std::size_t k_leidas_de_cabeza = 50000;
+constexpr std::size_t k_lineas_por_unidad = 8192;
+
+// A line without a description of its own, not numbered when read, shows its document's.
+bool con_la_del_documento(const n_lector_de_libros::Linea& l, const n_lector_de_libros::Documento& d)
+{
+    return l.descripcion_escrita == rt::DwRowWriter::k_none && l.sin_descripcion && !d.sin_descripcion;
+}
+
+// A document's text, written once and then again by the number it took.
+void de_documento(rt::DwRowWriter& w, std::uint32_t& numero, std::string_view t)
+{
+    std::atomic_ref<std::uint32_t> n(numero);
+    if (const std::uint32_t hecho = n.load(std::memory_order_relaxed); hecho != rt::DwRowWriter::k_none)
+        w.text_again(hecho);
+    else
+        n.store(w.text(t), std::memory_order_relaxed);
+}
+} // namespace
+
+n_lectura_del_libro_mayor::n_lectura_del_libro_mayor(rt::Transaction& tr, const rt::DwDefinition& def,
+                                                     const rt::Args& args, rt::DwRowWriter& out)
+    : tr_(tr), def_(def), args_(args), out_(out)
+{
+}
+
+int n_lectura_del_libro_mayor::leer()
+{
+    if (!contexto())
+        return -1;
+    if (const int rc = cabeza(); rc != 0)
+        return rc;
+    if (primeras_ == cuentas_.size())
+        return 100;
+    if (!documentos())
+        return -1;
+    const bool casi_todas = rango_.hasta && cuentas_.size() * 2 >= std::size_t(de_la_empresa_);
+    if (!casi_todas)
+        return cuentas_una_a_una();
+    // Most of the accounts (the user's range runs from the first to the last as a rule): the
+    // lines are read in one pass and each goes to its account. Reading account by account
+    // would walk the pages of the large accounts' lines once per account, and every year.
+    std::int32_t fuera = 0;
+    rt::Statement st(tr_, QStringLiteral(
+        "SELECT COUNT(*) FROM v_periodos_ordenados o WHERE o.idf_empresa = ? AND (o.orden <= ? OR o.orden > ?) "
+        "AND EXISTS (SELECT 1 FROM documentos_contables d WHERE d.idf_periodo_mensual = o.id_periodo_mensual)"));
+    if (st.execute({rango_.empresa, orden_base_, *rango_.hasta}, {rt::Into(fuera)}) < 0)
+        return -1;
+    por_cuenta_.resize(cuentas_.size());
+    if (!(fuera == 0 ? lineas_por_tramos() : lineas_por_periodos()))
+        return -1;
+    return escribir_todas();
+}
+
+// --- 1. the context
+
+bool n_lectura_del_libro_mayor::contexto()
+{
+    if (!L::rango(tr_, def_, args_, &rango_))
+        return false;
+    la_empresa_ = rango_.empresa.to_string().toStdString();
+    if (rango_.desde) {
+        rt::Statement st(tr_, QStringLiteral("SELECT FIRST 1 o.id_periodo_mensual, o.orden FROM saldos_al_dia s "
+                                             "JOIN v_periodos_ordenados o ON o.id_periodo_mensual = s.idf_periodo_mensual "
+                                             "WHERE s.empresa_del_periodo = ? AND o.orden < ? ORDER BY o.orden DESC"));
+        if (st.execute({rango_.empresa, *rango_.desde}, {rt::Into(base_), rt::Into(orden_base_)}) < 0)
+            return false;
+    }
+    if (!L::tipos(tr_, &tipos_))
+        return false;
+    if (!base_.isNull()) {
+        rt::Statement st(tr_, QStringLiteral("SELECT idf_cuenta_contable, saldo FROM saldos_de_cuentas WHERE idf_periodo_mensual = ?"));
+        if (!L::en_centesimos(tr_, st, {1}))
+            return false;
+        int rc = st.open({base_});
+        while (rc == 0 && (rc = st.fetch_raw()) == 0)
+            if (!st.raw_is_null(1))
+                guardado_.emplace(std::string(st.raw_text(0)), st.raw_integer(1));
+        if (rc != 100)
+            return false;
+    }
+    return periodos_y_cuentas();
+}
+
+bool n_lectura_del_libro_mayor::periodos_y_cuentas()
+{
+    if (rango_.hasta) {
+        rt::Statement st(tr_, QStringLiteral("SELECT id_periodo_mensual, orden FROM v_periodos_ordenados "
+                                             "WHERE idf_empresa = ? AND orden > ? AND orden <= ? ORDER BY orden"));
+        int rc = st.open({rango_.empresa, orden_base_, *rango_.hasta});
+        while (rc == 0 && (rc = st.fetch_raw()) == 0) {
+            periodos_.emplace_back(std::int32_t(st.raw_integer(1)), QString::fromUtf8(st.raw_text(0)));
+            orden_de_periodo_.emplace(std::string(st.raw_text(0)), std::int32_t(st.raw_integer(1)));
+        }
+        if (rc != 100)
+            return false;
+        rt::Statement cuantas(tr_, QStringLiteral("SELECT COUNT(*) FROM cuentas_contables WHERE idf_empresa = ?"));
+        if (cuantas.execute({rango_.empresa}, {rt::Into(de_la_empresa_)}) < 0)
+            return false;
+    }
+    const rt::Value inicial = L::argumento(def_, args_, "cuenta_inicial");
+    const rt::Value final_ = L::argumento(def_, args_, "cuenta_final");
+    rt::Statement st(tr_, QStringLiteral(
+        "SELECT cu.id_cuenta_contable, cu.cuenta, cu.nombre FROM cuentas_contables cu WHERE cu.idf_empresa = ? "
+        "AND (COALESCE(CAST(? AS VARCHAR(40)), '') = '' OR cu.cuenta >= ?) "
+        "AND (COALESCE(CAST(? AS VARCHAR(40)), '') = '' OR cu.cuenta <= ?) ORDER BY cu.cuenta"));
+    int rc = st.open({rango_.empresa, inicial, inicial, final_, final_});
+    while (rc == 0 && (rc = st.fetch_raw()) == 0) {
+        cuenta_de_.emplace(std::string(st.raw_text(0)), std::uint32_t(cuentas_.size()));
+        cuentas_.push_back({std::string(st.raw_text(0)), QString::fromUtf8(st.raw_text(1)),
+                            QString::fromUtf8(st.raw_text(2))});
+    }
+    return rc == 100;
+}
+
+// --- 2. the head
+
+int n_lectura_del_libro_mayor::cabeza()
+{
+    std::size_t escritas = 0, leidas = 0;
+    while (primeras_ < cuentas_.size() && escritas < k_lineas_de_cabeza && leidas < k_leidas_de_cabeza) {
+        Documentos docs;
+        std::vector<Linea> lineas;
+        Textos textos;
+        if (!cuenta_con_sus_documentos(primeras_, docs, lineas, textos, leidas))
+            return -1;
+        ordenar(docs, lineas, textos);
+        if (!escribir(out_, cuentas_[primeras_], docs, lineas, textos))
+            return 100;
+        escritas += lineas.size();
+        ++primeras_;
+    }
+    // What the head wrote shows now, not with the first block of the rest.
+    return out_.flush() ? 0 : 100;
+}
+
+// An account's lines in the periods read, each with its document, by the account's index.
+bool n_lectura_del_libro_mayor::cuenta_con_sus_documentos(std::size_t cuenta, Documentos& docs,
+                                                          std::vector<Linea>& lineas, Textos& textos,
+                                                          std::size_t& leidas)
+{
+    if (periodos_.empty())
+        return true;
+    rt::Statement st(tr_, QStringLiteral(
+        "SELECT dd.idf_documento_contable, dd.linea, dd.debe, dd.haber, dd.descripcion, dd.id_detalle_de_documento, "
+        "d.idf_periodo_mensual, d.fecha, d.numero, d.secuencia_mes_fiscal, d.idf_tipo_de_documento, d.descripcion, "
+        "d.idf_empresa FROM detalles_de_documentos dd JOIN documentos_contables d "
+        "ON d.id_documento_contable = dd.idf_documento_contable "
+        "WHERE dd.idf_empresa = ? AND dd.idf_cuenta_contable = ? AND d.estado_del_documento = 'A'"));
+    if (!L::en_centesimos(tr_, st, {2, 3}))
+        return false;
+    std::unordered_map<std::string, std::uint32_t> visto;
+    int rc = st.open({rango_.empresa, QString::fromStdString(cuentas_[cuenta].id)});
+    while (rc == 0 && (rc = st.fetch_raw()) == 0) {
+        ++leidas;
+        const auto p = orden_de_periodo_.find(std::string(st.raw_text(6)));
+        if (p == orden_de_periodo_.end() || st.raw_text(12) != la_empresa_)
+            continue; // outside the periods read, or another company's document
+        auto [d, nuevo] = visto.try_emplace(std::string(st.raw_text(0)), std::uint32_t(docs.lista.size()));
+        if (nuevo) {
+            L::Documento doc;
+            if (!L::leer_documento(st, {0, 7, 8, 9, 10, 11}, tipos_, docs.textos, &doc)) {
+                d->second = L::Indice::k_ninguno; // of an unknown type: the database's join leaves it out
+                continue;
+            }
+            doc.orden = p->second;
+            docs.lista.push_back(doc);
+        }
+        if (d->second != L::Indice::k_ninguno)
+            lineas.push_back(leer_linea(st, d->second, textos));
+    }
+    if (rc != 100)
+        return false;
+    // The documents in print order, the lines following them.
+    const std::vector<L::Documento> leidos = std::move(docs.lista);
+    std::vector<std::uint32_t> orden(leidos.size());
+    std::iota(orden.begin(), orden.end(), 0U);
+    std::sort(orden.begin(), orden.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const L::Documento& x = leidos[a];
+        const L::Documento& y = leidos[b];
+        if (x.orden != y.orden)
+            return x.orden < y.orden;
+        if (x.dia != y.dia)
+            return x.dia < y.dia;
+        return docs.textos.ver(x.numero) < docs.textos.ver(y.numero);
+    });
+    std::vector<std::uint32_t> lugar(leidos.size());
+    docs.lista.clear();
+    for (std::uint32_t k = 0; k < orden.size(); ++k) {
+        lugar[orden[k]] = k;
+        docs.lista.push_back(leidos[orden[k]]);
+    }
+    for (Linea& l : lineas)
+        l.documento = lugar[l.documento];
+    docs.clasificar();
+    return true;
+}
+
+// --- 3. documents and lines
+
+void n_lectura_del_libro_mayor::Documentos::clasificar()
+{
+    numero.assign(lista.size(), k_nuevo);
+    id.assign(lista.size(), k_nuevo);
+    descripcion.assign(lista.size(), k_nuevo);
+    rango.assign(lista.size(), 0);
+    for (std::size_t i = 1; i < lista.size(); ++i) {
+        const L::Documento& a = lista[i - 1];
+        const L::Documento& b = lista[i];
+        const bool igual = a.orden == b.orden && a.dia == b.dia && textos.ver(a.numero) == textos.ver(b.numero);
+        rango[i] = rango[i - 1] + (igual ? 0 : 1);
+    }
+}
+
+void n_lectura_del_libro_mayor::Documentos::indexar()
+{
+    indice.armar(textos, std::uint32_t(lista.size()), [this](std::uint32_t i) { return lista[i].id; });
+}
+
+std::uint32_t n_lectura_del_libro_mayor::Documentos::buscar(std::string_view clave) const
+{
+    return indice.buscar(textos, clave, [this](std::uint32_t i) { return lista[i].id; });
+}
+
+// Every period's documents, in print order within it (date, then number): the periods come
+// in theirs.
+bool n_lectura_del_libro_mayor::documentos()
+{
+    for (const auto& [orden, periodo] : periodos_) {
+        const std::size_t desde = docs_.lista.size();
+        if (!L::leer_documentos(tr_, periodo, orden, la_empresa_, tipos_, docs_.lista, docs_.textos))
+            return false;
+        std::sort(docs_.lista.begin() + std::ptrdiff_t(desde), docs_.lista.end(),
+                  [&](const L::Documento& a, const L::Documento& b) {
+                      if (a.dia != b.dia)
+                          return a.dia < b.dia;
+                      return docs_.textos.ver(a.numero) < docs_.textos.ver(b.numero);
+                  });
+    }
+    docs_.clasificar();
+    docs_.indexar();
+    return true;
+}
+
+// When the periods read hold every document of the company, its lines are read in ranges of
+// their keys, which the database walks in storage order: far less work than looking up each
+// document's lines.
+bool n_lectura_del_libro_mayor::lineas_por_tramos()
+{
+    const QString k_tramo = QStringLiteral(
+        "SELECT idf_documento_contable, linea, debe, haber, descripcion, id_detalle_de_documento, "
+        "idf_cuenta_contable FROM detalles_de_documentos WHERE idf_empresa = ? AND id_detalle_de_documento >= ?");
+    const QString k_tramo_hasta = k_tramo + QStringLiteral(" AND id_detalle_de_documento < ?");
+    if (!L::en_centesimos(tr_, k_tramo, {2, 3}))
+        return false;
+    // Keys come from one sequence: their first two digits split the lines about evenly, and a
+    // cancel is heard between the ranges.
+    for (int n = 10; n <= 100; ++n) {
+        const bool ultimo = n == 100;
+        rt::Statement lineas(tr_, ultimo ? k_tramo : k_tramo_hasta);
+        const int rc = n == 10  ? lineas.open({rango_.empresa, QString(QLatin1String("")), QString::number(n)})
+                       : ultimo ? lineas.open({rango_.empresa, QString::number(n - 1)})
+                                : lineas.open({rango_.empresa, QString::number(n - 1), QString::number(n)});
+        if (!tomar_lineas(lineas, rc))
+            return false;
+    }
+    return true;
+}
+
+// Else each period's lines, by its documents.
+bool n_lectura_del_libro_mayor::lineas_por_periodos()
+{
+    const QString k_lineas = L::lineas_del_periodo("dd.idf_documento_contable, dd.linea, dd.debe, dd.haber, "
+                                                   "dd.descripcion, dd.id_detalle_de_documento, dd.idf_cuenta_contable");
+    if (!L::en_centesimos(tr_, k_lineas, {2, 3}))
+        return false;
+    for (const auto& [orden, periodo] : periodos_) {
+        rt::Statement lineas(tr_, k_lineas);
+        if (!tomar_lineas(lineas, lineas.open({periodo, rango_.empresa})))
+            return false;
+    }
+    return true;
+}
+
+// The lines `lineas` gives (document's key, line, debe, haber, description, key, account),
+// each to its account, those the head wrote left out.
+bool n_lectura_del_libro_mayor::tomar_lineas(rt::Statement& lineas, int rc)
+{
+    while (rc == 0 && (rc = lineas.fetch_raw()) == 0) {
+        const std::uint32_t d = docs_.buscar(lineas.raw_text(0));
+        const auto c = cuenta_de_.find(std::string(lineas.raw_text(6)));
+        if (d == L::Indice::k_ninguno || c == cuenta_de_.end() || c->second < primeras_)
+            continue; // voided, of an unknown type, of an account outside the range or written
+        Linea l = leer_linea(lineas, d, de_las_lineas_);
+        l.cuenta = c->second;
+        por_cuenta_[c->second].push_back(l);
+    }
+    return rc == 100;
+}
+
+// A few accounts: each one's lines by its index, sorted and written before the next is read.
+int n_lectura_del_libro_mayor::cuentas_una_a_una()
+{
+    const QString k_lineas = QStringLiteral(
+        "SELECT idf_documento_contable, linea, debe, haber, descripcion, id_detalle_de_documento "
+        "FROM detalles_de_documentos WHERE idf_empresa = ? AND idf_cuenta_contable = ?");
+    if (!L::en_centesimos(tr_, k_lineas, {2, 3}))
+        return -1;
+    for (std::size_t i = primeras_; i < cuentas_.size(); ++i) {
+        std::vector<Linea> lineas;
+        Textos textos;
+        if (rango_.hasta) {
+            rt::Statement st(tr_, k_lineas);
+            int rc = st.open({rango_.empresa, QString::fromStdString(cuentas_[i].id)});
+            while (rc == 0 && (rc = st.fetch_raw()) == 0) {
+                const std::uint32_t d = docs_.buscar(st.raw_text(0));
+                if (d != L::Indice::k_ninguno) // else voided, or outside the range
+                    lineas.push_back(leer_linea(st, d, textos));
+            }
+            if (rc != 100)
+                return -1;
+        }
+        ordenar(docs_, lineas, textos);
+        if (!escribir(out_, cuentas_[i], docs_, lineas, textos))
+            return 100;
+    }
+    return 100;
+}
+
+// A line as read from `st` (its document's key, line, debe, haber, description and key
+// first), its document `documento` and its texts kept in `textos`.
+n_lector_de_libros::Linea n_lectura_del_libro_mayor::leer_linea(const rt::Statement& st, std::uint32_t documento,
+                                                                 Textos& textos) const
+{
+    Linea l;
+    l.documento = documento;
+    l.linea = std::int32_t(st.raw_integer(1));
+    l.debe = st.raw_integer(2);
+    l.haber = st.raw_integer(3);
+    l.sin_descripcion = st.raw_is_null(4);
+    if (!l.sin_descripcion)
+        L::leer_descripcion(out_, k_descripcion, st.raw_text(4), textos, l);
+    l.id = textos.guardar(st.raw_text(5));
+    return l;
+}
+
+// --- 4. order and plan
+
+// An account's lines in print order; the line's and its document's keys make it total.
+void n_lectura_del_libro_mayor::ordenar(const Documentos& docs, std::vector<Linea>& lineas, const Textos& textos) const
+{
+    std::sort(lineas.begin(), lineas.end(), [&](const Linea& a, const Linea& b) {
+        if (docs.rango[a.documento] != docs.rango[b.documento])
+            return docs.rango[a.documento] < docs.rango[b.documento];
+        if (a.linea != b.linea)
+            return a.linea < b.linea;
+        if (a.documento != b.documento)
+            return docs.textos.ver(docs.lista[a.documento].id) < docs.textos.ver(docs.lista[b.documento].id);
+        return textos.ver(a.id) < textos.ver(b.id);
+    });
+}
+
+n_lectura_del_libro_mayor::Plan n_lectura_del_libro_mayor::planear(const Cuenta& cu, const Documentos& docs,
+                                                                   const std::vector<Linea>& lineas) const
+{
+    Plan p;
+    const auto g = guardado_.find(cu.id);
+    p.anterior = g == guardado_.end() ? 0 : g->second;
+    const bool algo = !lineas.empty() || g != guardado_.end();
+    if (rango_.desde) {
+        for (; p.primera < lineas.size() && docs.lista[lineas[p.primera].documento].orden < *rango_.desde; ++p.primera)
+            p.anterior += lineas[p.primera].debe - lineas[p.primera].haber;
+        p.antes = algo;
+    } else {
+        p.despues = algo;
+    }
+    return p;
+}
+
+// --- 5. writing
+
+bool n_lectura_del_libro_mayor::escribir(rt::DwRowWriter& w, const Cuenta& cu, Documentos& docs,
+                                         const std::vector<Linea>& lineas, const Textos& textos)
+{
+    const Plan p = planear(cu, docs, lineas);
+    return filas(w, cu, docs, lineas, {p.primera, lineas.size(), p.antes, p.despues, p.anterior}, textos);
+}
+
+bool n_lectura_del_libro_mayor::filas(rt::DwRowWriter& w, const Cuenta& cu, Documentos& docs,
+                                      const std::vector<Linea>& lineas, Tramo t, const Textos& textos)
+{
+    std::uint32_t escrita[2] = {k_nuevo, k_nuevo}; // the account's code and name, once per writer
+    if (t.antes && !fila_anterior(w, cu, escrita, t.anterior))
+        return false;
+    for (std::size_t i = t.desde; i < t.hasta; ++i)
+        if (!fila_de_linea(w, cu, escrita, docs, lineas[i], textos))
+            return false;
+    return !t.despues || fila_anterior(w, cu, escrita, t.anterior);
+}
+
+bool n_lectura_del_libro_mayor::fila_anterior(rt::DwRowWriter& w, const Cuenta& cu, std::uint32_t (&escrita)[2],
+                                              std::int64_t anterior)
+{
+    static const QString k_saldo_anterior = QStringLiteral("Saldo anterior");
+    w.integer(0);
+    L::texto(w, escrita[0], cu.cuenta);
+    L::texto(w, escrita[1], cu.nombre);
+    w.null();
+    w.null();
+    w.null();
+    w.integer(0);
+    w.text(k_saldo_anterior);
+    w.units(0, L::k_escala);
+    w.units(0, L::k_escala);
+    w.units(anterior, L::k_escala);
+    w.null();
+    return w.row();
+}
+
+bool n_lectura_del_libro_mayor::fila_de_linea(rt::DwRowWriter& w, const Cuenta& cu, std::uint32_t (&escrita)[2],
+                                              Documentos& docs, const Linea& l, const Textos& textos)
+{
+    const L::Documento& d = docs.lista[l.documento];
+    w.integer(1);
+    L::texto(w, escrita[0], cu.cuenta);
+    L::texto(w, escrita[1], cu.nombre);
+    w.integer(d.orden);
+    w.date(d.dia);
+    de_documento(w, docs.numero[l.documento], docs.textos.ver(d.numero));
+    w.integer(l.linea);
+    if (l.descripcion_escrita != k_nuevo)
+        w.text_again(l.descripcion_escrita);
+    else if (con_la_del_documento(l, d))
+        de_documento(w, docs.descripcion[l.documento], docs.textos.ver(d.descripcion));
+    else if (!l.sin_descripcion)
+        w.text(textos.ver(l.descripcion));
+    else
+        w.null();
+    w.units(l.debe, L::k_escala);
+    w.units(l.haber, L::k_escala);
+    w.units(l.debe - l.haber, L::k_escala);
+    de_documento(w, docs.id[l.documento], docs.textos.ver(d.id));
+    return w.row();
+}
+
+// Every account's lines read: sorted, planned and written, on helpers when there are.
+int n_lectura_del_libro_mayor::escribir_todas()
+{
+    const int hilos = L::ayudantes();
+    if (!out_.can_write_apart() || hilos == 0) {
+        for (std::size_t i = primeras_; i < cuentas_.size(); ++i) {
+            ordenar(docs_, por_cuenta_[i], de_las_lineas_);
+            if (!escribir(out_, cuentas_[i], docs_, por_cuenta_[i], de_las_lineas_))
+                return 100;
+            std::vector<Linea>().swap(por_cuenta_[i]);
+        }
+        return 100;
+    }
+    rt::OrderedWork<char> orden(
+        cuentas_.size() - primeras_,
+        [&](std::size_t i, char&) {
+            ordenar(docs_, por_cuenta_[primeras_ + i], de_las_lineas_);
+            return true;
+        },
+        hilos, cuentas_.size());
+    for (char hecho; orden.next(hecho) == 0;) {
+    }
+    return escribir_en_orden(hilos);
+}
+
+// The accounts' rows written on helper threads, in units of a few thousand lines each, and
+// handed on here in their order: the rows of a million lines are as much work as reading them.
+int n_lectura_del_libro_mayor::escribir_en_orden(int hilos)
+{
+    struct Unidad {
+        std::uint32_t cuenta;
+        Tramo tramo;
+    };
+    std::vector<Unidad> unidades;
+    for (std::uint32_t i = std::uint32_t(primeras_); i < cuentas_.size(); ++i) {
+        const Plan p = planear(cuentas_[i], docs_, por_cuenta_[i]);
+        const std::size_t n = por_cuenta_[i].size();
+        std::size_t a = p.primera;
+        do {
+            const std::size_t b = std::min(n, a + k_lineas_por_unidad);
+            unidades.push_back({i, {a, b, a == p.primera && p.antes, b == n && p.despues, p.anterior}});
+            a = b;
+        } while (a < n);
+    }
+    using Bloques = std::vector<rt::DwRowWriter::Block>;
+    rt::OrderedWork<Bloques> escritura(
+        unidades.size(),
+        [&](std::size_t u, Bloques& bloques) {
+            const Unidad& un = unidades[u];
+            rt::DwRowWriter w = out_.apart([&](rt::DwRowWriter::Block&& b) {
+                bloques.push_back(std::move(b));
+                return true;
+            });
+            numerar(w, por_cuenta_[un.cuenta], un.tramo.desde, un.tramo.hasta);
+            if (filas(w, cuentas_[un.cuenta], docs_, por_cuenta_[un.cuenta], un.tramo, de_las_lineas_))
+                w.flush();
+            return true;
+        },
+        hilos, 2 * std::size_t(hilos));
+    for (std::size_t u = 0; u < unidades.size(); ++u) {
+        Bloques bloques;
+        if (escritura.next(bloques) != 0)
+            return 100; // stopped
+        for (rt::DwRowWriter::Block& b : bloques)
+            if (!out_.hand(std::move(b)))
+                return 100;
+        // An account's lines go once its last unit is handed on: no helper reads them now.
+        if (u + 1 == unidades.size() || unidades[u + 1].cuenta != unidades[u].cuenta)
+            std::vector<Linea>().swap(por_cuenta_[unidades[u].cuenta]);
+    }
+    return 100;
+}
+
+// The texts of a unit's documents not yet written, numbered together before its rows are
+// written: the helpers would otherwise queue for the columns' texts at each one.
+void n_lectura_del_libro_mayor::numerar(const rt::DwRowWriter& w, const std::vector<Linea>& lineas, std::size_t desde,
+                                        std::size_t hasta)
+{
+    std::vector<std::uint32_t> cuales;
+    std::vector<std::string_view> vistas;
+    std::vector<std::uint32_t> numeros;
+    const auto columna = [&](int c, std::vector<std::uint32_t>& escrito, bool (*hace_falta)(const Linea&, const L::Documento&),
+                             L::Trozo L::Documento::*trozo) {
+        cuales.clear();
+        vistas.clear();
+        for (std::size_t i = desde; i < hasta; ++i) {
+            const std::uint32_t d = lineas[i].documento;
+            if (hace_falta(lineas[i], docs_.lista[d])
+                && std::atomic_ref<std::uint32_t>(escrito[d]).load(std::memory_order_relaxed) == k_nuevo) {
+                cuales.push_back(d);
+                vistas.push_back(docs_.textos.ver(docs_.lista[d].*trozo));
+            }
+        }
+        numeros.resize(vistas.size());
+        w.numbers_of(c, vistas, numeros.data());
+        for (std::size_t k = 0; k < cuales.size(); ++k)
+            std::atomic_ref<std::uint32_t>(escrito[cuales[k]]).store(numeros[k], std::memory_order_relaxed);
+    };
+    const auto siempre = [](const Linea&, const L::Documento&) { return true; };
+    columna(k_documento, docs_.numero, siempre, &L::Documento::numero);
+    columna(k_id_documento, docs_.id, siempre, &L::Documento::id);
+    columna(k_descripcion, docs_.descripcion, con_la_del_documento, &L::Documento::descripcion);
+}
