@@ -52,6 +52,7 @@ int main(int argc, char** argv)
     quarzext_load();
 
     QStringList clases = {QStringLiteral("wr_libro_mayor_con_acumulado"), QStringLiteral("wr_libro_diario_V190124")};
+    // Other classes given with --solo are weighed against the raw read only.
     const QStringList a = app.arguments();
     if (const qsizetype i = a.indexOf(QStringLiteral("--solo")); i >= 0 && i + 1 < a.size())
         clases = a[i + 1].split(u',');
@@ -71,7 +72,9 @@ int main(int argc, char** argv)
     std::printf("%lld líneas; lectura cruda de todas: %.3f s, %.3f s de CPU\n", static_cast<long long>(suma.filas),
                 cruda.pared, cruda.cpu);
 
-    // The fair baselines, one for the ledgers and one for the journals asked for.
+    // The fair baselines of the two reports they mirror, for those asked for.
+    const QString k_mayor = QStringLiteral("wr_libro_mayor_con_acumulado");
+    const QString k_diario = QStringLiteral("wr_libro_diario_V190124");
     const std::string la_empresa = empresa.to_string().toStdString();
     const std::string inicio = valores.value(QStringLiteral("periodo_inicio")).to_string().toStdString();
     const std::string final_ = valores.value(QStringLiteral("periodo_final")).to_string().toStdString();
@@ -81,22 +84,22 @@ int main(int argc, char** argv)
     };
     std::optional<Justa> del_mayor;
     std::optional<Justa> del_diario;
-    const auto justa_de = [&](const QString& clase) -> std::optional<Justa>& {
-        return clase.contains(QStringLiteral("mayor")) ? del_mayor : del_diario;
+    const auto justa_de = [&](const QString& clase) -> std::optional<Justa>* {
+        return clase == k_mayor ? &del_mayor : clase == k_diario ? &del_diario : nullptr;
     };
     for (const QString& clase : clases) {
-        std::optional<Justa>& j = justa_de(clase);
-        if (j || (!clase.contains(QStringLiteral("mayor")) && !clase.contains(QStringLiteral("diario"))))
+        std::optional<Justa>* j = justa_de(clase);
+        if (!j || *j)
             continue;
-        const bool mayor = &j == &del_mayor;
-        j.emplace();
-        j->medida = Medida::de([&] {
-            j->cifras = mayor ? mayor_justo(tr, la_empresa, inicio, final_) : diario_justo(tr, la_empresa, inicio, final_);
+        const bool mayor = clase == k_mayor;
+        (*j).emplace();
+        (*j)->medida = Medida::de([&] {
+            (*j)->cifras = mayor ? mayor_justo(tr, la_empresa, inicio, final_) : diario_justo(tr, la_empresa, inicio, final_);
         });
         tr.commit();
         std::printf("lectura justa del %s: %lld filas (%lld líneas) en %.3f s, %.3f s de CPU%s\n", mayor ? "mayor" : "diario",
-                    static_cast<long long>(j->cifras.filas), static_cast<long long>(j->cifras.lineas), j->medida.pared,
-                    j->medida.cpu, j->cifras.bien ? "" : " (FALLÓ)");
+                    static_cast<long long>((*j)->cifras.filas), static_cast<long long>((*j)->cifras.lineas),
+                    (*j)->medida.pared, (*j)->medida.cpu, (*j)->cifras.bien ? "" : " (FALLÓ)");
     }
     // What the baselines freed goes back to the system, so the reports' growth starts clean.
     malloc_trim(0);
@@ -142,15 +145,16 @@ int main(int argc, char** argv)
         const int pdf = dw.paged_layout()->page_count();
         tr.commit();
         const double por_fila = filas > 0 ? (pico - antes) / filas : 0;
-        const std::optional<Justa>& j = justa_de(clase);
-        const auto veces = [](double x, double y) { return x / std::max(y, 1e-6); };
-        std::printf("%-30s %8d %8.2fs %8.2fs %7.2fs %6.2f× %6.2f× %6.2f× %8.2fs %8.0f %5lldms %4d/%d\n", qPrintable(clase),
-                    filas, pintada.segundos, todas, cpu, j ? veces(todas, j->medida.pared) : 0.0,
-                    j ? veces(cpu, j->medida.cpu) : 0.0, veces(todas, cruda.pared), contadas, por_fila,
-                    static_cast<long long>(hueco), pantalla, pdf);
+        const std::optional<Justa>* j = justa_de(clase);
+        const auto veces = [](double x, double y) { return QString::asprintf("%6.2f×", x / std::max(y, 1e-6)); };
+        const QString sin_justa = QStringLiteral("      -");
+        std::printf("%-30s %8d %8.2fs %8.2fs %7.2fs %s %s %s %8.2fs %8.0f %5lldms %4d/%d\n", qPrintable(clase), filas,
+                    pintada.segundos, todas, cpu, qPrintable(j ? veces(todas, (*j)->medida.pared) : sin_justa),
+                    qPrintable(j ? veces(cpu, (*j)->medida.cpu) : sin_justa), qPrintable(veces(todas, cruda.pared)),
+                    contadas, por_fila, static_cast<long long>(hueco), pantalla, pdf);
         std::printf("%-30s el mayor hueco terminó a los %.2f s\n", "", latido.hueco_hasta / 1000.0);
-        if (j && j->cifras.filas != filas)
-            std::printf("%-30s la lectura justa dio %lld filas, no %d\n", "", static_cast<long long>(j->cifras.filas), filas);
+        if (j && (*j)->cifras.filas != filas)
+            std::printf("%-30s la lectura justa dio %lld filas, no %d\n", "", static_cast<long long>((*j)->cifras.filas), filas);
         std::fflush(stdout);
         bien = bien && filas > 0 && pantalla == pdf;
     }
