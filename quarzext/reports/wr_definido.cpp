@@ -333,10 +333,22 @@ bool wr_definido::ejecutar()
     e.parametros = en_palabras(d, valores_);
     e.fecha = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     const rt::Args args = argumentos(d, valores_, is_lado);
-    // The file the report compares against goes into its table first, on the report's transaction.
+    // Every read of the report (the rows, a matrix's source, the file the report compares
+    // against, put into its table first) in one snapshot: one state of the books, and the
+    // file's rows go when it ends.
+    rt::Transaction& tr = *of_transaccion_de_reporte();
+    struct Instantanea {
+        rt::Transaction& tr;
+        bool propia = false;
+        ~Instantanea()
+        {
+            if (propia)
+                tr.end_snapshot();
+        }
+    } instantanea{tr, tr.read_only && tr.begin_snapshot()};
     if (d.archivo) {
         const QString ruta = valores_.value(d.archivo->parametro).to_string().trimmed();
-        const QString problema = n_archivo_de_reporte::cargar(ruta, *d.archivo, *of_transaccion_de_reporte());
+        const QString problema = n_archivo_de_reporte::cargar(ruta, *d.archivo, tr);
         if (!problema.isEmpty()) {
             // The form comes back with what was given, to choose another file.
             avisar(problema);

@@ -244,8 +244,9 @@ int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments
     // thread the read uses (the reader's helpers too) ends its waits with it.
     ReadStop stop;
     // A report's own connection reads every row from one committed state, however many
-    // statements its reader runs, and lets it go as soon as the rows are read.
-    const bool snapshot = tr.read_only;
+    // statements its reader runs, and lets it go as soon as the rows are read. A snapshot
+    // the caller began (to fill a table the rows are read from) is the caller's to end.
+    const bool snapshot = tr.read_only && !tr.in_snapshot();
     QString broke; // what the reader threw, for the log and the user
     const auto read_rows = [&](DwRowWriter& out) {
         const ReadStop::Current current(&stop);

@@ -212,8 +212,17 @@ protected:
         for (int e = 0; e < k_estaciones; ++e)
             EXPECT_EQ(fallas[e], QStringList()) << e;
         EXPECT_GT(hechos.load(), 3);
-        // Nothing of the reads is left open on the server once the rows are in.
+        // Nothing of the reads is left open on the server once the rows are in: no snapshot
+        // of the report's attachment holds back the cleanup of what stations changed.
         EXPECT_FALSE(propia.in_snapshot());
+        std::int64_t suya = -1, instantaneas = -1;
+        ASSERT_EQ(propia.select_into(QStringLiteral("SELECT CURRENT_CONNECTION FROM rdb$database"), {}, {suya}), 0);
+        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_EQ(tr().select_into(QStringLiteral("SELECT COUNT(*) FROM mon$transactions WHERE mon$attachment_id = ? "
+                                                  "AND mon$isolation_mode IN (0, 1)"),
+                                   {suya}, {instantaneas}),
+                  0);
+        EXPECT_EQ(instantaneas, 0);
     }
 
     ConexionDePrueba conexion_{TestDatabase::Content::Demo};
