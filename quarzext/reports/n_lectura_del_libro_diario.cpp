@@ -1,0 +1,167 @@
+#include "reports/n_lectura_del_libro_diario.h"
+
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "dw/DwRowWriter.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+constexpr int k_descripcion = 8; // among the columns
+} // namespace
+
+n_lectura_del_libro_diario::n_lectura_del_libro_diario(rt::Transaction& tr, const rt::DwDefinition& def,
+                                                       const rt::Args& args, rt::DwRowWriter& out)
+    : tr_(tr), def_(def), args_(args), out_(out)
+{
+}
+
+int n_lectura_del_libro_diario::leer()
+{
+    if (!L::rango(tr_, def_, args_, &rango_))
+        return -1;
+    if (!rango_.desde || !rango_.hasta)
+        return 100;
+    if (!contexto())
+        return -1;
+    for (std::size_t n = 0; n < periodos_.size(); ++n) {
+        Periodo p;
+        if (!leer_periodo(n, p))
+            return -1;
+        if (!escribir(p))
+            return 100;
+    }
+    return 100;
+}
+
+bool n_lectura_del_libro_diario::contexto()
+{
+    if (!L::tipos(tr_, &tipos_))
+        return false;
+    {
+        rt::Statement st(tr_, QStringLiteral("SELECT id_cuenta_contable, cuenta, nombre FROM cuentas_contables"));
+        int rc = st.open();
+        while (rc == 0 && (rc = st.fetch_raw()) == 0) {
+            cuenta_de_.emplace(std::string(st.raw_text(0)), std::uint32_t(cuentas_.size()));
+            cuentas_.emplace_back(st.raw_is_null(1) ? QString() : QString::fromUtf8(st.raw_text(1)),
+                                  st.raw_is_null(2) ? QString() : QString::fromUtf8(st.raw_text(2)));
+        }
+        if (rc != 100)
+            return false;
+    }
+    cuenta_escrita_.assign(cuentas_.size(), {k_nuevo, k_nuevo});
+    rt::Statement st(tr_, QStringLiteral("SELECT id_periodo_mensual, orden FROM v_periodos_ordenados "
+                                         "WHERE idf_empresa = ? AND orden BETWEEN ? AND ? ORDER BY orden"));
+    int rc = st.open({rango_.empresa, *rango_.desde, *rango_.hasta});
+    while (rc == 0 && (rc = st.fetch_raw()) == 0)
+        periodos_.emplace_back(std::int32_t(st.raw_integer(1)), QString::fromUtf8(st.raw_text(0)));
+    if (rc != 100)
+        return false;
+    k_lineas_ = L::lineas_del_periodo("dd.idf_documento_contable, dd.linea, dd.idf_cuenta_contable, "
+                                      "dd.descripcion, dd.debe, dd.haber, dd.id_detalle_de_documento");
+    return L::en_centesimos(tr_, k_lineas_, {4, 5});
+}
+
+// A period's documents in print order (date, sequence, key), then their lines.
+bool n_lectura_del_libro_diario::leer_periodo(std::size_t n, Periodo& p)
+{
+    p.orden = periodos_[n].first;
+    if (!L::leer_documentos(tr_, periodos_[n].second, p.orden, {}, tipos_, p.documentos, p.textos))
+        return false;
+    p.en_orden.resize(p.documentos.size());
+    std::iota(p.en_orden.begin(), p.en_orden.end(), 0U);
+    std::sort(p.en_orden.begin(), p.en_orden.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const L::Documento& da = p.documentos[a];
+        const L::Documento& db = p.documentos[b];
+        if (da.dia != db.dia)
+            return da.dia < db.dia;
+        if (da.secuencia != db.secuencia)
+            return da.secuencia < db.secuencia;
+        return p.textos.ver(da.id) < p.textos.ver(db.id);
+    });
+    return lineas(n, p);
+}
+
+// The period's lines, each with its document, grouped by document in line and key order.
+bool n_lectura_del_libro_diario::lineas(std::size_t n, Periodo& p)
+{
+    L::Indice documento_de;
+    const auto clave = [&](std::uint32_t i) { return p.documentos[i].id; };
+    documento_de.armar(p.textos, std::uint32_t(p.documentos.size()), clave);
+    rt::Statement st(tr_, k_lineas_);
+    int rc = st.open({periodos_[n].second, rango_.empresa});
+    while (rc == 0 && (rc = st.fetch_raw()) == 0) {
+        const std::uint32_t d = documento_de.buscar(p.textos, st.raw_text(0), clave);
+        const auto c = cuenta_de_.find(std::string(st.raw_text(2)));
+        if (d == L::Indice::k_ninguno || c == cuenta_de_.end())
+            continue;
+        L::Linea l;
+        l.documento = d;
+        l.linea = std::int32_t(st.raw_integer(1));
+        l.cuenta = c->second;
+        l.sin_descripcion = st.raw_is_null(3);
+        if (!l.sin_descripcion)
+            L::leer_descripcion(out_, k_descripcion, st.raw_text(3), p.de_las_lineas, l);
+        l.debe = st.raw_integer(4);
+        l.haber = st.raw_integer(5);
+        l.id = p.de_las_lineas.guardar(st.raw_text(6));
+        p.lineas.push_back(l);
+    }
+    if (rc != 100)
+        return false;
+    std::sort(p.lineas.begin(), p.lineas.end(), [&](const L::Linea& a, const L::Linea& b) {
+        if (a.documento != b.documento)
+            return a.documento < b.documento;
+        if (a.linea != b.linea)
+            return a.linea < b.linea;
+        return p.de_las_lineas.ver(a.id) < p.de_las_lineas.ver(b.id);
+    });
+    for (std::uint32_t i = 0; i < p.lineas.size(); ++i) {
+        L::Documento& d = p.documentos[p.lineas[i].documento];
+        if (d.lineas++ == 0)
+            d.primera = i;
+    }
+    return true;
+}
+
+bool n_lectura_del_libro_diario::escribir(const Periodo& p)
+{
+    for (const std::uint32_t k : p.en_orden)
+        if (p.documentos[k].lineas > 0 && !escribir_documento(p, p.documentos[k]))
+            return false;
+    return true;
+}
+
+// A document's lines; its texts are written again by their numbers on its other lines.
+bool n_lectura_del_libro_diario::escribir_documento(const Periodo& p, const L::Documento& d)
+{
+    const QString id = p.textos.texto(d.id);
+    const QString documento = p.textos.texto(d.numero);
+    const QString descripcion = d.sin_descripcion ? QString() : p.textos.texto(d.descripcion);
+    std::uint32_t id_escrito = k_nuevo, documento_escrito = k_nuevo, descripcion_escrita = k_nuevo;
+    std::uint32_t en_la_linea = k_nuevo; // its description, in a line's place
+    for (std::uint32_t i = d.primera; i < d.primera + d.lineas; ++i) {
+        const L::Linea& l = p.lineas[i];
+        const auto& [cuenta, nombre] = cuentas_[l.cuenta];
+        L::texto(out_, id_escrito, id);
+        out_.integer(p.orden);
+        out_.date(d.dia);
+        L::texto(out_, documento_escrito, documento);
+        L::texto_o_nulo(out_, descripcion_escrita, descripcion);
+        out_.integer(l.linea);
+        L::texto_o_nulo(out_, cuenta_escrita_[l.cuenta].first, cuenta);
+        L::texto_o_nulo(out_, cuenta_escrita_[l.cuenta].second, nombre);
+        if (l.descripcion_escrita != k_nuevo)
+            out_.text_again(l.descripcion_escrita);
+        else if (l.sin_descripcion)
+            L::texto_o_nulo(out_, en_la_linea, descripcion);
+        else
+            out_.text(p.de_las_lineas.ver(l.descripcion));
+        out_.units(l.debe, L::k_escala);
+        out_.units(l.haber, L::k_escala);
+        if (!out_.row())
+            return false;
+    }
+    return true;
+}

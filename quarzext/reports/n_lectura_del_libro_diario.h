@@ -1,0 +1,61 @@
+#pragma once
+
+#include "reports/n_lector_de_libros.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// One read of the journal, in its phases, on the report's one attachment and snapshot:
+//   1. the context: range, types, accounts, the range's periods;
+//   2. each period in turn: its documents (n_lector_de_libros::leer_documentos) in print
+//      order, then its lines (n_lector_de_libros::lineas_del_periodo) by document;
+//   3. the period's rows, written before the next period is read: the first page shows once
+//      the first period is read.
+class n_lectura_del_libro_diario {
+public:
+    n_lectura_del_libro_diario(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args,
+                               rt::DwRowWriter& out);
+    // 100 once every row was written or the rows are no longer wanted, -1 on a database error.
+    int leer();
+
+private:
+    using L = n_lector_de_libros;
+    using Textos = L::Textos;
+    static constexpr std::uint32_t k_nuevo = rt::DwRowWriter::k_none;
+
+    // A period's documents and lines. The documents' texts lie apart from the lines': the
+    // documents are looked up by views of theirs.
+    struct Periodo {
+        std::int32_t orden = 0;
+        Textos textos;
+        Textos de_las_lineas;
+        std::vector<L::Documento> documentos;
+        std::vector<std::uint32_t> en_orden; // the documents, in the order they are printed
+        std::vector<L::Linea> lineas;        // by document
+    };
+
+    bool contexto();
+    bool leer_periodo(std::size_t n, Periodo& p);
+    bool lineas(std::size_t n, Periodo& p);
+    // False once the rows are no longer wanted.
+    bool escribir(const Periodo& p);
+    bool escribir_documento(const Periodo& p, const L::Documento& d);
+
+    rt::Transaction& tr_;
+    const rt::DwDefinition& def_;
+    const rt::Args& args_;
+    rt::DwRowWriter& out_;
+
+    L::Rango rango_;
+    std::unordered_map<std::string, std::string> tipos_;
+    std::unordered_map<std::string, std::uint32_t> cuenta_de_;
+    std::vector<std::pair<QString, QString>> cuentas_; // code and name
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> cuenta_escrita_; // their written numbers
+    std::vector<std::pair<std::int32_t, QString>> periodos_;
+    QString k_lineas_;
+};
