@@ -6,6 +6,8 @@
 #include <atomic>
 #include <thread>
 
+#include <sched.h>
+
 namespace rt {
 
 namespace {
@@ -17,7 +19,12 @@ int by_default()
     const int n = qEnvironmentVariableIntValue("QZ_AYUDANTES_DE_REPORTES", &ok);
     if (ok && n >= 0)
         return std::min(n, 16);
-    return std::clamp(int(std::thread::hardware_concurrency()) - 2, 0, 4);
+    // The cores this process may run on, not the machine's: a station pinned to two has two.
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const int n_cores = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores)
+                                                                         : int(std::thread::hardware_concurrency());
+    return std::clamp(n_cores - 2, 0, 4);
 }
 } // namespace
 
