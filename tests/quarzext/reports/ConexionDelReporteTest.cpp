@@ -5,14 +5,18 @@
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "reports/w_zudevirare_reporte.h"
+#include "reports/wr_definido.h"
+#include "schema/GeneradorDeLibros.h"
 #include "sheets/w_catalogo_base.h"
 #include "sheets/vo_botones_reportes.h"
 #include "sheets/u_boton_imagen.h"
 #include "support/consulta_lenta.h"
+#include "support/quarzext/UsuarioDeParametros.h"
 #include "support/quarzext/w_marco_para_reportes.h"
 #include "support/quarzmain/ConexionDePrueba.h"
 #include "testing/FakeDesktop.h"
 #include "testing/User.h"
+#include "threads/ReadThreads.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +109,60 @@ TEST(ConexionDelReporte, TheProgramKeepsWorkingWhileAReportLoadsAndTheReportsAtt
     EXPECT_EQ(conexiones(programa), antes) << "the report's attachment went with it";
     w_marco_para_reportes::cerrar(marco);
     rt::Application::process_posted();
+}
+
+// Closing the ledger's window while its rows arrive ends the read on every thread shape (the
+// reader alone, and with helpers sorting and writing): the window goes at once and so does its
+// attachment.
+TEST(ConexionDelReporte, ClosingALedgerWhileItIsReadEndsItWithItsAttachment)
+{
+    ConexionDePrueba conexion(TestDatabase::Content::Schema);
+    rt::testing::FakeDesktop escritorio;
+    rt::Transaction& programa = *conexion.transaction();
+    qz::GeneradorDeLibros::Opciones o;
+    o.lineas = 60000;
+    QString error;
+    ASSERT_TRUE(qz::GeneradorDeLibros::generar(programa, o, &error)) << error.toStdString();
+    ASSERT_EQ(programa.commit(), 0);
+    rt::Value empresa, desde, hasta;
+    ASSERT_EQ(programa.select_into(QStringLiteral("SELECT MIN(id_empresa) FROM empresas"), {}, {empresa}), 0);
+    ASSERT_EQ(programa.select_into(QStringLiteral("SELECT FIRST 1 id_periodo_mensual FROM v_periodos_ordenados "
+                                                  "WHERE idf_empresa = ? ORDER BY orden"),
+                                   {empresa}, {desde}),
+              0);
+    ASSERT_EQ(programa.select_into(QStringLiteral("SELECT FIRST 1 id_periodo_mensual FROM v_periodos_ordenados "
+                                                  "WHERE idf_empresa = ? ORDER BY orden DESC"),
+                                   {empresa}, {hasta}),
+              0);
+    rt::WeakRef<rt::Window> marco(w_marco_para_reportes::abrir_en(empresa.to_string()));
+    ASSERT_TRUE(marco.get());
+    const std::int64_t antes = conexiones(programa);
+    for (const int ayudantes : {0, 4}) {
+        SCOPED_TRACE(ayudantes);
+        rt::ReadThreads::set_helpers(ayudantes);
+        UsuarioDeParametros usuario;
+        usuario.aceptar({{"periodo_inicio", desde.to_string()}, {"periodo_final", hasta.to_string()}});
+        // The window closes as soon as it shows rows while more are read.
+        bool cerrada = false;
+        QTimer vigia;
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            auto* frame = dynamic_cast<w_zudevirare_frame*>(marco.get());
+            auto* r = frame && !frame->sheets().isEmpty() ? dynamic_cast<wr_definido*>(frame->sheets().last()) : nullptr;
+            if (cerrada || !r || !r->ib_ocupado || r->dw_1()->row_count() == 0)
+                return;
+            cerrada = true;
+            r->close();
+        });
+        vigia.start(5);
+        wr_definido* r = w_marco_para_reportes::abrir_reporte(marco.get(), QStringLiteral("wr_libro_mayor_con_acumulado"));
+        vigia.stop();
+        rt::Application::process_posted();
+        EXPECT_TRUE(cerrada) << "the rows never came while the ledger was read";
+        EXPECT_EQ(r, nullptr);
+        EXPECT_EQ(conexiones(programa), antes) << "the report's attachment went with it";
+    }
+    rt::ReadThreads::set_helpers(-1);
+    w_marco_para_reportes::cerrar_y_olvidar(marco);
 }
 
 } // namespace
