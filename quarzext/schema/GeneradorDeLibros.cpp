@@ -860,11 +860,13 @@ std::vector<Generador::Aplicacion> Generador::elegir_cargos(std::deque<Cargo>& c
             return r;
         }
     } else if (forma > 64 && primero.saldo <= tope) {
-        // Several charges of the same party at once.
+        // Several charges of the same party at once. An erase from a deque may move its first
+        // element, so `primero` is not read in the loop.
+        const int parte = primero.parte;
         Decimal total = primero.saldo;
         r.push_back({primero, primero.saldo});
         for (std::size_t i = 1; i < std::min<std::size_t>(cola.size(), 30);) {
-            if (cola[i].parte == primero.parte && total + cola[i].saldo <= tope) {
+            if (cola[i].parte == parte && total + cola[i].saldo <= tope) {
                 total += cola[i].saldo;
                 r.push_back({cola[i], cola[i].saldo});
                 cola.erase(cola.begin() + std::ptrdiff_t(i));

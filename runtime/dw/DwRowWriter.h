@@ -40,7 +40,7 @@ public:
 
     // Blocks for `data`'s rows: at most `most` rows each, sooner when `wanted` says so.
     DwRowWriter(DwBuffer& data, Handover handover, Wanted wanted = {}, int most = 256);
-    // Each row handed to `put` as values.
+    // Each row handed to `put` as values. The writer keeps a reference to `definition`.
     DwRowWriter(const DwDefinition& definition, Put put);
 
     // The next item of the row.

@@ -740,17 +740,22 @@ TEST_F(MotorDeReportesTest, TheJournalBalancesEachDocumentAndTheCrossTabAddsUpIt
         EXPECT_EQ(evaluar(dw, "total_debe"), debe.to_string());
         EXPECT_EQ(evaluar(dw, "total_haber"), debe.to_string());
         // Long account names and descriptions wrap: their rows are taller than one line.
-        const rt::DwLayout& l = dw.layout();
-        int altas = 0;
-        for (int fila = 1; fila <= dw.row_count(); ++fila)
-            altas += l.detail_of(fila)->height > l.band_height(rt::DwLayout::Detail) ? 1 : 0;
-        EXPECT_GT(altas, 0);
+        {
+            const rt::DwLayout& l = dw.layout();
+            int altas = 0;
+            for (int fila = 1; fila <= dw.row_count(); ++fila)
+                altas += l.detail_of(fila)->height > l.band_height(rt::DwLayout::Detail) ? 1 : 0;
+            EXPECT_GT(altas, 0);
+        }
         // Its PDF has the preview's pages, and on each the names and descriptions whole and apart:
         // every line the preview broke, and never the end of one column run into the next.
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("diario.pdf"));
         pdf_del_visor(*r, pdf);
         ASSERT_EQ(paginas_del_pdf(pdf), dw.page_count());
+        // The PDF's options changed the DataWindow, which laid its pages out anew: the layout
+        // is taken again, after the PDF.
+        const rt::DwLayout& l = dw.layout();
         const auto filas = dw.rows_context(&l);
         for (int pagina = 0; pagina < l.page_count(); ++pagina) {
             const QString texto = texto_del_pdf(pdf, pagina + 1);

@@ -177,9 +177,11 @@ TEST(DwRowWriter, RowsOfTheWrongWidthStopTheReading)
         EXPECT_FALSE(w.row());
         EXPECT_TRUE(w.misshapen());
     }
-    // Rows handed on as values say the same.
+    // Rows handed on as values say the same. The writer keeps a reference to the definition,
+    // which must outlive it.
     QList<QList<Value>> rows;
-    DwRowWriter w(*definition(), [&rows](QList<Value>&& row) {
+    const std::shared_ptr<rt::DwDefinition> def = definition();
+    DwRowWriter w(*def, [&rows](QList<Value>&& row) {
         rows.append(row);
         return true;
     });
