@@ -25,6 +25,27 @@
 
 namespace {
 
+// Starts `programa` with `args` and without this process's Firebird variables (it makes its
+// own), and answers its output once it holds `hasta`, or what it wrote before it ended.
+QByteArray arrancar_hasta(QProcess& hijo, const char* programa, const QStringList& args, const QByteArray& hasta)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("FIREBIRD"));
+    env.remove(QStringLiteral("FIREBIRD_LOCK"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    hijo.setProcessEnvironment(env);
+    hijo.start(QString::fromLocal8Bit(programa), args);
+    QByteArray salida;
+    esperar(
+        [&] {
+            hijo.waitForReadyRead(10);
+            salida += hijo.readAllStandardOutput();
+            return salida.contains(hasta) || hijo.state() == QProcess::NotRunning;
+        },
+        120000);
+    return salida;
+}
+
 // The program itself, started as a user starts it, with its data and configuration folders
 // in a folder of its own: a first start there is a first start.
 class Programa {
@@ -167,21 +188,10 @@ TEST(Senales, TermOrIntInsideAResponseWindowRollBackAndEnd)
         perfiles.write("[Perfiles]\nListado=a;b\n[a]\nNombre=Uno\n[b]\nNombre=Dos\n");
         perfiles.close();
         QProcess hijo;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("FIREBIRD"));
-        env.remove(QStringLiteral("FIREBIRD_LOCK"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        hijo.setProcessEnvironment(env);
-        hijo.start(QStringLiteral(QZ_ESPERA_EN_RESPUESTA), {casa.filePath(QStringLiteral("data")), db.path(), perfiles.fileName()});
-        QByteArray salida;
         // "en la ventana" comes from inside the chooser's own event loop.
-        ASSERT_TRUE(esperar(
-            [&] {
-                hijo.waitForReadyRead(10);
-                salida += hijo.readAllStandardOutput();
-                return salida.contains("en la ventana\n") || hijo.state() == QProcess::NotRunning;
-            },
-            120000));
+        const QByteArray salida = arrancar_hasta(hijo, QZ_ESPERA_EN_RESPUESTA,
+                                                 {casa.filePath(QStringLiteral("data")), db.path(), perfiles.fileName()},
+                                                 "en la ventana\n");
         ASSERT_TRUE(salida.startsWith("listo\nen la ventana\n")) << salida.toStdString();
         ::kill(pid_t(hijo.processId()), sig);
         ASSERT_TRUE(hijo.waitForFinished(120000)) << "the signal ends the program";
@@ -223,20 +233,8 @@ TEST(Senales, TermWhileABookIsReadRollsBackAndEndsAtOnce)
         SCOPED_TRACE(ayudantes);
         QTemporaryDir casa;
         QProcess hijo;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("FIREBIRD"));
-        env.remove(QStringLiteral("FIREBIRD_LOCK"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        hijo.setProcessEnvironment(env);
-        hijo.start(QStringLiteral(QZ_LEE_UN_LIBRO), {casa.filePath(QStringLiteral("data")), db.path(), QString::number(ayudantes)});
-        QByteArray salida;
-        ASSERT_TRUE(esperar(
-            [&] {
-                hijo.waitForReadyRead(10);
-                salida += hijo.readAllStandardOutput();
-                return salida.contains("leyendo\n") || hijo.state() == QProcess::NotRunning;
-            },
-            120000));
+        const QByteArray salida = arrancar_hasta(
+            hijo, QZ_LEE_UN_LIBRO, {casa.filePath(QStringLiteral("data")), db.path(), QString::number(ayudantes)}, "leyendo\n");
         ASSERT_EQ(salida, QByteArray("leyendo\n")) << hijo.readAllStandardError().toStdString();
         QThread::msleep(300); // the feed fills meanwhile
         QElapsedTimer reloj;
