@@ -8,11 +8,22 @@
 #include "dw/view/DwProgress.h"
 
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 #include <algorithm>
 
 namespace qz {
+
+bool ImportacionDeDocumentos::es_cuenta_de_iva(const QString& nombre)
+{
+    static const QRegularExpression palabra(QStringLiteral("\\bIVA\\b"));
+    QString plano;
+    for (const QChar c : nombre.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            plano += c.toUpper();
+    return palabra.match(plano).hasMatch() && !plano.contains(QLatin1String("RETEN"));
+}
 
 QTableWidget* ImportacionDeDocumentos::tabla_de_faltas(QWidget* parent)
 {
@@ -46,19 +57,25 @@ QString ImportacionDeDocumentos::leer_libros(rt::Transaction& tr, const QString&
     *libros = {};
     QList<rt::Value> fila;
     rt::Statement c(tr, QStringLiteral("SELECT c.cuenta, c.id_cuenta_contable, IIF(EXISTS (SELECT 1 FROM cuentas_contables h "
-                                       "WHERE h.idf_cuenta_padre = c.id_cuenta_contable), 0, 1) FROM cuentas_contables c WHERE c.idf_empresa = ?"));
+                                       "WHERE h.idf_cuenta_padre = c.id_cuenta_contable), 0, 1), c.nombre FROM cuentas_contables c "
+                                       "WHERE c.idf_empresa = ?"));
     if (c.open({empresa}) != 0)
         return EscritorDeDocumentos::respuesta_de_la_base(tr);
-    while (c.fetch(fila) == 0)
+    while (c.fetch(fila) == 0) {
         libros->cuentas.insert(fila.value(0).to_string(), {fila.value(1).to_string(), fila.value(2).int_or(1) == 1});
-    rt::Statement t(tr, QStringLiteral("SELECT nombre_corto, id_tipo_de_documento, IIF(efecto_cxx = 'B', lado_cxx, NULL) "
-                                       "FROM tipos_de_documento WHERE idf_empresa = ?"));
+        if (es_cuenta_de_iva(fila.value(3).to_string()))
+            libros->cuentas_de_iva.insert(fila.value(1).to_string());
+    }
+    rt::Statement t(tr, QStringLiteral("SELECT nombre_corto, id_tipo_de_documento, IIF(efecto_cxx = 'B', lado_cxx, NULL), libro, clase_sat, "
+                                       "signo_iva FROM tipos_de_documento WHERE idf_empresa = ?"));
     if (t.open({empresa}) != 0)
         return EscritorDeDocumentos::respuesta_de_la_base(tr);
     while (t.fetch(fila) == 0) {
-        libros->tipos.insert(fila.value(0).to_string(), fila.value(1).to_string());
+        const QString id = fila.value(1).to_string();
+        libros->tipos.insert(fila.value(0).to_string(), id);
+        libros->tipos_por_llave.insert(id, {id, fila.value(3).to_string(), fila.value(4).to_string(), int(fila.value(5).int_or(1))});
         if (!fila.value(2).is_null())
-            libros->lados_de_credito.insert(fila.value(1).to_string(), fila.value(2).to_string());
+            libros->lados_de_credito.insert(id, fila.value(2).to_string());
     }
     rt::Statement p(tr, QStringLiteral("SELECT m.id_periodo_mensual, m.nombre, a.ano, m.correlativo, m.mes, m.periodo_abierto "
                                        "FROM periodos_mensuales m JOIN periodos_anuales a ON a.id_periodo_anual = m.idf_periodo_anual "
@@ -137,6 +154,13 @@ QString ImportacionDeDocumentos::escribir(rt::Transaction& tr, const QString& em
         if ((!c.nit.isEmpty() || !c.nombre.isEmpty() || c.valor)
             && tr.execute(QStringLiteral("UPDATE documentos_contables SET nit = ?, nombre = ?, valor = ? WHERE id_documento_contable = ?"),
                           {o_nulo(c.nit, !c.nit.isEmpty()), o_nulo(c.nombre, !c.nombre.isEmpty()), c.valor.value_or(rt::Decimal(0)),
+                           d.id_documento_contable})
+                   != 0)
+            return EscritorDeDocumentos::respuesta_de_la_base(tr);
+        if (c.iva
+            && tr.execute(QStringLiteral("UPDATE documentos_contables SET bienes = ?, servicios = ?, combustibles = ?, importaciones = ?, "
+                                         "exportaciones = ?, iva = ? WHERE id_documento_contable = ?"),
+                          {c.iva->bienes, c.iva->servicios, c.iva->combustibles, c.iva->importaciones, c.iva->exportaciones, c.iva->iva,
                            d.id_documento_contable})
                    != 0)
             return EscritorDeDocumentos::respuesta_de_la_base(tr);

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -54,13 +55,24 @@ public:
         QString cargo;
         rt::Decimal valor = 0;
     };
-    // What a document of a file carries besides its header and lines: its party, its value and
-    // the charges it pays.
+    // A document's VAT split as the document window keeps it: each part of the value with its
+    // VAT, the rest exempt.
+    struct Iva {
+        rt::Decimal bienes = 0;
+        rt::Decimal servicios = 0;
+        rt::Decimal combustibles = 0;
+        rt::Decimal importaciones = 0;
+        rt::Decimal exportaciones = 0;
+        rt::Decimal iva = 0;
+    };
+    // What a document of a file carries besides its header and lines: its party, its value,
+    // its VAT split and the charges it pays.
     struct Complemento {
         QString nit = {};
         QString nombre = {};
         std::optional<rt::Decimal> valor = {};
         QList<Aplicacion> aplicaciones = {};
+        std::optional<Iva> iva = {};
     };
 
     // The company's codes a document is checked against: accounts by number, document types
@@ -69,6 +81,12 @@ public:
         struct Cuenta {
             QString id;
             bool detalle = true; // no accounts below it
+        };
+        struct Tipo {
+            QString id;
+            QString libro;  // the VAT book: 'C' purchases, 'V' sales, 'N' none
+            QString clase;  // the tax authority's class (FACT, DUA ...), "" when not given
+            int signo = 1;  // -1: a credit note
         };
         struct Periodo {
             QString id;
@@ -79,13 +97,20 @@ public:
             bool abierto = false;
         };
         QHash<QString, Cuenta> cuentas;
+        // The keys of the VAT accounts, known by their names ("IVA por cobrar").
+        QSet<QString> cuentas_de_iva;
         QHash<QString, QString> tipos;
+        // The same types by key, with what the VAT books need of them.
+        QHash<QString, Tipo> tipos_por_llave;
         // Types whose documents pay or credit charges, by key: their side, 'P' or 'C'.
         QHash<QString, QString> lados_de_credito;
         QList<Periodo> periodos;
     };
     // "" when read, else the database's answer.
     static QString leer_libros(rt::Transaction& tr, const QString& empresa, Libros* libros);
+
+    // Whether an account of this name holds VAT: "IVA" as a word of it, and no withholding.
+    static bool es_cuenta_de_iva(const QString& nombre);
 
     // The table "dw_errores" the faults are listed in.
     static QTableWidget* tabla_de_faltas(QWidget* parent);

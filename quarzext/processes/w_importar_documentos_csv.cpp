@@ -32,12 +32,18 @@ using Falta = Importacion::Falta;
 
 const QString k_titulo = QStringLiteral("Importar documentos de un archivo CSV");
 
-// From documento on, the columns may be left out.
-enum Columna { Fecha, Tipo, Numero, Descripcion, Cuenta, Debe, Haber, Documento, Nit, Nombre, Valor, Aplicacion, Columnas };
+// From documento on, the columns may be left out. The VAT split's, from bienes to iva, are the
+// document's, like valor.
+enum Columna {
+    Fecha, Tipo, Numero, Descripcion, Cuenta, Debe, Haber, Documento, Nit, Nombre, Valor, Aplicacion,
+    Bienes, Servicios, Combustibles, Importaciones, Exportaciones, Iva, Columnas
+};
 const std::array<QString, Columnas> k_columnas = {
     QStringLiteral("fecha"),     QStringLiteral("tipo"),  QStringLiteral("numero"), QStringLiteral("descripcion"), QStringLiteral("cuenta"),
     QStringLiteral("debe"),      QStringLiteral("haber"), QStringLiteral("documento"), QStringLiteral("nit"),     QStringLiteral("nombre"),
-    QStringLiteral("valor"),     QStringLiteral("aplicacion")};
+    QStringLiteral("valor"),     QStringLiteral("aplicacion"), QStringLiteral("bienes"), QStringLiteral("servicios"),
+    QStringLiteral("combustibles"), QStringLiteral("importaciones"), QStringLiteral("exportaciones"), QStringLiteral("iva")};
+constexpr int k_partes = Iva - Bienes + 1;
 
 QDate fecha_de(const QString& texto)
 {
@@ -68,6 +74,14 @@ bool monto_de(const QString& texto, rt::Decimal* monto)
 }
 
 QString dma(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+
+// The line the summary adds when the VAT split of some documents was assumed.
+QString supuestos(qsizetype n)
+{
+    if (n == 0)
+        return {};
+    return QStringLiteral("\nDe %1 se supuso la distribución del IVA: vea la lista.").arg(qz::ImportacionDeDocumentos::documentos(n));
+}
 
 QString no_es_monto(const QString& que, const QString& texto)
 {
@@ -117,7 +131,66 @@ struct Grupo {
     int linea_nit = 0;
     int linea_nombre = 0;
     int linea_valor = 0;
+    // The VAT split the file gives, bienes to iva, and the line that first gave each.
+    std::array<std::optional<rt::Decimal>, k_partes> partes = {};
+    std::array<int, k_partes> lineas_de_partes = {};
 };
+
+// The VAT split of a document of a VAT book. The VAT is what its lines move on the VAT accounts,
+// or the file's iva column; the parts are the file's columns, else the whole value goes to the
+// part the type's class says (imports for a DUA) or, when nothing says, to goods. A document
+// without a value in the file takes the total of its debits. What was assumed is returned, ""
+// when nothing was; a fault of the given split goes to `falta`.
+QString distribuir_iva(Grupo& g, const qz::ImportacionDeDocumentos::Libros& libros, const qz::ImportacionDeDocumentos::Libros::Tipo& tipo,
+                       QString* falta)
+{
+    QStringList supuestos;
+    rt::Decimal debe = 0;
+    rt::Decimal en_cuentas_de_iva = 0;
+    for (const Escritor::Linea& l : std::as_const(g.documento.lineas)) {
+        debe += l.debe;
+        if (libros.cuentas_de_iva.contains(l.idf_cuenta_contable))
+            en_cuentas_de_iva += l.debe - l.haber;
+    }
+    // Purchases debit their VAT, sales credit it; a credit note turns both round.
+    const rt::Decimal iva_de_cuentas = en_cuentas_de_iva * rt::Decimal(tipo.libro == u"V" ? -tipo.signo : tipo.signo);
+    if (!g.complemento.valor) {
+        g.complemento.valor = debe;
+        supuestos << QStringLiteral("se tomó como valor el total de su debe, %1").arg(Escritor::monto(debe));
+    }
+    const rt::Decimal valor = *g.complemento.valor;
+    Importacion::Iva iva;
+    const auto& p = g.partes;
+    iva.iva = p[Iva - Bienes].value_or(iva_de_cuentas);
+    if (p[Iva - Bienes] && *p[Iva - Bienes] != iva_de_cuentas)
+        supuestos << QStringLiteral("el IVA del archivo, %1, no es lo que mueven sus cuentas de IVA, %2")
+                         .arg(Escritor::monto(*p[Iva - Bienes]), Escritor::monto(iva_de_cuentas));
+    const bool con_partes = std::any_of(p.begin(), p.end() - 1, [](const auto& v) { return v.has_value(); });
+    if (con_partes) {
+        iva.bienes = p[0].value_or(0);
+        iva.servicios = p[Servicios - Bienes].value_or(0);
+        iva.combustibles = p[Combustibles - Bienes].value_or(0);
+        iva.importaciones = p[Importaciones - Bienes].value_or(0);
+        iva.exportaciones = p[Exportaciones - Bienes].value_or(0);
+        const rt::Decimal suma = iva.bienes + iva.servicios + iva.combustibles + iva.importaciones + iva.exportaciones;
+        if (suma > valor)
+            *falta = QStringLiteral("El documento %1 reparte %2 entre bienes, servicios, combustibles, importaciones y exportaciones, "
+                                    "más que su valor, %3.")
+                         .arg(g.nombre, Escritor::monto(suma), Escritor::monto(valor));
+    } else if (iva.iva.is_zero()) {
+        // Without VAT the value is exempt; a small taxpayer's invoice is expected to be so.
+        if (tipo.clase != u"FPEQ")
+            supuestos << QStringLiteral("no mueve cuentas de IVA: todo su valor va a exentos");
+    } else if (tipo.clase == u"DUA") {
+        iva.importaciones = valor;
+    } else {
+        iva.bienes = valor;
+        supuestos << QStringLiteral("no dice si es de bienes o de servicios: se tomó todo como bienes, con IVA %1")
+                         .arg(Escritor::monto(iva.iva));
+    }
+    g.complemento.iva = iva;
+    return supuestos.join(QStringLiteral("; "));
+}
 
 } // namespace
 
@@ -159,8 +232,9 @@ void w_importar_documentos_csv::create_controls()
     st_resumen_ = new QLabel(widget());
     st_resumen_->setObjectName(QStringLiteral("st_resumen"));
     st_resumen_->setText(QStringLiteral("Columnas: fecha, tipo, numero, descripcion, cuenta, debe, haber y, si se quiere, documento, "
-                                        "nit, nombre, valor y aplicacion (los cargos que paga el documento: FACT 123=500.00, "
-                                        "varios separados por «|»)."));
+                                        "nit, nombre, valor, aplicacion (los cargos que paga el documento: FACT 123=500.00, "
+                                        "varios separados por «|») y, para los libros de IVA, bienes, servicios, combustibles, "
+                                        "importaciones, exportaciones (cada parte del valor con su IVA) e iva."));
     st_resumen_->setWordWrap(true);
     columnas->addWidget(st_resumen_);
     dw_errores_ = Importacion::tabla_de_faltas(widget());
@@ -377,6 +451,22 @@ QList<Falta> w_importar_documentos_csv::preparar(Plan* plan)
             if (!grupo.complemento.valor)
                 grupo.complemento.valor = valor;
         }
+        for (int k = 0; k < k_partes; ++k) {
+            const Columna columna = Columna(Bienes + k);
+            rt::Decimal parte = 0;
+            if (donde[columna] < 0 || campo(columna).isEmpty())
+                continue;
+            if (!monto_de(campo(columna), &parte)) {
+                mal(no_es_monto(QStringLiteral("El monto de %1").arg(k_columnas[columna]), campo(columna)));
+                continue;
+            }
+            std::optional<rt::Decimal>& del_grupo = grupo.partes[std::size_t(k)];
+            QString texto_parte = del_grupo ? Escritor::monto(*del_grupo) : QString();
+            una_vez(Escritor::monto(parte), &texto_parte, &grupo.lineas_de_partes[std::size_t(k)],
+                    QStringLiteral("El monto de %1").arg(k_columnas[columna]));
+            if (!del_grupo)
+                del_grupo = parte;
+        }
         grupo.complemento.aplicaciones += aplicaciones;
         if (!bien) {
             grupo.con_faltas = true;
@@ -385,7 +475,7 @@ QList<Falta> w_importar_documentos_csv::preparar(Plan* plan)
         grupo.documento.lineas.append({.idf_cuenta_contable = cuenta->id, .descripcion = descripcion, .debe = debe, .haber = haber});
     }
 
-    for (const Grupo& g : std::as_const(grupos)) {
+    for (Grupo& g : grupos) {
         // Applications need a type that pays or credits charges and a party to find them by.
         if (!g.complemento.aplicaciones.isEmpty() && !g.documento.idf_tipo_de_documento.isEmpty()) {
             const int linea = g.complemento.aplicaciones.first().linea;
@@ -401,8 +491,27 @@ QList<Falta> w_importar_documentos_csv::preparar(Plan* plan)
         if (t.debe != t.haber)
             faltas.append({g.linea, QStringLiteral("El documento %1 no cuadra: debe %2, haber %3.")
                                         .arg(g.nombre, Escritor::monto(t.debe), Escritor::monto(t.haber))});
+        const Importacion::Libros::Tipo tipo = libros.tipos_por_llave.value(g.documento.idf_tipo_de_documento);
+        const bool en_libro_de_iva = tipo.libro == u"C" || tipo.libro == u"V";
+        if (!en_libro_de_iva) {
+            for (int k = 0; k < k_partes; ++k)
+                if (g.partes[std::size_t(k)])
+                    faltas.append({g.lineas_de_partes[std::size_t(k)],
+                                   QStringLiteral("Los documentos de tipo «%1» no van a los libros de IVA: no llevan %2.")
+                                       .arg(g.tipo, k_columnas[std::size_t(Bienes + k)])});
+            continue;
+        }
+        QString falta;
+        const QString supuesto = distribuir_iva(g, libros, tipo, &falta);
+        if (!falta.isEmpty())
+            faltas.append({g.linea, falta});
+        else if (!supuesto.isEmpty())
+            plan->avisos.append({g.linea, QStringLiteral("El documento %1 (%2): %3.")
+                                              .arg(g.nombre, tipo.libro == u"C" ? QStringLiteral("compras") : QStringLiteral("ventas"),
+                                                   supuesto)});
     }
     if (!faltas.isEmpty()) {
+        plan->avisos.clear();
         std::stable_sort(faltas.begin(), faltas.end(), [](const Falta& a, const Falta& b) { return a.linea < b.linea; });
         return faltas;
     }
@@ -423,9 +532,11 @@ QList<Falta> w_importar_documentos_csv::of_validar()
 QList<Falta> w_importar_documentos_csv::revisar(Plan* plan)
 {
     const QList<Falta> faltas = preparar(plan);
-    Importacion::mostrar_faltas(dw_errores_, faltas);
+    avisos_ = plan->avisos;
+    Importacion::mostrar_faltas(dw_errores_, faltas.isEmpty() ? avisos_ : faltas);
     if (faltas.isEmpty())
-        st_resumen_->setText(QStringLiteral("El archivo está correcto: ") + Importacion::resumen(Importacion::totales(plan->documentos)));
+        st_resumen_->setText(QStringLiteral("El archivo está correcto: ") + Importacion::resumen(Importacion::totales(plan->documentos))
+                             + supuestos(avisos_.size()));
     else
         st_resumen_->setText(QStringLiteral("El archivo tiene %1 %2: no se importa nada mientras tenga alguno.")
                                  .arg(faltas.size())
@@ -460,7 +571,7 @@ QString w_importar_documentos_csv::of_importar()
     if (rt::message_box(k_titulo,
                         QStringLiteral("%1 %2\n\n¿Importar los documentos?")
                             .arg(Importacion::segun(plan.documentos.size(), QStringLiteral("Se importará"), QStringLiteral("Se importarán")),
-                                 Importacion::resumen(Importacion::totales(plan.documentos))),
+                                 Importacion::resumen(Importacion::totales(plan.documentos)) + supuestos(plan.avisos.size())),
                         rt::Icon::Question, rt::Buttons::YesNo, 2)
         != 1)
         return {};

@@ -17,7 +17,10 @@ class QTableWidget;
 // optional documento); without documento, lines of the same type, number and date make one
 // document. Optional columns nit, nombre and valor give the document's party and value, and
 // aplicacion the charges of that party a payment or credit pays ("FACT 123=500.00", several
-// separated by "|"), applied in the same transaction once every document is written. Everything is checked before anything is written, and every fault is listed with
+// separated by "|"), applied in the same transaction once every document is written. A document
+// of a VAT book gets its VAT split: the VAT its lines move on the VAT accounts (or the iva column),
+// and the parts the columns bienes ... exportaciones give; what had to be assumed is listed
+// per document. Everything is checked before anything is written, and every fault is listed with
 // its line; the documents are then written in one transaction under one recorded import.
 class w_importar_documentos_csv : public rt::Window {
 public:
@@ -29,6 +32,8 @@ public:
     QList<Falta> of_validar();
     // Checks and imports it; the import's key, "" when refused, cancelled or failed.
     QString of_importar();
+    // What the last check had to assume of the documents' VAT split, one per document.
+    const QList<Falta>& of_supuestos() const { return avisos_; }
 
     QLineEdit* sle_archivo() const { return sle_archivo_; }
     QTableWidget* dw_errores() const { return dw_errores_; }
@@ -43,6 +48,7 @@ private:
         QList<qz::ImportacionDeDocumentos::Complemento> complementos;
         QStringList etiquetas;
         QString sha256;
+        QList<Falta> avisos; // the VAT splits assumed
     };
     rt::Value open(const rt::Args&);
     void buscar();
@@ -55,4 +61,5 @@ private:
     QLineEdit* sle_archivo_ = nullptr;
     QTableWidget* dw_errores_ = nullptr;
     QLabel* st_resumen_ = nullptr;
+    QList<Falta> avisos_;
 };
