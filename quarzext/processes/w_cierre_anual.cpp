@@ -143,16 +143,19 @@ bool w_cierre_anual::calcular(const Ano& a, const QString& id_resultado, Vista* 
 {
     rt::Transaction* tr = qz::transaccion();
     *vista = {};
-    // Every line of the year's periods 1 to 13 on a result account, leaving out the closing
-    // already written (a new one replaces it).
+    // Every line of the year's active documents of periods 1 to 13 on a result account, leaving
+    // out the closing already written (a new one replaces it). A voided document may still
+    // hold its lines (a company file can bring them); like every report, the closing skips it.
+    // An account without a type of its own takes the type of the nearest account above it.
     rt::Statement st(*tr, QStringLiteral("SELECT c.id_cuenta_contable, c.cuenta, c.nombre, SUM(l.debe - l.haber) "
                                          "FROM detalles_de_documentos l "
                                          "JOIN documentos_contables d ON d.id_documento_contable = l.idf_documento_contable "
                                          "JOIN periodos_mensuales m ON m.id_periodo_mensual = d.idf_periodo_mensual "
                                          "JOIN cuentas_contables c ON c.id_cuenta_contable = l.idf_cuenta_contable "
-                                         "JOIN tipos_de_cuenta t ON t.id_tipo_de_cuenta = c.idf_tipo_de_cuenta "
+                                         "JOIN v_tipo_de_cuenta t ON t.id_cuenta_contable = c.id_cuenta_contable "
                                          "LEFT JOIN origenes_de_documentos o ON o.id_origen_de_documento = d.idf_origen_de_documento "
-                                         "WHERE l.idf_empresa = ? AND m.idf_periodo_anual = ? AND t.estado_financiero = 'R' "
+                                         "WHERE l.idf_empresa = ? AND m.idf_periodo_anual = ? AND t.de_resultado = 'S' "
+                                         "AND d.estado_del_documento = 'A' "
                                          "AND NOT (m.correlativo = 13 AND o.nombre_corto IS NOT DISTINCT FROM ?) "
                                          "GROUP BY c.id_cuenta_contable, c.cuenta, c.nombre HAVING SUM(l.debe - l.haber) <> 0 "
                                          "ORDER BY c.cuenta"));
@@ -218,7 +221,7 @@ bool w_cierre_anual::of_vista_previa()
     std::int16_t clasificacion = 0;
     const int rc = tr->select_into(
         QStringLiteral("SELECT c.id_cuenta_contable, (SELECT COUNT(*) FROM cuentas_contables h WHERE h.idf_cuenta_padre = c.id_cuenta_contable), "
-                       "COALESCE(t.clasificacion, 0) FROM cuentas_contables c JOIN tipos_de_cuenta t ON t.id_tipo_de_cuenta = c.idf_tipo_de_cuenta "
+                       "COALESCE(t.clasificacion, 0) FROM cuentas_contables c LEFT JOIN v_tipo_de_cuenta t ON t.id_cuenta_contable = c.id_cuenta_contable "
                        "WHERE c.idf_empresa = ? AND c.cuenta = ?"),
         {guardia_.empresa(), numero}, {id_resultado, subcuentas, clasificacion});
     if (rc == -1)

@@ -1,8 +1,9 @@
--- The sales of each branch added up per day (internal use), in the period's order.
+-- The sales of each branch added up per day (internal use), in the period's order;
+-- a voided document adds nothing, not even to the count.
 SELECT COALESCE(b.sucursal || ' ' || b.nombre, 'Sin sucursal') AS sucursal_nombre, v.fecha, COUNT(*) AS documentos, SUM(v.total - v.iva) AS base, SUM(v.iva) AS iva, SUM(v.total) AS total,
        v.orden
 FROM v_iva_de_documentos v LEFT JOIN sucursales b ON b.id_sucursal = v.idf_sucursal
-WHERE v.idf_empresa = :empresa AND v.libro = 'V'
+WHERE v.idf_empresa = :empresa AND v.libro = 'V' AND v.anulado = 'N'
   AND v.orden BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
                   AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
   AND (COALESCE(CAST(:sucursal AS VARCHAR(40)), '') = '' OR v.idf_sucursal = :sucursal)

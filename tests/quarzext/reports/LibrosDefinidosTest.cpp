@@ -5,23 +5,29 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
+#include "processes/w_cierre_anual.h"
+#include "processes/w_importar_documentos_csv.h"
 #include "reports/n_definicion_de_reporte.h"
 #include "reports/wr_definido.h"
 #include "schema/GeneradorDeLibros.h"
 #include "support/quarzext/UsuarioDeParametros.h"
 #include "support/quarzext/w_marco_para_reportes.h"
 #include "support/quarzmain/ConexionDePrueba.h"
+#include "testing/Answers.h"
 #include "testing/FakeDesktop.h"
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDate>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QMap>
 #include <QSet>
 
 #include <memory>
+#include <tuple>
 
 using rt::Decimal;
 
@@ -139,6 +145,19 @@ protected:
         rt::Value v;
         EXPECT_EQ(conexion_->transaction()->select_into(sql, args, {v}), 0) << conexion_->transaction()->sql_err_text().toStdString();
         return v;
+    }
+    // What the active documents of a VAT book ('C', 'V') of the month move on an account.
+    Decimal movido(const char* cuenta, const char* libro, int mes)
+    {
+        return valor(QStringLiteral("SELECT CAST(COALESCE(SUM(dd.debe - dd.haber), 0) AS NUMERIC(18,2)) FROM detalles_de_documentos dd "
+                                    "JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable "
+                                    "JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
+                                    "JOIN cuentas_contables c ON c.id_cuenta_contable = dd.idf_cuenta_contable "
+                                    "WHERE dd.idf_empresa = ? AND c.cuenta = ? AND t.libro = ? AND d.estado_del_documento = 'A' "
+                                    "AND d.idf_periodo_mensual = ?"),
+                     {empresa_, QString::fromLatin1(cuenta), QString::fromLatin1(libro), periodo(mes)})
+            .to_decimal()
+            .value_or(Decimal(-1));
     }
     // The trial balance of the periods at the deepest level: each account's row.
     QMap<QString, Cifras> balance(int desde, int hasta)
@@ -741,15 +760,7 @@ TEST_P(LibrosDefinidosTest, TheVatBooksMoveTheVatAccountsAndTheQuadraticReconcil
         }
         r->close();
         for (int m = desde; m <= hasta; ++m) {
-            const rt::Value cuenta = valor(
-                QStringLiteral("SELECT CAST(COALESCE(SUM(dd.debe - dd.haber), 0) AS NUMERIC(18,2)) FROM detalles_de_documentos dd "
-                               "JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable "
-                               "JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
-                               "JOIN cuentas_contables c ON c.id_cuenta_contable = dd.idf_cuenta_contable "
-                               "WHERE dd.idf_empresa = ? AND c.cuenta = ? AND t.libro = ? AND d.estado_del_documento = 'A' "
-                               "AND d.idf_periodo_mensual = ?"),
-                {empresa_, QString::fromLatin1(l.cuenta), QString::fromLatin1(l.libro), periodo(m)});
-            EXPECT_EQ(por_mes.value(QString::number(ano_ * 100 + m)) * Decimal(l.signo), *cuenta.to_decimal()) << m;
+            EXPECT_EQ(por_mes.value(QString::number(ano_ * 100 + m)) * Decimal(l.signo), movido(l.cuenta, l.libro, m)) << m;
         }
         QMap<QString, QString> todas = periodos(desde, hasta);
         todas.insert(QStringLiteral("sucursal"), QString());
@@ -973,6 +984,292 @@ TEST_P(LibrosDefinidosTest, CreditNotesSubtractAndVoidedDocumentsShowNothingInTh
     }
 }
 
+// The VAT books' split of one document: each taxable part less its share of the VAT, the cents
+// of the rounding in the last part the document has, never under imports it has none of.
+TEST_P(LibrosDefinidosTest, TheVatSplitsRoundingCentStaysInThePartsTheDocumentHas)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    const auto docs = filas_de(tr, QString::fromLatin1(k_documentos_del_libro),
+                               {empresa_, periodo(mes_mas_lleno(tr, empresa_, ano_, "V")), QStringLiteral("V")});
+    QString id;
+    for (const auto& d : docs)
+        if (d[1].to_string() == u"A")
+            id = d[0].to_string();
+    ASSERT_FALSE(id.isEmpty());
+    struct Caso {
+        const char* nombre;
+        const char *valor, *bienes, *servicios, *combustibles, *importaciones, *iva;
+        // bienes, servicios, combustibles, importaciones, exentos as the book shows them
+        const char *b, *s, *c, *i, *e;
+    };
+    const Caso casos[] = {
+        {"goods and services, no imports", "100.00", "50.00", "50.00", "0", "0", "10.71", "44.64", "44.65", "0", "0", "0"},
+        {"three parts", "100.00", "33.33", "33.33", "33.34", "0", "10.71", "29.76", "29.76", "29.77", "0", "0"},
+        {"goods and imports", "112.00", "56.00", "0", "0", "56.00", "12.00", "50.00", "0", "0", "50.00", "0"},
+        {"goods only, part exempt", "150.00", "112.00", "0", "0", "0", "12.00", "100.00", "0", "0", "0", "38.00"},
+        {"VAT without a taxable part", "112.00", "0", "0", "0", "0", "12.00", "0", "0", "0", "0", "100.00"},
+    };
+    const auto d = [](const char* t) { return *Decimal::parse(QString::fromLatin1(t)); };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET valor = ?, bienes = ?, servicios = ?, combustibles = ?, "
+                                            "importaciones = ?, iva = ?, tasa_de_cambio = 1 WHERE id_documento_contable = ?"),
+                             {d(c.valor), d(c.bienes), d(c.servicios), d(c.combustibles), d(c.importaciones), d(c.iva), id}),
+                  0)
+            << tr.sql_err_text().toStdString();
+        const auto fila = filas_de(tr, QStringLiteral("SELECT bienes, servicios, combustibles, importaciones, exentos, iva, total "
+                                                      "FROM v_iva_de_documentos WHERE id_documento_contable = ?"),
+                                   {id});
+        ASSERT_EQ(fila.size(), 1);
+        const char* esperado[] = {c.b, c.s, c.c, c.i, c.e, c.iva, c.valor};
+        Decimal partes;
+        for (int k = 0; k < 7; ++k) {
+            EXPECT_EQ(*fila[0][k].to_decimal(), d(esperado[k])) << k;
+            partes += k < 6 ? *fila[0][k].to_decimal() : Decimal(0);
+        }
+        EXPECT_EQ(partes, d(c.valor));
+    }
+    tr.rollback();
+}
+
+// A month entered through the CSV import: its documents of the VAT books carry the split their
+// lines imply, so the books move the VAT accounts as the lines do; where the file does not say
+// how the value splits, the import says which document and what it took.
+TEST_P(LibrosDefinidosTest, ACsvImportedMonthsVatBooksMoveItsVatAccounts)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    const int mes = 12;
+    ASSERT_EQ(tr.execute(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'S' WHERE id_periodo_mensual = ?"), {periodo(mes)}), 0);
+    ASSERT_EQ(tr.commit(), 0);
+    QTemporaryDir dir;
+    const QString fecha = QDate(ano_, mes, 15).toString(QStringLiteral("dd/MM/yyyy"));
+    const auto escribir = [&](const QString& nombre, const QString& texto) {
+        QFile f(dir.filePath(nombre));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QString(texto).replace(QStringLiteral("$F"), fecha).toUtf8());
+        return f.fileName();
+    };
+    // Goods 52,000 and services 5,000 with their VAT, split by the file; a purchase the file does
+    // not split nor value; a sale of goods and services whose VAT rounds; an entry of no book.
+    const QString bueno = escribir(QStringLiteral("mes.csv"), QStringLiteral(
+        "fecha,tipo,numero,descripcion,cuenta,debe,haber,valor,bienes,servicios\n"
+        "$F,COMPRA,X-1,Compra mixta,1.1.03.01.001,52000.00,,63840.00,58240.00,5600.00\n"
+        "$F,COMPRA,X-1,Compra mixta,6.1.01.01.001,5000.00,,,,\n"
+        "$F,COMPRA,X-1,Compra mixta,1.1.04.01.001,6840.00,,,,\n"
+        "$F,COMPRA,X-1,Compra mixta,2.1.01.01.001,,63840.00,,,\n"
+        "$F,COMPRA,X-2,Compra sin reparto,1.1.03.01.001,100.00,,,,\n"
+        "$F,COMPRA,X-2,Compra sin reparto,1.1.04.01.001,12.00,,,,\n"
+        "$F,COMPRA,X-2,Compra sin reparto,2.1.01.01.001,,112.00,,,\n"
+        "$F,VENTA,X-3,Venta mixta,1.1.02.01.001,100.00,,100.00,50.00,50.00\n"
+        "$F,VENTA,X-3,Venta mixta,4.1.01.01.001,,44.64,,,\n"
+        "$F,VENTA,X-3,Venta mixta,4.1.01.01.002,,44.65,,,\n"
+        "$F,VENTA,X-3,Venta mixta,2.1.02.01.001,,10.71,,,\n"
+        "$F,PARTIDA,X-4,Traslado,1.1.01.01.001,5.00,,,,\n"
+        "$F,PARTIDA,X-4,Traslado,1.1.01.01.002,,5.00,,,\n"));
+    auto* w = dynamic_cast<w_importar_documentos_csv*>(rt::Window::open(QStringLiteral("w_importar_documentos_csv")));
+    ASSERT_NE(w, nullptr);
+
+    // A split of an entry of no book, and parts above the value, are refused.
+    w->sle_archivo()->setText(escribir(QStringLiteral("malo.csv"), QStringLiteral(
+        "fecha,tipo,numero,descripcion,cuenta,debe,haber,valor,bienes,servicios\n"
+        "$F,PARTIDA,M-1,Traslado,1.1.01.01.001,5.00,,,5.00,\n"
+        "$F,PARTIDA,M-1,Traslado,1.1.01.01.002,,5.00,,,\n"
+        "$F,COMPRA,M-2,Compra,1.1.03.01.001,100.00,,112.00,100.00,50.00\n"
+        "$F,COMPRA,M-2,Compra,1.1.04.01.001,12.00,,,,\n"
+        "$F,COMPRA,M-2,Compra,2.1.01.01.001,,112.00,,,\n")));
+    const QList<w_importar_documentos_csv::Falta> faltas = w->of_validar();
+    ASSERT_EQ(faltas.size(), 2);
+    EXPECT_EQ(faltas[0].linea, 2);
+    EXPECT_EQ(faltas[0].texto, QStringLiteral("Los documentos de tipo «PARTIDA» no van a los libros de IVA: no llevan bienes."));
+    EXPECT_EQ(faltas[1].linea, 4);
+    EXPECT_TRUE(faltas[1].texto.contains(QStringLiteral("150.00"))) << faltas[1].texto.toStdString();
+
+    w->sle_archivo()->setText(bueno);
+    ASSERT_TRUE(w->of_validar().isEmpty());
+    ASSERT_EQ(w->of_supuestos().size(), 1);
+    EXPECT_EQ(w->of_supuestos()[0].linea, 6);
+    EXPECT_TRUE(w->of_supuestos()[0].texto.contains(QStringLiteral("X-2"))) << w->of_supuestos()[0].texto.toStdString();
+    EXPECT_TRUE(w->of_supuestos()[0].texto.contains(QStringLiteral("bienes")));
+    EXPECT_TRUE(w->of_supuestos()[0].texto.contains(QStringLiteral("112.00")));
+    {
+        rt::testing::Answers usuario;
+        usuario.box(1).box(1);
+        ASSERT_FALSE(w->of_importar().isEmpty());
+    }
+    w->close();
+
+    // The imported documents as the books print them: bienes, servicios, importaciones, exentos, iva, total.
+    const QMap<QString, QStringList> esperado{{"X-1", {"52000.00", "5000.00", "0.00", "0.00", "6840.00", "63840.00"}},
+                                              {"X-2", {"100.00", "0.00", "0.00", "0.00", "12.00", "112.00"}},
+                                              {"X-3", {"44.64", "44.65", "0.00", "0.00", "10.71", "100.00"}}};
+    QMap<QString, QStringList> visto;
+    for (const auto& [clase, libro, cuenta, signo] : {std::tuple{"wr_iva_credito_v4", "C", "1.1.04.01.001", 1},
+                                                      std::tuple{"wr_iva_debito_v2", "V", "2.1.02.01.001", -1}}) {
+        SCOPED_TRACE(clase);
+        wr_definido* r = abrir(QString::fromLatin1(clase), periodos(mes, mes));
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        Decimal iva;
+        for (int f = 1; f <= dw.row_count(); ++f) {
+            iva += dec(dw, f, "iva");
+            const QString numero = dw.get_item_string(f, u"numero");
+            if (esperado.contains(numero))
+                for (const char* c : {"bienes", "servicios", "importaciones", "exentos", "iva", "total"})
+                    visto[numero] << dec(dw, f, c).to_string();
+        }
+        r->close();
+        EXPECT_EQ(iva * Decimal(signo), movido(cuenta, libro, mes));
+    }
+    EXPECT_EQ(visto, esperado);
+}
+
+// The year's closing takes what the income statement takes: a voided document that kept its
+// lines, as a company file may bring it, moves neither; an account typed only by the account
+// above it is closed like the others.
+TEST_P(LibrosDefinidosTest, TheClosingLeavesOutAVoidedDocumentThatKeptItsLines)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    const auto ventas = filas_de(tr, QString::fromLatin1(k_documentos_del_libro), {empresa_, periodo(5), QStringLiteral("V")});
+    QString venta;
+    for (const auto& d : ventas)
+        if (d[1].to_string() == u"A" && !d[2].to_decimal()->is_zero())
+            venta = d[0].to_string();
+    ASSERT_FALSE(venta.isEmpty());
+    ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET estado_del_documento = 'N' WHERE id_documento_contable = ?"), {venta}), 0);
+    ASSERT_EQ(tr.execute(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'S' WHERE id_periodo_mensual = ?"), {periodo(13)}), 0);
+    ASSERT_EQ(tr.execute(QStringLiteral("UPDATE cuentas_contables SET idf_tipo_de_cuenta = NULL WHERE idf_empresa = ? AND cuenta = '4.1.01.01.001'"),
+                         {empresa_}),
+              0);
+    ASSERT_GT(valor(QStringLiteral("SELECT COUNT(*) FROM detalles_de_documentos WHERE idf_documento_contable = ?"), {venta}).int_or(0), 0);
+    ASSERT_EQ(tr.commit(), 0);
+
+    // The year's result by the trial balance of its twelve months: income less costs and expenses.
+    Decimal resultado;
+    const QMap<QString, Cifras> saldos = balance(1, 12);
+    for (const auto& [cuenta, c] : saldos.asKeyValueRange()) {
+        const auto debajo = saldos.lowerBound(cuenta + u'.');
+        const bool hoja = debajo == saldos.end() || !debajo.key().startsWith(cuenta + u'.');
+        if (hoja && (cuenta.startsWith(u'4') || cuenta.startsWith(u'5') || cuenta.startsWith(u'6')))
+            resultado += c.haber - c.debe;
+    }
+    ASSERT_FALSE(resultado.is_zero());
+
+    auto* w = dynamic_cast<w_cierre_anual*>(rt::Window::open(QStringLiteral("w_cierre_anual")));
+    ASSERT_NE(w, nullptr);
+    w->ddlb_ano()->setCurrentIndex(w->ddlb_ano()->findText(QString::number(ano_)));
+    w->sle_cuenta_resultado()->setText(QStringLiteral("3.1.03.01.002"));
+    rt::testing::Answers usuario;
+    ASSERT_TRUE(w->of_vista_previa()) << usuario.boxes().value(0).text.toStdString();
+    EXPECT_EQ(w->vista().utilidad, resultado);
+    EXPECT_EQ(w->vista().total_debe, w->vista().total_haber);
+    w->close();
+}
+
+// The small taxpayers' listing holds only documents of the VAT books, not the cheques that pay
+// them; the daily sales summaries count only the documents they add up.
+TEST_P(LibrosDefinidosTest, TheSmallTaxpayerListingAndTheDailySummariesCountOnlyTheirDocuments)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    {
+        const QMap<QString, QString> t = fechas(1, 12);
+        const rt::Args rango{empresa_, QDate::fromString(t.value(QStringLiteral("fecha_inicio")), Qt::ISODate),
+                             QDate::fromString(t.value(QStringLiteral("fecha_final")), Qt::ISODate)};
+        const QString de_pequenos = QStringLiteral(
+            "FROM documentos_contables d JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
+            "WHERE d.idf_empresa = ? AND d.fecha BETWEEN ? AND ? AND t.libro <> 'N' AND (t.clase_sat = 'FPEQ' OR EXISTS "
+            "(SELECT 1 FROM clientes_y_proveedores cp WHERE cp.idf_empresa = d.idf_empresa AND cp.nit = d.nit AND cp.regimen_iva = 'PEQUENO'))");
+        wr_definido* r = abrir(QStringLiteral("wr_documentos_de_peq_contribuyentes"), t);
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        EXPECT_EQ(dw.row_count(), valor(QStringLiteral("SELECT COUNT(*) ") + de_pequenos, rango).int_or(-1));
+        Decimal total;
+        for (int f = 1; f <= dw.row_count(); ++f) {
+            EXPECT_NE(valor(QStringLiteral("SELECT t.libro FROM documentos_contables d JOIN tipos_de_documento t ON "
+                                           "t.id_tipo_de_documento = d.idf_tipo_de_documento WHERE d.id_documento_contable = ?"),
+                            {dw.get_item(f, u"id_documento_contable")})
+                          .to_string(),
+                      QStringLiteral("N"));
+            total += dec(dw, f, "total");
+        }
+        EXPECT_EQ(total, *valor(QStringLiteral("SELECT CAST(COALESCE(SUM(IIF(d.estado_del_documento = 'A', ROUND(d.valor * d.tasa_de_cambio, 2) "
+                                               "* t.signo_iva, 0)), 0) AS NUMERIC(18,2)) ") + de_pequenos, rango)
+                              .to_decimal());
+        r->close();
+    }
+
+    // A sale voided, in the month with the most.
+    const int mes = int(valor(QStringLiteral("SELECT FIRST 1 p.correlativo FROM documentos_contables d JOIN tipos_de_documento t ON "
+                                             "t.id_tipo_de_documento = d.idf_tipo_de_documento JOIN v_periodos_ordenados p ON "
+                                             "p.id_periodo_mensual = d.idf_periodo_mensual WHERE d.idf_empresa = ? AND p.ano = ? AND "
+                                             "t.libro = 'V' AND d.estado_del_documento = 'A' GROUP BY p.correlativo "
+                                             "ORDER BY COUNT(*) DESC, p.correlativo"),
+                              {empresa_, std::int32_t(ano_)})
+                            .int_or(1));
+    const auto ventas = filas_de(tr, QString::fromLatin1(k_documentos_del_libro), {empresa_, periodo(mes), QStringLiteral("V")});
+    ASSERT_FALSE(ventas.isEmpty());
+    ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET estado_del_documento = 'N' WHERE id_documento_contable = ?"),
+                         {ventas.last()[0]}),
+              0);
+    ASSERT_EQ(tr.commit(), 0);
+    const QString por_dia = QStringLiteral("SELECT COUNT(*) FROM documentos_contables d JOIN tipos_de_documento t ON t.id_tipo_de_documento = "
+                                           "d.idf_tipo_de_documento JOIN v_periodos_ordenados p ON p.id_periodo_mensual = d.idf_periodo_mensual "
+                                           "WHERE d.idf_empresa = ? AND t.libro = 'V' AND d.estado_del_documento = 'A' AND d.fecha = ? "
+                                           "AND p.orden BETWEEN ? AND ?");
+    for (const char* clase : {"wr_iva_debito_resumen_diario", "wr_iva_debito_resumen_suc"}) {
+        SCOPED_TRACE(clase);
+        QMap<QString, QString> t = periodos(mes, mes);
+        if (QByteArray(clase).endsWith("_suc"))
+            t.insert(QStringLiteral("sucursal"), QString());
+        wr_definido* r = abrir(QString::fromLatin1(clase), t);
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        QMap<QDate, std::int64_t> documentos;
+        std::int64_t todos = 0;
+        for (int f = 1; f <= dw.row_count(); ++f) {
+            documentos[*dw.get_item(f, u"fecha").to_date()] += dw.get_item(f, u"documentos").int_or(0);
+            todos += dw.get_item(f, u"documentos").int_or(0);
+        }
+        r->close();
+        EXPECT_EQ(todos, valor(QStringLiteral("SELECT COUNT(*) FROM documentos_contables d JOIN tipos_de_documento t ON "
+                                              "t.id_tipo_de_documento = d.idf_tipo_de_documento WHERE d.idf_periodo_mensual = ? "
+                                              "AND t.libro = 'V' AND d.estado_del_documento = 'A'"),
+                               {periodo(mes)})
+                             .int_or(-1));
+        for (const auto& [dia, n] : documentos.asKeyValueRange())
+            EXPECT_EQ(n, valor(por_dia, {empresa_, dia, std::int32_t(ano_ * 100 + mes), std::int32_t(ano_ * 100 + mes)}).int_or(-1))
+                << dia.toString(Qt::ISODate).toStdString();
+    }
+}
+
+// A note longer than any text column still prints whole.
+TEST_P(LibrosDefinidosTest, TheNotesBookPrintsALongNoteWhole)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    const QString ano = valor(QStringLiteral("SELECT id_periodo_anual FROM periodos_anuales WHERE idf_empresa = ? AND ano = ?"),
+                              {empresa_, std::int32_t(ano_)})
+                            .to_string();
+    QString texto;
+    for (int i = 0; texto.size() < 9000; ++i)
+        texto += QStringLiteral("Párrafo %1 de la nota sobre el inventario. ").arg(i);
+    ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO notas_estados_financieros (id_nota_estados_financieros, idf_empresa, idf_periodo_anual, "
+                                        "numero, titulo, texto) VALUES ('NOTA-LARGA', ?, ?, 99, 'Inventarios', ?)"),
+                         {empresa_, ano, texto}),
+              0)
+        << tr.sql_err_text().toStdString();
+    ASSERT_EQ(tr.commit(), 0);
+    wr_definido* r = abrir(QStringLiteral("wr_libro_de_notas_a_los_ef"), {{"ano", ano}});
+    ASSERT_NE(r, nullptr);
+    rt::DataWindow& dw = *r->dw_1();
+    int vistas = 0;
+    for (int f = 1; f <= dw.row_count(); ++f)
+        if (dw.get_item(f, u"numero").int_or(0) == 99) {
+            ++vistas;
+            EXPECT_EQ(dw.get_item_string(f, u"texto"), texto);
+        }
+    EXPECT_EQ(vistas, 1);
+    r->close();
+}
+
 TEST_P(LibrosDefinidosTest, TheSatComparisonsFindExactlyTheDocumentsThatDiffer)
 {
     rt::Transaction& tr = *conexion_->transaction();
@@ -1033,7 +1330,9 @@ TEST_P(LibrosDefinidosTest, TheSatComparisonsFindExactlyTheDocumentsThatDiffer)
                        .toUtf8()
                    + '\n';
         }
-        csv += "01/02/2000,ZZ,999999,1234567,Otra,100.00,10.71,No\n";
+        // Only in the file: one of the month, and one of another period that is no concern of this one.
+        csv += QDate(ano_, mes, 15).toString(QStringLiteral("dd/MM/yyyy")).toUtf8() + ",ZZ,999999,1234567,Otra,100.00,10.71,No\n";
+        csv += "01/02/2000,ZZ,888888,1234567,Otra,50.00,5.36,No\n";
         QFile f(dir.filePath(QStringLiteral("%1.csv").arg(QString::fromLatin1(l.clase))));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(csv);
