@@ -19,8 +19,9 @@ bool ImportacionDeDocumentos::es_cuenta_de_iva(const QString& nombre)
 {
     static const QRegularExpression palabra(QStringLiteral("\\bIVA\\b"));
     QString plano;
+    // Accents and the dots of "I.V.A." do not count.
     for (const QChar c : nombre.normalized(QString::NormalizationForm_D))
-        if (c.category() != QChar::Mark_NonSpacing)
+        if (c.category() != QChar::Mark_NonSpacing && c != u'.')
             plano += c.toUpper();
     return palabra.match(plano).hasMatch() && !plano.contains(QLatin1String("RETEN"));
 }

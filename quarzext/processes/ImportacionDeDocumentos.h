@@ -109,7 +109,8 @@ public:
     // "" when read, else the database's answer.
     static QString leer_libros(rt::Transaction& tr, const QString& empresa, Libros* libros);
 
-    // Whether an account of this name holds VAT: "IVA" as a word of it, and no withholding.
+    // Whether an account of this name holds VAT: "IVA" (or "I.V.A.") as a word of it, and no
+    // withholding.
     static bool es_cuenta_de_iva(const QString& nombre);
 
     // The table "dw_errores" the faults are listed in.

@@ -106,6 +106,17 @@ TEST(LectorCsv, QuotingSeparatorsAndEncodings)
     EXPECT_EQ(qz::LectorCsv::decodificar(QByteArray("energ\xED" "a \x80 \x93" "x\x94")), QStringLiteral("energía € “x”"));
 }
 
+TEST(ImportacionDeDocumentos, VatAccountsAreKnownByTheirNames)
+{
+    const std::pair<const char*, bool> casos[] = {
+        {"IVA por cobrar (crédito fiscal)", true}, {"Iva débito fiscal", true}, {"Crédito fiscal - I.V.A.", true},
+        {"Retenciones de IVA por pagar", false},   {"IVA retenido", false},      {"Divisas", false},
+        {"Servicios de Ivanhoe, S.A.", false},
+    };
+    for (const auto& [nombre, iva] : casos)
+        EXPECT_EQ(qz::ImportacionDeDocumentos::es_cuenta_de_iva(QString::fromUtf8(nombre)), iva) << nombre;
+}
+
 TEST_F(Importaciones, GoodFilesInBothSeparatorsAndEncodingsAreImported)
 {
     const struct {
