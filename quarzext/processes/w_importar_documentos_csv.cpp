@@ -534,6 +534,8 @@ QList<Falta> w_importar_documentos_csv::revisar(Plan* plan)
     const QList<Falta> faltas = preparar(plan);
     avisos_ = plan->avisos;
     Importacion::mostrar_faltas(dw_errores_, faltas.isEmpty() ? avisos_ : faltas);
+    // The assumptions stand in the same list, under their own heading: they stop nothing.
+    dw_errores_->horizontalHeaderItem(1)->setText(faltas.isEmpty() && !avisos_.isEmpty() ? QStringLiteral("Supuesto") : QStringLiteral("Error"));
     if (faltas.isEmpty())
         st_resumen_->setText(QStringLiteral("El archivo está correcto: ") + Importacion::resumen(Importacion::totales(plan->documentos))
                              + supuestos(avisos_.size()));

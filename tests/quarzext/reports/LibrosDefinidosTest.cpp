@@ -21,7 +21,9 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QMap>
 #include <QSet>
@@ -1079,6 +1081,7 @@ TEST_P(LibrosDefinidosTest, ACsvImportedMonthsVatBooksMoveItsVatAccounts)
         "$F,COMPRA,M-2,Compra,2.1.01.01.001,,112.00,,,\n")));
     const QList<w_importar_documentos_csv::Falta> faltas = w->of_validar();
     ASSERT_EQ(faltas.size(), 2);
+    EXPECT_EQ(w->dw_errores()->horizontalHeaderItem(1)->text(), QStringLiteral("Error"));
     EXPECT_EQ(faltas[0].linea, 2);
     EXPECT_EQ(faltas[0].texto, QStringLiteral("Los documentos de tipo «PARTIDA» no van a los libros de IVA: no llevan bienes."));
     EXPECT_EQ(faltas[1].linea, 4);
@@ -1087,6 +1090,11 @@ TEST_P(LibrosDefinidosTest, ACsvImportedMonthsVatBooksMoveItsVatAccounts)
     w->sle_archivo()->setText(bueno);
     ASSERT_TRUE(w->of_validar().isEmpty());
     ASSERT_EQ(w->of_supuestos().size(), 1);
+    ASSERT_EQ(w->dw_errores()->rowCount(), 1);
+    EXPECT_EQ(w->dw_errores()->horizontalHeaderItem(1)->text(), QStringLiteral("Supuesto"));
+    EXPECT_EQ(w->dw_errores()->item(0, 1)->text(), w->of_supuestos()[0].texto);
+    EXPECT_TRUE(w->st_resumen()->text().endsWith(QStringLiteral("De 1 documento se supuso la distribución del IVA: vea la lista.")))
+        << w->st_resumen()->text().toStdString();
     EXPECT_EQ(w->of_supuestos()[0].linea, 6);
     EXPECT_TRUE(w->of_supuestos()[0].texto.contains(QStringLiteral("X-2"))) << w->of_supuestos()[0].texto.toStdString();
     EXPECT_TRUE(w->of_supuestos()[0].texto.contains(QStringLiteral("bienes")));
