@@ -8,6 +8,7 @@
 #include "dw/DataStore.h"
 #include "dw/view/DataWindow.h"
 #include "dw/view/DwCodeTable.h"
+#include "reports/f_aviso_de_cierre.h"
 #include "reports/f_pedir_parametros.h"
 #include "reports/n_archivo_de_reporte.h"
 #include "services/f_derechos_en_menu.h"
@@ -433,11 +434,8 @@ QString wr_definido::aviso_de_cierre(const QString& parametro)
     } else {
         tr->select_into(QStringLiteral("SELECT orden / 100 FROM v_periodos_ordenados WHERE id_periodo_mensual = ?"), {v}, {ano});
     }
-    rt::Value aviso;
-    if (ano.is_null() ||
-        tr->select_into(QStringLiteral("SELECT aviso FROM pr_aviso_de_cierre(?, ?)"), {rt::Value(qz::gs_empresa), ano}, {aviso}) != 0)
-        return QString();
-    return aviso.is_null() ? QString() : aviso.to_string().trimmed();
+    const auto n = ano.to_int64();
+    return n ? f_aviso_de_cierre(*tr, qz::gs_empresa, *n) : QString();
 }
 
 bool wr_definido::ejecutar_armado(const n_definicion_de_reporte& d, const rt::Args& args,

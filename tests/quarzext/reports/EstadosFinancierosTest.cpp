@@ -6,6 +6,7 @@
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "reports/n_definicion_de_reporte.h"
+#include "reports/w_zudevirare_reporte.h"
 #include "reports/wr_definido.h"
 #include "schema/GeneradorDeLibros.h"
 #include "support/quarzext/UsuarioDeParametros.h"
@@ -672,10 +673,25 @@ TEST_P(EstadosFinancierosTest, TheBooksSayAMissingClosingAsTheStatementsDo)
                 r->close();
             }
         }
+        // The account movements made by hand, asked in their own forms.
+        for (const char* clase : {"wr_movimiento_una_sola_cuenta", "wr_movimiento_rango_cuentas"}) {
+            UsuarioDeParametros usuario;
+            usuario.por_defecto = {{"nivel", QString::number(niveles_)}};
+            usuario.aceptar(periodos);
+            auto* marco = dynamic_cast<w_zudevirare_frame*>(marco_.get());
+            marco->of_abrir_ventana(QString::fromLatin1(clase));
+            rt::Application::process_posted();
+            auto* r = dynamic_cast<w_zudevirare_reporte*>(marco->sheets().last());
+            EXPECT_NE(r, nullptr) << clase;
+            if (r) {
+                out << r->dw_1()->describe(QStringLiteral("t_aviso.text"));
+                r->close();
+            }
+        }
         return out;
     };
     const QString antes = estado(QStringLiteral("wr_balance_general"), {{"periodo_final", periodo(ano_, 3)}}).aviso;
-    EXPECT_EQ(avisos(), QStringList(7, antes));
+    EXPECT_EQ(avisos(), QStringList(9, antes));
     if (!antes.isEmpty())
         return; // the books already lack a closing
 
@@ -690,7 +706,7 @@ TEST_P(EstadosFinancierosTest, TheBooksSayAMissingClosingAsTheStatementsDo)
     ASSERT_EQ(conexion_->transaction()->commit(), 0);
     const QString sin_cierre = estado(QStringLiteral("wr_balance_general"), {{"periodo_final", periodo(ano_, 3)}}).aviso;
     EXPECT_TRUE(sin_cierre.contains(QString::number(ano_ - 1))) << sin_cierre.toStdString();
-    EXPECT_EQ(avisos(), QStringList(7, sin_cierre));
+    EXPECT_EQ(avisos(), QStringList(9, sin_cierre));
 }
 
 INSTANTIATE_TEST_SUITE_P(Libros, EstadosFinancierosTest,
