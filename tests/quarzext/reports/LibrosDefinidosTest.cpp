@@ -698,10 +698,14 @@ TEST_P(LibrosDefinidosTest, TheYearsMatricesAreTheTrialBalancesRows)
     filas("wr_neto_mensual_de_cuentas_por_ano", [](rt::DataWindow& dw, int f, const Cifras& c) {
         EXPECT_EQ(dec(dw, f, "total"), c.debe - c.haber);
     });
-    // Debits and credits side by side under each month, each row's totals the account's.
+    // Debits and credits side by side under each month, their months the account's.
     filas("wr_cargos_y_abonos_mensuales", [](rt::DataWindow& dw, int f, const Cifras& c) {
-        EXPECT_EQ(dec(dw, f, "total_1"), c.debe);
-        EXPECT_EQ(dec(dw, f, "total_2"), c.haber);
+        Decimal debe, haber;
+        for (const rt::DwColumn& k : dw.definition().columns)
+            if (k.name.startsWith(u"c_"))
+                (k.name.endsWith(u"_1") ? debe : haber) += dw.get_item_decimal(f, k.name).value_or(Decimal(0));
+        EXPECT_EQ(debe, c.debe);
+        EXPECT_EQ(haber, c.haber);
         EXPECT_EQ(dw.describe(QStringLiteral("c_1_1_t.text")), QStringLiteral("Cargos"));
         EXPECT_EQ(dw.describe(QStringLiteral("c_1_2_t.text")), QStringLiteral("Abonos"));
     });
