@@ -619,6 +619,12 @@ TEST_P(EstadosFinancierosTest, AnAccountWithoutATypeStandsUnclassifiedAndExplain
     const Estado er = estado(QStringLiteral("wr_estado_de_resultados"), {{"periodo_inicio", periodo(ano_, 1)}, {"periodo_final", periodo(ano_, 6)}});
     EXPECT_EQ(er.filas.value(QStringLiteral("99")).value(0), saldo);
     EXPECT_EQ(er.filas.value(QStringLiteral("Resultado del ejercicio")).value(0), -lineas(k_resultado, ano_ * 100 + 6, ano_ * 100));
+    rt::Value ano;
+    ASSERT_EQ(tr.select_into(QStringLiteral("SELECT id_periodo_anual FROM periodos_anuales WHERE idf_empresa = ? AND ano = ?"),
+                             {empresa_, std::int32_t(ano_)}, {ano}),
+              0);
+    const Estado por_mes = estado(QStringLiteral("wr_estado_de_resultados_acumulado"), {{"ano", ano.to_string()}}, {"m3", "total"});
+    EXPECT_EQ(por_mes.filas.value(QStringLiteral("99")), (QList<Decimal>{saldo, saldo}));
 }
 
 // With the year's closing posted, the balance sheet at its closing period takes it: the result
