@@ -264,6 +264,10 @@ std::optional<n_definicion_de_reporte> n_definicion_de_reporte::de_json(const QS
     };
     if (!d.aviso.isEmpty() && !es_columna(d.aviso))
         return falla(QStringLiteral("«aviso» nombra «%1», que no es una columna de su SQL").arg(d.aviso));
+    d.aviso_de_cierre = texto(o, "aviso_de_cierre");
+    if (!d.aviso_de_cierre.isEmpty() &&
+        std::none_of(d.parametros.begin(), d.parametros.end(), [&d](const Parametro& p) { return p.columna == d.aviso_de_cierre; }))
+        return falla(QStringLiteral("«aviso_de_cierre» nombra «%1», que no es uno de sus parámetros").arg(d.aviso_de_cierre));
     // A formula over the names given so far, or what is wrong with it.
     const auto formula_de = [](const QJsonObject& k, const QString& titulo, const QStringList& nombres, const QString& de,
                                const QString& cuales, QString* problema) -> std::optional<Formula> {

@@ -127,6 +127,9 @@ public:
     std::optional<Secciones> secciones;
     QString negrita; // expression: the rows shown in bold
     QString aviso;   // a column: its first text in the rows goes into the page's header
+    // A parameter (a period, a date or a fiscal year): when the result accounts do not start its
+    // year at zero, for a closing not posted, the page's header says so as the statements do.
+    QString aviso_de_cierre;
     QList<Paso> posteriores;
     std::optional<Archivo> archivo;
     QString detalle_ventana; // the window a double-click opens with the row's

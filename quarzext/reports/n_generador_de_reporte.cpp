@@ -327,13 +327,14 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
     hoja.texto(QStringLiteral("t_parametros"), QStringLiteral("header"), 0, 40 + 3 * h, ancho, e.parametros)
         .insert(QStringLiteral("alignment"), QStringLiteral("2"));
     // A warning the rows give (a year whose closing is missing) stands under the parameters.
-    if (!d.aviso.isEmpty()) {
+    const bool con_aviso = !d.aviso.isEmpty() || !d.aviso_de_cierre.isEmpty();
+    if (con_aviso) {
         QJsonObject& t = hoja.texto(QStringLiteral("t_aviso"), QStringLiteral("header"), 0, 44 + 4 * h, ancho, QString());
         t.insert(QStringLiteral("alignment"), QStringLiteral("2"));
         t.insert(QStringLiteral("font.weight"), QStringLiteral("700"));
     }
     const bool hay_encima = std::any_of(visibles.begin(), visibles.end(), [](const Visible& v) { return !v.encima.isEmpty(); });
-    const int y_titulos = 56 + ((hay_encima ? 5 : 4) + (d.aviso.isEmpty() ? 0 : 1)) * h;
+    const int y_titulos = 56 + ((hay_encima ? 5 : 4) + (con_aviso ? 1 : 0)) * h;
     // A cross-tab's heading spans the measures under it.
     for (int i = 0; i < visibles.size();) {
         int fin = i;

@@ -5,6 +5,8 @@
 #include "dw/DwDefinition.h"
 #include "threads/ReadThreads.h"
 
+#include <algorithm>
+
 
 rt::Value n_lector_de_libros::argumento(const rt::DwDefinition& def, const rt::Args& args, const char* nombre)
 {
@@ -85,6 +87,7 @@ bool n_lector_de_libros::leer_documento(const rt::Statement& st, ColumnasDeDocum
     d->secuencia = st.raw_integer(c.secuencia);
     d->id = textos.guardar(st.raw_text(c.id));
     std::string numero = t->second;
+    d->largo_del_tipo = std::uint32_t(numero.size());
     numero += ' ';
     if (st.raw_is_null(c.numero))
         numero += std::to_string(d->secuencia);
@@ -95,6 +98,23 @@ bool n_lector_de_libros::leer_documento(const rt::Statement& st, ColumnasDeDocum
     if (!d->sin_descripcion)
         d->descripcion = textos.guardar(st.raw_text(c.descripcion));
     return true;
+}
+
+bool n_lector_de_libros::antes_en_el_dia(const Textos& textos, const Documento& a, const Documento& b)
+{
+    const std::string_view x = textos.ver(a.numero), y = textos.ver(b.numero);
+    const std::string_view tx = x.substr(0, a.largo_del_tipo), ty = y.substr(0, b.largo_del_tipo);
+    if (tx != ty)
+        return tx < ty;
+    const std::string_view nx = x.substr(std::min<std::size_t>(x.size(), a.largo_del_tipo + 1));
+    const std::string_view ny = y.substr(std::min<std::size_t>(y.size(), b.largo_del_tipo + 1));
+    const auto sin_ceros = [](std::string_view n) { return n.substr(std::min(n.size(), n.find_first_not_of('0'))); };
+    const std::string_view cx = sin_ceros(nx), cy = sin_ceros(ny);
+    if (cx.size() != cy.size())
+        return cx.size() < cy.size();
+    if (cx != cy)
+        return cx < cy;
+    return nx < ny;
 }
 
 bool n_lector_de_libros::leer_documentos(rt::Transaction& tr, const QString& periodo, std::int32_t orden,

@@ -147,11 +147,15 @@ public:
         std::int64_t secuencia = 0;
         Trozo id;
         Trozo numero; // "FA 123": the type's short name and the number, or the sequence
+        std::uint32_t largo_del_tipo = 0; // of the short name at the head of numero
         Trozo descripcion;
         bool sin_descripcion = true;
         std::uint32_t primera = 0; // where its lines begin in a list sorted by document
         std::uint32_t lineas = 0;
     };
+    // Whether a document goes before another of the same day: by type, then by number as a number
+    // ("CONTADO 4" before "CONTADO 39"), its leading zeros aside, as the ledger's SQL sorts them.
+    static bool antes_en_el_dia(const Textos& textos, const Documento& a, const Documento& b);
     // Where a document's items stand in a SELECT's row.
     struct ColumnasDeDocumento {
         int id, fecha, numero, secuencia, tipo, descripcion;

@@ -203,7 +203,7 @@ bool n_lectura_del_libro_mayor::cuenta_con_sus_documentos(std::size_t cuenta, Do
             return x.orden < y.orden;
         if (x.dia != y.dia)
             return x.dia < y.dia;
-        return docs.textos.ver(x.numero) < docs.textos.ver(y.numero);
+        return L::antes_en_el_dia(docs.textos, x, y);
     });
     std::vector<std::uint32_t> lugar(leidos.size());
     docs.lista.clear();
@@ -255,7 +255,7 @@ bool n_lectura_del_libro_mayor::documentos()
                   [&](const L::Documento& a, const L::Documento& b) {
                       if (a.dia != b.dia)
                           return a.dia < b.dia;
-                      return docs_.textos.ver(a.numero) < docs_.textos.ver(b.numero);
+                      return L::antes_en_el_dia(docs_.textos, a, b);
                   });
     }
     docs_.clasificar();

@@ -8,6 +8,7 @@
 #include "dw/DataStore.h"
 #include "dw/view/DataWindow.h"
 #include "dw/view/DwCodeTable.h"
+#include "reports/f_aviso_de_cierre.h"
 #include "reports/f_pedir_parametros.h"
 #include "reports/n_archivo_de_reporte.h"
 #include "services/f_derechos_en_menu.h"
@@ -405,14 +406,36 @@ void wr_definido::terminar(const n_definicion_de_reporte& d)
         }
     }
     dw.modify(QStringLiteral("t_sin_datos.visible='%1'").arg(dw.row_count() == 0 ? 1 : 0));
-    if (!d.aviso.isEmpty()) {
+    if (!d.aviso.isEmpty() || !d.aviso_de_cierre.isEmpty()) {
         QString aviso;
-        for (int f = 1; f <= dw.row_count() && aviso.isEmpty(); ++f)
+        for (int f = 1; !d.aviso.isEmpty() && f <= dw.row_count() && aviso.isEmpty(); ++f)
             aviso = dw.get_item_string(f, d.aviso).trimmed();
+        if (aviso.isEmpty() && !d.aviso_de_cierre.isEmpty())
+            aviso = aviso_de_cierre(d.aviso_de_cierre);
         dw.modify(QStringLiteral("t_aviso.text='") + n_parametros_de_reportes::escapar(aviso) + u'\'');
     }
     abierto_ = true;
     of_pagina_actual();
+}
+
+QString wr_definido::aviso_de_cierre(const QString& parametro)
+{
+    // The fiscal year of the period, date or year given: the statements' warning of that year.
+    const rt::Value v = valores_.value(parametro);
+    rt::Transaction* tr = of_transaccion_de_reporte();
+    if (v.is_null() || !tr)
+        return QString();
+    rt::Value ano;
+    if (parametro.startsWith(u"fecha")) {
+        if (const auto fecha = v.to_date())
+            ano = rt::Value(std::int32_t(fecha->year()));
+    } else if (parametro == u"ano") {
+        tr->select_into(QStringLiteral("SELECT ano FROM periodos_anuales WHERE id_periodo_anual = ?"), {v}, {ano});
+    } else {
+        tr->select_into(QStringLiteral("SELECT orden / 100 FROM v_periodos_ordenados WHERE id_periodo_mensual = ?"), {v}, {ano});
+    }
+    const auto n = ano.to_int64();
+    return n ? f_aviso_de_cierre(*tr, qz::gs_empresa, *n) : QString();
 }
 
 bool wr_definido::ejecutar_armado(const n_definicion_de_reporte& d, const rt::Args& args,

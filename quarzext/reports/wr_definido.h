@@ -51,6 +51,8 @@ private:
                          const n_generador_de_reporte::Encabezado& e);
     // The steps after the rows are in (roll-up, level cuts), the empty text, the page.
     void terminar(const n_definicion_de_reporte& d);
+    // What the header says of the year of this parameter when a closing before it is missing.
+    QString aviso_de_cierre(const QString& parametro);
     void mostrar(const std::shared_ptr<rt::DwDefinition>& def);
     bool abierto_ = false; // rows have been shown once
     bool valores_dados_ = false; // opened by another report with its form filled

@@ -4,7 +4,9 @@
 #include "core/Application.h"
 #include "core/MessageObject.h"
 #include "core/Registration.h"
+#include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
+#include "reports/f_aviso_de_cierre.h"
 #include "reports/f_pedir_parametros.h"
 #include "reports/f_rango_de_periodos.h"
 #include "reports/str_movimiento_de_cuenta.h"
@@ -81,6 +83,9 @@ void wr_movimiento_una_sola_cuenta::recuperar()
     const auto o_nulo = [](const QString& s) { return s.isEmpty() ? rt::Value() : rt::Value(s); };
     ia_argumentos = {rt::Value(qz::gs_empresa), rt::Value(cuenta_), rt::Value(periodos.desde), rt::Value(periodos.hasta),
                      o_nulo(cuenta_desde_), o_nulo(cuenta_hasta_)};
+    // Income and expense carried from a year whose closing is missing: said as the statements say it.
+    if (rt::Transaction* tr = of_transaccion_de_reporte())
+        f_mostrar_aviso_de_cierre(*dw_1(), f_aviso_de_cierre(*tr, qz::gs_empresa, periodos.hasta / 100));
     // The viewer's own retrieve, with progress, its first page early and its cancel.
     ib_ocupado = true;
     dw_1()->post_event(QStringLiteral("ue_recuperar"));

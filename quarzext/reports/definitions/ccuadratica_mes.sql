@@ -11,20 +11,16 @@ AS
 DECLARE monto NUMERIC(18,2);
 DECLARE codigo VARCHAR(10);
 BEGIN
-  FOR SELECT x.o, x.id_documento, x.id_cuenta_cuadratica, CAST(SUM(x.haber - x.debe) AS NUMERIC(18,2))
+  FOR
+  -- incluye: cuadratica_de_cada_cuenta.sql
+  SELECT x.o, x.id_documento, x.id_cuenta_cuadratica, CAST(SUM(x.haber - x.debe) AS NUMERIC(18,2))
       FROM (SELECT pa.ano * 100 + pm.correlativo o, d.id_documento_contable id_documento, dd.debe, dd.haber,
-                   COALESCE(c.idf_cuenta_cuadratica, c1.idf_cuenta_cuadratica, c2.idf_cuenta_cuadratica,
-                            c3.idf_cuenta_cuadratica, c4.idf_cuenta_cuadratica, c5.idf_cuenta_cuadratica, '') id_cuenta_cuadratica
+                   COALESCE(q.id_cuadratica, '') id_cuenta_cuadratica
             FROM periodos_anuales pa
             JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
             JOIN documentos_contables d ON d.idf_empresa = :empresa AND d.idf_periodo_mensual = pm.id_periodo_mensual
             JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
-            JOIN cuentas_contables c ON c.id_cuenta_contable = dd.idf_cuenta_contable
-            LEFT JOIN cuentas_contables c1 ON c1.id_cuenta_contable = c.idf_cuenta_padre
-            LEFT JOIN cuentas_contables c2 ON c2.id_cuenta_contable = c1.idf_cuenta_padre
-            LEFT JOIN cuentas_contables c3 ON c3.id_cuenta_contable = c2.idf_cuenta_padre
-            LEFT JOIN cuentas_contables c4 ON c4.id_cuenta_contable = c3.idf_cuenta_padre
-            LEFT JOIN cuentas_contables c5 ON c5.id_cuenta_contable = c4.idf_cuenta_padre
+            LEFT JOIN cuadratica q ON q.id_cuenta = dd.idf_cuenta_contable
             WHERE pa.idf_empresa = :empresa AND d.estado_del_documento = 'A'
               AND pm.id_periodo_mensual = :periodo_inicio
               AND NOT EXISTS (SELECT 1 FROM cuentas_bancarias b WHERE b.idf_empresa = :empresa

@@ -1,7 +1,7 @@
 -- Each account's debits and credits per period of one fiscal year, every line added into the
 -- account of the chosen level above it (or its own, when it is no deeper), over a narrow
 -- projection of the lines; the names are read after, for the few rows it gives. Each account
--- and period gives a row of debits and a row of credits, the credits negative in the net.
+-- and period gives one row with its debits, its credits and their net.
 WITH RECURSIVE sube (id_cuenta, id_destino, final) AS (
     SELECT c.id_cuenta_contable, c.id_cuenta_contable, IIF(c.nivel <= :nivel OR c.idf_cuenta_padre IS NULL, 1, 0)
     FROM cuentas_contables c WHERE c.idf_empresa = :empresa
@@ -11,9 +11,9 @@ WITH RECURSIVE sube (id_cuenta, id_destino, final) AS (
     JOIN cuentas_contables c ON c.id_cuenta_contable = s.id_destino
     JOIN cuentas_contables p ON p.id_cuenta_contable = c.idf_cuenta_padre
     WHERE s.final = 0)
-SELECT c.cuenta, c.nombre AS nombre_de_la_cuenta, CAST(IIF(k.k = 1, 'Cargos', 'Abonos') AS VARCHAR(10)) AS movimiento,
+SELECT c.cuenta, c.nombre AS nombre_de_la_cuenta,
        s.orden, CAST(SUBSTRING(pm.nombre FROM 1 FOR 3) || ' ' || (s.orden / 100) AS VARCHAR(20)) AS periodo,
-       IIF(k.k = 1, s.debe, s.haber) AS monto, IIF(k.k = 1, s.debe, -s.haber) AS neto
+       s.debe, s.haber, CAST(s.debe - s.haber AS NUMERIC(18,2)) AS neto
 FROM (SELECT x.id_destino, x.orden, x.id_periodo, CAST(SUM(x.debe) AS NUMERIC(18,2)) AS debe,
              CAST(SUM(x.haber) AS NUMERIC(18,2)) AS haber
       FROM (SELECT m.id_destino, pa.ano * 100 + pm.correlativo AS orden, pm.id_periodo_mensual AS id_periodo,
@@ -28,5 +28,4 @@ FROM (SELECT x.id_destino, x.orden, x.id_periodo, CAST(SUM(x.debe) AS NUMERIC(18
       GROUP BY x.id_destino, x.orden, x.id_periodo) s
 JOIN cuentas_contables c ON c.id_cuenta_contable = s.id_destino
 JOIN periodos_mensuales pm ON pm.id_periodo_mensual = s.id_periodo
-CROSS JOIN (SELECT 1 AS k FROM rdb$database UNION ALL SELECT 2 FROM rdb$database) k
-ORDER BY c.cuenta, k.k, s.orden
+ORDER BY c.cuenta, s.orden

@@ -1,23 +1,29 @@
 -- The documents of one side of each party (one NIT, or all when none is given) in national
--- currency, a charge in Cargos, a credit in Abonos, the running balance per party. Sorted on
--- narrow keys, then each document read by its key.
-SELECT s.nit, COALESCE(d.nombre, '') AS nombre, s.orden, s.periodo, d.fecha, s.documento, d.descripcion,
-       IIF(s.efecto = 'A', s.monto, 0) AS cargos, IIF(s.efecto = 'B', s.monto, 0) AS abonos,
-       IIF(s.efecto = 'A', s.monto, -s.monto) AS monto, s.id_documento_contable
+-- currency, a charge in Cargos, a credit in Abonos, the running balance per party from what the
+-- documents before the first period left, which come as one opening row. A charge counts at
+-- its rate; a credit by what it applied in a charge's own currency at that charge's rate (as the
+-- control account was credited) and by the rest at its own rate, as in the current statement.
+-- Sorted on narrow keys, then each document read by its key.
+SELECT s.nit, COALESCE(d.nombre, '') AS nombre, s.orden,
+       IIF(s.clase_de_fila = 0, 'Saldo anterior', pm.nombre_corto || ' ' || pa.ano) AS periodo, s.fecha,
+       IIF(s.clase_de_fila = 0, '',
+           t.nombre_corto || ' ' || COALESCE(d.serie || '-', '') || COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))))
+           AS documento,
+       IIF(s.clase_de_fila = 0, '', d.descripcion) AS descripcion, s.cargos, s.abonos, s.cargos - s.abonos AS monto,
+       IIF(s.clase_de_fila = 0, NULL, s.id_documento_contable) AS id_documento_contable
 FROM (SELECT * FROM (
-        SELECT COALESCE(d.nit, 'C/F') AS nit, pa.ano * 100 + pm.correlativo AS orden, pm.nombre_corto || ' ' || pa.ano AS periodo,
-               d.fecha, t.nombre_corto || ' ' || COALESCE(d.serie || '-', '') || COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12)))
-                   AS documento,
-               t.efecto_cxx AS efecto, CAST(ROUND(d.valor * d.tasa_de_cambio, 2) AS NUMERIC(18,2)) AS monto, d.id_documento_contable
-        FROM documentos_contables d
-        JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
-        JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
-        JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual
-        WHERE d.idf_empresa = :empresa AND d.estado_del_documento = 'A' AND t.lado_cxx = CAST(:lado AS CHAR(1))
-          AND (COALESCE(TRIM(CAST(:nit AS VARCHAR(20))), '') = '' OR d.nit = TRIM(CAST(:nit AS VARCHAR(20))))
-          AND pa.ano * 100 + pm.correlativo
-              BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
-                  AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
+        SELECT p.nit, p.clase_de_fila, IIF(p.clase_de_fila = 0, 0, MAX(p.orden)) AS orden,
+               IIF(p.clase_de_fila = 0, CAST(NULL AS DATE), MAX(p.fecha)) AS fecha,
+               CAST(SUM(p.cargo) AS NUMERIC(18,2)) AS cargos, CAST(SUM(p.abono) AS NUMERIC(18,2)) AS abonos,
+               MAX(p.id_documento_contable) AS id_documento_contable
+        FROM (
+              -- incluye: documentos_cxx_en_quetzales.sql
+              ) p
+        -- the documents before the first period as one opening row per party, the others each on its own
+        GROUP BY p.nit, p.clase_de_fila, IIF(p.clase_de_fila = 0, '', p.id_documento_contable)
         ROWS 2000000000) x
-      ORDER BY nit, orden, fecha, documento, id_documento_contable) s
+      ORDER BY nit, clase_de_fila, orden, fecha, id_documento_contable) s
 LEFT JOIN documentos_contables d ON d.id_documento_contable = s.id_documento_contable
+LEFT JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
+LEFT JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
+LEFT JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual

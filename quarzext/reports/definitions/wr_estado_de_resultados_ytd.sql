@@ -1,6 +1,8 @@
 -- The result accounts' movements of one period and of its year up to it, the year's closing
--- left out, each account down to the level asked in its section.
-SELECT DECODE(r.clasificacion, 4, 'INGRESOS', 5, 'COSTOS', 'GASTOS') AS seccion, c.cuenta, c.nombre AS nombre_de_la_cuenta,
+-- left out, each account down to the level asked in its section; an account of no type after
+-- them, under "Sin clasificar" with its debits less credits, in no total.
+SELECT IIF(r.clasificacion IS NULL, 'SIN_TIPO', DECODE(r.clasificacion, 4, 'INGRESOS', 5, 'COSTOS', 'GASTOS')) AS seccion,
+       c.cuenta, TRIM(IIF(r.clasificacion IS NULL AND c.nivel = 1, 'Sin clasificar - ', '') || c.nombre) AS nombre_de_la_cuenta,
        c.nivel AS nivel_de_la_cuenta, IIF(c.nivel = 1, 1, 0) AS suma, CAST(r.periodo AS NUMERIC(18,2)) AS periodo,
        CAST(r.acumulado AS NUMERIC(18,2)) AS acumulado, r.ultima_cuenta
 FROM (SELECT t.clasificacion, a.id_ancestro,
@@ -16,8 +18,8 @@ FROM (SELECT t.clasificacion, a.id_ancestro,
       JOIN v_tipo_de_cuenta t ON t.id_cuenta_contable = s.idf_cuenta_contable
       JOIN v_ancestros_de_cuentas a ON a.id_cuenta_contable = s.idf_cuenta_contable
       JOIN cuentas_contables h ON h.id_cuenta_contable = s.idf_cuenta_contable
-      WHERE t.clasificacion >= 4
+      WHERE t.clasificacion >= 4 OR t.clasificacion IS NULL
       GROUP BY t.clasificacion, a.id_ancestro) r
 JOIN cuentas_contables c ON c.id_cuenta_contable = r.id_ancestro
 WHERE c.nivel <= :nivel
-ORDER BY r.clasificacion, c.cuenta
+ORDER BY COALESCE(r.clasificacion, 99), c.cuenta

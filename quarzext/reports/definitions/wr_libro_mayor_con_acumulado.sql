@@ -57,6 +57,9 @@ BEGIN
         FROM (SELECT * FROM (
                 SELECT pa.ano * 100 + pm.correlativo o, d.fecha f,
                        t.nombre_corto || ' ' || COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))) doc,
+                       -- within a day by type, then by number as a number
+                       t.nombre_corto tipo, CHAR_LENGTH(TRIM(LEADING '0' FROM COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))))) largo,
+                       TRIM(LEADING '0' FROM COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12)))) sin_ceros, COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))) num,
                        dd.linea l,
                        CAST(d.id_documento_contable AS VARCHAR(40) CHARACTER SET OCTETS) id_documento,
                        CAST(dd.id_detalle_de_documento AS VARCHAR(40) CHARACTER SET OCTETS) id_detalle,
@@ -72,7 +75,7 @@ BEGIN
                   AND pa.ano * 100 + pm.correlativo > :orden_base AND pa.ano * 100 + pm.correlativo <= :hasta
                 -- kept apart, so that the sort carries only these columns
                 ROWS 2000000000) x
-              ORDER BY o, f, doc, l, id_documento, id_detalle) s
+              ORDER BY o, f, tipo, largo, sin_ceros, num, l, id_documento, id_detalle) s
         JOIN detalles_de_documentos dd ON dd.RDB$DB_KEY = s.fila_linea
         JOIN documentos_contables d ON d.RDB$DB_KEY = s.fila_documento
         INTO o, f, doc, l, de, ha, id_doc, descr DO

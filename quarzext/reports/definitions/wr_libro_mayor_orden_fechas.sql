@@ -31,6 +31,9 @@ BEGIN
               SELECT cu.cuenta c, IIF(pa.ano * 100 + pm.correlativo < :desde, 0, 1) p,
                      pa.ano * 100 + pm.correlativo o, d.fecha f,
                      t.nombre_corto || ' ' || COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))) doc,
+                     -- within a day by type, then by number as a number
+                     t.nombre_corto tipo, CHAR_LENGTH(TRIM(LEADING '0' FROM COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))))) largo,
+                     TRIM(LEADING '0' FROM COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12)))) sin_ceros, COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))) num,
                      dd.linea l, dd.debe de, dd.haber ha, d.id_documento_contable id_documento,
                      dd.id_detalle_de_documento id_detalle,
                      -- the rows' keys, cast as the union's other branch gives them
@@ -47,7 +50,9 @@ BEGIN
                 AND (COALESCE(:cuenta_inicial, '') = '' OR cu.cuenta >= :cuenta_inicial)
                 AND (COALESCE(:cuenta_final, '') = '' OR cu.cuenta <= :cuenta_final)
               UNION ALL
-              SELECT cu.cuenta, 2, :fin, CAST(NULL AS DATE), CAST(NULL AS VARCHAR(60)), CAST(NULL AS INTEGER),
+              SELECT cu.cuenta, 2, :fin, CAST(NULL AS DATE), CAST(NULL AS VARCHAR(60)),
+                     CAST(NULL AS VARCHAR(60)), CAST(NULL AS INTEGER), CAST(NULL AS VARCHAR(60)), CAST(NULL AS VARCHAR(60)),
+                     CAST(NULL AS INTEGER),
                      CAST(0 AS NUMERIC(18,2)), CAST(0 AS NUMERIC(18,2)), CAST(NULL AS VARCHAR(40)),
                      CAST(NULL AS VARCHAR(40)), CAST(NULL AS CHAR(8) CHARACTER SET OCTETS),
                      CAST(NULL AS CHAR(8) CHARACTER SET OCTETS)
@@ -57,7 +62,7 @@ BEGIN
                 AND (COALESCE(:cuenta_final, '') = '' OR cu.cuenta <= :cuenta_final)
               -- kept apart, so that the sort carries only these columns
               ROWS 2000000000) x
-            ORDER BY c, p, f, o, doc, l, id_documento, id_detalle) s
+            ORDER BY c, p, f, o, tipo, largo, sin_ceros, num, l, id_documento, id_detalle) s
       LEFT JOIN detalles_de_documentos dd ON dd.RDB$DB_KEY = s.fila_linea
       LEFT JOIN documentos_contables d ON d.RDB$DB_KEY = s.fila_documento
       INTO c, o, f, doc, l, de, ha, id_doc, descr DO

@@ -34,6 +34,9 @@ BEGIN
       FROM (SELECT * FROM (
               SELECT IIF(d.fecha < :fecha_inicio, 0, 1) p, pa.ano * 100 + pm.correlativo o, d.fecha f,
                      t.nombre_corto || ' ' || COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))) doc,
+                     -- within a day by type, then by number as a number
+                     t.nombre_corto tipo, CHAR_LENGTH(TRIM(LEADING '0' FROM COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))))) largo,
+                     TRIM(LEADING '0' FROM COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12)))) sin_ceros, COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))) num,
                      dd.linea l, cu.cuenta c, dd.debe de, dd.haber ha, d.id_documento_contable id_documento,
                      dd.id_detalle_de_documento id_detalle, dd.RDB$DB_KEY fila_linea, d.RDB$DB_KEY fila_documento
               FROM arbol a
@@ -46,7 +49,7 @@ BEGIN
               WHERE d.estado_del_documento = 'A' AND d.fecha <= :fecha_final
               -- kept apart, so that the sort carries only these columns
               ROWS 2000000000) x
-            ORDER BY p, f, o, doc, l, id_documento, id_detalle) s
+            ORDER BY p, f, o, tipo, largo, sin_ceros, num, l, id_documento, id_detalle) s
       LEFT JOIN detalles_de_documentos dd ON dd.RDB$DB_KEY = s.fila_linea
       LEFT JOIN documentos_contables d ON d.RDB$DB_KEY = s.fila_documento
       LEFT JOIN periodos_mensuales pn ON pn.id_periodo_mensual = d.idf_periodo_mensual

@@ -294,6 +294,112 @@ TEST_F(CuentasPorPagarYCobrarTest, BalancesAgeingAndStatementsEqualTheControlAcc
     }
 }
 
+// A party with documents in both currencies: a dollar payment applied to a quetzal invoice.
+// The auxiliary in the base document's currency takes the payment into the invoice's currency
+// (so the invoice shows paid there), each party and currency ending at its open charges; the
+// discontinued statements start from their opening balance and end where the current one does;
+// the discontinued balances add up only in quetzales, to the control accounts; the matrix of
+// charges and credits puts both side by side, their difference what the control accounts moved.
+TEST_F(CuentasPorPagarYCobrarTest, MixedCurrenciesAndTheDiscontinuedReportsEndAtTheBalances)
+{
+    const QString nit = QStringLiteral("1001-K");
+    const QString factura = documento("FP", nit, QDate(2025, 3, 10), QStringLiteral("780.50"), false, true, QDate(2025, 4, 10));
+    const QString pago = documento("PP", nit, QDate(2025, 3, 20), QStringLiteral("50.00"), true, true, {});
+    ejecutar(QStringLiteral("INSERT INTO aplicaciones_de_documentos (id_aplicacion_de_documento, idf_empresa, "
+                            "idf_documento_contable, idf_documento_aplicado, valor, sobreaplicacion) VALUES (?, ?, ?, ?, ?, 'N')"),
+             {pago + u'>' + factura, empresa_, pago, factura, dec(QStringLiteral("50.00"))});
+    ASSERT_EQ(conexion_->transaction()->commit(), 0);
+
+    const QDate al(2025, 12, 31);
+    for (const QString& lado : {QStringLiteral("P"), QStringLiteral("C")}) {
+        SCOPED_TRACE(lado.toStdString());
+        // The open charges per party and currency, in that currency.
+        QMap<QString, Decimal> abiertos;
+        {
+            rt::Statement s(*conexion_->transaction(),
+                            QStringLiteral("SELECT nit, COALESCE(moneda, ?), saldo FROM pr_saldos_cxx(?, ?, ?)"));
+            ASSERT_EQ(s.open({moneda_, empresa_, lado, al}), 0);
+            QList<rt::Value> fila;
+            while (s.fetch(fila) == 0)
+                abiertos[fila[0].to_string() + u' ' + fila[1].to_string()] += *fila[2].to_decimal();
+        }
+        wr_definido* r = abrir(QStringLiteral("wr_auxiliar_cxx"), lado, {{"periodo_inicio", periodo(2)}, {"periodo_final", periodo(12)}});
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& aux = *r->dw_1();
+        QMap<QString, int> ultima;
+        for (int f = 1; f <= aux.row_count(); ++f)
+            ultima[aux.get_item_string(f, u"nit") + u' ' + aux.get_item_string(f, u"moneda")] = f;
+        QMap<QString, Decimal> auxiliar;
+        for (auto it = ultima.begin(); it != ultima.end(); ++it)
+            if (const Decimal saldo = dec(evaluar(aux, QStringLiteral("saldo"), it.value())); !saldo.is_zero())
+                auxiliar[it.key()] = saldo;
+        if (lado == u"P") {
+            bool en_dolares = false;
+            for (int f = 1; f <= aux.row_count(); ++f)
+                if (aux.get_item_string(f, u"id_documento_contable") == pago) {
+                    EXPECT_EQ(aux.get_item_string(f, u"moneda"), moneda_) << "the payment under the invoice's currency";
+                    EXPECT_EQ(cifra(aux, f, "abono"), dec(QStringLiteral("390.00")));
+                    en_dolares = true;
+                }
+            EXPECT_TRUE(en_dolares);
+        }
+        r->close();
+        for (auto it = abiertos.begin(); it != abiertos.end();)
+            it = it->is_zero() ? abiertos.erase(it) : std::next(it);
+        EXPECT_EQ(auxiliar, abiertos);
+
+        // The current statement from the second month, and each discontinued one beside it.
+        const QMap<QString, QString> rango{{"periodo_inicio", periodo(2)}, {"periodo_final", periodo(12)}};
+        r = abrir(QStringLiteral("wr_edc_cxx_v2_2columnasv2"), lado, rango);
+        ASSERT_NE(r, nullptr);
+        const QMap<QString, Decimal> actual = ultimos_saldos(*r->dw_1());
+        r->close();
+        ASSERT_FALSE(actual.isEmpty());
+        const QString fijo = lado == u"P" ? QStringLiteral("wr_estado_de_cuenta_de_proveedor") : QStringLiteral("wr_estado_de_cuenta_de_cliente");
+        for (const auto& [clase, con_lado] : {std::pair{fijo, false}, {QStringLiteral("wr_edc_cxx_v2_2columnas"), true},
+                                              {QStringLiteral("wr_edc_cxx_todos"), true},
+                                              {QStringLiteral("wr_estadodecuenta_cxx_v2_solo_doctos"), true}}) {
+            SCOPED_TRACE(clase.toStdString());
+            r = abrir(clase, con_lado ? lado : QString(), rango);
+            ASSERT_NE(r, nullptr);
+            rt::DataWindow& dw = *r->dw_1();
+            EXPECT_EQ(ultimos_saldos(dw), actual);
+            EXPECT_EQ(dw.get_item_string(1, u"periodo"), QStringLiteral("Saldo anterior")) << "the opening comes first";
+            r->close();
+        }
+
+        // The discontinued balances: in quetzales they are the control accounts'.
+        r = abrir(lado == u"P" ? QStringLiteral("wr_saldos_a_proveedores") : QStringLiteral("wr_saldos_a_clientes"), QString(),
+                  {{"fecha_final", al.toString(Qt::ISODate)}});
+        ASSERT_NE(r, nullptr);
+        Decimal quetzales;
+        for (int f = 1; f <= r->dw_1()->row_count(); ++f)
+            quetzales += cifra(*r->dw_1(), f, "saldo_quetzales");
+        EXPECT_EQ(quetzales, control(lado, al));
+        r->close();
+
+        // The matrix: charges and credits side by side per month; each party's row adds its months.
+        r = abrir(QStringLiteral("wrc_provclie_vrs_meses_carabon"), lado, {{"periodo_inicio", periodo(1)}, {"periodo_final", periodo(12)}});
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& m = *r->dw_1();
+        ASSERT_GT(m.row_count(), 0);
+        EXPECT_EQ(m.describe(QStringLiteral("c_1_1_t.text")), QStringLiteral("Cargos"));
+        EXPECT_EQ(m.describe(QStringLiteral("c_1_2_t.text")), QStringLiteral("Abonos"));
+        Decimal neto;
+        for (int f = 1; f <= m.row_count(); ++f) {
+            Decimal cargos, abonos;
+            for (const rt::DwColumn& k : m.definition().columns)
+                if (k.name.startsWith(u"c_"))
+                    (k.name.endsWith(u"_1") ? cargos : abonos) += m.get_item_decimal(f, k.name).value_or(Decimal(0));
+            EXPECT_EQ(cargos, cifra(m, f, "total_1"));
+            EXPECT_EQ(abonos, cifra(m, f, "total_2"));
+            neto += cargos - abonos;
+        }
+        EXPECT_EQ(neto, control(lado, al));
+        r->close();
+    }
+}
+
 // The related documents of a charge paid in part add up to what was applied to it, and the
 // application matrix's rows add up to each charge's balance.
 TEST_F(CuentasPorPagarYCobrarTest, RelatedDocumentsAndTheApplicationMatrixAddUpToTheBalances)

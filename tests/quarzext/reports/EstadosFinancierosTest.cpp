@@ -6,6 +6,7 @@
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "reports/n_definicion_de_reporte.h"
+#include "reports/w_zudevirare_reporte.h"
 #include "reports/wr_definido.h"
 #include "schema/GeneradorDeLibros.h"
 #include "support/quarzext/UsuarioDeParametros.h"
@@ -14,6 +15,8 @@
 #include "testing/FakeDesktop.h"
 
 #include <gtest/gtest.h>
+
+#include <QDate>
 
 #include <QJsonDocument>
 #include <QMap>
@@ -570,6 +573,146 @@ TEST_P(EstadosFinancierosTest, AYearAfterAPostedClosingStartsItsResultAccountsAt
         {empresa_, std::int32_t(ano_ - 1)});
     EXPECT_FALSE(sin_cierre.is_zero());
     EXPECT_EQ(cerrado.filas.value(QStringLiteral("Resultado del ejercicio")).value(0), sin_cierre);
+}
+
+// An account of no type with lines is in both statements under "Sin clasificar": the balance
+// sheet's assets and its balance equal the liabilities and equity, and the header says why
+// they differ; the income statement lists its movement apart from the result.
+TEST_P(EstadosFinancierosTest, AnAccountWithoutATypeStandsUnclassifiedAndExplainsTheDifference)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    rt::Value linea, monto;
+    ASSERT_EQ(tr.select_into(QStringLiteral("SELECT FIRST 1 dd.id_detalle_de_documento, dd.debe - dd.haber FROM detalles_de_documentos dd "
+                                            "JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable "
+                                            "JOIN v_periodos_ordenados p ON p.id_periodo_mensual = d.idf_periodo_mensual "
+                                            "JOIN v_tipo_de_cuenta t ON t.id_cuenta_contable = dd.idf_cuenta_contable "
+                                            "WHERE dd.idf_empresa = ? AND p.orden = ? AND d.estado_del_documento = 'A' "
+                                            "AND t.clasificacion = 1 AND dd.debe > 0 ORDER BY dd.id_detalle_de_documento"),
+                             {empresa_, std::int32_t(ano_ * 100 + 3)}, {linea, monto}),
+              0);
+    ASSERT_FALSE(linea.is_null());
+    ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO cuentas_contables (id_cuenta_contable, idf_empresa, cuenta, nombre, nivel, "
+                                        "totalizadora) VALUES ('SIN-TIPO', ?, '99', 'Cuenta sin tipo', 1, 'N')"),
+                         {empresa_}),
+              0)
+        << tr.sql_err_text().toStdString();
+    ASSERT_EQ(tr.execute(QStringLiteral("UPDATE detalles_de_documentos SET idf_cuenta_contable = 'SIN-TIPO' WHERE id_detalle_de_documento = ?"),
+                         {linea}),
+              0);
+    ASSERT_EQ(tr.commit(), 0);
+    const Decimal saldo = *monto.to_decimal();
+
+    for (const char* clase : {"wr_balance_general_con_porcentaje", "wr_balance_general"}) {
+        SCOPED_TRACE(clase);
+        const Estado bg = estado(QString::fromLatin1(clase), {{"periodo_final", periodo(ano_, 6)}});
+        EXPECT_EQ(bg.filas.value(QStringLiteral("99")).value(0), saldo);
+        EXPECT_EQ(bg.filas.value(QStringLiteral("Total activo")).value(0) + saldo,
+                  bg.filas.value(QStringLiteral("Total pasivo y patrimonio")).value(0));
+        EXPECT_FALSE(bg.aviso.isEmpty());
+    }
+    const Estado seis = estado(QStringLiteral("wr_balance_general_06meses"), {{"periodo_final", periodo(ano_, 6)}},
+                               {"m1", "m2", "m3", "m4", "m5", "m6"});
+    EXPECT_EQ(seis.filas.value(QStringLiteral("99")).value(5), saldo);
+    EXPECT_EQ(seis.filas.value(QStringLiteral("Total activo")).value(5) + saldo,
+              seis.filas.value(QStringLiteral("Total pasivo y patrimonio")).value(5));
+
+    const Estado er = estado(QStringLiteral("wr_estado_de_resultados"), {{"periodo_inicio", periodo(ano_, 1)}, {"periodo_final", periodo(ano_, 6)}});
+    EXPECT_EQ(er.filas.value(QStringLiteral("99")).value(0), saldo);
+    EXPECT_EQ(er.filas.value(QStringLiteral("Resultado del ejercicio")).value(0), -lineas(k_resultado, ano_ * 100 + 6, ano_ * 100));
+    rt::Value ano;
+    ASSERT_EQ(tr.select_into(QStringLiteral("SELECT id_periodo_anual FROM periodos_anuales WHERE idf_empresa = ? AND ano = ?"),
+                             {empresa_, std::int32_t(ano_)}, {ano}),
+              0);
+    const Estado por_mes = estado(QStringLiteral("wr_estado_de_resultados_acumulado"), {{"ano", ano.to_string()}}, {"m3", "total"});
+    EXPECT_EQ(por_mes.filas.value(QStringLiteral("99")), (QList<Decimal>{saldo, saldo}));
+}
+
+// With the year's closing posted, the balance sheet at its closing period takes it: the result
+// is in the equity account the closing credited, none computed beside it, and the sides agree.
+TEST_P(EstadosFinancierosTest, TheBalanceSheetAtTheClosingPeriodTakesThePostedClosing)
+{
+    if (ano_ == primer_ano_)
+        GTEST_SKIP() << "un solo año";
+    const int cierre = (ano_ - 1) * 100 + 13;
+    ASSERT_GT(suma(QStringLiteral("SELECT CAST(COUNT(*) AS NUMERIC(18,2)) FROM documentos_contables d "
+                                  "JOIN v_periodos_ordenados p ON p.id_periodo_mensual = d.idf_periodo_mensual "
+                                  "JOIN origenes_de_documentos o ON o.id_origen_de_documento = d.idf_origen_de_documento "
+                                  "WHERE d.idf_empresa = ? AND p.orden = ? AND o.nombre_corto = 'CIERRE' AND d.estado_del_documento = 'A'"),
+                   {empresa_, std::int32_t(cierre)}),
+              Decimal(0));
+    const Estado bg = estado(QStringLiteral("wr_balance_general"), {{"periodo_final", periodo(ano_ - 1, 13)}});
+    EXPECT_TRUE(bg.filas.value(QStringLiteral("Resultado del ejercicio")).value(0).is_zero())
+        << bg.filas.value(QStringLiteral("Resultado del ejercicio")).value(0).to_string().toStdString();
+    EXPECT_EQ(bg.filas.value(QStringLiteral("Total activo")).value(0), bg.filas.value(QStringLiteral("Total pasivo y patrimonio")).value(0));
+    // The equity is what its accounts' lines hold with the closing.
+    EXPECT_EQ(bg.filas.value(QStringLiteral("Total patrimonio")).value(0),
+              -lineas(QStringLiteral("t.clasificacion >= 3 AND t.idf_tipo_de_cuenta <> '0003'"), cierre));
+}
+
+// Without the last year's closing the books carry its income and expense into this year: the
+// trial balances, the ledgers and an account's movements say so in their header as the
+// statements do, and say nothing once it is posted.
+TEST_P(EstadosFinancierosTest, TheBooksSayAMissingClosingAsTheStatementsDo)
+{
+    if (ano_ == primer_ano_)
+        GTEST_SKIP() << "un solo año";
+    rt::Value cuenta;
+    ASSERT_EQ(conexion_->transaction()->select_into(
+                  QStringLiteral("SELECT MIN(c.cuenta) FROM cuentas_contables c JOIN v_tipo_de_cuenta t ON t.id_cuenta_contable = "
+                                 "c.id_cuenta_contable WHERE c.idf_empresa = ? AND t.clasificacion = 4"),
+                  {empresa_}, {cuenta}),
+              0);
+    const QMap<QString, QString> periodos{{"periodo_inicio", periodo(ano_, 1)}, {"periodo_final", periodo(ano_, 3)},
+                                          {"cuenta_inicial", cuenta.to_string()}, {"cuenta_final", cuenta.to_string()}};
+    const QMap<QString, QString> fechas{{"fecha_inicio", QDate(ano_, 1, 1).toString(Qt::ISODate)},
+                                        {"fecha_final", QDate(ano_, 3, 31).toString(Qt::ISODate)},
+                                        {"cuenta_inicial", cuenta.to_string()}};
+    const auto avisos = [&] {
+        QStringList out;
+        for (const char* clase : {"wr_balance_de_saldos", "wr_balance_de_saldos_puc", "wr_libro_mayor_con_acumulado",
+                                  "wr_libro_mayor_resumido", "wr_movimiento_rango_cuentas2", "wr_libro_mayor_de_una_cuenta_portrait",
+                                  "wr_movimiento_cuenta_contable_fechas"}) {
+            wr_definido* r = abrir(QString::fromLatin1(clase), QByteArray(clase).contains("fechas") ? fechas : periodos);
+            EXPECT_NE(r, nullptr) << clase;
+            if (r) {
+                out << r->dw_1()->describe(QStringLiteral("t_aviso.text"));
+                r->close();
+            }
+        }
+        // The account movements made by hand, asked in their own forms.
+        for (const char* clase : {"wr_movimiento_una_sola_cuenta", "wr_movimiento_rango_cuentas"}) {
+            UsuarioDeParametros usuario;
+            usuario.por_defecto = {{"nivel", QString::number(niveles_)}};
+            usuario.aceptar(periodos);
+            auto* marco = dynamic_cast<w_zudevirare_frame*>(marco_.get());
+            marco->of_abrir_ventana(QString::fromLatin1(clase));
+            rt::Application::process_posted();
+            auto* r = dynamic_cast<w_zudevirare_reporte*>(marco->sheets().last());
+            EXPECT_NE(r, nullptr) << clase;
+            if (r) {
+                out << r->dw_1()->describe(QStringLiteral("t_aviso.text"));
+                r->close();
+            }
+        }
+        return out;
+    };
+    const QString antes = estado(QStringLiteral("wr_balance_general"), {{"periodo_final", periodo(ano_, 3)}}).aviso;
+    EXPECT_EQ(avisos(), QStringList(9, antes));
+    if (!antes.isEmpty())
+        return; // the books already lack a closing
+
+    ASSERT_EQ(conexion_->transaction()->execute(
+                  QStringLiteral("UPDATE documentos_contables d SET d.estado_del_documento = 'N' WHERE d.idf_empresa = ? AND "
+                                 "d.idf_periodo_mensual = ? AND EXISTS (SELECT 1 FROM origenes_de_documentos o WHERE "
+                                 "o.id_origen_de_documento = d.idf_origen_de_documento AND o.nombre_corto = 'CIERRE')"),
+                  {empresa_, periodo(ano_ - 1, 13)}),
+              0);
+    // The balances the closed periods stored held the closing: the figures come from the lines.
+    ASSERT_EQ(conexion_->transaction()->execute(QStringLiteral("DELETE FROM saldos_al_dia WHERE empresa_del_periodo = ?"), {empresa_}), 0);
+    ASSERT_EQ(conexion_->transaction()->commit(), 0);
+    const QString sin_cierre = estado(QStringLiteral("wr_balance_general"), {{"periodo_final", periodo(ano_, 3)}}).aviso;
+    EXPECT_TRUE(sin_cierre.contains(QString::number(ano_ - 1))) << sin_cierre.toStdString();
+    EXPECT_EQ(avisos(), QStringList(9, sin_cierre));
 }
 
 INSTANTIATE_TEST_SUITE_P(Libros, EstadosFinancierosTest,

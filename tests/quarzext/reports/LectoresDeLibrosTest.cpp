@@ -158,6 +158,75 @@ TEST_F(LectoresDeLibrosTest, GivesTheRowsOfItsSqlForEveryKindOfRange)
     }
 }
 
+// Within a day the ledger takes a type's numbers as numbers, "4" before "39" before "40", in its
+// SQL and in its reader alike.
+TEST_F(LectoresDeLibrosTest, WithinADayTheLedgerTakesTheNumbersAsNumbers)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    QList<QList<rt::Value>> docs;
+    {
+        rt::Statement st(tr, QStringLiteral(
+            "SELECT FIRST 3 d.id_documento_contable, t.nombre_corto, (SELECT MIN(dd.id_detalle_de_documento) FROM "
+            "detalles_de_documentos dd WHERE dd.idf_documento_contable = d.id_documento_contable) FROM documentos_contables d "
+            "JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
+            "WHERE d.idf_periodo_mensual = ? AND d.estado_del_documento = 'A' AND d.idf_tipo_de_documento = "
+            "(SELECT FIRST 1 x.idf_tipo_de_documento FROM documentos_contables x WHERE x.idf_periodo_mensual = ? "
+            "AND x.estado_del_documento = 'A' GROUP BY x.idf_tipo_de_documento HAVING COUNT(*) >= 3 ORDER BY x.idf_tipo_de_documento) "
+            "ORDER BY d.id_documento_contable"));
+        ASSERT_EQ(st.open({periodo(202503), periodo(202503)}), 0) << tr.sql_err_text().toStdString();
+        QList<rt::Value> f;
+        while (st.fetch(f) == 0)
+            docs << f;
+    }
+    ASSERT_EQ(docs.size(), 3);
+    rt::Value cuenta, id_cuenta;
+    ASSERT_EQ(tr.select_into(QStringLiteral("SELECT c.cuenta, c.id_cuenta_contable FROM detalles_de_documentos dd JOIN "
+                                            "cuentas_contables c ON c.id_cuenta_contable = dd.idf_cuenta_contable WHERE "
+                                            "dd.id_detalle_de_documento = ?"),
+                             {docs[0][2]}, {cuenta, id_cuenta}),
+              0);
+    const char* numeros[] = {"39", "4", "40"};
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET numero = ?, fecha = '2025-03-15' WHERE id_documento_contable = ?"),
+                             {QString::fromLatin1(numeros[k]), docs[k][0]}),
+                  0);
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE detalles_de_documentos SET idf_cuenta_contable = ? WHERE id_detalle_de_documento = ?"),
+                             {id_cuenta, docs[k][2]}),
+                  0);
+    }
+    ASSERT_EQ(tr.commit(), 0);
+    const QHash<QString, rt::Value> valores{{QStringLiteral("empresa"), empresa_},
+                                            {QStringLiteral("periodo_inicio"), periodo(202503)},
+                                            {QStringLiteral("periodo_final"), periodo(202503)},
+                                            {QStringLiteral("cuenta_inicial"), cuenta},
+                                            {QStringLiteral("cuenta_final"), cuenta}};
+    for (const int ayudantes : {0, 4}) {
+        rt::ReadThreads::set_helpers(ayudantes);
+        qsizetype filas = 0;
+        comparar("wr_libro_mayor_con_acumulado", valores, &filas);
+    }
+    QString error;
+    const auto d = n_definicion_de_reporte::cargar(QStringLiteral("wr_libro_mayor_con_acumulado"), &error);
+    ASSERT_TRUE(d) << error.toStdString();
+    const auto def = n_generador_de_reporte::generar(*d, {}, {}, &error);
+    ASSERT_TRUE(def) << error.toStdString();
+    rt::Args args;
+    for (const auto& a : def->arguments)
+        args << valores.value(a.name);
+    rt::DataStore ds;
+    ds.create(def);
+    ds.set_trans_object(&tr);
+    ASSERT_GT(ds.retrieve(args), 0);
+    QStringList del_dia;
+    const QString tipo = docs[0][1].to_string().trimmed();
+    for (int r = 1; r <= ds.row_count(); ++r)
+        for (const char* n : numeros)
+            if (ds.get_item_string(r, u"documento") == tipo + u' ' + QLatin1String(n))
+                del_dia << QString::fromLatin1(n);
+    EXPECT_EQ(del_dia, (QStringList{"4", "39", "40"}));
+    tr.commit();
+}
+
 // A statement that does not prepare (a database of another version) is a failure with the
 // database's reason, not a read of columns that are not there.
 TEST_F(LectoresDeLibrosTest, AnAmountCheckOnAStatementThatDoesNotPrepareFails)

@@ -719,8 +719,16 @@ TEST_P(LibrosDefinidosTest, TheYearsMatricesAreTheTrialBalancesRows)
     filas("wr_neto_mensual_de_cuentas_por_ano", [](rt::DataWindow& dw, int f, const Cifras& c) {
         EXPECT_EQ(dec(dw, f, "total"), c.debe - c.haber);
     });
+    // Debits and credits side by side under each month, their months the account's.
     filas("wr_cargos_y_abonos_mensuales", [](rt::DataWindow& dw, int f, const Cifras& c) {
-        EXPECT_EQ(dec(dw, f, "total"), dw.get_item_string(f, u"movimiento") == u"Cargos" ? c.debe : c.haber);
+        Decimal debe, haber;
+        for (const rt::DwColumn& k : dw.definition().columns)
+            if (k.name.startsWith(u"c_"))
+                (k.name.endsWith(u"_1") ? debe : haber) += dw.get_item_decimal(f, k.name).value_or(Decimal(0));
+        EXPECT_EQ(debe, c.debe);
+        EXPECT_EQ(haber, c.haber);
+        EXPECT_EQ(dw.describe(QStringLiteral("c_1_1_t.text")), QStringLiteral("Cargos"));
+        EXPECT_EQ(dw.describe(QStringLiteral("c_1_2_t.text")), QStringLiteral("Abonos"));
     });
     filas("wr_saldos_mensuales_de_cuentas", [](rt::DataWindow& dw, int f, const Cifras& c) {
         EXPECT_EQ(dec(dw, f, "total"), c.final_());
@@ -744,8 +752,13 @@ TEST_P(LibrosDefinidosTest, TheVatBooksMoveTheVatAccountsAndTheQuadraticReconcil
         const char* libro;
         int signo;
     };
+    // The discontinued books too, each beside a per-branch book.
     for (const Libro& l : {Libro{"wr_iva_credito_v4", "wr_iva_credito_v4_sucursal", "1.1.04.01.001", "C", 1},
-                           Libro{"wr_iva_debito_v2", "wr_iva_debito_v2_sucursal", "2.1.02.01.001", "V", -1}}) {
+                           Libro{"wr_iva_debito_v2", "wr_iva_debito_v2_sucursal", "2.1.02.01.001", "V", -1},
+                           Libro{"wr_iva_credito", "wr_iva_credito_v3_sucursal", "1.1.04.01.001", "C", 1},
+                           Libro{"wr_iva_credito_v2", "wr_iva_credito_v3_sucursal", "1.1.04.01.001", "C", 1},
+                           Libro{"wr_iva_credito_v3", "wr_iva_credito_v3_sucursal", "1.1.04.01.001", "C", 1},
+                           Libro{"wr_iva_debito", "wr_iva_debito_v2_sucursal", "2.1.02.01.001", "V", -1}}) {
         SCOPED_TRACE(l.clase);
         QMap<QString, Decimal> por_mes;
         Decimal total;
@@ -1411,34 +1424,88 @@ TEST_P(LibrosDefinidosTest, TheSmallTaxpayersTaxIsEachPeriodsSalesByTheYearsRate
                   0)
             << tr.sql_err_text().toStdString();
         ASSERT_EQ(tr.commit(), 0);
-        wr_definido* r = abrir(QStringLiteral("wr_iva_pequeno_contribuyente_v4"), periodos(desde, hasta));
+        // The discontinued books are this one; those per branch, over every branch, add up to it.
+        for (const char* clase : {"wr_iva_pequeno_contribuyente_v4", "wr_iva_pequeno_contribuyente_v1",
+                                  "wr_iva_pequeno_contribuyente_v2", "wr_iva_pequeno_contribuyente_v3",
+                                  "wr_iva_pequeno_contribuyente_suc_v4", "wr_iva_pequeno_contribuyente_suc_v1",
+                                  "wr_iva_pequeno_contribuyente_suc_v3"}) {
+            SCOPED_TRACE(clase);
+            const bool por_sucursal = QByteArray(clase).contains("_suc_");
+            QMap<QString, QString> t = periodos(desde, hasta);
+            if (por_sucursal)
+                t.insert(QStringLiteral("sucursal"), QString());
+            wr_definido* r = abrir(QString::fromLatin1(clase), t);
+            ASSERT_NE(r, nullptr);
+            rt::DataWindow& dw = *r->dw_1();
+            QMap<QString, Decimal> ventas, impuesto;
+            for (int f = 1; f <= dw.row_count(); ++f) {
+                const QString orden = dw.get_item_string(f, u"orden");
+                if (dec(dw, f, "clase_de_fila") == Decimal(2)) {
+                    if (por_sucursal) {
+                        impuesto[orden] += dec(dw, f, "impuesto");
+                        continue;
+                    }
+                    EXPECT_FALSE(impuesto.contains(orden)) << "one tax row per period";
+                    impuesto[orden] = dec(dw, f, "impuesto");
+                    EXPECT_TRUE(dw.get_item_string(f, u"nombre").contains(QString::fromLatin1(c.usada) + " %"));
+                } else {
+                    ventas[orden] += dec(dw, f, "total");
+                }
+            }
+            r->close();
+            const Decimal tasa = *Decimal::parse(QString::fromLatin1(c.usada));
+            Decimal del_ano;
+            for (int m = desde; m <= hasta; ++m) {
+                Decimal suma;
+                for (const auto& d : filas_de(tr, QString::fromLatin1(k_documentos_del_libro), {empresa_, periodo(m), QStringLiteral("V")}))
+                    if (d[1].to_string() == u"A")
+                        suma += *d[2].to_decimal();
+                const QString orden = QString::number(ano_ * 100 + m);
+                EXPECT_EQ(ventas.value(orden), suma) << m;
+                if (!por_sucursal) {
+                    EXPECT_EQ(impuesto.value(orden), (suma * tasa / Decimal(100)).round(2)) << m;
+                }
+                del_ano += suma;
+            }
+            EXPECT_FALSE(del_ano.is_zero());
+        }
+    }
+}
+
+// The forms books, the current and the discontinued one, list every period of the year, and
+// the amounts of their VAT forms are those the year's forms documents hold.
+TEST_P(LibrosDefinidosTest, TheFormsBooksListEveryPeriodAndTheFormsAmounts)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    const QString ano = valor(QStringLiteral("SELECT id_periodo_anual FROM periodos_anuales WHERE idf_empresa = ? AND ano = ?"),
+                              {empresa_, std::int32_t(ano_)})
+                            .to_string();
+    const Decimal iva =
+        valor(QStringLiteral("SELECT CAST(COALESCE(SUM(d.form_iva_valor), 0) AS NUMERIC(18,2)) FROM documentos_contables d JOIN "
+                             "tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento JOIN v_periodos_ordenados p "
+                             "ON p.id_periodo_mensual = d.idf_periodo_mensual WHERE d.idf_empresa = ? AND p.idf_periodo_anual = ? "
+                             "AND t.formularios = 'S' AND d.estado_del_documento = 'A'"),
+              {empresa_, ano})
+            .decimal_or(Decimal(0));
+    QSet<QString> periodos_del_ano;
+    for (const auto& f : filas_de(tr, QStringLiteral("SELECT orden FROM v_periodos_ordenados WHERE idf_empresa = ? AND idf_periodo_anual = ?"),
+                                  {empresa_, ano}))
+        periodos_del_ano << f[0].to_string();
+    for (const char* clase : {"wr_libro_de_formularios_v2", "wr_libro_de_formularios"}) {
+        SCOPED_TRACE(clase);
+        wr_definido* r = abrir(QString::fromLatin1(clase), {{"ano", ano}});
         ASSERT_NE(r, nullptr);
         rt::DataWindow& dw = *r->dw_1();
-        QMap<QString, Decimal> ventas, impuesto;
+        QSet<QString> listados;
+        Decimal del_iva;
         for (int f = 1; f <= dw.row_count(); ++f) {
-            const QString orden = dw.get_item_string(f, u"orden");
-            if (dec(dw, f, "clase_de_fila") == Decimal(2)) {
-                EXPECT_FALSE(impuesto.contains(orden)) << "one tax row per period";
-                impuesto[orden] = dec(dw, f, "impuesto");
-                EXPECT_TRUE(dw.get_item_string(f, u"nombre").contains(QString::fromLatin1(c.usada) + " %"));
-            } else {
-                ventas[orden] += dec(dw, f, "total");
-            }
+            listados << dw.get_item_string(f, u"orden");
+            if (dw.get_item_string(f, u"impuesto").trimmed() == u"IVA")
+                del_iva += dec(dw, f, "valor");
         }
         r->close();
-        const Decimal tasa = *Decimal::parse(QString::fromLatin1(c.usada));
-        Decimal del_ano;
-        for (int m = desde; m <= hasta; ++m) {
-            Decimal suma;
-            for (const auto& d : filas_de(tr, QString::fromLatin1(k_documentos_del_libro), {empresa_, periodo(m), QStringLiteral("V")}))
-                if (d[1].to_string() == u"A")
-                    suma += *d[2].to_decimal();
-            const QString orden = QString::number(ano_ * 100 + m);
-            EXPECT_EQ(ventas.value(orden), suma) << m;
-            EXPECT_EQ(impuesto.value(orden), (suma * tasa / Decimal(100)).round(2)) << m;
-            del_ano += suma;
-        }
-        EXPECT_FALSE(del_ano.is_zero());
+        EXPECT_EQ(listados, periodos_del_ano);
+        EXPECT_EQ(del_iva, iva);
     }
 }
 
@@ -1536,6 +1603,65 @@ TEST_P(LibrosDefinidosTest, TheQuadraticReconciliationsYearIsTheSumOfItsMonths)
     EXPECT_EQ(del_ano, de_los_meses);
     for (auto i = del_ano.cbegin(); i != del_ano.cend(); ++i)
         EXPECT_EQ(i->lineas, de_los_meses.value(i.key()).lineas) << i.key().toStdString();
+}
+
+// A counterpart seven levels down takes the quadratic account set on its level-1 ancestor, in
+// the month's and in the year's reconciliation: the chart's depth is not a limit.
+TEST_P(LibrosDefinidosTest, TheQuadraticAccountIsFoundHoweverDeepTheCounterpartIs)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    rt::Value linea, documento, codigo, nombre;
+    // A counterpart line of a document that moves a bank account, in the third month.
+    ASSERT_EQ(tr.select_into(QStringLiteral(
+                  "SELECT FIRST 1 dd.id_detalle_de_documento, d.id_documento_contable FROM detalles_de_documentos dd JOIN "
+                  "documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable WHERE d.idf_empresa = ? AND "
+                  "d.idf_periodo_mensual = ? AND d.estado_del_documento = 'A' AND dd.idf_cuenta_contable NOT IN (SELECT "
+                  "idf_cuenta_contable FROM cuentas_bancarias WHERE idf_empresa = ?) AND EXISTS (SELECT 1 FROM "
+                  "detalles_de_documentos b JOIN cuentas_bancarias c ON c.idf_cuenta_contable = b.idf_cuenta_contable WHERE "
+                  "b.idf_documento_contable = d.id_documento_contable) ORDER BY dd.id_detalle_de_documento"),
+                  {empresa_, periodo(3), empresa_}, {linea, documento}),
+              0);
+    codigo = QStringLiteral("6999");
+    nombre = QStringLiteral("Salidas de la rama honda");
+    ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO cuentas_cuadraticas (idf_empresa, id_cuenta_cuadratica, nombre_corto, nombre) "
+                                        "VALUES (?, ?, ?, ?)"),
+                         {empresa_, codigo, codigo, nombre}),
+              0)
+        << tr.sql_err_text().toStdString();
+    ASSERT_FALSE(linea.is_null());
+    // A new branch of the chart, levels 1 to 7, the quadratic account only on its top.
+    QString madre;
+    for (int nivel = 1; nivel <= 7; ++nivel) {
+        const QString id = QStringLiteral("HONDA-%1").arg(nivel);
+        ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO cuentas_contables (id_cuenta_contable, idf_empresa, cuenta, nombre, nivel, "
+                                            "idf_cuenta_padre, totalizadora, idf_cuenta_cuadratica) VALUES (?, ?, ?, ?, ?, ?, 'N', ?)"),
+                             {id, empresa_, QStringLiteral("98") + QStringLiteral(".1").repeated(nivel - 1),
+                              QStringLiteral("Rama honda %1").arg(nivel), std::int16_t(nivel),
+                              madre.isEmpty() ? rt::Value() : rt::Value(madre), nivel == 1 ? codigo : rt::Value()}),
+                  0)
+            << tr.sql_err_text().toStdString();
+        madre = id;
+    }
+    ASSERT_EQ(tr.execute(QStringLiteral("UPDATE detalles_de_documentos SET idf_cuenta_contable = ? WHERE id_detalle_de_documento = ?"),
+                         {madre, linea}),
+              0);
+    ASSERT_EQ(tr.commit(), 0);
+    const QString esperada = codigo.to_string().trimmed() + u' ' + nombre.to_string().trimmed();
+    const QString ano = valor(QStringLiteral("SELECT id_periodo_anual FROM periodos_anuales WHERE idf_empresa = ? AND ano = ?"),
+                              {empresa_, std::int32_t(ano_)})
+                            .to_string();
+    for (const auto& [clase, tecleado] : {std::pair{QStringLiteral("wr_ccuadratica_det_mes_v230619"), QMap<QString, QString>{{"periodo_inicio", periodo(3)}}},
+                                          std::pair{QStringLiteral("wr_ccuadratica_det_v230619"), QMap<QString, QString>{{"ano", ano}}}}) {
+        SCOPED_TRACE(clase.toStdString());
+        wr_definido* r = abrir(clase, tecleado);
+        ASSERT_NE(r, nullptr);
+        QStringList del_documento;
+        for (int f = 1; f <= r->dw_1()->row_count(); ++f)
+            if (r->dw_1()->get_item_string(f, u"id_documento_contable") == documento.to_string())
+                del_documento << r->dw_1()->get_item_string(f, u"cuenta_cuadratica").trimmed();
+        r->close();
+        EXPECT_TRUE(del_documento.contains(esperada)) << del_documento.join(u'|').toStdString();
+    }
 }
 
 // The reconciliation of each month the bank's statement is registered for: the books' balance

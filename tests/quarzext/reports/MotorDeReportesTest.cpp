@@ -469,6 +469,13 @@ TEST_F(MotorDeReportesTest, AVariantTakesItsBaseAndChangesOnlyWhatItSays)
     EXPECT_EQ(variante->letra, QStringLiteral("pequena"));
     EXPECT_LT(n_generador_de_reporte::ancho_de_pagina(*variante), n_generador_de_reporte::ancho_de_pagina(*base));
     EXPECT_NE(variante->titulo, base->titulo);
+
+    // A report in normal type whose base is in small type says so, or it prints as its small variant.
+    const auto normal = n_definicion_de_reporte::cargar(QStringLiteral("wr_crosstab_edr_interno"));
+    const auto pequena = n_definicion_de_reporte::cargar(QStringLiteral("wr_crosstab_edr_interno_pequenito"));
+    ASSERT_TRUE(normal && pequena);
+    EXPECT_EQ(normal->letra, QStringLiteral("normal"));
+    EXPECT_EQ(pequena->letra, QStringLiteral("pequena"));
 }
 
 TEST(GiroDeUnCruzado, ColumnsFollowTheOrderKeyCellsAddUpAndSixtyIsTheMost)
