@@ -1,6 +1,7 @@
 #include "app/a_zudevirare.h"
 #include "core/Application.h"
 #include "core/Log.h"
+#include "core/LogFile.h"
 #include "db/FirebirdEnvironment.h"
 #include "platform/Paths.h"
 #include "platform/TerminationSignals.h"
@@ -8,11 +9,15 @@
 #include "win/MessageBox.h"
 
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char* argv[])
 {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quarzelo"));
+    // Started from the desktop, nobody reads stderr: support asks for this file instead.
+    rt::LogFile::start(QDir(rt::Paths::data_dir()).filePath(QStringLiteral("quarzelo.log")));
+    rt::log_info(QStringLiteral("Inicia el programa (Qt %1)").arg(QString::fromLatin1(qVersion())));
     rt::Application runtime;
     rt::TerminationSignals::install();
 

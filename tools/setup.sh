@@ -20,12 +20,17 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 if ! locale -a 2>/dev/null | grep -qi '^es_GT.utf8$'; then
+  # Debian's locale-gen builds only what /etc/locale.gen leaves uncommented.
   if [ "$(id -u)" -eq 0 ]; then
+    echo "Se activa es_GT.UTF-8 en /etc/locale.gen y se genera con locale-gen." >&2
     sed -i 's/^# *es_GT.UTF-8 UTF-8/es_GT.UTF-8 UTF-8/' /etc/locale.gen
     grep -q '^es_GT.UTF-8 UTF-8' /etc/locale.gen || echo 'es_GT.UTF-8 UTF-8' >> /etc/locale.gen
     locale-gen >/dev/null
   else
-    echo "Falta la configuración regional es_GT.UTF-8: sudo locale-gen es_GT.UTF-8" >&2
+    echo "Falta la configuración regional es_GT.UTF-8. Actívela en /etc/locale.gen y genérela con:" >&2
+    echo "  sudo sed -i 's/^# *es_GT.UTF-8 UTF-8/es_GT.UTF-8 UTF-8/' /etc/locale.gen && sudo locale-gen" >&2
+    echo "o, sin tocar /etc/locale.gen:" >&2
+    echo "  sudo localedef -i es_GT -f UTF-8 es_GT.UTF-8" >&2
   fi
 fi
 # The caller may set qz_cmake_args (more -D options) and qz_targets (what to build; all when

@@ -463,6 +463,7 @@ private:
     int dias_ = 30;
     std::int64_t al_empezar_ = 0;
     std::int64_t presupuesto_ = 0;
+    bool con_combustible_ = false; // the month has a fuel purchase
     bool anular_ = false;   // the month's first credit sale is voided
     bool saltar_ = false;   // the month's first credit sale skips a number
 
@@ -1050,6 +1051,7 @@ bool Generador::combustible()
     d.serie = QStringLiteral("G");
     d.numero = QString::number(entre(100000, 999999));
     d.descripcion = QStringLiteral("Combustible según factura G-%1").arg(d.numero);
+    con_combustible_ = true;
     d.forma_del_iva = 1;
     d.valor = total;
     d.combustibles = base + iva;
@@ -1290,7 +1292,7 @@ bool Generador::fijos_del_mes(int indice_de_ano, int ano, int m)
     for (const ActivoModelo& a : k_activos) {
         if (a.ano != indice_de_ano || a.mes != m)
             continue;
-        activos_.push_back({&a, QDate(ano, m, a.dia), Decimal(0), Decimal(0), llave()});
+        activos_.push_back({&a, dia(a.dia), Decimal(0), Decimal(0), llave()});
         if (!exec("INSERT INTO activos_fijos (id_activo_fijo, idf_empresa, idf_grupo_de_activos_fijos, codigo, descripcion, "
                   "fecha_de_adquisicion, valor_de_adquisicion, valor_residual) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                   {activos_.back().id, empresa_, grupos_[a.grupo], QString::fromLatin1(a.codigo), QString::fromUtf8(a.descripcion),
@@ -1393,6 +1395,11 @@ bool Generador::mes(int indice_de_ano, int ano, int m, std::int64_t lineas)
     periodo_ = periodos_.value(ano * 100 + m);
     primero_ = QDate(ano, m, 1);
     dias_ = primero_.daysInMonth();
+    // The month of the last day written ends there: its days run only up to it.
+    const bool completo = !o_.hasta.isValid() || primero_.addDays(dias_ - 1) <= o_.hasta;
+    if (!completo)
+        dias_ = o_.hasta.day();
+    con_combustible_ = false;
     secuencia_ = 0;
     al_empezar_ = lineas_;
     presupuesto_ = lineas;
@@ -1424,7 +1431,16 @@ bool Generador::mes(int indice_de_ano, int ano, int m, std::int64_t lineas)
         if (!comercio())
             return false;
     }
-    if (!formularios(m))
+    // A vehicle runs every month: the chance draw may have bought no fuel. The draws go on as
+    // they would have, so the other months of a seed stay as they were.
+    if (!con_combustible_) {
+        const std::mt19937 siguiente = rng_;
+        if (!combustible())
+            return false;
+        rng_ = siguiente;
+    }
+    // The VAT return closes a month that has ended.
+    if (completo && !formularios(m))
         return false;
     return exec("UPDATE periodos_mensuales SET sq_doctos_en_periodo = ? WHERE id_periodo_mensual = ?", {secuencia_, periodo_});
 }
@@ -1452,7 +1468,9 @@ bool Generador::formularios(int m)
         return true;
     if (!escribir(d))
         return false;
-    const QDate presentado = d.fecha.addDays(10);
+    // Filed early next month, but never after the last day written.
+    const auto a_lo_sumo = [this](const QDate& f) { return o_.hasta.isValid() ? std::min(f, o_.hasta) : f; };
+    const QDate presentado = a_lo_sumo(d.fecha.addDays(10));
     const QString mes = QStringLiteral("%1%2").arg(d.fecha.year()).arg(m, 2, 10, QLatin1Char('0'));
     return exec("UPDATE documentos_contables SET version_cxx = '1', form_iva_fecha = ?, form_iva_numero = ?, "
                 "form_iva_valor = ?, form_iva_descr = 'Declaración mensual del IVA', form_isr1_fecha = ?, "
@@ -1460,7 +1478,7 @@ bool Generador::formularios(int m)
                 "form_igss_numero = ?, form_igss_valor = ?, form_igss_descr = 'Planilla de cuotas IGSS' "
                 "WHERE id_documento_contable = ?",
                 {presentado, QStringLiteral("2237") + mes, a_pagar, presentado, QStringLiteral("1331") + mes,
-                 -saldo(c::retenciones_isr), presentado.addDays(5), QStringLiteral("IGSS") + mes, -saldo(c::igss),
+                 -saldo(c::retenciones_isr), a_lo_sumo(presentado.addDays(5)), QStringLiteral("IGSS") + mes, -saldo(c::igss),
                  ultimo_documento_});
 }
 
@@ -1544,7 +1562,9 @@ bool Generador::run(GeneradorDeLibros::Resultado* r)
         if (!ano_fiscal(primero + a, a == anos - 1))
             return false;
     }
-    const std::int64_t meses = std::int64_t(anos) * 12;
+    std::int64_t meses = std::int64_t(anos) * 12;
+    if (o_.hasta.isValid())
+        meses = std::clamp<std::int64_t>((o_.hasta.year() - primero) * 12 + o_.hasta.month(), 0, meses);
     for (std::int64_t i = 0; i < meses; ++i) {
         const int a = int(i / 12);
         const int m = int(i % 12) + 1;

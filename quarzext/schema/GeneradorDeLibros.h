@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include <cstdint>
@@ -36,6 +37,9 @@ public:
         std::int64_t lineas = 1200; // document lines in all, spread evenly over the months
         std::uint32_t semilla = 20250423;
         bool puc = false; // fill the PUC with the main accounts and map the chart to it
+        // No document, form or asset dated after this day (the demo stops at today); the
+        // lines are spread over the months up to it. Null: every month of every year.
+        QDate hasta;
     };
 
     struct Resultado {

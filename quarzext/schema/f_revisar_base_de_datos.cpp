@@ -2,6 +2,7 @@
 
 #include "access/contrasenas.h"
 #include "app/globals.h"
+#include "core/Clock.h"
 #include "core/Registration.h"
 #include "db/SchemaMigrator.h"
 #include "db/Transaction.h"
@@ -66,6 +67,7 @@ bool revisar_base_de_datos(rt::Transaction& tr, QString* error)
         GeneradorDeLibros::Opciones demo;
         demo.anos = 2;
         demo.lineas = 2400;
+        demo.hasta = rt::Clock::today();
         if (!GeneradorDeLibros::generar(tr, demo, error)) {
             tr.rollback();
             return false;

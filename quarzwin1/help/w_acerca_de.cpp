@@ -1,6 +1,7 @@
 #include "help/w_acerca_de.h"
 
 #include "app/globals.h"
+#include "core/LogFile.h"
 #include "core/Registration.h"
 #include "db/FbClient.h"
 #include "db/Transaction.h"
@@ -42,9 +43,10 @@ void w_acerca_de::create_controls()
     st_datos_ = new QLabel(widget());
     st_datos_->setObjectName(QStringLiteral("st_datos"));
     st_datos_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    st_datos_->setText(QStringLiteral("Versión %1\nQt %2\nCliente de Firebird %3\nOrigen de datos: %4")
+    const QString registro = rt::LogFile::path();
+    st_datos_->setText(QStringLiteral("Versión %1\nQt %2\nCliente de Firebird %3\nOrigen de datos: %4\nRegistro: %5")
                            .arg(qz::gs_version, QString::fromLatin1(qVersion()), rt::FbClient::client_version(),
-                                origen_de_datos()));
+                                origen_de_datos(), registro.isEmpty() ? QStringLiteral("solo la salida de errores") : registro));
     capa->addWidget(st_datos_);
     capa->addStretch();
     auto* cb_aceptar = new QPushButton(QStringLiteral("Aceptar"), widget());

@@ -5,7 +5,7 @@
 class QLabel;
 
 // About: the program's title and version, the Qt and Firebird client versions it runs on and
-// the data source it is connected to.
+// the data source it is connected to and the log file it writes.
 class w_acerca_de : public rt::Window {
 public:
     w_acerca_de();

@@ -14,7 +14,8 @@ extern std::int32_t gl_color_campo;
 
 // The report parameter form: one row, a column for every parameter any report may ask for.
 // Its "constructor" prepares every column at once, whatever the report: the input colours,
-// the company's drop-down lists, each column's default, the account mask and the level list.
+// the company's drop-down lists, each column's default (the dates: the first of this month and
+// today), the account mask and the level list.
 // The window that holds it fires "constructor" once, before it builds the form for the report.
 //
 // F2 (with or without Shift, Ctrl or Alt) opens the chooser of the current column: the file

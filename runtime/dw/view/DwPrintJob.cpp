@@ -11,6 +11,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QSaveFile>
 
@@ -58,6 +59,25 @@ std::vector<int> pages_to_draw(const DwDefinition& def, int page_count)
             out.insert(out.end(), size_t(copies), page);
     }
     return out;
+}
+
+// Qt's key for the job options it hands to CUPS (name, value, name, value...).
+constexpr auto k_cups_options = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// On a PostScript printer CUPS turns the job's PDF into PostScript; its default converter
+// makes the text glyph outlines (Type 3) that a PDF printer cannot search or copy. Cairo's
+// keeps the fonts and their text.
+void keep_text_as_text(QPrinter& printer)
+{
+    QPrintEngine* engine = printer.printEngine();
+    if (printer.outputFormat() != QPrinter::NativeFormat || !engine)
+        return;
+    QStringList options = engine->property(k_cups_options).toStringList();
+    for (qsizetype i = 0; i + 1 < options.size(); i += 2)
+        if (options[i] == u"pdftops-renderer")
+            return; // chosen in the print dialog
+    options << QStringLiteral("pdftops-renderer") << QStringLiteral("pdftocairo");
+    engine->setProperty(k_cups_options, options);
 }
 
 QString document_name(const DataWindow& dw)
@@ -122,11 +142,21 @@ bool DwPrintJob::render(QPagedPaintDevice& device, bool pdf)
 int DwPrintJob::print(QPrinter& printer)
 {
     const DwLayout::Paper paper = DwLayout::paper(dw_.definition());
-    printer.setFullPage(true);
     // Copies and their order are drawn here, the same on every printer and in the PDF.
     printer.setCopyCount(1);
-    printer.setPageLayout(page_layout(paper));
+    // Paper and orientation one by one: a print system refuses a whole layout whose margins
+    // are narrower than its printer's, and the job then goes out on the printer's default paper.
+    printer.setPageSize(QPageSize(paper.id));
+    printer.setPageOrientation(paper.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setFullPage(true);
+    const QPageLayout taken = printer.pageLayout();
+    if (!taken.pageSize().isEquivalentTo(QPageSize(paper.id)) || (taken.orientation() == QPageLayout::Landscape) != paper.landscape)
+        log_error(QStringLiteral("La impresora «%1» no tomó el papel %2 %3 de «%4»: imprime en %5")
+                      .arg(printer.printerName(), QPageSize(paper.id).name(),
+                           paper.landscape ? QStringLiteral("horizontal") : QStringLiteral("vertical"), document_name(dw_),
+                           taken.pageSize().name()));
     printer.setDocName(document_name(dw_));
+    keep_text_as_text(printer);
     if (!render(printer, false)) {
         log_error(QStringLiteral("No se pudo imprimir «%1»").arg(document_name(dw_)));
         return -1;

@@ -16,7 +16,8 @@ class DwPrintJob {
 public:
     explicit DwPrintJob(DataWindow& dw);
 
-    // Prints every page; 1, or -1 when the printer refuses or the user cancels.
+    // Prints every page on the definition's paper and orientation, its text as text; 1, or -1
+    // when the printer refuses or the user cancels.
     int print(QPrinter& printer);
     // Writes a PDF of every page (a DataWindow without rows still makes one page). The export's
     // custom paper size, when set, is the sheet's, but the pages and the rows on each stay the

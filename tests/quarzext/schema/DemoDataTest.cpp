@@ -128,13 +128,15 @@ TEST(DemoData, EveryDocumentIsBalancedAndNumberedInItsPeriod)
     ASSERT_EQ(tr->select_into(QStringLiteral("SELECT SUM(debe), SUM(haber) FROM detalles_de_documentos"), {}, {debe, haber}), 0);
     EXPECT_EQ(debe, haber);
     EXPECT_GT(debe, Decimal(100000));
-    // Each month has documents, and so has the closed year's closing period; the open year's
-    // closing period has none.
+    // Each month up to this one has documents, and so has the closed year's closing period;
+    // the open year's closing period and the months to come have none.
     EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM periodos_mensuales m WHERE NOT EXISTS (SELECT 1 FROM documentos_contables d "
-                                         "WHERE d.idf_periodo_mensual = m.id_periodo_mensual) AND NOT (m.correlativo = 13 AND "
-                                         "m.idf_periodo_anual = (SELECT FIRST 1 id_periodo_anual FROM periodos_anuales ORDER BY ano DESC))")),
+                                         "WHERE d.idf_periodo_mensual = m.id_periodo_mensual) AND m.mes <= ? AND NOT (m.correlativo = 13 AND "
+                                         "m.idf_periodo_anual = (SELECT FIRST 1 id_periodo_anual FROM periodos_anuales ORDER BY ano DESC))"),
+                         {rt::Clock::today()}),
               0);
-    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(DISTINCT idf_periodo_mensual) FROM documentos_contables")), 25);
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(DISTINCT idf_periodo_mensual) FROM documentos_contables")),
+              12 + 1 + rt::Clock::today().month());
     // The period counter is the last number given, and the numbers run 1..n.
     EXPECT_EQ(number(*tr, QStringLiteral(
                               "SELECT COUNT(*) FROM periodos_mensuales p WHERE p.sq_doctos_en_periodo <> "
@@ -241,6 +243,37 @@ TEST(DemoData, TheGeneratorIsRepeatableAndSizedByLines)
     EXPECT_EQ(a, b);
     EXPECT_GE(a.first, 3000);
     EXPECT_LT(a.first, 3000 + 24 * 6 + 40) << "at most one document's lines over each month's share, and the closing entry";
+}
+
+// The demo stops at the day it is made: a user finds no sale dated next week, and every month,
+// the one under way too, has its fuel.
+TEST(DemoData, NothingIsDatedAfterTheLastDayAndEveryMonthHasFuel)
+{
+    for (const QDate hasta : {QDate(2025, 1, 1), QDate(2024, 2, 29), QDate(2025, 6, 15), QDate(2026, 12, 14), QDate(2026, 12, 31)}) {
+        SCOPED_TRACE(hasta.toString(Qt::ISODate).toStdString());
+        TestDatabase db(TestDatabase::Content::Schema);
+        auto tr = db.connect();
+        qz::GeneradorDeLibros::Opciones o;
+        o.ano_inicial = hasta.year() - 1;
+        o.anos = 2;
+        o.lineas = 1200;
+        o.hasta = hasta;
+        QString error;
+        ASSERT_TRUE(qz::GeneradorDeLibros::generar(*tr, o, &error)) << error.toStdString();
+        EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE fecha > ? OR form_iva_fecha > ? "
+                                             "OR form_isr1_fecha > ? OR form_igss_fecha > ?"),
+                         {hasta, hasta, hasta, hasta}),
+                  0);
+        EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM activos_fijos WHERE fecha_de_adquisicion > ?"), {hasta}), 0);
+        const int meses = 12 + hasta.month();
+        EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(DISTINCT EXTRACT(YEAR FROM fecha) * 100 + EXTRACT(MONTH FROM fecha)) "
+                                             "FROM documentos_contables WHERE galoness > 0 OR galonesd > 0")),
+                  meses);
+        EXPECT_GT(number(*tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE fecha = ?"), {hasta}), 0)
+            << "the last day has its documents";
+        EXPECT_GE(number(*tr, QStringLiteral("SELECT COUNT(*) FROM detalles_de_documentos")), 1200);
+        EXPECT_EQ(number(*tr, unbalanced_sql), 0);
+    }
 }
 
 TEST(Passwords, AreSaltedHashesThatOnlyTheirPasswordMatches)

@@ -172,6 +172,12 @@ TEST(PrimerInicio, KilledAtAnyMomentTheNextStartEndsWithUsableBooks)
             EXPECT_GE(segundo.fin(120000), 0) << "SIGTERM at the login ends the program";
             EXPECT_EQ(segundo.estado(), QProcess::NormalExit);
             EXPECT_EQ(segundo.codigo(), 128 + SIGTERM);
+            // Started from the desktop nobody sees stderr: the data folder's log holds it too.
+            QFile log(segundo.datos() + QStringLiteral("/quarzelo.log"));
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+            const QByteArray escrito = log.readAll();
+            EXPECT_TRUE(escrito.contains("La ventana de ingreso espera al usuario.")) << escrito.toStdString();
+            EXPECT_TRUE(escrito.contains("El programa termina por la señal 15")) << escrito.toStdString();
         }
         revisar_base_usable(casa.path() + QStringLiteral("/data/quarzelo.fdb"));
     }

@@ -1,5 +1,7 @@
 #include "app/globals.h"
 #include "core/Application.h"
+#include "core/LogFile.h"
+#include "help/w_acerca_de.h"
 #include "menu/Menu.h"
 #include "menu/MenuBinder.h"
 #include "menu/MenuState.h"
@@ -15,10 +17,13 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+
+#include <memory>
 
 using rt::testing::Answers;
 using rt::testing::User;
@@ -284,4 +289,26 @@ TEST_F(Ayuda, TheLinksDropDownOnTheToolbarInTwoColumns)
                                    "m_sitiooficialdelfabricante"}))
         << "in toolbar order; the shop and the PIN page have no button";
     EXPECT_EQ(boton->item->palette_columns(), 2);
+}
+
+// Support asks for the log: the About window says where it is, or that there is none.
+TEST(AcercaDe, NamesTheLogFile)
+{
+    QTemporaryDir dir;
+    const QString registro = dir.filePath(QStringLiteral("quarzelo.log"));
+    for (const bool con_registro : {true, false}) {
+        SCOPED_TRACE(con_registro);
+        if (con_registro) {
+            ASSERT_TRUE(rt::LogFile::start(registro));
+        }
+        // The window itself: the menu tests stand other windows in for it by its name.
+        auto* w = dynamic_cast<w_acerca_de*>(rt::Window::open_instance(std::make_unique<w_acerca_de>()));
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->st_datos()->text().endsWith(con_registro ? QStringLiteral("\nRegistro: ") + registro
+                                                                 : QStringLiteral("\nRegistro: solo la salida de errores")))
+            << w->st_datos()->text().toStdString();
+        w->close();
+        rt::Application::process_posted();
+        rt::LogFile::stop();
+    }
 }

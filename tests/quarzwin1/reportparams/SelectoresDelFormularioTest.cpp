@@ -120,6 +120,9 @@ TEST_F(FormularioDeParametros, F2OpensTheChooserOfTheCurrentColumnAndWritesItsAn
             for (const char* texto : {"documento_contable", "cuenta_inicial", "cuenta_final", "nit", "titulo", "archivo"})
                 w.dw_1()->set_item(1, QString::fromLatin1(texto), QStringLiteral("previo"));
             w.dw_1()->set_item(1, u"periodo_final", abril);
+            // The dates cleared, as a user who wants none.
+            for (const char* fecha : {"fecha_inicio", "fecha_final"})
+                w.dw_1()->set_item(1, QString::fromLatin1(fecha), rt::Value());
             User::click(*w.dw_1(), 1, c.columna);
             ASSERT_EQ(w.dw_1()->get_column_name(), c.columna);
             if (!c.tecleado.isEmpty())
@@ -277,8 +280,8 @@ TEST_F(FormularioDeParametros, TheDateButtonsOpenTheCalendarOnlyForAnOpenColumn)
         abrir(p, usuario, [&](wp_basica& w) {
             if (!c.protect.isEmpty())
                 w.dw_1()->modify(columna + QStringLiteral(".protect='") + c.protect + u'\'');
-            if (!c.antes.isEmpty())
-                w.dw_1()->set_item(1, columna, rt::Value(QDate::fromString(c.antes, QStringLiteral("dd/MM/yyyy"))));
+            w.dw_1()->set_item(1, columna, c.antes.isEmpty() ? rt::Value()
+                                                             : rt::Value(QDate::fromString(c.antes, QStringLiteral("dd/MM/yyyy"))));
             User::click(*w.dw_1(), 1, QStringLiteral("titulo"));
             if (!c.abre.isEmpty())
                 usuario.respond(QStringLiteral("w_calendario"), c.respuesta);

@@ -98,6 +98,24 @@ TEST_F(FormularioDeParametros, TheDefaultPeriodFollowsTheClockTheLatestYearOrThe
     }
 }
 
+// Accepted as offered, a listing between two dates covers this month so far, and a cut-off
+// date is today.
+TEST_F(FormularioDeParametros, TheDatesStartOnTheFirstOfThisMonthAndEndToday)
+{
+    for (const QDate hoy : {QDate(ano, 1, 1), QDate(2028, 2, 29), QDate(ano, 5, 10), QDate(ano, 12, 31)}) {
+        SCOPED_TRACE(hoy.toString(Qt::ISODate).toStdString());
+        rt::Clock::set_fixed(QDateTime(hoy, QTime(23, 59)));
+        Answers usuario;
+        n_parametros_de_reportes p;
+        p.of_agregar_parametro(QStringLiteral("fecha_inicio"), QString(), QStringLiteral("Desde"));
+        p.of_agregar_parametro(QStringLiteral("fecha_final"), QString(), QStringLiteral("Hasta"));
+        auto* r = dynamic_cast<n_parametros_de_reportes*>(abrir(p, usuario, [](wp_basica& w) { User::click(w.pb_aceptar()); }));
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->of_get_valor(1).to_date(), QDate(hoy.year(), hoy.month(), 1));
+        EXPECT_EQ(r->of_get_valor(2).to_date(), hoy);
+    }
+}
+
 TEST_F(FormularioDeParametros, ACompanyWithoutPeriodsOrListsGetsBlankRows)
 {
     ejecutar(QStringLiteral("INSERT INTO empresas (id_empresa, nombre, nit) VALUES ('VACIA', 'Sin Períodos, S.A.', '2-2')"));

@@ -1,3 +1,4 @@
+#include "CupsPdfPrivado.h"
 #include "DwViewFixture.h"
 
 #include "dw/DwBuffer.h"
@@ -5,7 +6,9 @@
 #include "testing/Answers.h"
 #include "win/PrinterSetup.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QProcessEnvironment>
 #include <QPrinter>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -229,6 +232,86 @@ TEST_F(DwReport, PrintingGoesThroughThePrinterSetUp)
     printer.setOutputFileName(QString());
     EXPECT_EQ(pdf_info(copies, "Pages"), QStringLiteral("3"));
     EXPECT_EQ(pdf_text(copies).count(QStringLiteral("Página 2 de 3")), 3);
+}
+
+// Printed, a report keeps the paper and the orientation of its preview and of its PDF, and its
+// text stays text that can be searched and copied.
+TEST_F(DwReport, PrintingKeepsThePaperTheOrientationAndTheText)
+{
+    fill(70);
+    QPrinter& printer = rt::PrinterSetup::printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const struct {
+        const char* settings;
+        const char* page_size;
+    } cases[] = {{"datawindow.print.paper.size=5 datawindow.print.orientation=1", "1008 x 612"},
+                 {"datawindow.print.paper.size=9 datawindow.print.orientation=2", "595 x 842"},
+                 {"datawindow.print.paper.size=1 datawindow.print.orientation=1", "792 x 612"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        ASSERT_EQ(dw->modify(QString::fromUtf8(c.settings)), QString());
+        const QString guardado = dir.filePath(QStringLiteral("guardado%1.pdf").arg(n));
+        const QString impreso = dir.filePath(QStringLiteral("impreso%1.pdf").arg(n++));
+        ASSERT_EQ(dw->save_as(guardado, rt::DataWindow::PDF), 1);
+        printer.setOutputFileName(impreso);
+        ASSERT_EQ(dw->print(), 1);
+        EXPECT_TRUE(pdf_info(impreso, "Page size").startsWith(QLatin1String(c.page_size))) << pdf_info(impreso, "Page size").toStdString();
+        EXPECT_EQ(pdf_info(impreso, "Pages"), pdf_info(guardado, "Pages"));
+        EXPECT_EQ(pdf_text(impreso).simplified(), pdf_text(guardado).simplified());
+        EXPECT_TRUE(pdf_text(impreso).contains(QStringLiteral("Balance de saldos de prueba")));
+    }
+    printer.setOutputFileName(QString());
+}
+
+// The same through a real print system: a CUPS scheduler of the test's own with a CUPS-PDF
+// queue, when the machine has them. The printing runs in a child process of this program,
+// whose print system then knows only that scheduler.
+TEST_F(DwReport, PrintingThroughCupsPdfKeepsThePaperThePagesAndTheText)
+{
+    const QString settings = QStringLiteral("datawindow.print.paper.size=5 datawindow.print.orientation=1");
+    const QString cola = qEnvironmentVariable("QZ_COLA_CUPS_PDF");
+    fill(70);
+    ASSERT_EQ(dw->modify(settings), QString());
+    if (!cola.isEmpty()) {
+        QPrinter& printer = rt::PrinterSetup::printer();
+        printer.setPrinterName(cola);
+        ASSERT_EQ(printer.printerName(), cola);
+        ASSERT_EQ(printer.outputFormat(), QPrinter::NativeFormat);
+        ASSERT_EQ(dw->print(), 1);
+        return;
+    }
+    CupsPdfPrivado cups;
+    if (!cups.motivo().isEmpty())
+        GTEST_SKIP() << "Sin prueba por CUPS-PDF: " << cups.motivo().toStdString();
+    QProcess hijo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CUPS_SERVER"), cups.socket());
+    env.insert(QStringLiteral("QZ_COLA_CUPS_PDF"), cups.cola());
+    hijo.setProcessEnvironment(env);
+    hijo.setProcessChannelMode(QProcess::MergedChannels);
+    hijo.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--gtest_filter=DwReport.PrintingThroughCupsPdfKeepsThePaperThePagesAndTheText")});
+    ASSERT_TRUE(hijo.waitForFinished(300000));
+    ASSERT_EQ(hijo.exitCode(), 0) << hijo.readAll().toStdString();
+    const QString impreso = cups.esperar_pdf(120);
+    ASSERT_FALSE(impreso.isEmpty()) << cups.bitacoras().toStdString();
+
+    const QString guardado = dir.filePath(QStringLiteral("guardado.pdf"));
+    ASSERT_EQ(dw->save_as(guardado, rt::DataWindow::PDF), 1);
+    ASSERT_TRUE(pdf_info(guardado, "Page size").startsWith(QLatin1String("1008 x 612")));
+    // The same Legal sheet; a landscape page may come out upright with the report turned on it,
+    // as a printer feeds it.
+    const QString tamano = pdf_info(impreso, "Page size");
+    EXPECT_TRUE(tamano.startsWith(QLatin1String("1008 x 612")) || tamano.startsWith(QLatin1String("612 x 1008")))
+        << tamano.toStdString();
+    EXPECT_EQ(pdf_info(impreso, "Pages"), pdf_info(guardado, "Pages"));
+    const QString paginas = pdf_info(guardado, "Pages");
+    const QString texto = pdf_text(impreso);
+    for (const QString& esperado : {QStringLiteral("Balance de saldos de prueba"), QStringLiteral("Página 1 de ") + paginas,
+                                    QStringLiteral("Página %1 de %1").arg(paginas), QStringLiteral("Total general"),
+                                    QStringLiteral("A001"), QStringLiteral("P070")})
+        EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.left(2000).toStdString();
 }
 
 // The print settings are the DataWindow's own properties, read back here from the PDF: the
