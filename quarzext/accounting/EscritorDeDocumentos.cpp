@@ -5,6 +5,8 @@
 #include "db/DbErrorText.h"
 #include "db/Transaction.h"
 
+#include <QElapsedTimer>
+
 #include <utility>
 
 namespace qz {
@@ -166,21 +168,32 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::origen(const QString& empr
     const QString nuevo = nueva_llave(tr_);
     if (nuevo.isEmpty())
         return error_de_base();
-    if (tr_.execute(QStringLiteral("INSERT INTO origenes_de_documentos (id_origen_de_documento, idf_empresa, nombre_corto, "
-                                   "nombre, sistema) VALUES (?, ?, ?, ?, 'S')"),
-                    {nuevo, empresa, nombre_corto, nombre})
-        == 0) {
-        *id = nuevo;
-        return {};
+    // Another station creating it at the same time holds its key until it commits (its row is
+    // then read here) or rolls back (this insert then goes in). When that takes longer than
+    // the lock time-out, Firebird answers a repeated key that cannot be read yet: the insert
+    // waits again, as for a period's counter.
+    QElapsedTimer reloj;
+    reloj.start();
+    for (;;) {
+        if (ReintentoPorConflicto::ejecutar(tr_, [&] {
+                return tr_.execute(QStringLiteral("INSERT INTO origenes_de_documentos (id_origen_de_documento, idf_empresa, "
+                                                  "nombre_corto, nombre, sistema) VALUES (?, ?, ?, ?, 'S')"),
+                                   {nuevo, empresa, nombre_corto, nombre});
+            })
+            == 0) {
+            *id = nuevo;
+            return {};
+        }
+        if (tr_.sql_db_code() != k_llave_repetida)
+            return error_de_base();
+        const int leido = tr_.select_into(QStringLiteral("SELECT id_origen_de_documento FROM origenes_de_documentos "
+                                                         "WHERE idf_empresa = ? AND nombre_corto = ?"),
+                                          {empresa, nombre_corto}, {*id});
+        if (leido != 100)
+            return leido == 0 ? Resultado() : error_de_base();
+        if (reloj.elapsed() > ReintentoPorConflicto::k_espera_maxima_s * qint64(1000))
+            return ReintentoPorConflicto::mensaje();
     }
-    // Another station created it first (its insert is committed now): use that one.
-    if (tr_.sql_db_code() == k_llave_repetida
-        && tr_.select_into(QStringLiteral("SELECT id_origen_de_documento FROM origenes_de_documentos WHERE idf_empresa = ? "
-                                          "AND nombre_corto = ?"),
-                           {empresa, nombre_corto}, {*id})
-               == 0)
-        return {};
-    return error_de_base();
 }
 
 EscritorDeDocumentos::Resultado EscritorDeDocumentos::escribir(Documento& d)
