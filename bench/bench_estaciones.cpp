@@ -167,6 +167,8 @@ int estacion(const QStringList& a)
         libros[1].meses.clear();
     }
     // Stations at a person's pace start spread over their pause, as people do.
+    // As the document window does: a save waits its turn while the window says so.
+    const qz::ReintentoPorConflicto::Aviso aviso([] { return true; });
     esperar_hasta(inicio + (pausa_ms > 0 ? qint64(azar() % unsigned(pausa_ms)) : 0));
     int guardados = 0;
     std::int64_t lineas = 0;

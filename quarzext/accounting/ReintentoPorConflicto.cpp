@@ -62,6 +62,11 @@ std::int64_t ReintentoPorConflicto::esperando_ms()
     return desde == 0 ? 0 : std::max<std::int64_t>(1, QDateTime::currentMSecsSinceEpoch() - desde);
 }
 
+std::int64_t ReintentoPorConflicto::espera_maxima_ms(const rt::Transaction& tr)
+{
+    return (t_esperando ? k_espera_maxima_s : std::max(1, tr.lock_timeout)) * std::int64_t(1000);
+}
+
 std::int64_t ReintentoPorConflicto::reintentos() { return g_reintentos.load(); }
 
 int ReintentoPorConflicto::ejecutar(rt::Transaction& tr, const std::function<int()>& sentencia)
@@ -78,9 +83,11 @@ int ReintentoPorConflicto::ejecutar(rt::Transaction& tr, const std::function<int
     QElapsedTimer reloj;
     reloj.start();
     int rc = intentar();
-    // Each wait in the engine is bounded by the lock time-out; the waiting as a whole only by
-    // the longest wait (a real deadlock that keeps coming back) or the window's Cancel.
-    while (es_conflicto(tr) && reloj.elapsed() < k_espera_maxima_s * qint64(1000)) {
+    // Each wait in the engine is bounded by the lock time-out. A window that says it is
+    // waiting lets the user decide: the wait ends with its Cancel, or the longest wait (a real
+    // deadlock that keeps coming back). Work that nobody watches gives up after the time-out.
+    const qint64 limite = espera_maxima_ms(tr);
+    while (es_conflicto(tr) && reloj.elapsed() < limite) {
         ++g_reintentos;
         const qint64 cortesia = k_cortesia_ms * (k_edad_sin_cortesia_ms - std::min(reloj.elapsed(), k_edad_sin_cortesia_ms))
                                 / k_edad_sin_cortesia_ms;

@@ -22,9 +22,11 @@ namespace qz {
 // settled by who tries again first: a waiter that has waited less lets the older ones try
 // first for a few milliseconds, and the saves of a period come out close to the order they
 // came in instead of at random (without that, one save can lose a hundred times running).
-// A wait past the transaction's lock time-out goes on: a save is not refused because others
-// were ahead of it. It ends when the statement gets through, fails otherwise, the caller's
-// window cancels it (the engine's call then fails) or after k_espera_maxima_s.
+// Under a window's Aviso a wait past the transaction's lock time-out goes on: a save is not
+// refused because others were ahead of it. It ends when the statement gets through, fails
+// otherwise, the window's Cancel stops it (the engine's call then fails) or after
+// k_espera_maxima_s. Without one (imports, closings, other work nobody watches) the retries
+// stop once the lock time-out has passed.
 class ReintentoPorConflicto {
 public:
     // While one lives, the statements this thread runs through ejecutar wait in the engine on
@@ -42,11 +44,11 @@ public:
         Aviso* anterior_;
     };
 
-    // The longest a statement waits its turn when nobody cancels it.
+    // The longest a statement under an Aviso waits its turn when nobody cancels it.
     static constexpr int k_espera_maxima_s = 300;
 
     // Runs `sentencia` (one call on `tr` that answers its sql_code) until it ends in anything
-    // but a lock conflict, or the longest wait has passed; answers the last outcome.
+    // but a lock conflict, or its wait has passed; answers the last outcome.
     static int ejecutar(rt::Transaction& tr, const std::function<int()>& sentencia);
     // The last statement on `tr` ended in a lock conflict, a lock time-out or a deadlock.
     static bool es_conflicto(const rt::Transaction& tr);
@@ -57,6 +59,8 @@ public:
     // How long (ms) the statement under way in this process has been waiting for its row;
     // 0 when none is waiting. Read from any thread (a window's, while its save runs apart).
     static std::int64_t esperando_ms();
+    // How long (ms) a statement on `tr` waits its turn in all, in this thread now.
+    static std::int64_t espera_maxima_ms(const rt::Transaction& tr);
     // The statements this process ran again so far.
     static std::int64_t reintentos();
 };

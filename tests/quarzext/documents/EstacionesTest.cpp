@@ -3,6 +3,8 @@
 // (the suite's name keeps it out of the ordinary run).
 #include "LibrosDeDocumentos.h"
 
+#include "accounting/ReintentoPorConflicto.h"
+
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "periods/w_proceso_abrir_cerrar_periodos.h"
@@ -199,6 +201,8 @@ TEST_F(Server, MoreStationsIntoOneMonthThanTheLockTimeOutLetsThroughOneByOneAllS
     for (int e = 0; e < k_estaciones; ++e) {
         hilos.emplace_back([&, e] {
             rt::Transaction& t = *conexiones[e];
+            // As the document window does: the save waits while the window says so.
+            const qz::ReintentoPorConflicto::Aviso aviso([] { return true; });
             Escritor::Documento d = documento();
             d.usuario = QStringLiteral("turno%1").arg(e);
             ++listos;
