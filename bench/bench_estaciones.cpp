@@ -169,6 +169,20 @@ int estacion(const QStringList& a)
     // Stations at a person's pace start spread over their pause, as people do.
     // As the document window does: a save waits its turn while the window says so.
     const qz::ReintentoPorConflicto::Aviso aviso([] { return true; });
+    // A station that has been at work has its statements prepared: one save before the round
+    // (under a name of its own, left out of the station's count), so that a round of a few saves
+    // a station does not time the first ones.
+    {
+        const Libros& l = libros[0];
+        Escritor::Documento d{.id_documento_contable = {}, .idf_empresa = empresas[0], .idf_periodo_mensual = l.meses[0].id,
+                              .idf_tipo_de_documento = l.tipo, .fecha = l.meses[0].fecha, .numero = {}, .descripcion = {},
+                              .usuario = QStringLiteral("calentamiento")};
+        d.lineas = {{.idf_cuenta_contable = l.cuentas[0], .descripcion = {}, .debe = 1, .haber = 0},
+                    {.idf_cuenta_contable = l.cuentas[1], .descripcion = {}, .debe = 0, .haber = 1}};
+        if (!Escritor(*tr).escribir(d).isEmpty() || tr->commit() != 0)
+            tr->rollback();
+    }
+    const std::int64_t reintentos_antes = qz::ReintentoPorConflicto::reintentos();
     esperar_hasta(inicio + (pausa_ms > 0 ? qint64(azar() % unsigned(pausa_ms)) : 0));
     int guardados = 0;
     std::int64_t lineas = 0;
@@ -218,7 +232,7 @@ int estacion(const QStringList& a)
         if (++fallas <= 3)
             decir(QStringLiteral("FALLA %1").arg(QString(error).replace(u'\n', u' ')));
     }
-    decir(QStringLiteral("ESTACION %1 %2 %3 %4 %5 %6").arg(usuario).arg(guardados).arg(lineas).arg(qz::ReintentoPorConflicto::reintentos())
+    decir(QStringLiteral("ESTACION %1 %2 %3 %4 %5 %6").arg(usuario).arg(guardados).arg(lineas).arg(qz::ReintentoPorConflicto::reintentos() - reintentos_antes)
               .arg(fallas).arg(rechazos));
     decir(QStringLiteral("LAT ") + latencias.join(u' '));
     tr->disconnect();
@@ -538,7 +552,8 @@ Fila ronda(const Motor& m, const QString& yo, const QString& original, int n, co
                                 "COALESCE((SELECT s.saldo FROM saldos_de_cuentas s WHERE s.idf_periodo_mensual = ? AND "
                                 "s.idf_cuenta_contable = c.id_cuenta_contable), 0) <> COALESCE((SELECT SUM(l.debe - l.haber) "
                                 "FROM detalles_de_documentos l JOIN documentos_contables d ON d.id_documento_contable = l.idf_documento_contable "
-                                "WHERE d.idf_periodo_mensual = ? AND l.idf_cuenta_contable = c.id_cuenta_contable), 0)"),
+                                "JOIN v_periodos_ordenados o ON o.id_periodo_mensual = d.idf_periodo_mensual WHERE o.orden <= "
+                                "(SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = ?) AND l.idf_cuenta_contable = c.id_cuenta_contable), 0)"),
             {empresa_a, periodo_cerrado, periodo_cerrado});
         if (abierto != u"N" || distintos != 0)
             f.faltas << QStringLiteral("el mes cerrado: estado %1, %2 cuentas cuyo saldo no es el de sus líneas").arg(abierto).arg(distintos);
