@@ -5,21 +5,28 @@
 // on the embedded engine shared by all the processes on one file.
 //
 //   bench_estaciones [--segundos N] [--largo] [--estaciones 1,5,10,20] [--solo servidor|embebido]
+//                    [--pausa S] [--un-mes]
 //
-// Default: 10 s per round (--largo: 60 s). Prints per round documents/s, lines/s, the p50 and
-// p99 of a save (write and COMMIT), the lock conflicts waited out, failed saves and the month
-// close, and checks: numbers per period without repeats or gaps, ending at the counter; every
+// Default: 10 s per round (--largo: 60 s). --pausa S: each station thinks S seconds after each
+// save, as a person at a desk does (default: none, saves back to back). --un-mes: all the
+// stations post into the first open month (the close then closes the second one). Prints per
+// round documents/s, lines/s, the p50 and p99 of a save (write and COMMIT), the statements run
+// again after a lock conflict (in all and per saved document), failed saves, the month close,
+// the server's CPU seconds and the load average at the round's end, and checks: numbers per period without repeats or gaps, ending at the counter; every
 // document balanced; what each station believes committed is in the database; the close's
 // balances equal the month's lines (nothing committed into it after its close); the trial
 // balance's debits equal its credits every time.
-// Goals: on the server at 20 stations no failed save, the close succeeds while the others
-// post, at least 3x the documents/s of one station, p99 under 1 s; embedded, no failed save
-// at 5 stations.
+// Goals, on the server, 60 s rounds: 50 stations without pause into four months, no failed
+// save, at least the documents/s of 10 stations, p99 under 5 s; 50 stations at --pausa 10
+// with the month closing meanwhile, no failed save, p99 under 1 s; --un-mes at 50 stations,
+// no failed save. The embedded engine is for one station (the program tells an office to use
+// a server): its rounds show why.
 
 #include "accounting/EscritorDeDocumentos.h"
 #include "accounting/ReintentoPorConflicto.h"
 #include "app/globals.h"
 #include "core/Application.h"
+#include "cpu_y_carga.h"
 #include "db/DataSources.h"
 #include "db/FirebirdEnvironment.h"
 #include "db/Statement.h"
@@ -148,12 +155,35 @@ int estacion(const QStringList& a)
     const qint64 inicio = a[7].toLongLong();
     const qint64 fin = a[8].toLongLong();
     const QStringList empresas = {a[9], a[10]};
+    const int pausa_ms = a.value(11).toInt();
+    const bool un_mes = a.value(12) == u"1";
     Libros libros[2];
     for (int e = 0; e < 2; ++e)
         if (!leer_libros(*tr, empresas[e], &libros[e]))
             return 4;
     tr->commit();
-    esperar_hasta(inicio);
+    if (un_mes) {
+        libros[0].meses = libros[0].meses.mid(0, 1);
+        libros[1].meses.clear();
+    }
+    // Stations at a person's pace start spread over their pause, as people do.
+    // As the document window does: a save waits its turn while the window says so.
+    const qz::ReintentoPorConflicto::Aviso aviso([] { return true; });
+    // A station that has been at work has its statements prepared: one save before the round
+    // (under a name of its own, left out of the station's count), so that a round of a few saves
+    // a station does not time the first ones.
+    {
+        const Libros& l = libros[0];
+        Escritor::Documento d{.id_documento_contable = {}, .idf_empresa = empresas[0], .idf_periodo_mensual = l.meses[0].id,
+                              .idf_tipo_de_documento = l.tipo, .fecha = l.meses[0].fecha, .numero = {}, .descripcion = {},
+                              .usuario = QStringLiteral("calentamiento")};
+        d.lineas = {{.idf_cuenta_contable = l.cuentas[0], .descripcion = {}, .debe = 1, .haber = 0},
+                    {.idf_cuenta_contable = l.cuentas[1], .descripcion = {}, .debe = 0, .haber = 1}};
+        if (!Escritor(*tr).escribir(d).isEmpty() || tr->commit() != 0)
+            tr->rollback();
+    }
+    const std::int64_t reintentos_antes = qz::ReintentoPorConflicto::reintentos();
+    esperar_hasta(inicio + (pausa_ms > 0 ? qint64(azar() % unsigned(pausa_ms)) : 0));
     int guardados = 0;
     std::int64_t lineas = 0;
     int fallas = 0;
@@ -188,6 +218,8 @@ int estacion(const QStringList& a)
             ++guardados;
             lineas += n;
             latencias << QString::number(ms, 'f', 2);
+            if (pausa_ms > 0)
+                esperar_hasta(std::min(fin, ahora() + pausa_ms));
             continue;
         }
         tr->rollback();
@@ -200,7 +232,7 @@ int estacion(const QStringList& a)
         if (++fallas <= 3)
             decir(QStringLiteral("FALLA %1").arg(QString(error).replace(u'\n', u' ')));
     }
-    decir(QStringLiteral("ESTACION %1 %2 %3 %4 %5 %6").arg(usuario).arg(guardados).arg(lineas).arg(qz::ReintentoPorConflicto::reintentos())
+    decir(QStringLiteral("ESTACION %1 %2 %3 %4 %5 %6").arg(usuario).arg(guardados).arg(lineas).arg(qz::ReintentoPorConflicto::reintentos() - reintentos_antes)
               .arg(fallas).arg(rechazos));
     decir(QStringLiteral("LAT ") + latencias.join(u' '));
     tr->disconnect();
@@ -240,9 +272,11 @@ int cierre(const QStringList& a)
     auto* w = dynamic_cast<w_proceso_abrir_cerrar_periodos*>(rt::Window::open(QStringLiteral("w_proceso_abrir_cerrar_periodos")));
     if (!w)
         return 4;
+    // The first open month, or the second one ("1" in a[7]: the stations all post into the first).
     int fila = 0;
-    for (int f = w->dw_1()->row_count(); f >= 1; --f)
-        if (w->dw_1()->get_item_string(f, QStringLiteral("periodo_abierto")) == u"S")
+    int saltar = a.value(7) == u"1" ? 1 : 0;
+    for (int f = 1; f <= w->dw_1()->row_count() && fila == 0; ++f)
+        if (w->dw_1()->get_item_string(f, QStringLiteral("periodo_abierto")) == u"S" && saltar-- == 0)
             fila = f;
     w->dw_1()->set_row(fila);
     const QString periodo = w->dw_1()->get_item_string(fila, QStringLiteral("id_periodo_mensual"));
@@ -335,7 +369,10 @@ struct Fila {
     double p50 = 0;
     double p99 = 0;
     std::int64_t reintentos = 0;
+    int guardados = 0;
     int fallas = 0;
+    double cpu_servidor = -1;
+    QString carga;
     QString cierre;
     QStringList faltas; // invariants broken
 };
@@ -395,9 +432,16 @@ std::int64_t uno(rt::Transaction& tr, const QString& sql, const rt::Args& args =
     return n;
 }
 
-Fila ronda(const Motor& m, const QString& yo, const QString& original, int n, int segundos, const QString& empresa_a,
+struct Modo {
+    int segundos = 10;
+    int pausa_ms = 0;
+    bool un_mes = false;
+};
+
+Fila ronda(const Motor& m, const QString& yo, const QString& original, int n, const Modo& modo, const QString& empresa_a,
            const QString& empresa_b)
 {
+    const int segundos = modo.segundos;
     Fila f;
     f.n = n;
     const QString archivo = QDir(m.carpeta).filePath(QStringLiteral("ronda%1.fdb").arg(n));
@@ -418,10 +462,16 @@ Fila ronda(const Motor& m, const QString& yo, const QString& original, int n, in
     };
     for (int e = 0; e < n; ++e)
         lanzar({QStringLiteral("--estacion"), datos, config, dsn, QStringLiteral("estacion%1").arg(e), QString::number(1000 + e),
-                QString::number(inicio), QString::number(fin), empresa_a, empresa_b});
-    lanzar({QStringLiteral("--cierre"), datos, config, dsn, empresa_a, QString::number(inicio + segundos * 500)});
+                QString::number(inicio), QString::number(fin), empresa_a, empresa_b, QString::number(modo.pausa_ms),
+                modo.un_mes ? QStringLiteral("1") : QStringLiteral("0")});
+    lanzar({QStringLiteral("--cierre"), datos, config, dsn, empresa_a, QString::number(inicio + segundos * 500),
+            modo.un_mes ? QStringLiteral("1") : QStringLiteral("0")});
     lanzar({QStringLiteral("--balance"), datos, config, dsn, empresa_a, QString::number(inicio), QString::number(fin)});
 
+    const qint64 pid_servidor = qEnvironmentVariable("QZ_TEST_SERVER_PID").toLongLong();
+    esperar_hasta(inicio);
+    const double cpu_antes = m.prefijo.isEmpty() ? -1 : segundos_de_cpu_de(pid_servidor);
+    bool medido = false;
     std::vector<double> latencias;
     QHash<QString, std::int64_t> creidos;
     int guardados = 0;
@@ -429,6 +479,13 @@ Fila ronda(const Motor& m, const QString& yo, const QString& original, int n, in
     QString periodo_cerrado;
     for (auto& p : procesos) {
         p->waitForFinished(int(fin - ahora()) + 120000);
+        if (!medido) {
+            // The first station is done: the round's load is over.
+            medido = true;
+            f.carga = carga_media();
+            if (cpu_antes >= 0)
+                f.cpu_servidor = segundos_de_cpu_de(pid_servidor) - cpu_antes;
+        }
         const QStringList salida = QString::fromUtf8(p->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         const QString errores = QString::fromUtf8(p->readAllStandardError()).trimmed();
         if (p->exitCode() != 0)
@@ -457,6 +514,7 @@ Fila ronda(const Motor& m, const QString& yo, const QString& original, int n, in
             }
         }
     }
+    f.guardados = guardados;
     f.docs_s = guardados / double(segundos);
     f.lineas_s = lineas / double(segundos);
     f.p50 = percentil(latencias, 0.50);
@@ -494,7 +552,8 @@ Fila ronda(const Motor& m, const QString& yo, const QString& original, int n, in
                                 "COALESCE((SELECT s.saldo FROM saldos_de_cuentas s WHERE s.idf_periodo_mensual = ? AND "
                                 "s.idf_cuenta_contable = c.id_cuenta_contable), 0) <> COALESCE((SELECT SUM(l.debe - l.haber) "
                                 "FROM detalles_de_documentos l JOIN documentos_contables d ON d.id_documento_contable = l.idf_documento_contable "
-                                "WHERE d.idf_periodo_mensual = ? AND l.idf_cuenta_contable = c.id_cuenta_contable), 0)"),
+                                "JOIN v_periodos_ordenados o ON o.id_periodo_mensual = d.idf_periodo_mensual WHERE o.orden <= "
+                                "(SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = ?) AND l.idf_cuenta_contable = c.id_cuenta_contable), 0)"),
             {empresa_a, periodo_cerrado, periodo_cerrado});
         if (abierto != u"N" || distintos != 0)
             f.faltas << QStringLiteral("el mes cerrado: estado %1, %2 cuentas cuyo saldo no es el de sus líneas").arg(abierto).arg(distintos);
@@ -506,8 +565,9 @@ Fila ronda(const Motor& m, const QString& yo, const QString& original, int n, in
     return f;
 }
 
-int rondas(const Motor& m, const QString& yo, const QList<int>& estaciones, int segundos)
+int rondas(const Motor& m, const QString& yo, const QList<int>& estaciones, const Modo& modo)
 {
+    const int segundos = modo.segundos;
     QString empresa_a;
     QString empresa_b;
     const QString original = QDir(m.carpeta).filePath(QStringLiteral("plantilla.fdb"));
@@ -515,20 +575,25 @@ int rondas(const Motor& m, const QString& yo, const QList<int>& estaciones, int 
     reloj.start();
     if (!plantilla(m, original, &empresa_a, &empresa_b))
         return 1;
-    std::printf("\n%s: esquema y dos empresas de demostración en %.1f s; %d s por ronda\n", qPrintable(m.nombre), reloj.elapsed() / 1000.0,
-                segundos);
-    std::printf("| motor | estaciones | documentos/s | líneas/s | p50 ms | p99 ms | conflictos esperados | fallas | cierre del mes | invariantes |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("\n%s: esquema y dos empresas de demostración en %.1f s; %d s por ronda, %s, %s; %s\n", qPrintable(m.nombre),
+                reloj.elapsed() / 1000.0, segundos,
+                modo.pausa_ms > 0 ? qPrintable(QStringLiteral("un documento y %1 s de pausa").arg(modo.pausa_ms / 1000.0)) : "sin pausa",
+                modo.un_mes ? "todas en un mes" : "cuatro meses abiertos", qPrintable(nucleos()));
+    std::printf("| motor | estaciones | documentos/s | líneas/s | p50 ms | p99 ms | reintentos | reintentos/doc | fallas | CPU servidor s "
+                "| carga | cierre del mes | invariantes |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     std::fflush(stdout);
     double uno_solo = 0;
     bool todo_bien = true;
     for (int n : estaciones) {
-        const Fila f = ronda(m, yo, original, n, segundos, empresa_a, empresa_b);
+        const Fila f = ronda(m, yo, original, n, modo, empresa_a, empresa_b);
         if (n == 1)
             uno_solo = f.docs_s;
-        std::printf("| %s | %d | %.1f | %.1f | %.1f | %.1f | %lld | %d | %s | %s |\n", qPrintable(m.nombre), n, f.docs_s, f.lineas_s, f.p50,
-                    f.p99, static_cast<long long>(f.reintentos), f.fallas, qPrintable(f.cierre),
-                    f.faltas.isEmpty() ? "bien" : qPrintable(f.faltas.join(QStringLiteral("; "))));
+        std::printf("| %s | %d | %.1f | %.1f | %.1f | %.1f | %lld | %.2f | %d | %s | %s | %s | %s |\n", qPrintable(m.nombre), n, f.docs_s,
+                    f.lineas_s, f.p50, f.p99, static_cast<long long>(f.reintentos),
+                    f.guardados > 0 ? double(f.reintentos) / f.guardados : 0.0, f.fallas,
+                    f.cpu_servidor < 0 ? "-" : qPrintable(QString::number(f.cpu_servidor, 'f', 1)), qPrintable(f.carga),
+                    qPrintable(f.cierre), f.faltas.isEmpty() ? "bien" : qPrintable(f.faltas.join(QStringLiteral("; "))));
         std::fflush(stdout);
         todo_bien = todo_bien && f.faltas.isEmpty() && f.fallas == 0;
         if (n > 1 && uno_solo > 0)
@@ -554,9 +619,13 @@ int main(int argc, char* argv[])
     if (modo == u"--balance")
         return balance(args);
 
-    int segundos = args.contains(QStringLiteral("--largo")) ? 60 : 10;
+    Modo opciones;
+    opciones.segundos = args.contains(QStringLiteral("--largo")) ? 60 : 10;
     if (const qsizetype i = args.indexOf(QStringLiteral("--segundos")); i >= 0)
-        segundos = std::max(2, args.value(i + 1).toInt());
+        opciones.segundos = std::max(2, args.value(i + 1).toInt());
+    if (const qsizetype i = args.indexOf(QStringLiteral("--pausa")); i >= 0)
+        opciones.pausa_ms = std::max(0, int(args.value(i + 1).toDouble() * 1000));
+    opciones.un_mes = args.contains(QStringLiteral("--un-mes"));
     QList<int> estaciones = {1, 5, 10, 20};
     if (const qsizetype i = args.indexOf(QStringLiteral("--estaciones")); i >= 0) {
         estaciones.clear();
@@ -584,7 +653,7 @@ int main(int argc, char* argv[])
             return 2;
         return rondas({QStringLiteral("servidor"), qEnvironmentVariable("QZ_TEST_SERVER_DIR"), servidor + u':',
                        qEnvironmentVariable("QZ_TEST_SERVER_PASSWORD")},
-                      yo, estaciones, segundos);
+                      yo, estaciones, opciones);
     }
     int rc = 0;
     if (solo != u"embebido") {
@@ -598,6 +667,6 @@ int main(int argc, char* argv[])
         rc |= p.exitCode();
     }
     if (solo != u"servidor")
-        rc |= rondas({QStringLiteral("embebido"), rt::Paths::data_dir(), QString(), QString()}, yo, estaciones, segundos);
+        rc |= rondas({QStringLiteral("embebido"), rt::Paths::data_dir(), QString(), QString()}, yo, estaciones, opciones);
     return rc;
 }

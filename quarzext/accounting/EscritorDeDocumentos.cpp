@@ -5,6 +5,8 @@
 #include "db/DbErrorText.h"
 #include "db/Transaction.h"
 
+#include <QElapsedTimer>
+
 #include <utility>
 
 namespace qz {
@@ -166,21 +168,32 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::origen(const QString& empr
     const QString nuevo = nueva_llave(tr_);
     if (nuevo.isEmpty())
         return error_de_base();
-    if (tr_.execute(QStringLiteral("INSERT INTO origenes_de_documentos (id_origen_de_documento, idf_empresa, nombre_corto, "
-                                   "nombre, sistema) VALUES (?, ?, ?, ?, 'S')"),
-                    {nuevo, empresa, nombre_corto, nombre})
-        == 0) {
-        *id = nuevo;
-        return {};
+    // Another station creating it at the same time holds its key until it commits (its row is
+    // then read here) or rolls back (this insert then goes in). When that takes longer than
+    // the lock time-out, Firebird answers a repeated key that cannot be read yet: the insert
+    // waits again, as for a period's counter.
+    QElapsedTimer reloj;
+    reloj.start();
+    for (;;) {
+        if (ReintentoPorConflicto::ejecutar(tr_, [&] {
+                return tr_.execute(QStringLiteral("INSERT INTO origenes_de_documentos (id_origen_de_documento, idf_empresa, "
+                                                  "nombre_corto, nombre, sistema) VALUES (?, ?, ?, ?, 'S')"),
+                                   {nuevo, empresa, nombre_corto, nombre});
+            })
+            == 0) {
+            *id = nuevo;
+            return {};
+        }
+        if (tr_.sql_db_code() != k_llave_repetida)
+            return error_de_base();
+        const int leido = tr_.select_into(QStringLiteral("SELECT id_origen_de_documento FROM origenes_de_documentos "
+                                                         "WHERE idf_empresa = ? AND nombre_corto = ?"),
+                                          {empresa, nombre_corto}, {*id});
+        if (leido != 100)
+            return leido == 0 ? Resultado() : error_de_base();
+        if (reloj.elapsed() > ReintentoPorConflicto::espera_maxima_ms(tr_))
+            return ReintentoPorConflicto::mensaje();
     }
-    // Another station created it first (its insert is committed now): use that one.
-    if (tr_.sql_db_code() == k_llave_repetida
-        && tr_.select_into(QStringLiteral("SELECT id_origen_de_documento FROM origenes_de_documentos WHERE idf_empresa = ? "
-                                          "AND nombre_corto = ?"),
-                           {empresa, nombre_corto}, {*id})
-               == 0)
-        return {};
-    return error_de_base();
 }
 
 EscritorDeDocumentos::Resultado EscritorDeDocumentos::escribir(Documento& d)
@@ -295,6 +308,28 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::escribir_lineas(const Docu
 
 EscritorDeDocumentos::Resultado EscritorDeDocumentos::numerar(const Documento& d, int* secuencia)
 {
+    // The period's counter is held from here to the COMMIT, and the other stations saving into
+    // the period wait that long: the number is taken and written in one trip to the database.
+    // Anything but a plain success (a closed period, a number already in use) goes the long way.
+    std::int32_t n = 0;
+    const int rc = ReintentoPorConflicto::ejecutar(tr_, [&] {
+        return tr_.select_into(
+            QStringLiteral("EXECUTE BLOCK (p TYPE OF COLUMN periodos_mensuales.id_periodo_mensual = ?, "
+                           "e TYPE OF COLUMN periodos_mensuales.idf_empresa = ?, "
+                           "d TYPE OF COLUMN documentos_contables.id_documento_contable = ?) RETURNS (n INTEGER) AS BEGIN "
+                           "n = 0; "
+                           "UPDATE periodos_mensuales SET sq_doctos_en_periodo = sq_doctos_en_periodo + 1 WHERE id_periodo_mensual = :p "
+                           "AND idf_empresa = :e AND periodo_abierto = 'S' RETURNING sq_doctos_en_periodo INTO :n; "
+                           "IF (n > 0) THEN UPDATE documentos_contables SET secuencia_mes_fiscal = :n WHERE id_documento_contable = :d; "
+                           "SUSPEND; END"),
+            {d.idf_periodo_mensual, d.idf_empresa, d.id_documento_contable}, {n});
+    });
+    if (rc == 0 && n > 0) {
+        *secuencia = n;
+        return {};
+    }
+    if (rc == -1 && tr_.sql_db_code() != k_llave_repetida)
+        return error_de_base();
     if (Resultado r = tomar_periodo(d.idf_empresa, d.idf_periodo_mensual, true, secuencia); !r.isEmpty())
         return r;
     const QString poner = QStringLiteral("UPDATE documentos_contables SET secuencia_mes_fiscal = ? WHERE id_documento_contable = ?");

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "accounting/EscritorDeAplicaciones.h"
 #include "accounting/EscritorDeDocumentos.h"
+#include "accounting/ReintentoPorConflicto.h"
 #include "core/Application.h"
 #include "core/Clock.h"
 #include "core/Registration.h"
@@ -20,12 +21,15 @@
 #include "win/Units.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -701,7 +705,34 @@ std::int32_t w_documentos_contables::of_salvar()
     QList<qz::EscritorDeAplicaciones::Aplicacion> aplicaciones;
     if (!aplicaciones_a_guardar(*tr, &aplicaciones))
         return -1;
-    QString error = Escritor(*tr).escribir(d);
+    // Other stations saving into the period go first: while this save waits its turn the
+    // window says so, with the seconds waited, and offers to cancel it.
+    std::unique_ptr<QProgressDialog> espera;
+    bool cancelado = false;
+    QString error;
+    {
+        const qz::ReintentoPorConflicto::Aviso aviso([&] {
+            const std::int64_t ms = qz::ReintentoPorConflicto::esperando_ms();
+            if (!espera && ms < 1000)
+                return true;
+            if (!espera) {
+                espera = std::make_unique<QProgressDialog>(QString(), QStringLiteral("Cancelar"), 0, 0, widget());
+                espera->setWindowTitle(QStringLiteral("Por favor espere"));
+                espera->setWindowModality(Qt::ApplicationModal);
+                espera->setMinimumDuration(0);
+                espera->show();
+            }
+            if (ms > 0)
+                espera->setLabelText(QStringLiteral("%1 (%2 s)").arg(qz::ReintentoPorConflicto::mensaje_de_espera()).arg(ms / 1000));
+            QCoreApplication::processEvents();
+            cancelado = cancelado || espera->wasCanceled();
+            return !cancelado;
+        });
+        error = Escritor(*tr).escribir(d);
+    }
+    espera.reset();
+    if (cancelado && !error.isEmpty())
+        error = QStringLiteral("Se canceló la espera: el documento no se guardó.");
     if (error.isEmpty()) {
         QStringList asignaciones;
         rt::Args valores;

@@ -23,8 +23,12 @@
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressDialog>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -381,9 +385,10 @@ TEST_F(DocumentosContables, TheVatSplitAcceptedInTheDocumentIsSavedWithItAndRead
     EXPECT_TRUE(w->close());
 }
 
-// Another station holds the period past the lock time-out: the user reads what happened and
-// what to do, in Spanish, and the document stays on screen to be saved again.
-TEST_F(DocumentosContables, APeriodHeldByAnotherStationIsToldInSpanishAndTheDocumentStays)
+// Another station holds the period past the lock time-out: the save waits its turn and the
+// window says so, with the seconds waited and a Cancel; cancelled, nothing is stored and the
+// document stays on screen; saved again, it goes through once the other station is done.
+TEST_F(DocumentosContables, ASaveWaitsItsTurnPastTheTimeOutSaysSoAndCanBeCancelled)
 {
     tr().lock_timeout = 1;
     tr().rollback();
@@ -392,25 +397,48 @@ TEST_F(DocumentosContables, APeriodHeldByAnotherStationIsToldInSpanishAndTheDocu
     w->ddlb_periodo()->setCurrentIndex(indice_en_la_lista(*w->ddlb_periodo(), enero));
     ASSERT_EQ(w->periodo(), enero);
     escribir_documento(*w, QStringLiteral("P-200"), QStringLiteral("75"), QStringLiteral("75"));
+    const std::int64_t antes = contador(enero);
     auto otra_estacion = conexion.database().connect();
     ASSERT_NE(otra_estacion, nullptr);
     ASSERT_EQ(otra_estacion->execute(QStringLiteral("UPDATE periodos_mensuales SET nombre = nombre WHERE id_periodo_mensual = ?"), {enero}), 0);
     {
+        // The user reads the box and cancels once it has waited twice the time-out.
+        QStringList dicho;
+        QTimer usuario_mira;
+        usuario_mira.setInterval(50);
+        QObject::connect(&usuario_mira, &QTimer::timeout, [&] {
+            for (QWidget* v : QApplication::topLevelWidgets())
+                if (auto* caja = qobject_cast<QProgressDialog*>(v); caja && caja->isVisible()) {
+                    dicho << caja->labelText();
+                    if (caja->labelText().endsWith(QStringLiteral("(2 s)")))
+                        caja->cancel();
+                }
+        });
+        usuario_mira.start();
         Answers usuario;
-        usuario.box(QStringLiteral("Otro usuario está guardando en el mismo período; intente de nuevo."), 1);
+        usuario.box(QStringLiteral("Se canceló la espera: el documento no se guardó."), 1);
         boton(*w, 2);
         ASSERT_TRUE(usuario.all_used());
         EXPECT_EQ(usuario.boxes()[0].title, QStringLiteral("No se guardó el documento"));
+        ASSERT_FALSE(dicho.isEmpty());
+        EXPECT_EQ(dicho.first(), QStringLiteral("Esperando turno: otros usuarios están guardando en el mismo período… (1 s)"));
     }
     EXPECT_TRUE(w->es_nuevo());
     EXPECT_EQ(w->dw_2()->get_item_string(1, u"numero"), QStringLiteral("P-200"));
     EXPECT_EQ(w->dw_3()->row_count(), 2);
     EXPECT_EQ(con_numero(QStringLiteral("P-200")), 0);
+    EXPECT_EQ(contador(enero), antes);
 
-    ASSERT_EQ(otra_estacion->rollback(), 0);
+    // The other station is done 1.5 s later, past this one's time-out: the save goes through.
+    std::thread termina([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        otra_estacion->rollback();
+    });
     boton(*w, 2);
+    termina.join();
     EXPECT_FALSE(w->es_nuevo());
     EXPECT_EQ(con_numero(QStringLiteral("P-200")), 1);
+    EXPECT_EQ(contador(enero), antes + 1);
     EXPECT_TRUE(w->close());
     tr().lock_timeout = 10;
     tr().rollback();

@@ -3,6 +3,8 @@
 // (the suite's name keeps it out of the ordinary run).
 #include "LibrosDeDocumentos.h"
 
+#include "accounting/ReintentoPorConflicto.h"
+
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "periods/w_proceso_abrir_cerrar_periodos.h"
@@ -15,7 +17,9 @@
 
 #include <QLabel>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -172,4 +176,56 @@ TEST_F(Server, StationsPostingIntoOpenMonthsNeverFailAndTheFirstMonthClosesMeanw
                                     "v_periodos_ordenados WHERE id_periodo_mensual = ?) AND l.idf_cuenta_contable = c.id_cuenta_contable), 0)"),
                      {demo, enero, enero}),
               0);
+}
+
+TEST_F(Server, MoreStationsIntoOneMonthThanTheLockTimeOutLetsThroughOneByOneAllSaveInOrder)
+{
+    if (!TestDatabase::on_server())
+        GTEST_SKIP() << "Sin servidor: tests/server/run-server-tests lo corre con uno";
+    // Each save holds the month's counter for 400 ms before its COMMIT, with a lock time-out
+    // of 1 s: one by one, the last of 8 stations waits about 3 s, well past its time-out.
+    constexpr int k_estaciones = 8;
+    constexpr auto k_retenido = std::chrono::milliseconds(400);
+    const std::int64_t antes = contador(enero);
+    std::vector<std::unique_ptr<rt::Transaction>> conexiones;
+    for (int e = 0; e < k_estaciones; ++e) {
+        conexiones.push_back(conexion.database().connect());
+        ASSERT_NE(conexiones.back(), nullptr);
+        conexiones.back()->lock_timeout = 1;
+        ASSERT_EQ(conexiones.back()->rollback(), 0); // the next transaction takes the time-out
+    }
+    std::vector<QString> fallas(k_estaciones);
+    std::vector<int> numeros(k_estaciones);
+    std::atomic<int> listos = 0;
+    std::vector<std::thread> hilos;
+    for (int e = 0; e < k_estaciones; ++e) {
+        hilos.emplace_back([&, e] {
+            rt::Transaction& t = *conexiones[e];
+            // As the document window does: the save waits while the window says so.
+            const qz::ReintentoPorConflicto::Aviso aviso([] { return true; });
+            Escritor::Documento d = documento();
+            d.usuario = QStringLiteral("turno%1").arg(e);
+            ++listos;
+            while (listos < k_estaciones)
+                std::this_thread::yield();
+            QString error = Escritor(t).escribir(d);
+            std::this_thread::sleep_for(k_retenido);
+            if (error.isEmpty() && t.commit() != 0)
+                error = t.sql_err_text();
+            if (!error.isEmpty())
+                t.rollback();
+            fallas[e] = error;
+            numeros[e] = d.secuencia_mes_fiscal;
+        });
+    }
+    for (std::thread& h : hilos)
+        h.join();
+    for (int e = 0; e < k_estaciones; ++e)
+        EXPECT_EQ(fallas[e], QString()) << "station " << e << " waits its turn instead of failing";
+    std::vector<int> ordenados = numeros;
+    std::sort(ordenados.begin(), ordenados.end());
+    for (int e = 0; e < k_estaciones; ++e)
+        EXPECT_EQ(ordenados[e], antes + 1 + e) << "numbers without gaps or repeats";
+    EXPECT_EQ(contador(enero), antes + k_estaciones);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE usuario STARTING WITH 'turno'")), k_estaciones);
 }
