@@ -216,6 +216,10 @@ public:
             falla(error_, *descuadre);
             return std::nullopt;
         }
+        if (const auto indebida = revision_.aplicaciones_indebidas(resultado_.empresa)) {
+            falla(error_, *indebida);
+            return std::nullopt;
+        }
         // The same for the balances of its closed periods: the file's stored ones are not
         // trusted, they are made again from its lines.
         if (tr_.execute(QStringLiteral("EXECUTE PROCEDURE pr_rehacer_saldos_guardados (?)"), {resultado_.empresa}) != 0) {

@@ -4,6 +4,10 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
+#include <ibase.h>
+
+#include <QRegularExpression>
+
 // Table and column names come from the database's own catalogue (TablasDeEmpresa admits plain
 // identifiers only); every value goes in as a bound parameter.
 
@@ -21,6 +25,78 @@ constexpr int k_regla = -297;
 constexpr int k_vacia = -625;
 constexpr int k_no_cabe = -802;
 constexpr int k_conversion = -413;
+
+// The rules the import's tables declare by name, each said as what the row does wrong.
+const std::pair<const char*, const char*> k_reglas[] = {
+    {"CK_APLICACIONES_A_OTRO", "aplica un documento a sí mismo"},
+    {"CK_APLICACIONES_VALORES", "tiene un monto aplicado negativo"},
+    {"CK_TIPOS_LADO_Y_EFECTO", "tiene lado de cuentas por pagar o cobrar sin efecto, o efecto sin lado"},
+    {"CK_ACTIVOS_VALORES", "tiene un valor residual mayor que su costo, o una depreciación inicial mayor que lo que se puede "
+                           "depreciar"},
+    {"CK_ACTIVOS_FECHAS", "tiene una fecha de baja anterior a la de adquisición"},
+    {"CK_MONEDAS_TEXTOS", "deja en blanco el código o la descripción"},
+    {"CK_ORIGENES_TEXTOS", "deja en blanco el nombre corto o el nombre"},
+    {"CK_CUADRATICAS_TEXTOS", "deja en blanco el código, el nombre corto o el nombre"},
+    {"CK_SUCURSALES_TEXTOS", "deja en blanco el código o el nombre"},
+    {"CK_PERIODOS_CONCILIACION", "no tiene nombre o su mes no es válido"},
+    {"CK_PERIODOS_CORRELATIVO", "tiene un número de período que no está entre 1 y 13 (ni entre 101 y 113)"},
+    {"CK_RETENCION_ISR_TRAMO", "tiene un límite superior del tramo que no es mayor que el inferior"},
+    {"CK_RETENCION_ISR_PORCENTAJE", "tiene un porcentaje que no está entre 0 y 100"},
+    {"CK_TIPOS_CLASIFICACION", "tiene una clasificación que no está entre 1 y 6"},
+};
+
+const rt::Transaction::ErrorPart* parte(const QList<rt::Transaction::ErrorPart>& partes, long codigo)
+{
+    for (const auto& p : partes)
+        if (p.code == codigo)
+            return &p;
+    return nullptr;
+}
+
+// The first row a query answers: 0 with it in `f`, 100 when there is none, -1 when it failed.
+int primera_fila(rt::Transaction& tr, const QString& sql, const rt::Args& args, QList<rt::Value>& f)
+{
+    rt::Statement st(tr, sql);
+    int rc = st.open(args);
+    if (rc == 0)
+        rc = st.fetch(f);
+    return rc;
+}
+
+// A rule declared with its column (a name the engine made up) said from its own text: the
+// column, and what it admits.
+QString regla_por_su_texto(QString fuente, const QStringList& columnas, const QList<rt::Value>& valores)
+{
+    fuente = fuente.simplified();
+    static const QRegularExpression envoltura(QStringLiteral(R"(^CHECK\s*\((.*)\)$)"), QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = envoltura.match(fuente); m.hasMatch())
+        fuente = m.captured(1).trimmed();
+    const auto valor = [&](const QString& columna) {
+        const qsizetype i = columnas.indexOf(columna.toLower());
+        const QString v = i >= 0 && i < valores.size() && !valores[i].is_null() ? valores[i].to_string() : QString();
+        return QStringLiteral("«%1»").arg(v.left(40));
+    };
+    static const QRegularExpression no_negativo(QStringLiteral(R"(^(\w+)\s*>=\s*0$)"));
+    static const QRegularExpression positivo(QStringLiteral(R"(^(\w+)\s*>\s*0$)"));
+    static const QRegularExpression entre(QStringLiteral(R"(^(\w+)\s+BETWEEN\s+(\S+)\s+AND\s+(\S+)$)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression uno_de(QStringLiteral(R"(^(\w+)\s+IN\s*\((.*)\)$)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression en_blanco(QStringLiteral(R"(^CHAR_LENGTH\s*\(\s*TRIM\s*\(\s*(\w+)\s*\)\s*\)\s*>\s*0$)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = no_negativo.match(fuente); m.hasMatch())
+        return QStringLiteral("tiene en la columna «%1» un valor negativo (%2)").arg(m.captured(1).toLower(), valor(m.captured(1)));
+    if (const auto m = positivo.match(fuente); m.hasMatch())
+        return QStringLiteral("tiene en la columna «%1» %2, y debe ser mayor que cero").arg(m.captured(1).toLower(), valor(m.captured(1)));
+    if (const auto m = entre.match(fuente); m.hasMatch())
+        return QStringLiteral("tiene en la columna «%1» %2, fuera de %3 a %4")
+            .arg(m.captured(1).toLower(), valor(m.captured(1)), m.captured(2), m.captured(3));
+    if (const auto m = uno_de.match(fuente); m.hasMatch())
+        return QStringLiteral("tiene en la columna «%1» %2, que no es uno de los valores que admite (%3)")
+            .arg(m.captured(1).toLower(), valor(m.captured(1)), m.captured(2).remove(u'\'').simplified());
+    if (const auto m = en_blanco.match(fuente); m.hasMatch())
+        return QStringLiteral("deja en blanco la columna «%1»").arg(m.captured(1).toLower());
+    return QStringLiteral("no cumple la regla de su tabla «%1»").arg(fuente.left(200));
+}
 
 } // namespace
 
@@ -97,12 +173,100 @@ QString RevisionDeImportacion::rechazo(const Tabla& tabla, const QStringList& co
         }
         return cual + QStringLiteral(" se refiere a una fila que el archivo no trae.");
     case k_repetido: return cual + QStringLiteral(" repite un valor que en su tabla no puede repetirse.");
-    case k_regla: return cual + QStringLiteral(" no cumple una de las reglas de su tabla (por ejemplo, un monto negativo).");
-    case k_vacia: return cual + QStringLiteral(" deja vacía una columna que exige un valor.");
+    case k_regla: return cual + u' ' + regla(columnas, valores) + u'.';
+    case k_vacia: {
+        // A column that takes no null, or a value its domain's rule does not admit.
+        const auto* p = parte(tr_.sql_err_parts(), isc_not_valid);
+        const QStringList nombres = p && !p->texts.isEmpty() ? QString(p->texts[0]).remove(u'"').split(u'.') : QStringList();
+        const QString columna = nombres.value(nombres.size() - 1).toLower();
+        const QString valor = p ? p->texts.value(1) : QString();
+        if (!p || valor == u"*** null ***")
+            return columna.isEmpty() ? cual + QStringLiteral(" deja vacía una columna que exige un valor.")
+                                     : cual + QStringLiteral(" deja vacía la columna «%1», que exige un valor.").arg(columna);
+        return cual + QStringLiteral(" tiene en la columna «%1» el valor «%2», que la columna no admite.").arg(columna, valor.left(40));
+    }
     case k_no_cabe:
     case k_conversion: return cual + QStringLiteral(" tiene un valor que no cabe en su columna.");
     default: return QStringLiteral("La base de datos no aceptó %1; el detalle quedó en el registro del programa.").arg(cual.toLower());
     }
+}
+
+QString RevisionDeImportacion::regla(const QStringList& columnas, const QList<rt::Value>& valores)
+{
+    const auto* p = parte(tr_.sql_err_parts(), isc_check_constraint);
+    const QString nombre = p ? p->texts.value(0).trimmed().toUpper() : QString();
+    for (const auto& [restriccion, frase] : k_reglas)
+        if (nombre == QLatin1String(restriccion))
+            return QString::fromUtf8(frase);
+    rt::Value fuente;
+    if (!nombre.isEmpty() &&
+        tr_.select_into(QStringLiteral("SELECT FIRST 1 t.RDB$TRIGGER_SOURCE FROM RDB$CHECK_CONSTRAINTS c JOIN RDB$TRIGGERS t "
+                                       "ON t.RDB$TRIGGER_NAME = c.RDB$TRIGGER_NAME WHERE c.RDB$CONSTRAINT_NAME = ?"),
+                        {rt::Value(nombre)}, {fuente}) == 0 &&
+        !fuente.is_null())
+        return regla_por_su_texto(fuente.to_string(), columnas, valores);
+    return QStringLiteral("no cumple la regla «%1» de su tabla").arg(nombre.toLower());
+}
+
+std::optional<QString> RevisionDeImportacion::aplicaciones_indebidas(const QString& empresa)
+{
+    const QString tabla = QStringLiteral("aplicaciones_de_documentos");
+    const QString documentos = QStringLiteral("documentos_contables");
+    const auto fila = [&](const rt::Value& id) {
+        return QStringLiteral("La fila «%1» de la tabla «%2»").arg(en_el_archivo_(tabla, id.to_string()), tabla);
+    };
+    const auto documento = [&](const rt::Value& id) { return en_el_archivo_(documentos, id.to_string()); };
+    // Between a credit (a payment, a credit note) and a charge of the same side: payables
+    // with payables, receivables with receivables.
+    {
+        QList<rt::Value> f;
+        const int rc = primera_fila(tr_, QStringLiteral(
+                                  "SELECT FIRST 1 a.id_aplicacion_de_documento, c.id_documento_contable, d.id_documento_contable, "
+                                  "tc.lado_cxx, tc.efecto_cxx, td.lado_cxx, td.efecto_cxx "
+                                  "FROM aplicaciones_de_documentos a "
+                                  "JOIN documentos_contables c ON c.id_documento_contable = a.idf_documento_contable "
+                                  "JOIN documentos_contables d ON d.id_documento_contable = a.idf_documento_aplicado "
+                                  "LEFT JOIN tipos_de_documento tc ON tc.id_tipo_de_documento = c.idf_tipo_de_documento "
+                                  "LEFT JOIN tipos_de_documento td ON td.id_tipo_de_documento = d.idf_tipo_de_documento "
+                                  "WHERE a.idf_empresa = ? AND (tc.efecto_cxx IS DISTINCT FROM 'B' OR td.efecto_cxx IS DISTINCT "
+                                  "FROM 'A' OR tc.lado_cxx IS DISTINCT FROM td.lado_cxx)"), {empresa}, f);
+        if (rc != 0 && rc != 100)
+            return falla_de_la_base(tr_);
+        if (rc == 0) {
+            const QString cual = fila(f[0]);
+            if (f[4].to_string().trimmed() != u"B")
+                return QStringLiteral("%1 aplica el documento «%2», cuyo tipo no es un pago ni una nota de crédito de cuentas por "
+                                      "pagar o por cobrar: no se aplica a cargos.")
+                    .arg(cual, documento(f[1]));
+            if (f[6].to_string().trimmed() != u"A")
+                return QStringLiteral("%1 aplica a «%2», un documento cuyo tipo no es un cargo (factura, nota de débito) de "
+                                      "cuentas por pagar o por cobrar.")
+                    .arg(cual, documento(f[2]));
+            return QStringLiteral("%1 aplica «%2», de cuentas por %3, a «%4», de cuentas por %5: solo se aplica dentro de un "
+                                  "mismo lado.")
+                .arg(cual, documento(f[1]), f[3].to_string().trimmed() == u"P" ? QStringLiteral("pagar") : QStringLiteral("cobrar"),
+                     documento(f[2]), f[5].to_string().trimmed() == u"P" ? QStringLiteral("pagar") : QStringLiteral("cobrar"));
+        }
+    }
+    // Within the charge's amount, unless an application says the user consented to more.
+    QList<rt::Value> f;
+    const int rc = primera_fila(tr_, QStringLiteral(
+                              "SELECT FIRST 1 d.id_documento_contable, d.valor, SUM(COALESCE(a.valor_base, a.valor)), "
+                              "(SELECT FIRST 1 b.id_aplicacion_de_documento FROM aplicaciones_de_documentos b WHERE "
+                              " b.idf_documento_aplicado = d.id_documento_contable ORDER BY COALESCE(b.valor_base, b.valor) DESC) "
+                              "FROM aplicaciones_de_documentos a "
+                              "JOIN documentos_contables c ON c.id_documento_contable = a.idf_documento_contable "
+                              "JOIN documentos_contables d ON d.id_documento_contable = a.idf_documento_aplicado "
+                              "WHERE a.idf_empresa = ? AND c.estado_del_documento = 'A' "
+                              "GROUP BY d.id_documento_contable, d.valor "
+                              "HAVING SUM(COALESCE(a.valor_base, a.valor)) > COALESCE(d.valor, 0) AND MAX(a.sobreaplicacion) = 'N'"), {empresa}, f);
+    if (rc != 0 && rc != 100)
+        return falla_de_la_base(tr_);
+    if (rc == 100)
+        return std::nullopt;
+    return QStringLiteral("%1 lleva lo aplicado al documento «%2» a %3, más que su valor (%4), y ninguna de sus aplicaciones está "
+                          "marcada como sobreaplicación.")
+        .arg(fila(f[3]), documento(f[0]), f[2].to_string(), f[1].to_string());
 }
 
 RevisionDeImportacion::Guarda RevisionDeImportacion::guarda(const Tabla& tabla, const Referencia& r) const

@@ -23,7 +23,9 @@ namespace qz {
 // - that no row of the new company refers to a row of another company, through any foreign
 //   key the database declares between company tables (so a table added later is covered):
 //   most references as the rows are written (see `Guarda`), the rest once they all are;
-// - once the documents' totals are counted, that every document balances.
+// - once the documents' totals are counted, that every document balances;
+// - that every application is of a credit to a charge of the same side, and keeps within the
+//   charge's amount unless it is marked as an over-application.
 class RevisionDeImportacion {
 public:
     // The key of a row as the file gives it, for a key the import changed here.
@@ -61,11 +63,16 @@ public:
     // Nothing when every document of the company balances, by its counted totals; otherwise
     // the first one that does not.
     std::optional<QString> documentos_descuadrados(const QString& empresa);
+    // Nothing when the company's applications keep the rules the documents window keeps;
+    // otherwise the first that does not, by its row and the rule.
+    std::optional<QString> aplicaciones_indebidas(const QString& empresa);
 
     // A statement of the copy itself failed: said in general, the engine's text logged.
     static QString falla_de_la_base(rt::Transaction& tr);
 
 private:
+    // What the row does against the CHECK rule the last insert failed on.
+    QString regla(const QStringList& columnas, const QList<rt::Value>& valores);
     static QString ajena(const QString& fila, const QString& tabla, const QStringList& columnas, const QStringList& referidos,
                          const QString& destino);
     QString llave_de_fila(const TablasDeEmpresa::Tabla& tabla, const QList<rt::Value>& llave) const;

@@ -2,13 +2,16 @@
 
 #include "core/Decimal.h"
 #include "core/Value.h"
+#include "db/DbErrorText.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "threads/ReadStop.h"
 
 #include <QDate>
-#include <QFile>
 #include <QFileInfo>
+#include <QFile>
 #include <QHash>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -16,10 +19,79 @@
 #include <freexl.h>
 #include <zip.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+using Limites = n_archivo_de_reporte;
+
+// At most a short piece of a cell goes into a message: a cell may be megabytes long.
+QString corto(const QString& texto)
+{
+    constexpr int k_muestra = 40;
+    return texto.size() <= k_muestra ? texto : texto.left(k_muestra) + QStringLiteral("…");
+}
+
+QString en_mb(qint64 bytes) { return QString::number(bytes / (1024 * 1024)); }
+
+// The reading of one file: its name for the messages, the rows handed on and why it stopped.
+struct Lectura {
+    QString nombre;
+    const Limites::Fila& fila;
+    QString error;
+
+    bool fallar(const QString& m)
+    {
+        error = m;
+        return false;
+    }
+    bool pasa_de_filas(qint64 numero)
+    {
+        return numero > Limites::k_filas_max
+                   ? fallar(QStringLiteral("El archivo «%1» pasa de %2 filas, lo más que el programa lee.")
+                                .arg(nombre)
+                                .arg(Limites::k_filas_max))
+                   : true;
+    }
+    bool pasa_de_columnas(qint64 numero, qint64 columnas)
+    {
+        return columnas > Limites::k_columnas_max
+                   ? fallar(QStringLiteral("La fila %1 del archivo «%2» pasa de %3 columnas, lo más que el programa lee.")
+                                .arg(numero)
+                                .arg(nombre)
+                                .arg(Limites::k_columnas_max))
+                   : true;
+    }
+    bool pasa_de_letras(qint64 numero, const QString& celda)
+    {
+        return celda.size() > Limites::k_letras_max
+                   ? fallar(QStringLiteral("La fila %1 del archivo «%2» tiene una celda de más de %3 letras, lo más que el "
+                                           "programa lee: «%4».")
+                                .arg(numero)
+                                .arg(nombre)
+                                .arg(Limites::k_letras_max)
+                                .arg(corto(celda)))
+                   : true;
+    }
+    // A row within the limits goes on; false to stop.
+    bool entregar(qint64 numero, QStringList& celdas)
+    {
+        if (!pasa_de_filas(numero) || !pasa_de_columnas(numero, celdas.size()))
+            return false;
+        for (const QString& c : celdas)
+            if (!pasa_de_letras(numero, c))
+                return false;
+        return fila(int(numero), celdas);
+    }
+};
 
 // A number the .xls holds as a double, written back with the digits it was typed with: 15
 // significant digits are what the format keeps, so no binary tail reaches the amounts.
@@ -30,21 +102,24 @@ QString numero_de_xls(double d)
     return QString::number(d, 'g', 15);
 }
 
-std::optional<QList<QStringList>> leer_xls(const QString& ruta, QString* error)
+void leer_xls(const QByteArray& ruta, Lectura& l)
 {
     const void* h = nullptr;
-    if (freexl_open(QFile::encodeName(ruta).constData(), &h) != FREEXL_OK) {
-        *error = QStringLiteral("no es un libro de Excel que se pueda leer");
-        return std::nullopt;
+    if (freexl_open(ruta.constData(), &h) != FREEXL_OK) {
+        if (h)
+            freexl_close(h);
+        l.fallar(QStringLiteral("El archivo «%1» no es un libro de Excel que se pueda leer.").arg(l.nombre));
+        return;
     }
     const auto cerrar = std::unique_ptr<const void, void (*)(const void*)>(h, [](const void* p) { freexl_close(p); });
     unsigned int filas = 0;
     unsigned short columnas = 0;
     if (freexl_select_active_worksheet(h, 0) != FREEXL_OK || freexl_worksheet_dimensions(h, &filas, &columnas) != FREEXL_OK) {
-        *error = QStringLiteral("no tiene una hoja que se pueda leer");
-        return std::nullopt;
+        l.fallar(QStringLiteral("El archivo «%1» no tiene una hoja que se pueda leer.").arg(l.nombre));
+        return;
     }
-    QList<QStringList> out;
+    if (!l.pasa_de_filas(filas) || !l.pasa_de_columnas(1, columnas))
+        return;
     for (unsigned int f = 0; f < filas; ++f) {
         QStringList fila;
         for (unsigned short c = 0; c < columnas; ++c) {
@@ -64,166 +139,342 @@ std::optional<QList<QStringList>> leer_xls(const QString& ruta, QString* error)
             }
             fila << t;
         }
-        out << fila;
+        if (!l.entregar(f + 1, fila))
+            return;
     }
-    return out;
 }
 
-std::optional<QByteArray> parte_del_zip(zip_t* z, const QString& nombre)
-{
-    zip_stat_t st;
-    zip_stat_init(&st);
-    const QByteArray n = nombre.toUtf8();
-    if (zip_stat(z, n.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > 512u * 1024u * 1024u)
-        return std::nullopt;
-    zip_file_t* f = zip_fopen(z, n.constData(), 0);
-    if (!f)
-        return std::nullopt;
-    QByteArray out(qsizetype(st.size), Qt::Uninitialized);
-    const zip_int64_t leidos = zip_fread(f, out.data(), st.size);
-    zip_fclose(f);
-    if (leidos != zip_int64_t(st.size))
-        return std::nullopt;
-    return out;
-}
+// A part of the .xlsx fed to an XML reader a piece at a time, its inflated bytes counted
+// whatever its header declares.
+class ParteDelZip {
+public:
+    ParteDelZip(zip_t* z, const QString& nombre, Lectura& l) : nombre_(nombre), l_(l)
+    {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        const QByteArray n = nombre.toUtf8();
+        if (zip_stat(z, n.constData(), 0, &st) != 0)
+            return;
+        if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(Limites::k_parte_max)) {
+            demasiado();
+            return;
+        }
+        f_ = zip_fopen(z, n.constData(), 0);
+    }
+    ~ParteDelZip()
+    {
+        if (f_)
+            zip_fclose(f_);
+    }
+    ParteDelZip(const ParteDelZip&) = delete;
+    ParteDelZip& operator=(const ParteDelZip&) = delete;
 
-// "C12" -> 2 (0-based column).
+    bool existe() const { return f_ != nullptr; }
+
+    // The next token; NoToken once the part ended, broke or passed the limit (see `bien`).
+    QXmlStreamReader::TokenType siguiente()
+    {
+        for (;;) {
+            if (x_.atEnd() && !x_.hasError())
+                return QXmlStreamReader::NoToken;
+            const auto t = x_.readNext();
+            if (t == QXmlStreamReader::EndDocument)
+                return QXmlStreamReader::NoToken;
+            if (t != QXmlStreamReader::Invalid)
+                return t;
+            if (x_.error() != QXmlStreamReader::PrematureEndOfDocumentError || !alimentar())
+                return QXmlStreamReader::NoToken;
+        }
+    }
+    QXmlStreamReader& xml() { return x_; }
+    // False when the part was damaged or too big (the reading's error says which).
+    bool bien()
+    {
+        if (pasada_)
+            return false;
+        if (x_.hasError() && x_.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+            return l_.fallar(QStringLiteral("El archivo «%1» está dañado: %2.").arg(l_.nombre, x_.errorString()));
+        return true;
+    }
+
+private:
+    bool alimentar()
+    {
+        if (!f_ || fin_)
+            return false;
+        QByteArray trozo(64 * 1024, Qt::Uninitialized);
+        const zip_int64_t n = zip_fread(f_, trozo.data(), zip_uint64_t(trozo.size()));
+        if (n <= 0) {
+            fin_ = true;
+            if (n < 0)
+                l_.fallar(QStringLiteral("El archivo «%1» está dañado: no se puede descomprimir %2.").arg(l_.nombre, nombre_));
+            return false;
+        }
+        leidos_ += n;
+        if (leidos_ > Limites::k_parte_max) {
+            demasiado();
+            return false;
+        }
+        trozo.truncate(qsizetype(n));
+        x_.addData(trozo);
+        return true;
+    }
+    void demasiado()
+    {
+        pasada_ = true;
+        l_.fallar(QStringLiteral("El archivo «%1» tiene una parte (%2) que descomprimida pasa de %3 MB, lo más que el "
+                                 "programa lee.")
+                      .arg(l_.nombre, nombre_, en_mb(Limites::k_parte_max)));
+    }
+
+    QString nombre_;
+    Lectura& l_;
+    zip_file_t* f_ = nullptr;
+    QXmlStreamReader x_;
+    qint64 leidos_ = 0;
+    bool fin_ = false;
+    bool pasada_ = false;
+};
+
+// "C12" -> 2 (0-based column); past the column limit, the limit.
 int columna_de_referencia(QStringView ref)
 {
-    int c = 0;
+    qint64 c = 0;
     for (const QChar ch : ref) {
-        if (!ch.isLetter())
+        const char16_t u = ch.toUpper().unicode();
+        if (u < u'A' || u > u'Z')
             break;
-        c = c * 26 + (ch.toUpper().unicode() - u'A' + 1);
+        c = std::min<qint64>(c * 26 + (u - u'A' + 1), Limites::k_columnas_max + 1);
     }
-    return c - 1;
+    return int(c - 1);
 }
 
-std::optional<QList<QStringList>> leer_xlsx(const QString& ruta, QString* error)
+// The row number of a "C12" reference, 0 when it has none.
+qint64 fila_de_referencia(QStringView ref)
 {
+    qsizetype i = 0;
+    while (i < ref.size() && ref[i].isLetter())
+        ++i;
+    bool ok = false;
+    const qint64 n = ref.mid(i).toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+void leer_xlsx(int fd, Lectura& l)
+{
+    const int copia = ::dup(fd);
     int e = 0;
-    zip_t* z = zip_open(QFile::encodeName(ruta).constData(), ZIP_RDONLY, &e);
+    zip_t* z = copia >= 0 ? zip_fdopen(copia, ZIP_RDONLY, &e) : nullptr;
     if (!z) {
-        *error = QStringLiteral("no es un libro de Excel que se pueda leer");
-        return std::nullopt;
+        if (copia >= 0)
+            ::close(copia);
+        l.fallar(QStringLiteral("El archivo «%1» no es un libro de Excel que se pueda leer.").arg(l.nombre));
+        return;
     }
     const auto cerrar = std::unique_ptr<zip_t, void (*)(zip_t*)>(z, [](zip_t* p) { zip_discard(p); });
     // The first sheet of the workbook, through its relationship.
     QString hoja = QStringLiteral("xl/worksheets/sheet1.xml");
-    if (const auto libro = parte_del_zip(z, QStringLiteral("xl/workbook.xml"))) {
-        QString id;
-        for (QXmlStreamReader x(*libro); !x.atEnd() && id.isEmpty();)
-            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"sheet")
-                for (const auto& a : x.attributes())
+    QString id;
+    {
+        ParteDelZip libro(z, QStringLiteral("xl/workbook.xml"), l);
+        for (auto t = libro.siguiente(); t != QXmlStreamReader::NoToken && id.isEmpty(); t = libro.siguiente())
+            if (t == QXmlStreamReader::StartElement && libro.xml().name() == u"sheet")
+                for (const auto& a : libro.xml().attributes())
                     if (a.name() == u"id")
                         id = a.value().toString();
-        if (const auto rels = parte_del_zip(z, QStringLiteral("xl/_rels/workbook.xml.rels")); rels && !id.isEmpty())
-            for (QXmlStreamReader x(*rels); !x.atEnd();)
-                if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"Relationship" &&
-                    x.attributes().value(QStringLiteral("Id")) == id) {
-                    const QString destino = x.attributes().value(QStringLiteral("Target")).toString();
-                    hoja = destino.startsWith(u'/') ? destino.mid(1) : QStringLiteral("xl/") + destino;
-                }
+        if (!libro.bien())
+            return;
     }
+    if (!id.isEmpty()) {
+        ParteDelZip rels(z, QStringLiteral("xl/_rels/workbook.xml.rels"), l);
+        for (auto t = rels.siguiente(); t != QXmlStreamReader::NoToken; t = rels.siguiente())
+            if (t == QXmlStreamReader::StartElement && rels.xml().name() == u"Relationship" &&
+                rels.xml().attributes().value(QStringLiteral("Id")) == id) {
+                const QString destino = rels.xml().attributes().value(QStringLiteral("Target")).toString();
+                hoja = destino.startsWith(u'/') ? destino.mid(1) : QStringLiteral("xl/") + destino;
+            }
+        if (!rels.bien())
+            return;
+    }
+    // The shared texts stay for the whole sheet: counted and bounded, each cut past the cell's
+    // limit (enough for the message that names it).
     QStringList compartidos;
-    if (const auto sst = parte_del_zip(z, QStringLiteral("xl/sharedStrings.xml"))) {
-        QXmlStreamReader x(*sst);
+    {
+        ParteDelZip sst(z, QStringLiteral("xl/sharedStrings.xml"), l);
         QString actual;
+        qint64 letras = 0;
+        int dentro_de_t = 0;
         bool en_si = false;
-        while (!x.atEnd()) {
-            const auto t = x.readNext();
+        for (auto t = sst.siguiente(); t != QXmlStreamReader::NoToken; t = sst.siguiente()) {
+            const auto& x = sst.xml();
             if (t == QXmlStreamReader::StartElement && x.name() == u"si") {
                 en_si = true;
                 actual.clear();
             } else if (t == QXmlStreamReader::StartElement && x.name() == u"t" && en_si) {
-                actual += x.readElementText();
+                ++dentro_de_t;
+            } else if (t == QXmlStreamReader::EndElement && x.name() == u"t" && dentro_de_t > 0) {
+                --dentro_de_t;
+            } else if (t == QXmlStreamReader::Characters && dentro_de_t > 0 && actual.size() <= Limites::k_letras_max) {
+                actual += x.text().left(Limites::k_letras_max + 1 - actual.size());
             } else if (t == QXmlStreamReader::EndElement && x.name() == u"si") {
                 en_si = false;
+                letras += actual.size();
+                if (compartidos.size() >= Limites::k_textos_compartidos_max || letras > Limites::k_letras_compartidas_max) {
+                    l.fallar(QStringLiteral("El archivo «%1» tiene más textos de los que el programa lee (%2 textos, %3 "
+                                            "millones de letras).")
+                                 .arg(l.nombre)
+                                 .arg(Limites::k_textos_compartidos_max)
+                                 .arg(Limites::k_letras_compartidas_max / (1024 * 1024)));
+                    return;
+                }
                 compartidos << actual;
             }
         }
+        if (!sst.bien())
+            return;
     }
-    const auto datos = parte_del_zip(z, hoja);
-    if (!datos) {
-        *error = QStringLiteral("no tiene una hoja que se pueda leer");
-        return std::nullopt;
+    ParteDelZip datos(z, hoja, l);
+    if (!datos.existe()) {
+        if (l.error.isEmpty())
+            l.fallar(QStringLiteral("El archivo «%1» no tiene una hoja que se pueda leer.").arg(l.nombre));
+        return;
     }
-    QList<QStringList> out;
-    QXmlStreamReader x(*datos);
-    QString tipo;
+    QStringList fila;
+    qint64 numero = 0;
+    bool en_fila = false;
+    QString tipo, valor;
     int columna = -1;
-    while (!x.atEnd()) {
-        const auto t = x.readNext();
+    int en_valor = 0; // inside <v> or <t> of a cell
+    for (auto t = datos.siguiente(); t != QXmlStreamReader::NoToken; t = datos.siguiente()) {
+        const auto& x = datos.xml();
         if (t == QXmlStreamReader::StartElement && x.name() == u"row") {
-            const int n = x.attributes().value(QStringLiteral("r")).toInt();
-            while (out.size() < (n > 0 ? n : out.size() + 1))
-                out << QStringList();
-        } else if (t == QXmlStreamReader::StartElement && x.name() == u"c") {
+            const qint64 r = x.attributes().value(QStringLiteral("r")).toLongLong();
+            numero = r > 0 ? r : numero + 1;
+            if (!l.pasa_de_filas(numero))
+                return;
+            en_fila = true;
+            fila.clear();
+        } else if (t == QXmlStreamReader::EndElement && x.name() == u"row") {
+            en_fila = false;
+            if (!l.entregar(numero, fila))
+                return;
+        } else if (t == QXmlStreamReader::StartElement && x.name() == u"c" && en_fila) {
             tipo = x.attributes().value(QStringLiteral("t")).toString();
             const auto r = x.attributes().value(QStringLiteral("r"));
-            columna = r.isEmpty() ? int(out.isEmpty() ? 0 : out.last().size()) : columna_de_referencia(r);
-        } else if (t == QXmlStreamReader::StartElement && (x.name() == u"v" || x.name() == u"t") && columna >= 0 &&
-                   !out.isEmpty()) {
-            QString v = x.readElementText();
+            columna = r.isEmpty() ? int(fila.size()) : columna_de_referencia(r);
+            if (!r.isEmpty() && fila_de_referencia(r) > 0 && !l.pasa_de_filas(fila_de_referencia(r)))
+                return;
+            if (!l.pasa_de_columnas(numero, qint64(columna) + 1))
+                return;
+            valor.clear();
+        } else if (t == QXmlStreamReader::StartElement && (x.name() == u"v" || x.name() == u"t") && columna >= 0) {
+            ++en_valor;
+        } else if (t == QXmlStreamReader::Characters && en_valor > 0) {
+            if (valor.size() + x.text().size() > Limites::k_letras_max) {
+                l.pasa_de_letras(numero, valor + x.text().left(Limites::k_letras_max + 1 - valor.size()).toString());
+                return;
+            }
+            valor += x.text();
+        } else if (t == QXmlStreamReader::EndElement && (x.name() == u"v" || x.name() == u"t") && en_valor > 0) {
+            --en_valor;
+        } else if (t == QXmlStreamReader::EndElement && x.name() == u"c" && columna >= 0) {
             if (tipo == u"s")
-                v = compartidos.value(v.toInt());
-            QStringList& fila = out.last();
+                valor = compartidos.value(valor.toInt());
             while (fila.size() <= columna)
                 fila << QString();
-            fila[columna] += v;
+            fila[columna] += valor;
+            columna = -1;
         }
     }
-    if (x.hasError()) {
-        *error = QStringLiteral("está dañado: %1").arg(x.errorString());
-        return std::nullopt;
-    }
-    return out;
+    if (datos.bien() && en_fila)
+        l.entregar(numero, fila);
 }
 
-std::optional<QList<QStringList>> leer_csv(const QString& ruta, QString* error)
+// The text of a CSV, a piece at a time: UTF-8, or the Windows code page the tax authority's
+// files come in when it is not UTF-8 throughout (seen in a first pass, before any row goes on).
+void leer_csv(int fd, Lectura& l)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("no se puede abrir: %1").arg(f.errorString());
-        return std::nullopt;
-    }
-    const QByteArray bytes = f.readAll();
-    // UTF-8, or the Windows code page the tax authority's files come in.
-    auto utf8 = QStringDecoder(QStringDecoder::Utf8);
-    QString texto = utf8.decode(bytes);
-    if (utf8.hasError())
-        texto = QStringDecoder(QStringDecoder::Latin1).decode(bytes);
-    if (texto.startsWith(QChar(0xfeff)))
-        texto.remove(0, 1);
-    const QString primera = texto.section(u'\n', 0, 0);
-    const QChar separador = primera.count(u';') > primera.count(u',') ? u';' : u',';
-    QList<QStringList> out{QStringList()};
-    QString celda;
-    bool comillas = false;
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const QChar c = texto[i];
-        if (comillas) {
-            if (c == u'"' && i + 1 < texto.size() && texto[i + 1] == u'"')
-                celda += c, ++i;
-            else if (c == u'"')
-                comillas = false;
-            else
-                celda += c;
-        } else if (c == u'"') {
-            comillas = true;
-        } else if (c == separador) {
-            out.last() << celda;
-            celda.clear();
-        } else if (c == u'\n') {
-            out.last() << celda;
-            celda.clear();
-            out << QStringList();
-        } else if (c != u'\r') {
-            celda += c;
+    constexpr qsizetype k_trozo = 256 * 1024;
+    QByteArray trozo(k_trozo, Qt::Uninitialized);
+    const auto leer = [&]() -> qsizetype {
+        for (;;) {
+            const ssize_t n = ::read(fd, trozo.data(), size_t(k_trozo));
+            if (n >= 0 || errno != EINTR)
+                return qsizetype(n);
+        }
+    };
+    bool utf8 = true;
+    {
+        auto prueba = QStringDecoder(QStringDecoder::Utf8);
+        for (qsizetype n; utf8 && (n = leer()) > 0;) {
+            prueba.decode(QByteArrayView(trozo.constData(), n));
+            utf8 = !prueba.hasError();
         }
     }
-    out.last() << celda;
-    return out;
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        l.fallar(QStringLiteral("No se puede leer el archivo «%1»: %2.").arg(l.nombre, QString::fromLocal8Bit(std::strerror(errno))));
+        return;
+    }
+    auto decodificar = QStringDecoder(utf8 ? QStringDecoder::Utf8 : QStringDecoder::Latin1);
+    QStringList fila;
+    QString celda;
+    qint64 numero = 1;
+    bool comillas = false;
+    bool comilla_suelta = false; // a quote inside quotes: closes them unless another follows
+    bool primero = true;
+    QChar separador = u',';
+    const auto cerrar_celda = [&] {
+        if (!l.pasa_de_columnas(numero, fila.size() + 1))
+            return false;
+        fila << celda;
+        celda.clear();
+        return true;
+    };
+    for (qsizetype n; (n = leer()) > 0;) {
+        QString texto = decodificar.decode(QByteArrayView(trozo.constData(), n));
+        if (primero) {
+            primero = false;
+            if (texto.startsWith(QChar(0xfeff)))
+                texto.remove(0, 1);
+            const QStringView primera = QStringView(texto).left(texto.indexOf(u'\n') >= 0 ? texto.indexOf(u'\n') : texto.size());
+            separador = primera.count(u';') > primera.count(u',') ? u';' : u',';
+        }
+        for (const QChar c : std::as_const(texto)) {
+            if (comilla_suelta) {
+                comilla_suelta = false;
+                if (c == u'"') {
+                    celda += c;
+                    continue;
+                }
+                comillas = false;
+            }
+            if (comillas) {
+                if (c == u'"')
+                    comilla_suelta = true;
+                else
+                    celda += c;
+            } else if (c == u'"') {
+                comillas = true;
+            } else if (c == separador) {
+                if (!cerrar_celda())
+                    return;
+            } else if (c == u'\n') {
+                if (!cerrar_celda() || !l.entregar(numero, fila))
+                    return;
+                fila.clear();
+                ++numero;
+            } else if (c != u'\r') {
+                celda += c;
+            }
+            if (celda.size() > Limites::k_letras_max) {
+                l.pasa_de_letras(numero, celda);
+                return;
+            }
+        }
+    }
+    // The end of the last line, unless the file ends with one.
+    if ((!fila.isEmpty() || !celda.isEmpty() || comillas) && cerrar_celda())
+        l.entregar(numero, fila);
 }
 
 QString normal(const QString& s) { return s.simplified().toLower(); }
@@ -265,143 +516,216 @@ struct CampoDeTabla {
     int tipo = 0;   // RDB$FIELD_TYPE
     int escala = 0;
     int largo = 0;  // characters, for texts
+    int precision = 0;
 };
+
+// Whether a number fits an exact column: its digits within the declared precision and the
+// stored integer's range. Floating columns take any number read.
+bool cabe(const rt::Decimal& n, const CampoDeTabla& campo)
+{
+    if (campo.tipo != 7 && campo.tipo != 8 && campo.tipo != 16)
+        return true;
+    const auto entero = n.to_scaled(-campo.escala);
+    if (!entero)
+        return false;
+    const qint64 maximo = campo.tipo == 7 ? 32767 : campo.tipo == 8 ? 2147483647 : std::numeric_limits<qint64>::max();
+    if (*entero > maximo || *entero < -maximo - 1)
+        return false;
+    if (campo.precision > 0 && campo.precision < 19) {
+        qint64 tope = 1;
+        for (int i = 0; i < campo.precision; ++i)
+            tope *= 10;
+        return *entero < tope && *entero > -tope;
+    }
+    return true;
+}
 
 } // namespace
 
-std::optional<QList<QStringList>> n_archivo_de_reporte::leer(const QString& ruta, QString* error)
-{
-    QString e;
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("No se puede abrir el archivo «%1»: %2").arg(ruta, f.errorString());
-        return std::nullopt;
-    }
-    const QByteArray inicio = f.read(8);
-    f.close();
-    std::optional<QList<QStringList>> filas;
-    if (inicio.startsWith("\xD0\xCF\x11\xE0"))
-        filas = leer_xls(ruta, &e);
-    else if (inicio.startsWith("PK"))
-        filas = leer_xlsx(ruta, &e);
-    else
-        filas = leer_csv(ruta, &e);
-    if (!filas)
-        *error = QStringLiteral("El archivo «%1» %2.").arg(QFileInfo(ruta).fileName(), e);
-    return filas;
-}
-
-QString n_archivo_de_reporte::cargar(const QString& ruta, const n_definicion_de_reporte::Archivo& a, rt::Transaction& tr)
+QString n_archivo_de_reporte::recorrer(const QString& ruta, const Fila& fila)
 {
     const QString nombre = QFileInfo(ruta).fileName();
-    // Only a global temporary table: the pre-step never writes the books.
-    rt::Value tipo_de_tabla;
-    if (tr.select_into(QStringLiteral("SELECT RDB$RELATION_TYPE FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"),
-                       {rt::Value(a.tabla.toUpper())}, {tipo_de_tabla}) != 0 ||
-        (tipo_de_tabla.int_or(0) != 4 && tipo_de_tabla.int_or(0) != 5))
-        return QStringLiteral("La tabla «%1» no es una tabla temporal de la base de datos.").arg(a.tabla);
-    QHash<QString, CampoDeTabla> campos;
-    {
-        rt::Statement st(tr, QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, COALESCE(f.RDB$FIELD_SCALE, 0), "
-                                            "COALESCE(f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_LENGTH) FROM RDB$RELATION_FIELDS rf "
-                                            "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-                                            "WHERE rf.RDB$RELATION_NAME = ?"));
-        if (st.open({rt::Value(a.tabla.toUpper())}) != 0)
-            return tr.sql_err_text();
-        QList<rt::Value> f;
-        while (st.fetch(f) == 0)
-            campos.insert(f[0].to_string().toLower(), CampoDeTabla{f[0].to_string(), int(f[1].int_or(0)),
-                                                                   int(f[2].int_or(0)), int(f[3].int_or(0))});
-    }
-    for (const auto& [encabezado, columna] : a.columnas)
-        if (!campos.contains(columna.toLower()))
-            return QStringLiteral("La tabla «%1» no tiene la columna «%2».").arg(a.tabla, columna);
+    // Without blocking: a pipe's open would wait for a writer for good. Only what fstat calls
+    // a regular file is read, through this descriptor (a name swapped meanwhile is not).
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return QStringLiteral("No se puede abrir el archivo «%1»: %2.").arg(ruta, QString::fromLocal8Bit(std::strerror(errno)));
+    const auto cerrar = qScopeGuard([fd] { ::close(fd); });
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return QStringLiteral("«%1» no es un archivo común (es una carpeta, un dispositivo o una tubería): elija el archivo "
+                              "que descargó de la SAT.")
+            .arg(nombre);
+    if (st.st_size > k_bytes_max)
+        return QStringLiteral("El archivo «%1» pesa %2 MB: el programa lee archivos de hasta %3 MB.")
+            .arg(nombre, QString::number(double(st.st_size) / (1024 * 1024), 'f', 1), en_mb(k_bytes_max));
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    char inicio[8] = {};
+    const ssize_t n = ::pread(fd, inicio, sizeof inicio, 0);
+    const QByteArray cabeza(inicio, n > 0 ? int(n) : 0);
+    Lectura l{nombre, fila, {}};
+    if (cabeza.startsWith("\xD0\xCF\x11\xE0"))
+        leer_xls(QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd), l);
+    else if (cabeza.startsWith("PK"))
+        leer_xlsx(fd, l);
+    else
+        leer_csv(fd, l);
+    return l.error;
+}
 
-    QString error;
-    const auto filas = leer(ruta, &error);
-    if (!filas)
-        return error;
-    // The headings' row: the first that holds them all.
-    int fila_de_encabezados = -1;
-    QList<int> indices;
-    QStringList faltan;
-    for (int f = 0; f < filas->size() && fila_de_encabezados < 0; ++f) {
-        QStringList normales;
-        for (const QString& c : filas->at(f))
-            normales << normal(c);
-        QList<int> encontrados;
-        QStringList sin;
-        for (const auto& [encabezado, columna] : a.columnas) {
-            encontrados << int(normales.indexOf(normal(encabezado)));
-            if (encontrados.last() < 0)
-                sin << QStringLiteral("«%1»").arg(encabezado);
+QString n_archivo_de_reporte::cargar(const QString& ruta, const n_definicion_de_reporte::Archivo& a, rt::Transaction& tr,
+                                     const std::function<bool(int filas)>& esperando, bool* cancelado)
+{
+    if (cancelado)
+        *cancelado = false;
+    const QString nombre = QFileInfo(ruta).fileName();
+    // One stop for the step: the user's cancel and a program told to end both set it.
+    rt::ReadStop parada;
+    std::atomic<int> leidas = 0;
+    QString resultado;
+    const auto paso = [&]() -> QString {
+        // Only a global temporary table: the pre-step never writes the books.
+        rt::Value tipo_de_tabla;
+        if (tr.select_into(QStringLiteral("SELECT RDB$RELATION_TYPE FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"),
+                           {rt::Value(a.tabla.toUpper())}, {tipo_de_tabla}) != 0 ||
+            (tipo_de_tabla.int_or(0) != 4 && tipo_de_tabla.int_or(0) != 5))
+            return QStringLiteral("La tabla «%1» no es una tabla temporal de la base de datos.").arg(a.tabla);
+        QHash<QString, CampoDeTabla> campos;
+        {
+            rt::Statement st(tr, QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, COALESCE(f.RDB$FIELD_SCALE, 0), "
+                                                "COALESCE(f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_LENGTH), "
+                                                "COALESCE(f.RDB$FIELD_PRECISION, 0) FROM RDB$RELATION_FIELDS rf "
+                                                "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                                                "WHERE rf.RDB$RELATION_NAME = ?"));
+            if (st.open({rt::Value(a.tabla.toUpper())}) != 0)
+                return rt::DbErrorText::for_user(tr);
+            QList<rt::Value> f;
+            while (st.fetch(f) == 0)
+                campos.insert(f[0].to_string().toLower(),
+                              CampoDeTabla{f[0].to_string(), int(f[1].int_or(0)), int(f[2].int_or(0)), int(f[3].int_or(0)),
+                                           int(f[4].int_or(0))});
         }
-        if (sin.isEmpty()) {
-            fila_de_encabezados = f;
-            indices = encontrados;
-        } else if (faltan.isEmpty() || sin.size() < faltan.size()) {
-            faltan = sin;
-        }
-    }
-    if (fila_de_encabezados < 0)
-        return QStringLiteral("El archivo «%1» no tiene las columnas %2.").arg(nombre, faltan.join(QStringLiteral(", ")));
+        for (const auto& [encabezado, columna] : a.columnas)
+            if (!campos.contains(columna.toLower()))
+                return QStringLiteral("La tabla «%1» no tiene la columna «%2».").arg(a.tabla, columna);
 
-    const bool con_fila = campos.contains(QStringLiteral("fila"));
-    QStringList nombres, marcas;
-    for (const auto& [encabezado, columna] : a.columnas)
-        nombres << campos.value(columna.toLower()).nombre, marcas << QStringLiteral("?");
-    if (con_fila)
-        nombres << QStringLiteral("FILA"), marcas << QStringLiteral("?");
-    const QString tabla = QStringLiteral("\"%1\"").arg(a.tabla.toUpper());
-    const QString vaciar = QStringLiteral("DELETE FROM ") + tabla;
-    if (tr.execute(vaciar) != 0)
-        return tr.sql_err_text();
-    rt::Statement insertar(tr, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(tabla, QStringLiteral("\"") + nombres.join(QStringLiteral("\", \"")) + u'"',
-                                        marcas.join(QStringLiteral(", "))));
-    if (!insertar.is_prepared())
-        return tr.sql_err_text();
-    const auto fallar = [&](const QString& m) {
-        tr.execute(vaciar);
-        return m;
-    };
-    for (int f = fila_de_encabezados + 1; f < filas->size(); ++f) {
-        const QStringList& celdas = filas->at(f);
-        if (std::all_of(celdas.begin(), celdas.end(), [](const QString& c) { return c.trimmed().isEmpty(); }))
-            continue;
-        rt::Args valores;
-        for (int i = 0; i < a.columnas.size(); ++i) {
-            const CampoDeTabla& campo = campos.value(a.columnas[i].second.toLower());
-            const QString texto = celdas.value(indices[i]).trimmed();
-            const auto malo = [&](const QString& que) {
-                return fallar(QStringLiteral("Fila %1 del archivo «%2»: «%3» en la columna «%4» %5.")
-                                  .arg(f + 1)
-                                  .arg(nombre, texto, a.columnas[i].first, que));
-            };
-            if (texto.isEmpty()) {
-                valores << rt::Value();
-            } else if (campo.tipo == 12 || campo.tipo == 35) {
-                const auto d = fecha(texto);
-                if (!d)
-                    return malo(QStringLiteral("no es una fecha"));
-                valores << rt::Value(*d);
-            } else if (campo.tipo == 7 || campo.tipo == 8 || campo.tipo == 16 || campo.tipo == 27 || campo.tipo == 10) {
-                const auto n = numero(texto);
-                if (!n)
-                    return malo(QStringLiteral("no es un número"));
-                if (campo.escala <= 0 && n->round(-campo.escala) != *n)
-                    return malo(QStringLiteral("tiene más de %1 decimales").arg(-campo.escala));
-                valores << rt::Value(*n);
-            } else {
-                if (campo.largo > 0 && texto.size() > campo.largo)
-                    return malo(QStringLiteral("pasa de %1 letras").arg(campo.largo));
-                valores << rt::Value(texto);
-            }
-        }
+        const bool con_fila = campos.contains(QStringLiteral("fila"));
+        QStringList nombres, marcas;
+        for (const auto& [encabezado, columna] : a.columnas)
+            nombres << campos.value(columna.toLower()).nombre, marcas << QStringLiteral("?");
         if (con_fila)
-            valores << rt::Value(std::int32_t(f + 1));
-        if (insertar.execute(valores) != 0)
-            return fallar(QStringLiteral("Fila %1 del archivo «%2»: %3").arg(f + 1).arg(nombre, tr.sql_err_text()));
+            nombres << QStringLiteral("FILA"), marcas << QStringLiteral("?");
+        const QString tabla = QStringLiteral("\"%1\"").arg(a.tabla.toUpper());
+        const QString vaciar = QStringLiteral("DELETE FROM ") + tabla;
+        if (tr.execute(vaciar) != 0)
+            return rt::DbErrorText::for_user(tr);
+        rt::Statement insertar(tr, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                       .arg(tabla, QStringLiteral("\"") + nombres.join(QStringLiteral("\", \"")) + u'"',
+                                            marcas.join(QStringLiteral(", "))));
+        if (!insertar.is_prepared())
+            return rt::DbErrorText::for_user(tr);
+
+        // The headings' row: the first that holds them all; the rows after it are the data.
+        QList<int> indices;
+        QStringList faltan;
+        QString malo;
+        const auto fila = [&](int f, const QStringList& celdas) {
+            if (parada.stopped())
+                return false;
+            if (indices.isEmpty()) {
+                QStringList normales;
+                for (const QString& c : celdas)
+                    normales << normal(c);
+                QList<int> encontrados;
+                QStringList sin;
+                for (const auto& [encabezado, columna] : a.columnas) {
+                    encontrados << int(normales.indexOf(normal(encabezado)));
+                    if (encontrados.last() < 0)
+                        sin << QStringLiteral("«%1»").arg(encabezado);
+                }
+                if (sin.isEmpty())
+                    indices = encontrados;
+                else if (faltan.isEmpty() || sin.size() < faltan.size())
+                    faltan = sin;
+                return true;
+            }
+            if (std::all_of(celdas.begin(), celdas.end(), [](const QString& c) { return c.trimmed().isEmpty(); }))
+                return true;
+            rt::Args valores;
+            for (int i = 0; i < a.columnas.size(); ++i) {
+                const CampoDeTabla& campo = campos.value(a.columnas[i].second.toLower());
+                const QString texto = celdas.value(indices[i]).trimmed();
+                const auto rechazar = [&](const QString& que) {
+                    malo = QStringLiteral("Fila %1 del archivo «%2»: «%3» en la columna «%4» %5.")
+                               .arg(f)
+                               .arg(nombre, corto(texto), a.columnas[i].first, que);
+                    return false;
+                };
+                if (texto.isEmpty()) {
+                    valores << rt::Value();
+                } else if (campo.tipo == 12 || campo.tipo == 35) {
+                    const auto d = fecha(texto);
+                    if (!d)
+                        return rechazar(QStringLiteral("no es una fecha"));
+                    valores << rt::Value(*d);
+                } else if (campo.tipo == 7 || campo.tipo == 8 || campo.tipo == 16 || campo.tipo == 27 || campo.tipo == 10) {
+                    const auto n = numero(texto);
+                    if (!n)
+                        return rechazar(QStringLiteral("no es un número"));
+                    if (campo.escala <= 0 && n->round(-campo.escala) != *n)
+                        return rechazar(QStringLiteral("tiene más de %1 decimales").arg(-campo.escala));
+                    if (!cabe(*n, campo))
+                        return rechazar(campo.precision > 0
+                                            ? QStringLiteral("es demasiado grande: la columna toma hasta %1 cifras antes del punto")
+                                                  .arg(campo.precision + campo.escala)
+                                            : QStringLiteral("es demasiado grande para la columna"));
+                    valores << rt::Value(*n);
+                } else {
+                    if (campo.largo > 0 && texto.size() > campo.largo)
+                        return rechazar(QStringLiteral("pasa de %1 letras").arg(campo.largo));
+                    valores << rt::Value(texto);
+                }
+            }
+            if (con_fila)
+                valores << rt::Value(std::int32_t(f));
+            if (insertar.execute(valores) != 0) {
+                if (!parada.stopped())
+                    malo = QStringLiteral("Fila %1 del archivo «%2»: %3").arg(f).arg(nombre, rt::DbErrorText::for_user(tr));
+                return false;
+            }
+            leidas.fetch_add(1, std::memory_order_relaxed);
+            return true;
+        };
+        QString error = recorrer(ruta, fila);
+        if (error.isEmpty())
+            error = malo;
+        if (error.isEmpty() && !parada.stopped() && indices.isEmpty())
+            error = faltan.isEmpty() ? QStringLiteral("El archivo «%1» está vacío.").arg(nombre)
+                                     : QStringLiteral("El archivo «%1» no tiene las columnas %2.")
+                                           .arg(nombre, faltan.join(QStringLiteral(", ")));
+        if (!error.isEmpty() || parada.stopped())
+            tr.execute(vaciar);
+        return error;
+    };
+    if (!esperando) {
+        resultado = paso();
+        return resultado;
     }
-    return QString();
+    bool parado = false;
+    tr.run_apart([&] { resultado = paso(); },
+                 [&] {
+                     if (!parado && !esperando(leidas.load(std::memory_order_relaxed))) {
+                         parado = true;
+                         parada.stop();
+                     }
+                     return !parado;
+                 });
+    if (parado || parada.stopped()) {
+        // The rows written before the cancel go (the delete may have been cancelled with the insert).
+        tr.execute(QStringLiteral("DELETE FROM \"%1\"").arg(a.tabla.toUpper()));
+        if (cancelado)
+            *cancelado = true;
+        return QString();
+    }
+    return resultado;
 }

@@ -2,28 +2,47 @@
 
 #include "reports/n_definicion_de_reporte.h"
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <optional>
+#include <functional>
 
 namespace rt {
 class Transaction;
 }
 
 // The pre-step of a report that reads the tax authority's file: the first sheet of an .xls
-// (through libfreexl) or an .xlsx, or a CSV (comma or semicolon), is read whole; the row that
-// holds every heading the definition names starts the data, and each later row that is not
-// blank goes into the definition's table, a global temporary table, inside the report's own
-// transaction, before its SQL runs. Headings are found in any case and order. A file that
-// cannot be read, lacks a heading or holds a value its column cannot take is refused with the
-// row and the heading named, and the table is left empty.
+// (through libfreexl) or an .xlsx, or a CSV (comma or semicolon), is read row by row; the row
+// that holds every heading the definition names starts the data, and each later row that is
+// not blank goes into the definition's table, a global temporary table, inside the report's
+// own transaction, before its SQL runs. Headings are found in any case and order. A file that
+// cannot be read, passes a limit below, lacks a heading or holds a value its column cannot take
+// is refused with the row and the heading named, and the table is left empty.
+//
+// Only a regular file is read (a device or a pipe never is, nor waited on), and only what the
+// authority's files can hold: nothing but one row and the .xlsx's shared texts is kept in
+// memory at a time.
 class n_archivo_de_reporte {
 public:
-    // The first sheet's cells as text, row by row (numbers as the file writes them, dates as
-    // yyyy-mm-dd); nothing with `error`.
-    static std::optional<QList<QStringList>> leer(const QString& ruta, QString* error);
-    // Reads `ruta` into the table; "" when done, else the message for the user.
-    static QString cargar(const QString& ruta, const n_definicion_de_reporte::Archivo& a, rt::Transaction& tr);
+    static constexpr qint64 k_bytes_max = 32ll * 1024 * 1024;        // the file on disk
+    static constexpr qint64 k_parte_max = 64ll * 1024 * 1024;        // a part of an .xlsx, inflated
+    static constexpr int k_filas_max = 100000;
+    static constexpr int k_columnas_max = 200;
+    static constexpr int k_letras_max = 4000;                         // one cell
+    static constexpr int k_textos_compartidos_max = 1000000;          // an .xlsx's shared texts
+    static constexpr qint64 k_letras_compartidas_max = 16ll * 1024 * 1024;
+
+    // Each row of the first sheet, by its number in the file (1 for the first), as texts
+    // (numbers as the file writes them, dates as yyyy-mm-dd). `fila` answers false to stop.
+    using Fila = std::function<bool(int numero, const QStringList& celdas)>;
+    // "" when every row was handed (or `fila` stopped), else the message for the user.
+    static QString recorrer(const QString& ruta, const Fila& fila);
+
+    // Reads `ruta` into the table; "" when done, else the message for the user. With
+    // `esperando`, the file is read and written on a thread of its own while this one calls it
+    // about every 20 ms with the rows read so far (to show them and keep the program
+    // answering); when it answers false the step stops, the table is left empty and
+    // `*cancelado` set.
+    static QString cargar(const QString& ruta, const n_definicion_de_reporte::Archivo& a, rt::Transaction& tr,
+                          const std::function<bool(int filas)>& esperando = {}, bool* cancelado = nullptr);
 };

@@ -4,15 +4,18 @@
 #include "core/Application.h"
 #include "core/ClassRegistry.h"
 #include "core/MessageObject.h"
+#include "db/DbErrorText.h"
 #include "db/Transaction.h"
 #include "dw/DataStore.h"
 #include "dw/view/DataWindow.h"
 #include "dw/view/DwCodeTable.h"
+#include "dw/view/DwProgress.h"
 #include "reports/f_aviso_de_cierre.h"
 #include "reports/f_pedir_parametros.h"
 #include "reports/n_archivo_de_reporte.h"
 #include "services/f_derechos_en_menu.h"
 #include "services/n_parametros_de_reportes.h"
+#include "win/KeepWindows.h"
 #include "win/MessageBox.h"
 
 #include <QDate>
@@ -99,6 +102,13 @@ QString nombre_anterior(const QString& columna, const rt::Value& v, int antes)
                                        "ORDER BY p.orden DESC ROWS ? TO ?"),
                         {v, rt::Value(std::int32_t(antes)), rt::Value(std::int32_t(antes))}, {nombre});
     return nombre.is_null() ? QString() : nombre.to_string().trimmed();
+}
+
+// The program's connection was found lost: what is read through it says nothing of the books.
+bool conexion_perdida()
+{
+    const rt::Transaction* tr = qz::transaccion();
+    return tr && !tr->is_connected() && rt::Transaction::is_lost_connection(tr->sql_err_parts());
 }
 
 void avisar(const QString& texto) { rt::message_box(QStringLiteral("Alerta"), texto, rt::Icon::Exclamation); }
@@ -205,7 +215,9 @@ rt::Value wr_definido::ue_pedir_parametros(const rt::Args&)
     const QString problema = revisar(d, valores_);
     if (!problema.isEmpty()) {
         avisar(problema);
-        post_event(QStringLiteral("ue_pedir_parametros"));
+        // Without a connection the form would only be refused again.
+        if (!conexion_perdida())
+            post_event(QStringLiteral("ue_pedir_parametros"));
         return {};
     }
     ejecutar();
@@ -224,6 +236,8 @@ QString wr_definido::revisar(const n_definicion_de_reporte& d, const QHash<QStri
             continue;
         const auto a = orden_de(r.orden, desde);
         const auto b = orden_de(r.orden, hasta);
+        if ((!a || !b) && conexion_perdida())
+            return rt::DbErrorText::for_user(*qz::transaccion());
         if (!a)
             return QStringLiteral("No existe ") + d.parametro(r.desde)->nombre;
         if (!b)
@@ -240,7 +254,7 @@ QString wr_definido::revisar(const n_definicion_de_reporte& d, const QHash<QStri
         if (!tr || tr->select_into(QStringLiteral("SELECT COUNT(*) FROM cuentas_contables WHERE idf_empresa = ? AND "
                                                   "cuenta = ?"),
                                    {rt::Value(qz::gs_empresa), cuenta}, {n}) != 0 || n.int_or(0) == 0)
-            return QStringLiteral("La cuenta %1 no es de esta empresa").arg(cuenta.to_string().trimmed());
+            return conexion_perdida() ? rt::DbErrorText::for_user(*tr) : QStringLiteral("La cuenta %1 no es de esta empresa").arg(cuenta.to_string().trimmed());
     }
     return QString();
 }
@@ -349,7 +363,23 @@ bool wr_definido::ejecutar()
     } instantanea{tr, tr.read_only && tr.begin_snapshot()};
     if (d.archivo) {
         const QString ruta = valores_.value(d.archivo->parametro).to_string().trimmed();
-        const QString problema = n_archivo_de_reporte::cargar(ruta, *d.archivo, tr);
+        // Read on a thread of its own, with the count and the cancel of a report's rows.
+        bool cancelado = false;
+        QString problema;
+        {
+            // A close meanwhile stops the step; the window goes once it is over.
+            const rt::KeepWindows mantener;
+            rt::DwProgress avance(widget(), QStringLiteral("Leyendo el archivo…"));
+            problema = n_archivo_de_reporte::cargar(
+                ruta, *d.archivo, tr,
+                [this, &avance](int filas) { return avance.step(filas) && avance.wait() && is_open(); }, &cancelado);
+        }
+        if (cancelado && !is_open())
+            return false;
+        if (cancelado) {
+            post_event(QStringLiteral("ue_pedir_parametros"));
+            return false;
+        }
         if (!problema.isEmpty()) {
             // The form comes back with what was given, to choose another file.
             avisar(problema);
@@ -372,7 +402,7 @@ bool wr_definido::ejecutar()
     const int filas = dw.retrieve(args);
     ib_ocupado = false;
     if (filas < 0) {
-        const QString texto = dw.store().db_error_text();
+        const QString texto = error_de_lectura(dw.store());
         if (!texto.isEmpty())
             rt::message_box(QStringLiteral("Error"), texto, rt::Icon::StopSign);
         return false;
@@ -451,7 +481,7 @@ bool wr_definido::ejecutar_armado(const n_definicion_de_reporte& d, const rt::Ar
     origen.create(origen_def);
     origen.set_trans_object(of_transaccion_de_reporte());
     if (origen.retrieve(args) < 0) {
-        rt::message_box(QStringLiteral("Error"), origen.db_error_text(), rt::Icon::StopSign);
+        rt::message_box(QStringLiteral("Error"), error_de_lectura(origen), rt::Icon::StopSign);
         return false;
     }
     rt::DataWindow& dw = *dw_1();
@@ -499,6 +529,16 @@ bool wr_definido::ejecutar_armado(const n_definicion_de_reporte& d, const rt::Ar
     dw.group_calc();
     terminar(d);
     return true;
+}
+
+// Why a read failed, for the user: a lost connection said as such (the read may have failed
+// for want of one), else the database's answer in Spanish.
+QString wr_definido::error_de_lectura(const rt::DataStore& ds)
+{
+    rt::Transaction* tr = of_transaccion_de_reporte();
+    if (tr && !tr->is_connected() && rt::Transaction::is_lost_connection(tr->sql_err_parts()))
+        return rt::DbErrorText::for_user(*tr);
+    return ds.db_error_for_user().isEmpty() ? ds.db_error_text() : ds.db_error_for_user();
 }
 
 // A new layout keeps the preview, the zoom and the rulers the viewer gave the report.

@@ -10,6 +10,9 @@
 #include <optional>
 
 class n_parametros_de_reportes;
+namespace rt {
+class DataStore;
+}
 
 // The report window of every class that has a definition: it checks the company, the side
 // code and the right, asks for the parameters in wp_basica, lays the report out from the
@@ -54,6 +57,7 @@ private:
     // What the header says of the year of this parameter when a closing before it is missing.
     QString aviso_de_cierre(const QString& parametro);
     void mostrar(const std::shared_ptr<rt::DwDefinition>& def);
+    QString error_de_lectura(const rt::DataStore& ds);
     bool abierto_ = false; // rows have been shown once
     bool valores_dados_ = false; // opened by another report with its form filled
     std::optional<n_definicion_de_reporte> definicion_;

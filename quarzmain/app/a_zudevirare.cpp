@@ -1,6 +1,7 @@
 #include "app/a_zudevirare.h"
 
 #include "app/globals.h"
+#include "backup/n_archivo_en_curso.h"
 #include "core/Application.h"
 #include "core/Registration.h"
 #include "services/n_administrador_de_conexiones.h"
@@ -50,6 +51,8 @@ rt::Value a_zudevirare::open(const rt::Args&)
     gn_conexion_auxiliar = new n_administrador_de_conexiones();
     gn_servicio = new n_servicio();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
+    // What a killed backup or restore of this station left half-written goes.
+    n_archivo_en_curso::of_limpiar_la_estacion();
     rt::Application& app = rt::Application::instance();
     app.toolbar_frame_title = QStringLiteral("Barra de botones");
     app.toolbar_sheet_title = QStringLiteral("Barra de botones");

@@ -1,27 +1,93 @@
 #include "backup/n_archivo_en_curso.h"
 
 #include "core/Log.h"
+#include "platform/Paths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
 const QString k_sufijo = QStringLiteral(".incompleto");
+const QRegularExpression& k_nombre()
+{
+    static const QRegularExpression nombre(QStringLiteral("\\.(\\d+)\\.incompleto$"));
+    return nombre;
+}
+
+// Whether the run that named a temporary file still lives.
+bool vive(const QString& archivo)
+{
+    const QRegularExpressionMatch m = k_nombre().match(archivo);
+    if (!m.hasMatch())
+        return false;
+    const pid_t pid = pid_t(m.captured(1).toLongLong());
+    return pid == ::getpid() || (pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH));
+}
+
+QStringList leer_lista(const QString& lista)
+{
+    QFile f(lista);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList carpetas;
+    for (const QByteArray& linea : f.readAll().split('\n'))
+        if (!linea.trimmed().isEmpty())
+            carpetas << QString::fromUtf8(linea);
+    return carpetas;
+}
+
+void grabar_lista(const QString& lista, const QStringList& carpetas)
+{
+    QSaveFile f(lista);
+    if (!f.open(QIODevice::WriteOnly) || f.write((carpetas.join(u'\n') + u'\n').toUtf8()) < 0 || !f.commit())
+        rt::log_error(QStringLiteral("No se pudo guardar la lista de carpetas de trabajo %1").arg(lista));
+}
+
+// Two programs of the station may write the list at once.
+std::unique_ptr<QLockFile> bloquear(const QString& lista)
+{
+    auto candado = std::make_unique<QLockFile>(lista + QStringLiteral(".lock"));
+    if (!candado->tryLock(2000))
+        return nullptr;
+    return candado;
+}
+
+// The folder of a temporary file joins the station's list before the tool writes it: a kill
+// at any moment after leaves it known to the next start.
+void anotar(const QString& carpeta)
+{
+    const QString lista = n_archivo_en_curso::of_lista_de_carpetas();
+    QDir().mkpath(QFileInfo(lista).absolutePath());
+    const auto candado = bloquear(lista);
+    if (!candado)
+        return;
+    QStringList carpetas = leer_lista(lista);
+    if (carpetas.contains(carpeta))
+        return;
+    carpetas << carpeta;
+    grabar_lista(lista, carpetas);
+}
 
 } // namespace
 
 n_archivo_en_curso::n_archivo_en_curso(QString final)
     : final_(std::move(final)), temporal_(final_ + u'.' + QString::number(::getpid()) + k_sufijo)
 {
+    anotar(QFileInfo(temporal_).absolutePath());
     QFile::remove(temporal_);
 }
 
@@ -57,16 +123,37 @@ bool n_archivo_en_curso::of_colocar(QString* error)
 
 void n_archivo_en_curso::of_limpiar(const QString& carpeta)
 {
-    static const QRegularExpression nombre(QStringLiteral("\\.(\\d+)\\.incompleto$"));
     const QDir dir(carpeta);
     for (const QString& archivo : dir.entryList({u'*' + k_sufijo}, QDir::Files | QDir::Hidden)) {
-        const QRegularExpressionMatch m = nombre.match(archivo);
-        if (!m.hasMatch())
-            continue;
-        const pid_t pid = pid_t(m.captured(1).toLongLong());
-        if (pid == ::getpid() || pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH)
+        if (!k_nombre().match(archivo).hasMatch() || vive(archivo))
             continue;
         if (QFile::remove(dir.filePath(archivo)))
             rt::log_info(QStringLiteral("Se quitó el archivo incompleto %1 de una ejecución que terminó sin acabarlo.").arg(dir.filePath(archivo)));
     }
+}
+
+void n_archivo_en_curso::of_limpiar_la_estacion()
+{
+    const QString lista = of_lista_de_carpetas();
+    if (!QFileInfo::exists(lista))
+        return;
+    const auto candado = bloquear(lista);
+    if (!candado)
+        return;
+    QStringList quedan;
+    for (const QString& carpeta : leer_lista(lista)) {
+        of_limpiar(carpeta);
+        const QStringList en_curso = QDir(carpeta).entryList({u'*' + k_sufijo}, QDir::Files | QDir::Hidden);
+        if (std::any_of(en_curso.begin(), en_curso.end(), vive))
+            quedan << carpeta;
+    }
+    if (quedan.isEmpty())
+        QFile::remove(lista);
+    else
+        grabar_lista(lista, quedan);
+}
+
+QString n_archivo_en_curso::of_lista_de_carpetas()
+{
+    return QDir(rt::Paths::config_dir()).filePath(QStringLiteral("carpetas_en_curso.txt"));
 }

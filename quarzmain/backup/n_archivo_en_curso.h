@@ -6,7 +6,8 @@
 // final name only once it is complete: a run that fails, is cancelled or is killed (the program
 // with it) never leaves a half-made file under the name the user was promised. The temporary
 // name carries the program's process id, so the next run in that folder knows a leftover of a
-// run that no longer lives and removes it.
+// run that no longer lives and removes it; the station keeps the folders it wrote into, and the
+// next start of the program clears them all (of_limpiar_la_estacion).
 class n_archivo_en_curso {
 public:
     explicit n_archivo_en_curso(QString final);
@@ -26,6 +27,11 @@ public:
 
     // Removes the temporary files of runs whose program no longer runs, from `carpeta`.
     static void of_limpiar(const QString& carpeta);
+    // The same in every folder this station wrote into; a folder with no run alive left in it
+    // leaves the list.
+    static void of_limpiar_la_estacion();
+    // The station's list of those folders, one a line, in the configuration folder.
+    static QString of_lista_de_carpetas();
 
 private:
     QString final_;

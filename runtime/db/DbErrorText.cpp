@@ -191,10 +191,8 @@ QString DbErrorText::for_user(const QList<Transaction::ErrorPart>& parts, const 
         return QStringLiteral("Otro usuario trabajaba con estos mismos datos y la base de datos detuvo esta operación; "
                               "intente de nuevo en un momento.");
 
-    for (long code : {isc_att_shutdown, isc_shutdown, isc_network_error, isc_net_read_err, isc_net_write_err,
-                      isc_lost_db_connection, isc_conn_lost})
-        if (find(parts, code))
-            return QStringLiteral("Se perdió la conexión con la base de datos: lo que no se había guardado no quedó "
+    if (Transaction::is_lost_connection(parts))
+        return QStringLiteral("Se perdió la conexión con la base de datos: lo que no se había guardado no quedó "
                                   "guardado. Cierre el programa y vuelva a entrar.");
 
     if (find(parts, isc_except)) {

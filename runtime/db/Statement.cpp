@@ -140,6 +140,12 @@ bool Into::assign(const Value& v) const
         target_);
 }
 
+struct Statement::PrepareFailure {
+    int db_code = 0;
+    QString text;
+    QList<Transaction::ErrorPart> parts;
+};
+
 Statement::Statement(Transaction& transaction, const QString& sql) : tr_(&transaction), sql_(sql)
 {
     {
@@ -158,6 +164,7 @@ Statement::Statement(Transaction& transaction, const QString& sql) : tr_(&transa
                                             Firebird::IStatement::PREPARE_PREFETCH_METADATA);
     if (st.failed()) {
         statement_ = nullptr;
+        prepare_failure_ = std::make_unique<PrepareFailure>(PrepareFailure{st.code(), st.text(), Transaction::parts_of(st)});
         tr_->set_failure(st);
         return;
     }
@@ -261,6 +268,10 @@ bool Statement::check_ready(bool need_cursor_closed)
 {
     if (tr_ && tr_->refused())
         return false;
+    if (!statement_ && tr_ && prepare_failure_) {
+        tr_->set_failure(prepare_failure_->db_code, prepare_failure_->text, prepare_failure_->parts);
+        return false;
+    }
     if (!statement_ || !tr_ || !tr_->fb_transaction()) {
         if (tr_)
             tr_->set_result(-1, 0, statement_ ? QStringLiteral("No conectado") : QStringLiteral("La sentencia no está preparada"));

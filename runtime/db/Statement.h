@@ -158,6 +158,10 @@ private:
     QByteArray out_buf_;
     std::vector<QString> text_cache_; // per column, reused from row to row
     std::unique_ptr<FbStatus> status_; // reused by the calls made per row
+    // Why the preparation failed: each use of the statement says it again (a lost connection
+    // stays a lost connection, not a statement that is not prepared).
+    struct PrepareFailure;
+    std::unique_ptr<PrepareFailure> prepare_failure_;
     // The first text of the last binding longer than its input takes (-1: none), for the
     // transaction's account of a truncation.
     int too_long_input_ = -1;

@@ -70,7 +70,7 @@ void Transaction::abandon_all()
                 own.append(t);
     }
     for (Transaction* t : std::as_const(own))
-        if (t->is_connected()) {
+        if (t->attachment_) {
             if (t->is_lent()) {
                 // The borrower's call ends with the cancel; only then may the connection go.
                 std::unique_lock<std::mutex> lock(t->lend_mutex_);
@@ -92,7 +92,7 @@ Transaction::~Transaction()
         std::lock_guard<std::mutex> lock(l.mutex);
         l.set.remove(this);
     }
-    if (is_connected())
+    if (attachment_)
         disconnect();
     cache_.clear();
     std::lock_guard<std::mutex> lock(statements_mutex_);
@@ -108,6 +108,16 @@ void Transaction::set_result(int code, int db_code, const QString& text, std::in
 void Transaction::set_failure(FbStatus& status) { set_failure(status, TooLong()); }
 
 void Transaction::set_failure(FbStatus& status, const TooLong& too_long)
+{
+    set_outcome({-1, status.code(), status.text(), 0, parts_of(status), too_long});
+}
+
+void Transaction::set_failure(int db_code, const QString& text, const QList<ErrorPart>& parts)
+{
+    set_outcome({-1, db_code, text, 0, parts, {}});
+}
+
+QList<Transaction::ErrorPart> Transaction::parts_of(FbStatus& status)
 {
     // The vector: isc_arg_gds code, then its arguments, up to isc_arg_end.
     QList<ErrorPart> parts;
@@ -139,11 +149,23 @@ void Transaction::set_failure(FbStatus& status, const TooLong& too_long)
         default: ++v; break; // an operating-system code and the like: one argument
         }
     }
-    set_outcome({-1, status.code(), status.text(), 0, parts, too_long});
+    return parts;
+}
+
+bool Transaction::is_lost_connection(const QList<ErrorPart>& parts)
+{
+    for (const ErrorPart& p : parts)
+        for (long code : {isc_att_shutdown, isc_shutdown, isc_network_error, isc_net_read_err, isc_net_write_err,
+                          isc_lost_db_connection, isc_conn_lost})
+            if (p.code == code)
+                return true;
+    return false;
 }
 
 void Transaction::set_outcome(Outcome outcome)
 {
+    if (attachment_ && is_lost_connection(outcome.parts))
+        lost_.store(true, std::memory_order_release);
     if (is_lent()) {
         std::lock_guard<std::mutex> guard(lend_mutex_);
         if (borrower_ == std::this_thread::get_id()) {
@@ -163,7 +185,7 @@ int Transaction::connect()
 {
     if (refused())
         return -1;
-    if (is_connected())
+    if (attachment_)
         disconnect();
     QString path = database;
     QString user = user_id;
@@ -200,6 +222,7 @@ int Transaction::connect()
         return -1;
     }
     attachment_ = att;
+    lost_.store(false, std::memory_order_release);
     connected_database_ = path;
     connected_user_ = user;
     connected_password_ = password;
@@ -286,9 +309,16 @@ int Transaction::disconnect()
 {
     if (refused())
         return -1;
-    if (!is_connected()) {
+    if (!attachment_) {
         set_result(-1, 0, QStringLiteral("No conectado"));
         return -1;
+    }
+    if (lost_.load(std::memory_order_acquire)) {
+        // Nothing to commit on a connection that is gone: its handles only go.
+        release();
+        connected_database_.clear();
+        set_result(0);
+        return 0;
     }
     // Like the 4GL runtime, a disconnect commits the work in progress.
     close_cursors();

@@ -92,7 +92,9 @@ public:
     void end_snapshot();
     bool in_snapshot() const { return outer_ != nullptr; }
 
-    bool is_connected() const { return attachment_ != nullptr; }
+    // False once a call found the connection lost (the server stopped, the attachment was
+    // ended): a connect makes a new one.
+    bool is_connected() const { return attachment_ != nullptr && !lost_.load(std::memory_order_acquire); }
     int sql_code() const { return sql_code_; }
     int sql_db_code() const { return sql_db_code_; }
     QString sql_err_text() const { return sql_err_text_; }
@@ -114,6 +116,8 @@ public:
         int max_chars = 0;
     };
     const QList<ErrorPart>& sql_err_parts() const { return sql_err_parts_; }
+    // Whether these parts of a failure say the connection was lost.
+    static bool is_lost_connection(const QList<ErrorPart>& parts);
     const TooLong& sql_err_too_long() const { return sql_err_too_long_; }
     std::int64_t sql_n_rows() const { return sql_n_rows_; }
     // The database the last connect reached (path or host/port:path).
@@ -138,6 +142,9 @@ public:
     // -1 with the failed status's SQLCODE, text and parts (and the input that did not fit).
     void set_failure(FbStatus& status);
     void set_failure(FbStatus& status, const TooLong& too_long);
+    // A failure kept from before, said again (a statement whose preparation failed).
+    void set_failure(int db_code, const QString& text, const QList<ErrorPart>& parts);
+    static QList<ErrorPart> parts_of(FbStatus& status);
 
 private:
     friend class Statement;
@@ -161,6 +168,7 @@ private:
     void set_outcome(Outcome outcome);
 
     Firebird::IAttachment* attachment_ = nullptr;
+    std::atomic<bool> lost_ = false; // the attachment's connection was lost
     Firebird::ITransaction* transaction_ = nullptr;
     Firebird::ITransaction* outer_ = nullptr; // the connection's own, while a snapshot reads
     int sql_code_ = 0;

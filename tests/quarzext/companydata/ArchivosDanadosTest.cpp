@@ -22,6 +22,7 @@
 #include <zlib.h>
 
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -143,6 +144,24 @@ protected:
         QJsonObject raiz = QJsonDocument::fromJson(texto).object();
         cambio(raiz);
         return QJsonDocument(raiz).toJson(QJsonDocument::Compact);
+    }
+
+    // The file is refused with one box that gives `motivo` in the user's words, and the
+    // database stays as `antes` found it.
+    void rechazado(const QByteArray& bytes, const QString& motivo, const QStringList& antes)
+    {
+        rt::Transaction& tr = *destino.transaction();
+        const QString path = escribir(QStringLiteral("hecho_a_mano.qz2"), bytes);
+        rt::testing::Answers usuario;
+        usuario.box(1);
+        ASSERT_EQ(f_importar_empresa(path), -1);
+        ASSERT_EQ(usuario.boxes().size(), 1);
+        const QString caja = usuario.boxes()[0].text;
+        EXPECT_TRUE(caja.contains(motivo)) << caja.toStdString();
+        for (const char* del_motor : {"violation", "constraint", "overflow", "FOREIGN KEY", "arithmetic", "por ejemplo"})
+            EXPECT_FALSE(caja.contains(QString::fromLatin1(del_motor), Qt::CaseInsensitive)) << caja.toStdString();
+        EXPECT_EQ(huella_de_la_base(tr), antes);
+        tr.rollback();
     }
 
     ConexionDePrueba destino;
@@ -303,17 +322,7 @@ TEST_F(ArchivosDanados, RowsThatReachIntoAnotherCompanyOrBendTheBooksAreRefused)
     tr.rollback();
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
-        const QString path = escribir(QStringLiteral("hecho_a_mano.qz2"), c.bytes);
-        rt::testing::Answers usuario;
-        usuario.box(1);
-        ASSERT_EQ(f_importar_empresa(path), -1);
-        ASSERT_EQ(usuario.boxes().size(), 1);
-        const QString texto_de_la_caja = usuario.boxes()[0].text;
-        EXPECT_TRUE(texto_de_la_caja.contains(c.motivo)) << texto_de_la_caja.toStdString();
-        for (const char* del_motor : {"violation", "constraint", "overflow", "FOREIGN KEY", "arithmetic"})
-            EXPECT_FALSE(texto_de_la_caja.contains(QString::fromLatin1(del_motor), Qt::CaseInsensitive)) << texto_de_la_caja.toStdString();
-        EXPECT_EQ(huella_de_la_base(tr), antes);
-        tr.rollback();
+        rechazado(c.bytes, c.motivo, antes);
     }
     // The document that does not balance is named with its number and what its lines add up to.
     const QString path = escribir(QStringLiteral("descuadrado.qz2"), casos.last().bytes);
@@ -577,4 +586,87 @@ TEST(ImportacionEnFlujo, ManyLotsOfRowsComeBackEqualAndKeysGivenHereDoNotCollide
     QString suya;
     ASSERT_EQ(tr.select_into(QStringLiteral("SELECT titulo FROM notas WHERE id_nota = '900001'"), {}, {suya}), 0);
     EXPECT_EQ(suya, QStringLiteral("Suya"));
+}
+
+// Applications that break the rules the documents window keeps, and rows that break a CHECK
+// rule of their table: each refused by its row and the rule in the user's words, nothing written.
+TEST_F(ArchivosDanados, ApplicationsAndRowsThatBreakTheBooksRulesAreRefusedNamingTheRule)
+{
+    rt::Transaction& tr = *destino.transaction();
+    const QString aplicaciones = QStringLiteral("aplicaciones_de_documentos");
+    const QString aplicacion = celda(texto, aplicaciones, QStringLiteral("id_aplicacion_de_documento"));
+    const QString credito = celda(texto, aplicaciones, QStringLiteral("idf_documento_contable"));
+    const QString cargo = celda(texto, aplicaciones, QStringLiteral("idf_documento_aplicado"));
+    ASSERT_FALSE(aplicacion.isEmpty());
+    const auto del_libro = [&](const QString& sql) {
+        QString llave;
+        EXPECT_EQ(tr.select_into(sql, {empresa}, {llave}), 0) << sql.toStdString() << tr.sql_err_text().toStdString();
+        return llave;
+    };
+    // A deposit: a document whose type has no payables or receivables side.
+    const QString deposito = del_libro(QStringLiteral(
+        "SELECT FIRST 1 d.id_documento_contable FROM documentos_contables d JOIN tipos_de_documento t ON "
+        "t.id_tipo_de_documento = d.idf_tipo_de_documento WHERE d.idf_empresa = ? AND t.lado_cxx IS NULL"));
+    // A charge of the other side than the application's.
+    QString del_otro_lado;
+    tr.select_into(QStringLiteral("SELECT FIRST 1 d.id_documento_contable FROM documentos_contables d JOIN tipos_de_documento t ON "
+                                  "t.id_tipo_de_documento = d.idf_tipo_de_documento WHERE d.idf_empresa = ? AND t.efecto_cxx = 'A' "
+                                  "AND t.lado_cxx <> (SELECT t2.lado_cxx FROM documentos_contables c JOIN tipos_de_documento t2 ON "
+                                  "t2.id_tipo_de_documento = c.idf_tipo_de_documento WHERE c.id_documento_contable = ?)"),
+                   {empresa, credito}, {del_otro_lado});
+    ASSERT_FALSE(deposito.isEmpty());
+    tr.rollback();
+    const QString fila = QStringLiteral("La fila «%1» de la tabla «%2»").arg(aplicacion, aplicaciones);
+    const QString tipos = QStringLiteral("tipos_de_documento");
+    const QString tipo = celda(texto, tipos, QStringLiteral("id_tipo_de_documento"));
+    const auto cambios = [&](QList<std::tuple<QString, QString, QJsonValue>> celdas) {
+        return cambiado([&](QJsonObject& r) {
+            for (const auto& [tabla, columna, valor] : celdas)
+                cambiar_celda(r, tabla, columna, valor);
+        });
+    };
+    struct Caso {
+        const char* que;
+        QByteArray bytes;
+        QString motivo; // "" imports
+    };
+    QList<Caso> casos = {
+        {"una aplicación muy por encima del cargo, sin sobreaplicación",
+         cambios({{aplicaciones, "valor", "99999999.00"}, {aplicaciones, "valor_base", "99999999.00"},
+                  {aplicaciones, "sobreaplicacion", "N"}}),
+         QStringLiteral("%1 lleva lo aplicado al documento «%2» a ").arg(fila, cargo)},
+        {"una aplicación a un depósito", cambios({{aplicaciones, "idf_documento_aplicado", deposito}}),
+         QStringLiteral("%1 aplica a «%2», un documento cuyo tipo no es un cargo").arg(fila, deposito)},
+        {"una aplicación de un depósito", cambios({{aplicaciones, "idf_documento_contable", deposito}}),
+         QStringLiteral("%1 aplica el documento «%2», cuyo tipo no es un pago ni una nota de crédito").arg(fila, deposito)},
+        {"una aplicación a sí mismo", cambios({{aplicaciones, "idf_documento_aplicado", credito}}),
+         fila + QStringLiteral(" aplica un documento a sí mismo.")},
+        {"un monto aplicado negativo", cambios({{aplicaciones, "valor", "-1.00"}}),
+         fila + QStringLiteral(" tiene un monto aplicado negativo.")},
+        {"un lado desconocido", cambios({{tipos, "lado_cxx", "X"}, {tipos, "efecto_cxx", "A"}}),
+         QStringLiteral("La fila «%1» de la tabla «%2» tiene en la columna «lado_cxx» «X», que no es uno de los valores que "
+                        "admite (P, C).")
+             .arg(tipo, tipos)},
+        {"un lado sin efecto", cambios({{tipos, "lado_cxx", "P"}, {tipos, "efecto_cxx", QJsonValue::Null}}),
+         QStringLiteral("La fila «%1» de la tabla «%2» tiene lado de cuentas por pagar o cobrar sin efecto, o efecto sin lado.")
+             .arg(tipo, tipos)},
+        {"una bandera que no es S ni N", cambios({{aplicaciones, "sobreaplicacion", "Q"}}),
+         fila + QStringLiteral(" tiene en la columna «sobreaplicacion» el valor «Q», que la columna no admite.")},
+    };
+    if (!del_otro_lado.isEmpty())
+        casos.append({"una aplicación a un cargo del otro lado", cambios({{aplicaciones, "idf_documento_aplicado", del_otro_lado}}),
+                      QStringLiteral("%1 aplica «%2», de cuentas por ").arg(fila, credito)});
+    const QStringList antes = huella_de_la_base(tr);
+    tr.rollback();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        rechazado(c.bytes, c.motivo, antes);
+    }
+    // The same amount marked as an over-application the user consented to imports.
+    const QString path = escribir(QStringLiteral("sobreaplicada.qz2"),
+                                  cambios({{aplicaciones, "valor", "99999999.00"}, {aplicaciones, "valor_base", "99999999.00"},
+                                           {aplicaciones, "sobreaplicacion", "S"}}));
+    rt::testing::Answers usuario;
+    usuario.box(1);
+    EXPECT_EQ(f_importar_empresa(path), 1) << (usuario.boxes().isEmpty() ? std::string() : usuario.boxes()[0].text.toStdString());
 }

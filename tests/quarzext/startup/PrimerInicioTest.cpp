@@ -2,6 +2,7 @@
 #include "access/f_validar_usuario.h"
 #include "app/globals.h"
 #include "db/DataSources.h"
+#include "db/FirebirdEnvironment.h"
 #include "db/Transaction.h"
 #include "services/n_administrador_de_conexiones.h"
 #include "support/TestDatabase.h"
@@ -259,4 +260,51 @@ TEST(Senales, TermWhileABookIsReadRollsBackAndEndsAtOnce)
         EXPECT_EQ(filas, 0) << "rolled back";
         tr->disconnect();
     }
+}
+
+// Killed outright while a 250,000-line ledger loads (with a row of its own not committed), the
+// program leaves books that gfix finds whole and that the next connection reads, its row gone.
+TEST(Senales, KilledWhileABigLedgerLoadsTheBooksStayWhole)
+{
+    TestDatabase db(TestDatabase::Content::Schema);
+    std::int64_t lineas = -1;
+    {
+        auto tr = db.connect();
+        ASSERT_TRUE(tr);
+        qz::GeneradorDeLibros::Opciones o;
+        o.lineas = 250000;
+        QString error;
+        ASSERT_TRUE(qz::GeneradorDeLibros::generar(*tr, o, &error)) << error.toStdString();
+        ASSERT_EQ(tr->commit(), 0);
+        ASSERT_EQ(tr->select_into(QStringLiteral("SELECT COUNT(*) FROM detalles_de_documentos"), {}, {lineas}), 0);
+        tr->disconnect();
+    }
+    QTemporaryDir casa;
+    QProcess hijo;
+    const QByteArray salida =
+        arrancar_hasta(hijo, QZ_LEE_UN_LIBRO, {casa.filePath(QStringLiteral("data")), db.path(), QStringLiteral("4")}, "leyendo\n");
+    ASSERT_EQ(salida, QByteArray("leyendo\n")) << hijo.readAllStandardError().toStdString();
+    QThread::msleep(300);
+    ::kill(pid_t(hijo.processId()), SIGKILL);
+    ASSERT_TRUE(hijo.waitForFinished(20000));
+
+    QProcess gfix;
+    gfix.setProcessEnvironment(rt::FirebirdEnvironment::tool_environment());
+    gfix.setProcessChannelMode(QProcess::MergedChannels);
+    gfix.start(QStringLiteral("/usr/bin/gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-user"),
+                                                 QStringLiteral("SYSDBA"), db.path()});
+    ASSERT_TRUE(gfix.waitForFinished(300000));
+    EXPECT_EQ(gfix.exitCode(), 0);
+    EXPECT_EQ(gfix.readAll().trimmed(), QByteArray()) << "gfix finds nothing to mend";
+
+    auto tr = db.connect();
+    ASSERT_TRUE(tr);
+    std::int64_t despues = -1, pendientes = -1;
+    EXPECT_EQ(tr->select_into(QStringLiteral("SELECT COUNT(*) FROM detalles_de_documentos"), {}, {despues}), 0);
+    EXPECT_EQ(despues, lineas);
+    EXPECT_EQ(tr->select_into(QStringLiteral("SELECT COUNT(*) FROM grupos_de_empresas WHERE id_grupo_de_empresas = 'PENDIENTE'"), {},
+                              {pendientes}),
+              0);
+    EXPECT_EQ(pendientes, 0) << "the uncommitted row went with the program";
+    tr->disconnect();
 }

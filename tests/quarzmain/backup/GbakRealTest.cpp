@@ -1,5 +1,6 @@
 #include "VentanasDeBackup.h"
 
+#include "backup/n_archivo_en_curso.h"
 #include "db/FirebirdEnvironment.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
@@ -286,6 +287,18 @@ TEST_F(GbakReal, ARestoreKilledAtAnyMomentLeavesNothingUnderItsName)
         EXPECT_FALSE(QFileInfo::exists(final)) << "no file under the promised name";
         QFile::remove(tubo);
     }
+
+    // The next start clears what the killed runs left in the folders the station wrote into;
+    // a file of a run that still lives stays, and so does its folder on the list.
+    EXPECT_FALSE(incompletos(restaurados).isEmpty());
+    const QString de_otro_vivo = restaurados + QStringLiteral("/otra.FDB.%1.incompleto").arg(::getppid());
+    escribir(de_otro_vivo, "a medias");
+    n_archivo_en_curso::of_limpiar_la_estacion();
+    EXPECT_EQ(incompletos(restaurados), QStringList{QFileInfo(de_otro_vivo).fileName()});
+    EXPECT_TRUE(leer(n_archivo_en_curso::of_lista_de_carpetas()).contains(restaurados));
+    QFile::remove(de_otro_vivo);
+    n_archivo_en_curso::of_limpiar_la_estacion();
+    EXPECT_FALSE(QFileInfo::exists(n_archivo_en_curso::of_lista_de_carpetas())) << "no folder left to watch";
 
     // The next restore to the same name: the whole books, and nothing left beside them.
     auto* w = abrir<w_restore_firebird>("w_restore_firebird");

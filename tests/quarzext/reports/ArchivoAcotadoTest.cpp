@@ -1,0 +1,274 @@
+#include "db/Transaction.h"
+#include "reports/n_archivo_de_reporte.h"
+#include "support/quarzmain/ConexionDePrueba.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using L = n_archivo_de_reporte;
+
+const QByteArray k_encabezados = "Serie,N\xc3\xbamero,NIT del emisor,Fecha de emisi\xc3\xb3n,Monto (GTQ),Otra\n";
+
+// The process's peak of resident memory since the last reset, in MB.
+qint64 pico_en_mb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& linea : f.readAll().split('\n'))
+        if (linea.startsWith("VmHWM:"))
+            return linea.mid(6).trimmed().split(' ').first().toLongLong() / 1024;
+    return -1;
+}
+
+void reiniciar_pico()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// An .xlsx whose sheet is `antes`, then `relleno` bytes of blanks made as they are deflated
+// (never held whole), then `despues`.
+QString xlsx(const QString& ruta, const QByteArray& antes, qint64 relleno, const QByteArray& despues)
+{
+    struct Hoja {
+        QByteArray antes, despues;
+        qint64 relleno;
+        qint64 dado = 0;
+    };
+    auto* hoja = new Hoja{"<?xml version=\"1.0\"?><worksheet><sheetData>" + antes, despues + "</sheetData></worksheet>", relleno};
+    const auto dar = [](void* estado, void* datos, zip_uint64_t largo, zip_source_cmd_t cmd) -> zip_int64_t {
+        auto* h = static_cast<Hoja*>(estado);
+        switch (cmd) {
+        case ZIP_SOURCE_OPEN: h->dado = 0; return 0;
+        case ZIP_SOURCE_READ: {
+            const qint64 total = h->antes.size() + h->relleno + h->despues.size();
+            auto* out = static_cast<char*>(datos);
+            zip_uint64_t n = 0;
+            while (n < largo && h->dado < total) {
+                const qint64 i = h->dado;
+                const qint64 fin_antes = h->antes.size(), fin_relleno = fin_antes + h->relleno;
+                qint64 k = 0;
+                if (i < fin_antes) {
+                    k = std::min<qint64>(fin_antes - i, qint64(largo - n));
+                    std::memcpy(out + n, h->antes.constData() + i, size_t(k));
+                } else if (i < fin_relleno) {
+                    k = std::min<qint64>(fin_relleno - i, qint64(largo - n));
+                    std::memset(out + n, ' ', size_t(k));
+                } else {
+                    k = std::min<qint64>(total - i, qint64(largo - n));
+                    std::memcpy(out + n, h->despues.constData() + (i - fin_relleno), size_t(k));
+                }
+                n += zip_uint64_t(k);
+                h->dado += k;
+            }
+            return zip_int64_t(n);
+        }
+        case ZIP_SOURCE_CLOSE: return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* st = static_cast<zip_stat_t*>(datos);
+            zip_stat_init(st);
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR: return 2 * sizeof(int);
+        case ZIP_SOURCE_FREE: delete h; return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
+        default: return -1;
+        }
+    };
+    int e = 0;
+    zip_t* z = zip_open(QFile::encodeName(ruta).constData(), ZIP_CREATE | ZIP_TRUNCATE, &e);
+    EXPECT_NE(z, nullptr);
+    zip_source_t* s = zip_source_function(z, dar, hoja);
+    const zip_int64_t i = zip_file_add(z, "xl/worksheets/sheet1.xml", s, ZIP_FL_OVERWRITE);
+    EXPECT_GE(i, 0);
+    zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_DEFLATE, 1);
+    EXPECT_EQ(zip_close(z), 0);
+    return ruta;
+}
+
+QByteArray celda(const char* ref, const QByteArray& texto)
+{
+    return QByteArray("<c r=\"") + ref + "\" t=\"inlineStr\"><is><t>" + texto + "</t></is></c>";
+}
+
+QByteArray fila_xlsx(qint64 r, const QList<QByteArray>& textos)
+{
+    QByteArray out = "<row r=\"" + QByteArray::number(r) + "\">";
+    for (int i = 0; i < textos.size(); ++i)
+        out += celda((QByteArray(1, char('A' + i)) + QByteArray::number(r)).constData(), textos[i]);
+    return out + "</row>";
+}
+
+const QList<QByteArray> k_encabezados_xlsx{"Serie", "N\xc3\xbamero", "NIT del emisor", "Fecha de emisi\xc3\xb3n", "Monto (GTQ)"};
+const QList<QByteArray> k_buena{"A", "1", "1-1", "2025-01-01", "10.00"};
+
+class ArchivoAcotadoTest : public ::testing::Test {
+protected:
+    QString escribir(const char* nombre, const QByteArray& bytes)
+    {
+        QFile f(dir_.filePath(QString::fromLatin1(nombre)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+    // A file of `bytes` that takes no room: all but its start is a hole.
+    QString ralo(const char* nombre, const QByteArray& inicio, qint64 bytes)
+    {
+        const QString ruta = escribir(nombre, inicio);
+        EXPECT_EQ(::truncate(QFile::encodeName(ruta).constData(), bytes), 0);
+        return ruta;
+    }
+    qint64 filas()
+    {
+        rt::Value n;
+        conexion_.transaction()->select_into(QStringLiteral("SELECT COUNT(*) FROM documentos_sat"), {}, {n});
+        return n.int_or(-1);
+    }
+
+    ConexionDePrueba conexion_;
+    QTemporaryDir dir_;
+    const n_definicion_de_reporte::Archivo archivo_{
+        "archivo", "documentos_sat", {{"Serie", "serie"}, {"Número", "numero"}, {"Monto (GTQ)", "monto"}}};
+};
+
+// Each hostile file is refused in Spanish by the limit it passes, quickly and in little memory,
+// and leaves the table empty; a file just within every limit is read whole.
+TEST_F(ArchivoAcotadoTest, HostileFilesAreRefusedByTheirLimitAndFilesWithinThemAreRead)
+{
+    const QString enlace = dir_.filePath("enlace.csv");
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(enlace).constData()), 0);
+    const QString tuberia = dir_.filePath("tuberia.csv");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tuberia).constData(), 0600), 0);
+    const QByteArray diez_mb(10 * 1024 * 1024, 'x');
+    // Just within the size and the rows: 99,999 rows after the headings, padded to the size.
+    QByteArray grande = k_encabezados;
+    {
+        const QByteArray base = "A,1,1-1,2025-01-01,10.00,";
+        const qint64 por_fila = (L::k_bytes_max - 4096) / L::k_filas_max;
+        const QByteArray linea = base + QByteArray(por_fila - base.size() - 1, 'r') + '\n';
+        grande.reserve(L::k_bytes_max);
+        for (int i = 1; i < L::k_filas_max; ++i)
+            grande += linea;
+        ASSERT_LE(grande.size(), L::k_bytes_max);
+    }
+    QByteArray columnas = k_encabezados.trimmed();
+    for (int c = 6; c < L::k_columnas_max; ++c)
+        columnas += ",c" + QByteArray::number(c);
+    columnas += "\nA,1,1-1,2025-01-01,10.00" + QByteArray(L::k_columnas_max - 5, ',') + "\n";
+
+    struct Caso {
+        const char* que;
+        QString ruta;
+        QString mensaje; // the start of the refusal; "" read
+        qint64 filas = 0;
+    };
+    const Caso casos[] = {
+        {"enlace a un dispositivo", enlace, "«enlace.csv» no es un archivo común"},
+        {"dispositivo", QStringLiteral("/dev/zero"), "«zero» no es un archivo común"},
+        {"tubería", tuberia, "«tuberia.csv» no es un archivo común"},
+        {"carpeta", dir_.path(), "«" + QFileInfo(dir_.path()).fileName() + "» no es un archivo común"},
+        {"CSV de 200 MB en una línea", ralo("linea.csv", "Serie,", 200ll * 1024 * 1024),
+         "El archivo «linea.csv» pesa 200.0 MB: el programa lee archivos de hasta 32 MB."},
+        {"hoja de 500 MB", xlsx(dir_.filePath("bomba.xlsx"), "", 500ll * 1024 * 1024, ""),
+         "El archivo «bomba.xlsx» tiene una parte (xl/worksheets/sheet1.xml) que descomprimida pasa de 64 MB"},
+        {"fila 2000000000", xlsx(dir_.filePath("fila.xlsx"), fila_xlsx(2000000000, k_buena), 0, ""),
+         "El archivo «fila.xlsx» pasa de 100000 filas"},
+        {"columna ZZZZZZ", xlsx(dir_.filePath("columna.xlsx"), "<row r=\"1\">" + celda("ZZZZZZ1", "x") + "</row>", 0, ""),
+         "La fila 1 del archivo «columna.xlsx» pasa de 200 columnas"},
+        {"columna 201 en CSV", escribir("anchas.csv", "a" + QByteArray(L::k_columnas_max, ',') + "\n"),
+         "La fila 1 del archivo «anchas.csv» pasa de 200 columnas"},
+        {"celda de 10 MB", escribir("celda.csv", k_encabezados + "A,1,1-1,2025-01-01,10.00," + diez_mb + "\n"),
+         "La fila 2 del archivo «celda.csv» tiene una celda de más de 4000 letras, lo más que el programa lee: «xxxx"},
+        {"celda de 10 MB en .xlsx", xlsx(dir_.filePath("celda.xlsx"), "<row r=\"1\">" + celda("A1", diez_mb) + "</row>", 0, ""),
+         "La fila 1 del archivo «celda.xlsx» tiene una celda de más de 4000 letras"},
+        {"monto que no cabe", escribir("monto.csv", k_encabezados + "A,1,1-1,2025-01-01,99999999999999999999.00,\n"),
+         "Fila 2 del archivo «monto.csv»: «99999999999999999999.00» en la columna «Monto (GTQ)» es demasiado grande: la "
+         "columna toma hasta 16 cifras antes del punto."},
+        {"monto que cabe justo", escribir("monto_justo.csv", k_encabezados + "A,1,1-1,2025-01-01,9999999999999999.99,\n"), "", 1},
+        {"texto que no cabe", escribir("serie.csv", k_encabezados + QByteArray(21, 's') + ",1,1-1,2025-01-01,1,\n"),
+         "Fila 2 del archivo «serie.csv»: «sssssssssssssssssssss» en la columna «Serie» pasa de 20 letras."},
+        {"tamaño y filas justo debajo", escribir("grande.csv", grande), "", L::k_filas_max - 1},
+        {"200 columnas y una celda de 4000", escribir("limites.csv", columnas.replace("10.00,", "10.00," + QByteArray(L::k_letras_max, 'c'))),
+         "", 1},
+        {"hoja de 63 MB y la fila 100000",
+         xlsx(dir_.filePath("justa.xlsx"), fila_xlsx(1, k_encabezados_xlsx) + fila_xlsx(2, k_buena), L::k_parte_max - 4096,
+              fila_xlsx(L::k_filas_max, k_buena)),
+         "", 2},
+    };
+    const qint64 antes = pico_en_mb();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        reiniciar_pico();
+        const QString mensaje = n_archivo_de_reporte::cargar(c.ruta, archivo_, *conexion_.transaction());
+        EXPECT_LT(pico_en_mb() - antes, 200) << "MB beyond the start";
+        if (c.mensaje.isEmpty()) {
+            EXPECT_EQ(mensaje, "");
+            EXPECT_EQ(filas(), c.filas);
+        } else {
+            EXPECT_TRUE(mensaje.startsWith(c.mensaje)) << mensaje.left(400).toStdString();
+            EXPECT_LT(mensaje.size(), 400) << "a message quotes a short piece of a cell";
+            EXPECT_EQ(filas(), 0);
+        }
+        conexion_.transaction()->rollback();
+    }
+}
+
+// With a wait, the file is read on another thread while this one keeps answering with the rows
+// read so far; a cancel stops it and leaves the table empty.
+TEST_F(ArchivoAcotadoTest, TheFileIsReadApartWhileTheWindowAnswersAndCanBeCancelled)
+{
+    QByteArray texto = k_encabezados;
+    for (int i = 0; i < 30000; ++i)
+        texto += "A," + QByteArray::number(i) + ",1-1,2025-01-01,10.00,\n";
+    const QString ruta = escribir("documentos.csv", texto);
+
+    int turnos = 0, tics = 0, ultima = 0;
+    QTimer reloj;
+    QObject::connect(&reloj, &QTimer::timeout, [&] { ++tics; });
+    reloj.start(5);
+    bool cancelado = true;
+    EXPECT_EQ(n_archivo_de_reporte::cargar(
+                  ruta, archivo_, *conexion_.transaction(),
+                  [&](int filas) {
+                      ++turnos;
+                      EXPECT_GE(filas, ultima);
+                      ultima = filas;
+                      QCoreApplication::processEvents();
+                      return true;
+                  },
+                  &cancelado),
+              "");
+    EXPECT_FALSE(cancelado);
+    EXPECT_GT(turnos, 0);
+    EXPECT_GT(tics, 0) << "the program answered while the file was read";
+    EXPECT_EQ(filas(), 30000);
+    conexion_.transaction()->rollback();
+
+    // Cancelled once some rows are in: none stay.
+    EXPECT_EQ(n_archivo_de_reporte::cargar(
+                  ruta, archivo_, *conexion_.transaction(), [&](int filas) { return filas == 0; }, &cancelado),
+              "");
+    EXPECT_TRUE(cancelado);
+    EXPECT_EQ(filas(), 0);
+    conexion_.transaction()->rollback();
+}
+
+} // namespace
