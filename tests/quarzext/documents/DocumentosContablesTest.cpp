@@ -408,10 +408,10 @@ TEST_F(DocumentosContables, ASaveWaitsItsTurnPastTheTimeOutSaysSoAndCanBeCancell
         usuario_mira.setInterval(50);
         QObject::connect(&usuario_mira, &QTimer::timeout, [&] {
             for (QWidget* v : QApplication::topLevelWidgets())
-                if (auto* caja = qobject_cast<QProgressDialog*>(v); caja && caja->isVisible()) {
-                    dicho << caja->labelText();
-                    if (caja->labelText().endsWith(QStringLiteral("(2 s)")))
-                        caja->cancel();
+                if (auto* espera = qobject_cast<QProgressDialog*>(v); espera && espera->isVisible()) {
+                    dicho << espera->labelText();
+                    if (espera->labelText().endsWith(QStringLiteral("(2 s)")))
+                        espera->cancel();
                 }
         });
         usuario_mira.start();
