@@ -628,6 +628,9 @@ void DwCanvas::place_editor()
         filling_editor_ = false;
         editor_modified_ = false;
         e->installEventFilter(this);
+        // Out of the window's Tab chain: made after every other control, it would stand last
+        // in it. The control itself is in the chain and hands the keyboard to it.
+        e->setFocusPolicy(Qt::ClickFocus);
         e->setAccessibleName(dw_->column_label(column - 1));
         if (auto* edit = qobject_cast<QLineEdit*>(e)) {
             connect(edit, &QLineEdit::textEdited, this, [this] { editor_modified_ = true; });
