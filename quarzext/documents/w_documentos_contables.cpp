@@ -119,7 +119,7 @@ void w_documentos_contables::create_controls()
     uo_botones_ = std::make_unique<vo_botones_documentos_contables>();
     uo_botones_->place_on(this);
     uo_botones_->set_script(QStringLiteral("constructor"), [this](const rt::Args&) {
-        uo_botones_->of_agregar_boton(k_nuevo, QStringLiteral("Insert!"), {}, QStringLiteral("ue_nuevo"), QStringLiteral("Nuevo"));
+        uo_botones_->of_agregar_boton(k_nuevo, QStringLiteral("Insert!"), {}, QStringLiteral("ue_nuevo"), QStringLiteral("Nuevo (Ctrl+N)"));
         uo_botones_->of_agregar_boton(k_salvar, QStringLiteral("savetodisk.jpg"), {}, QStringLiteral("ue_salvar"),
                                       QStringLiteral("Salvar (F11)"));
         uo_botones_->of_agregar_boton(k_borrar, QStringLiteral("DeleteRow!"), {}, QStringLiteral("ue_borrar"), QStringLiteral("Borrar"));
@@ -190,6 +190,24 @@ void w_documentos_contables::create_controls()
     columnas->addWidget(dw_aplicaciones_->widget(), 1);
     st_aplicaciones_->setVisible(false);
     dw_aplicaciones_->widget()->setVisible(false);
+
+    // Read aloud by what the user sees, never by their definitions' names.
+    dw_1()->widget()->setAccessibleName(QStringLiteral("Documentos del período"));
+    dw_2()->widget()->setAccessibleName(QStringLiteral("Encabezado del documento"));
+    dw_3()->widget()->setAccessibleName(QStringLiteral("Líneas del documento"));
+    dw_aplicaciones_->widget()->setAccessibleName(QStringLiteral("Cargos por aplicar"));
+    st_total_debe_->setAccessibleName(QStringLiteral("Total del debe"));
+    st_total_haber_->setAccessibleName(QStringLiteral("Total del haber"));
+    st_diferencia_->setAccessibleName(QStringLiteral("Diferencia"));
+    // Tab walks the window as it reads: the period, the document list, the header, the lines
+    // with their buttons, the charges and then the bar.
+    QList<QWidget*> orden = {ddlb_periodo_, cb_iva_, dw_1()->widget(), dw_2()->widget(), dw_3()->widget(),
+                             cb_agregar_linea_, cb_quitar_linea_, dw_aplicaciones_->widget()};
+    for (int n = 1; n <= vo_botones::k_botones; ++n)
+        if (QWidget* b = uo_botones_->boton(n))
+            orden << b;
+    for (qsizetype i = 1; i < orden.size(); ++i)
+        QWidget::setTabOrder(orden[i - 1], orden[i]);
     dw_aplicaciones_->set_script(QStringLiteral("itemchanged"), [this](const rt::Args& a) {
         const std::optional<rt::Decimal> monto = monto_escrito(a.value(2).string_or());
         if (a.value(2).string_or().trimmed().startsWith(u'-') || (monto && monto->is_valid() && monto->sign() < 0))
@@ -272,6 +290,8 @@ rt::Value w_documentos_contables::open(const rt::Args& a)
     }
     set_tag(guardia_.titulo(k_titulo));
     set_title(tag());
+    // The keyboard starts where the window starts to read: the period.
+    ddlb_periodo_->setFocus();
     rt::Transaction* tr = qz::transaccion();
     for (rt::DataWindow* dw : {dw_1(), dw_2(), dw_3()})
         dw->set_trans_object(tr);
@@ -828,6 +848,10 @@ std::int32_t w_documentos_contables::teclas_de_grilla(int tecla, int banderas, b
 {
     if (tecla == rt::Keyboard::F1 + 10) { // F11
         post_event(QStringLiteral("ue_salvar"));
+        return 1;
+    }
+    if (tecla == rt::Keyboard::KeyA + ('N' - 'A') && banderas == rt::Keyboard::FlagControl) {
+        post_event(QStringLiteral("ue_nuevo"));
         return 1;
     }
     if (!de_lineas || !editable())

@@ -11,5 +11,8 @@ n_parametros_de_reportes* f_pedir_parametros(n_parametros_de_reportes& conjunto,
     rt::Window::open_response(QStringLiteral("wp_basica"), rt::Value(static_cast<rt::Object*>(&conjunto)), ventana);
     auto* respuesta = dynamic_cast<n_parametros_de_reportes*>(mensaje.power_object_parm.to_object());
     mensaje.power_object_parm = rt::Value();
+    // A report held hidden until its form was answered shows now.
+    if (respuesta && ventana)
+        ventana->show_held();
     return respuesta;
 }

@@ -151,6 +151,8 @@ rt::Value wr_definido::ue_preopen(const rt::Args&)
     // The rights rule of the administration menus: admin, or right code 9 on the open company.
     else if (d->administrador && !qz_rutina_permitida(QStringLiteral("of_habilitar_administracion")))
         problema = QStringLiteral("Este reporte es solo para el administrador");
+    // The form comes first: the sheet shows once it is answered or the report runs.
+    hold_show();
     if (!problema.isEmpty()) {
         avisar(problema);
         post_event(QStringLiteral("ue_cerrar"));
@@ -327,6 +329,7 @@ QString wr_definido::en_palabras(const n_definicion_de_reporte& d, const QHash<Q
 
 bool wr_definido::ejecutar()
 {
+    show_held();
     // Headings that name parameters take the values given this time.
     n_definicion_de_reporte d = *definicion_;
     // A heading whose period or year does not exist shows a dash: the column stays in sight.
@@ -435,14 +438,19 @@ void wr_definido::terminar(const n_definicion_de_reporte& d)
             of_podar_nivel(std::int32_t(*n));
         }
     }
-    dw.modify(QStringLiteral("t_sin_datos.visible='%1'").arg(dw.row_count() == 0 ? 1 : 0));
+    // Only what changes: any change lays the pages out anew, and the count of a long report
+    // would fall back and start over.
+    const QString sin_datos = dw.row_count() == 0 ? QStringLiteral("1") : QStringLiteral("0");
+    if (dw.describe(QStringLiteral("t_sin_datos.visible")) != sin_datos)
+        dw.modify(QStringLiteral("t_sin_datos.visible='%1'").arg(sin_datos));
     if (!d.aviso.isEmpty() || !d.aviso_de_cierre.isEmpty()) {
         QString aviso;
         for (int f = 1; !d.aviso.isEmpty() && f <= dw.row_count() && aviso.isEmpty(); ++f)
             aviso = dw.get_item_string(f, d.aviso).trimmed();
         if (aviso.isEmpty() && !d.aviso_de_cierre.isEmpty())
             aviso = aviso_de_cierre(d.aviso_de_cierre);
-        dw.modify(QStringLiteral("t_aviso.text='") + n_parametros_de_reportes::escapar(aviso) + u'\'');
+        if (dw.describe(QStringLiteral("t_aviso.text")) != aviso)
+            dw.modify(QStringLiteral("t_aviso.text='") + n_parametros_de_reportes::escapar(aviso) + u'\'');
     }
     abierto_ = true;
     of_pagina_actual();

@@ -28,7 +28,8 @@ wr_movimiento_rango_cuentas::wr_movimiento_rango_cuentas()
         dw_2()->set_dataobject(QStringLiteral("d_periodos_de_la_empresa"));
         dw_2()->set_trans_object(qz::transaccion());
         nivel_ = qz::gi_niveles_cuenta;
-        // Posted, so that the window shows first.
+        // The form comes first: the sheet shows once it is answered.
+        hold_show();
         post_event(QStringLiteral("ue_pedir_parametros"));
         return rt::Value();
     });

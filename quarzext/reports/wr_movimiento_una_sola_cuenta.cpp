@@ -34,7 +34,8 @@ wr_movimiento_una_sola_cuenta::wr_movimiento_una_sola_cuenta()
             recuperar();
             return rt::Value();
         }
-        // Posted, so that the window shows first.
+        // The form comes first: the sheet shows once it is answered.
+        hold_show();
         post_event(QStringLiteral("ue_pedir_parametros"));
         return rt::Value();
     });

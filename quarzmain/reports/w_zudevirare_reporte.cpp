@@ -61,13 +61,13 @@ const Boton k_botones[] = {
     {"Retrieve!", "ue_recuperar", "Recuperar. Recuperar el reporte con otros argumentos"},
     {"Custom008!", "ue_salvar", "Salvar. Salvar el reporte en diferentes formatos como .TXT o .CSV"},
     {"", "ue_filtrar",
-     "ZudavoDariv. Imponer filtros al reporte para mostrar las líneas que cumplen con un criterio"},
+     "Filtrar. Imponer filtros al reporte para mostrar las líneas que cumplen con un criterio"},
     {"Sort!", "ue_ordenar", "Ordenar. Cambiar la forma en la que el reporte está ordenado"},
     {"EditDataGrid!", "ue_zoom", "Zoom. Cambiar el tamaño de las letras para visualizar mejor"},
     {"Custom072!", "ue_marcador", "Marcador.  Poner marcador en líneas seleccionadas"},
     {"BorderUnderline!", "ue_Lineas", "Líneas. Poner líneas de subrayado para hacer más fácil la lectura"},
     {"Custom043!", "ue_excel", "A Excel. Exportar el reporte a Excel"},
-    {"Custom043!", "ue_copy_data", "Copiar datos al clipboard/portapapeles. Exportar vía copiar y pegar (Copy)"},
+    {"Custom043!", "ue_copy_data", "Copiar datos al portapapeles. Exportar vía copiar y pegar"},
     {"Print!", "ue_help", "Ayuda. Ayuda sobre este reporte"},
     {"Print!", "ue_imprimir", "Imprimir. Enviar el reporte a la impresora"},
     {"Retrieve!", "ue_pdf", "Guardar el reporte en formato PDF"},
@@ -178,6 +178,7 @@ void w_zudevirare_reporte::create_controls()
     zoom->setObjectName(QStringLiteral("sle_zoom"));
     zoom->setReadOnly(true);
     zoom->setAlignment(Qt::AlignRight);
+    zoom->setAccessibleName(QStringLiteral("Zoom"));
     sle_zoom_ = std::make_unique<rt::UserObject>(zoom);
     sle_zoom_->place_on(this);
     sle_zoom_->resize(k_ancho_zoom, k_alto_zoom);

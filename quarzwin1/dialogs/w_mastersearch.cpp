@@ -35,6 +35,7 @@ void w_mastersearch::create_controls()
     dw_1_->move(32, 84);
     dw_1_->resize(1600, 100);
     dw_1_->campo()->setPlaceholderText(QStringLiteral("Escriba lo que busca y pulse Enter"));
+    dw_1_->campo()->setAccessibleName(QStringLiteral("Buscar en el programa"));
     dw_1_->insert_row(0);
     dw_1_->set_script(QStringLiteral("ue_enter"), [this](const rt::Args& a) { return ue_enter(a); });
 }

@@ -37,6 +37,19 @@ QString tip_of(const MenuItem& item)
     return tip;
 }
 
+// A button that shows no text still has a name for screen readers: its item's caption.
+void name_button(QWidget* button, const MenuItem& item)
+{
+    if (!button)
+        return;
+    QString name = item.toolbar_label().trimmed();
+    if (name.isEmpty())
+        name = item.text().section(u'\t', 0, 0).remove(u'&').trimmed();
+    if (name.isEmpty())
+        name = tip_of(item);
+    button->setAccessibleName(name);
+}
+
 QString picture_of(const MenuItem& item, const QList<MenuItem*>& palette)
 {
     if (!item.toolbar_picture().isEmpty() || palette.isEmpty())
@@ -163,6 +176,7 @@ QMenu* MenuBinder::make_palette(MenuItem& cascading, const QList<MenuItem*>& pal
         button->setAutoRaise(true);
         button->setIconSize(QSize(16, 16));
         button->setToolButtonStyle(text_visible_ ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+        name_button(button, *item);
         grid->addWidget(button, i / columns, i % columns);
     }
     auto* holder = new QWidgetAction(menu);
@@ -200,6 +214,7 @@ void MenuBinder::rebuild_toolbar()
         tool_made_.append(action);
         action->setIcon(Pictures::icon(picture_of(item, b.palette)));
         toolbar_->addAction(action);
+        name_button(toolbar_->widgetForAction(action), item);
         if (!b.palette.isEmpty()) {
             action->setMenu(make_palette(item, b.palette));
             if (auto* button = qobject_cast<QToolButton*>(toolbar_->widgetForAction(action)))

@@ -10,6 +10,7 @@
 #include "win/Keyboard.h"
 #include "win/ModalQuestions.h"
 #include "win/Responder.h"
+#include "win/SheetKeys.h"
 #include "win/Units.h"
 #include "win/WindowWidget.h"
 
@@ -22,6 +23,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -200,7 +202,14 @@ void Window::keep_inside_frame()
     w->move(at);
 }
 
-void Window::resize(int width, int height) { top_of(this)->resize(Units::to_px_x(width), Units::to_px_y(height)); }
+void Window::resize(int width, int height)
+{
+    const QSize size(Units::to_px_x(width), Units::to_px_y(height));
+    // A sheet opened maximised keeps the size its code asks for as the one it restores to.
+    if (sub_ && sub_->isMaximized())
+        restore_size_ = size;
+    top_of(this)->resize(size);
+}
 
 WindowState Window::window_state() const
 {
@@ -449,6 +458,14 @@ void Window::teardown()
     if (sub_) {
         QMdiArea* area = sub_->mdiArea();
         const bool active = area && area->activeSubWindow() == sub_;
+        // Never shown (its form was cancelled): it leaves the area at once, and the sheet that
+        // has the keyboard keeps it.
+        if (show_held_ && area && !active) {
+            const QPointer<QMdiSubWindow> keep = area->activeSubWindow();
+            area->removeSubWindow(sub_);
+            if (keep && area->activeSubWindow() != keep)
+                area->setActiveSubWindow(keep);
+        }
         sub_->hide();
         // As the platform does: the sheet active before this one becomes the active sheet.
         if (active) {
@@ -661,6 +678,7 @@ Window* Window::open_impl(std::unique_ptr<Window> window, Window* parent, const 
 {
     if (!window)
         return nullptr;
+    SheetKeys::install();
     Window* w = window.get();
     owned().push_back(std::move(window));
     put_parm_in_message(parm);
@@ -671,8 +689,10 @@ Window* Window::open_impl(std::unique_ptr<Window> window, Window* parent, const 
     // A sheet class opened plainly still lives in its frame's client area, only unlisted.
     if (w->type_ == WindowType::MdiSheet && parent && parent->type_ == WindowType::MdiFrame && parent->mdi_)
         sheet = true;
+    QPointer<QMdiSubWindow> active_before;
     if (sheet) {
         w->type_ = WindowType::MdiSheet;
+        active_before = parent->mdi_->activeSubWindow();
         w->sub_ = parent->mdi_->addSubWindow(w->widget_);
         w->sub_->setAttribute(Qt::WA_DeleteOnClose, false);
         w->sub_->installEventFilter(w->widget_);
@@ -701,28 +721,46 @@ Window* Window::open_impl(std::unique_ptr<Window> window, Window* parent, const 
     w->trigger_event(QStringLiteral("open"));
     if (!ref.get())
         return nullptr; // closed itself while opening
-    if (sheet) {
-        // A layered sheet fills the client area, whatever size its own code gave it.
-        if (arrange == ArrangeOpen::Layered) {
-            w->sub_->setWindowState(Qt::WindowNoState);
-            w->sub_->setWindowState(Qt::WindowMaximized);
-        }
-        w->sub_->show();
-        if (arrange == ArrangeOpen::Cascaded)
-            parent->mdi_->cascadeSubWindows();
-    } else if (w->window_state() == WindowState::Maximized) {
-        w->widget_->showMaximized();
-    } else {
-        w->keep_inside_frame();
-        // A panel beside the sheets leaves the keyboard where the user has it.
-        w->widget_->setAttribute(Qt::WA_ShowWithoutActivating, w->side_panel_);
-        w->widget_->show();
-    }
-    if (w->side_panel_)
-        w->handle_panel_change();
-    else if (w->type_ != WindowType::MdiFrame)
-        w->bring_to_top(); // what the user opened takes the keyboard, not the window it came from
+    w->arrange_ = arrange;
+    if (!w->show_held_)
+        w->show_opened();
+    else if (QMdiArea* area = w->sub_ ? w->sub_->mdiArea() : nullptr; area && area->activeSubWindow() == w->sub_ && active_before)
+        area->setActiveSubWindow(active_before); // hidden, it leaves the keyboard where it was
     return w;
+}
+
+void Window::show_held()
+{
+    if (!std::exchange(show_held_, false) || !is_open())
+        return;
+    show_opened();
+}
+
+void Window::show_opened()
+{
+    if (sub_) {
+        // A layered sheet fills the client area, whatever size its own code gave it.
+        if (arrange_ == ArrangeOpen::Layered) {
+            sub_->setWindowState(Qt::WindowNoState);
+            if (restore_size_.isValid() && sub_->mdiArea())
+                sub_->resize(restore_size_.boundedTo(sub_->mdiArea()->viewport()->size()));
+            sub_->setWindowState(Qt::WindowMaximized);
+        }
+        sub_->show();
+        if (Window* frame = parent_.get(); arrange_ == ArrangeOpen::Cascaded && frame && frame->mdi_)
+            frame->mdi_->cascadeSubWindows();
+    } else if (window_state() == WindowState::Maximized) {
+        widget_->showMaximized();
+    } else {
+        keep_inside_frame();
+        // A panel beside the sheets leaves the keyboard where the user has it.
+        widget_->setAttribute(Qt::WA_ShowWithoutActivating, side_panel_);
+        widget_->show();
+    }
+    if (side_panel_)
+        handle_panel_change();
+    else if (type_ != WindowType::MdiFrame)
+        bring_to_top(); // what the user opened takes the keyboard, not the window it came from
 }
 
 } // namespace rt

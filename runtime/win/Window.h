@@ -3,6 +3,7 @@
 #include "core/Object.h"
 
 #include <QPointer>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -72,6 +73,12 @@ public:
     // opens, and the frame lays its sheets out in the room left of it. Set before it opens.
     bool is_side_panel() const { return side_panel_; }
     void set_side_panel(bool side_panel) { side_panel_ = side_panel; }
+
+    // Called in "open": the window stays hidden when its open ends, until show_held() shows it
+    // and gives it the keyboard (a report shows once its parameters are answered).
+    void hold_show() { show_held_ = true; }
+    bool is_show_held() const { return show_held_ && open_; }
+    void show_held();
 
     // Asks "closequery", then runs "close" and tears the window down. False when refused.
     bool close();
@@ -156,6 +163,8 @@ private:
     // The windows opened with this one as their parent, sheets left out.
     QList<Window*> owned_windows() const;
     void keep_inside_frame();
+    // Shows the window once its open has ended, as open_impl would.
+    void show_opened();
     // MDI frames: the sheets' area ends left of the side panels that stand on the right half.
     void make_room_for_panels();
     // Escape and Enter as a dialog takes them; true when taken.
@@ -174,6 +183,9 @@ private:
     bool answered_ = false;
     bool placed_ = false; // moved by its own code before it showed
     bool side_panel_ = false;
+    bool show_held_ = false;
+    ArrangeOpen arrange_ = ArrangeOpen::Original;
+    QSize restore_size_; // sheets opened maximised: the size they restore to
     QEventLoop* modal_ = nullptr;
     std::unique_ptr<Menu> menu_;
     std::unique_ptr<MenuBinder> menu_binder_;

@@ -842,6 +842,33 @@ QStringList DataWindow::column_headings() const
     return out;
 }
 
+QString DataWindow::column_label(int column) const
+{
+    const DwDefinition& def = definition();
+    if (column < 0 || column >= def.column_count())
+        return {};
+    const QString name = def.columns[column].name;
+    for (const QString& n : {name + QStringLiteral("_t"), QStringLiteral("t_") + name}) {
+        const DwObject* o = def.object(n);
+        if (!o || o->type != QLatin1String("text"))
+            continue;
+        QString label = o->properties.value(QStringLiteral("text"));
+        label = label.left(label.indexOf(u'\t')).remove(u'&').remove(u'"').trimmed();
+        while (label.endsWith(u':'))
+            label.chop(1);
+        if (!label.isEmpty())
+            return label;
+    }
+    QString words = name;
+    for (const QLatin1String prefix : {QLatin1String("idf_"), QLatin1String("id_")})
+        if (words.startsWith(prefix, Qt::CaseInsensitive))
+            words = words.mid(prefix.size());
+    words.replace(u'_', u' ');
+    if (!words.isEmpty())
+        words[0] = words[0].toUpper();
+    return words;
+}
+
 QWidget* DataWindow::editor() const { return canvas_ ? canvas_->editor() : nullptr; }
 
 // --- what the user does
@@ -872,6 +899,9 @@ bool DataWindow::handle_key(int vk, int flags)
         const int step = (flags & Keyboard::FlagShift) ? -1 : 1;
         if (accept_text() < 0)
             return true;
+        // Nothing to type into, or past the last cell: not taken, the next control gets it.
+        if (next_editable_column(0, 1) <= 0)
+            return false;
         const int next = next_editable_column(current_column_, step);
         if (next > 0)
             move_to(row, next);
@@ -879,6 +909,8 @@ bool DataWindow::handle_key(int vk, int flags)
             move_to(row + 1, next_editable_column(0, 1));
         else if (step < 0 && row > 1)
             move_to(row - 1, next_editable_column(0, -1));
+        else
+            return false;
         return true;
     }
     case Keyboard::Enter:

@@ -191,6 +191,9 @@ public:
     // Shown text of a drop-down DataWindow value.
     QString dddw_text(int column, const Value& value);
     QStringList column_headings() const;
+    // What a user reads as a column's name, for screen readers: its heading or the label beside
+    // it ("Tipo:" gives "Tipo"), else its name in words ("idf_tipo_de_documento": "Tipo de documento").
+    QString column_label(int column) const;
     // A grid on screen widens its columns to their headings and the values retrieved, the
     // columns to their right moving along.
     void fit_grid_columns();

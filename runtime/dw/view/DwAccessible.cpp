@@ -48,7 +48,14 @@ QString DwAccessible::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Name && control()) {
         const QString name = canvas()->accessibleName();
-        return name.isEmpty() || name == QLatin1String("DataWindow") ? control()->dataobject() : name;
+        if (!name.isEmpty() && name != QLatin1String("DataWindow"))
+            return name;
+        // Unnamed by its window: the title of the window it stands in, never the internal
+        // name of its definition.
+        for (QWidget* w = canvas(); w; w = w->parentWidget())
+            if (!w->windowTitle().isEmpty())
+                return w->windowTitle();
+        return {};
     }
     return QAccessibleWidget::text(t);
 }

@@ -61,7 +61,7 @@ QString DwAccessibleItem::text(QAccessible::Text t) const
     }
     const int c = dw.definition().column_index(object_);
     if (t == QAccessible::Description)
-        return c >= 0 ? dw.column_headings().value(c) : object_;
+        return c >= 0 ? dw.column_label(c) : object_;
     if ((t != QAccessible::Value && t != QAccessible::Name) || c < 0)
         return {};
     const DwColumn& column = dw.definition().columns[c];

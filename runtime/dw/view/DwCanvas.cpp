@@ -8,6 +8,7 @@
 #include "dw/view/DwLayout.h"
 #include "dw/view/DwPainter.h"
 #include "win/Keyboard.h"
+#include "win/SheetKeys.h"
 #include "win/Units.h"
 
 #include <QAbstractItemView>
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPainter>
 #include <QScrollBar>
@@ -45,6 +47,9 @@ bool yes(const QString& v)
 DwCanvas::DwCanvas(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    // Tab is for the cells: Ctrl+Tab leaves the control, before a sheets' area takes it.
+    setProperty(SheetKeys::k_keeps_tab, true);
+    SheetKeys::install();
     setFrameShape(QFrame::StyledPanel);
     viewport()->setAutoFillBackground(false);
     DwAccessible::install();
@@ -623,7 +628,10 @@ void DwCanvas::place_editor()
         filling_editor_ = false;
         editor_modified_ = false;
         e->installEventFilter(this);
-        e->setAccessibleName(def.columns[column - 1].name);
+        // Out of the window's Tab chain: made after every other control, it would stand last
+        // in it. The control itself is in the chain and hands the keyboard to it.
+        e->setFocusPolicy(Qt::ClickFocus);
+        e->setAccessibleName(dw_->column_label(column - 1));
         if (auto* edit = qobject_cast<QLineEdit*>(e)) {
             connect(edit, &QLineEdit::textEdited, this, [this] { editor_modified_ = true; });
         } else if (auto* text = qobject_cast<QPlainTextEdit*>(e)) {
@@ -720,9 +728,48 @@ bool DwCanvas::continue_list_search(const QKeyEvent* key)
     return true;
 }
 
+bool DwCanvas::tab_key(QKeyEvent* event)
+{
+    if ((event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab) || (event->modifiers() & Qt::AltModifier))
+        return false;
+    const bool forward = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+    // Ctrl+Tab leaves a control that keeps Tab for its cells, as Qt's own tables do; it never
+    // reaches the sheets' area, which would change the sheet.
+    if ((event->modifiers() & Qt::ControlModifier) || !handle_key(event))
+        leave(forward);
+    return true;
+}
+
+void DwCanvas::leave(bool forward)
+{
+    if (dw_ && editor_ && dw_->accept_text() < 0)
+        return;
+    QWidget* area = window();
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (qobject_cast<QMdiSubWindow*>(w)) {
+            area = w;
+            break;
+        }
+    QWidget* w = this;
+    for (int guard = 0; guard < 10000; ++guard) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == this)
+            return;
+        if (isAncestorOf(w) || !area->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() ||
+            !w->isEnabled() || w->focusProxy())
+            continue;
+        w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return;
+    }
+}
+
 bool DwCanvas::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && watched == editor_ && continue_list_search(static_cast<QKeyEvent*>(event)))
+        return true;
+    if (event->type() == QEvent::KeyPress && editor_ &&
+        (watched == editor_ || (watched->parent() == editor_ && qobject_cast<QComboBox*>(editor_.data()))) &&
+        tab_key(static_cast<QKeyEvent*>(event)))
         return true;
     if (event->type() == QEvent::KeyPress && editor_ &&
         (watched == editor_ || (watched->parent() == editor_ && qobject_cast<QComboBox*>(editor_.data())))) {
@@ -766,14 +813,12 @@ void DwCanvas::keyPressEvent(QKeyEvent* event)
 
 bool DwCanvas::event(QEvent* event)
 {
-    // Tab moves between the cells, not out of the control.
-    if (event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
-            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            keyPressEvent(k);
-            return true;
-        }
+    // Tab moves between the cells, and out of the control past the last one.
+    if (event->type() == QEvent::KeyPress && tab_key(static_cast<QKeyEvent*>(event)))
+        return true;
+    if (event->type() == SheetKeys::leave_event()) {
+        leave(SheetKeys::leave_forward(event));
+        return true;
     }
     return QAbstractScrollArea::event(event);
 }
@@ -781,8 +826,13 @@ bool DwCanvas::event(QEvent* event)
 void DwCanvas::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
-    if (editor_ && editor_->isVisible())
+    if (editor_ && editor_->isVisible()) {
         editor_->setFocus(Qt::OtherFocusReason);
+        // The edit lost its selection when the focus left: an amount entered again is replaced
+        // by what is typed, as when the cell was first entered.
+        if (!editor_modified_ && dw_ && editor_column_ > 0 && editor_column_ <= dw_->definition().column_count())
+            DwEditor::auto_select(editor_, dw_->definition().columns[editor_column_ - 1]);
+    }
     viewport()->update();
 }
 

@@ -88,6 +88,10 @@ private:
     void paint_rulers(class QPainter& p);
     void remove_editor();
     bool handle_key(QKeyEvent* event);
+    // Tab past the last cell, or Ctrl+Tab anywhere: the next control of the window (or sheet),
+    // in its tab order; true when the key was a Tab that this took.
+    bool tab_key(QKeyEvent* event);
+    void leave(bool forward);
     bool continue_list_search(const QKeyEvent* key);
     // Counts the preview's pages a slice at a time between the program's events.
     void count_pages();

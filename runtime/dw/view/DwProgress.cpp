@@ -2,6 +2,7 @@
 
 #include "core/Application.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QProgressDialog>
 
@@ -12,7 +13,18 @@ DwProgress::DwProgress(QWidget* parent, const QString& text, int total) : parent
     clock_.start();
 }
 
-DwProgress::~DwProgress() { delete dialog_; }
+DwProgress::~DwProgress()
+{
+    if (!dialog_)
+        return;
+    const bool had_keyboard = dialog_->isActiveWindow();
+    delete dialog_;
+    if (!had_keyboard || !active_before_ || !active_before_->isVisible())
+        return;
+    active_before_->activateWindow();
+    if (focus_before_ && focus_before_->isVisible() && focus_before_->window() == active_before_)
+        focus_before_->setFocus(Qt::ActiveWindowFocusReason);
+}
 
 bool DwProgress::step(int done)
 {
@@ -53,6 +65,8 @@ bool DwProgress::wait()
 void DwProgress::show(int done)
 {
     if (!dialog_) {
+        focus_before_ = QApplication::focusWidget();
+        active_before_ = QApplication::activeWindow();
         dialog_ = new QProgressDialog(text_, QStringLiteral("Cancelar"), 0, total_,
                                       parent_ ? parent_->window() : nullptr);
         dialog_->setWindowTitle(QStringLiteral("Por favor espere"));

@@ -11,7 +11,8 @@ namespace rt {
 
 // Progress of long work of a DataWindow (retrieve, save): nothing for the first second, then
 // a box with the count and a "Cancelar" button that keeps the program painting. step()
-// answers false once the user has cancelled.
+// answers false once the user has cancelled. The box gives the keyboard back to where it was:
+// a window manager may do so by itself, but not every platform has one.
 class DwProgress {
 public:
     DwProgress(QWidget* parent, const QString& text, int total = 0);
@@ -33,6 +34,9 @@ private:
     QElapsedTimer clock_;
     qint64 last_update_ = 0;
     QProgressDialog* dialog_ = nullptr;
+    // Who had the keyboard before the box took it: it gets it back when the box goes.
+    QPointer<QWidget> focus_before_;
+    QPointer<QWidget> active_before_;
     bool cancelled_ = false;
 };
 

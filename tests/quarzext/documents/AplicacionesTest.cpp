@@ -11,6 +11,8 @@
 #include "testing/Answers.h"
 #include "testing/User.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 
 namespace {
@@ -203,6 +205,109 @@ TEST_F(Aplicaciones, DocumentEntryAppliesAPaymentToTheSupplierChargesWhenItIsSav
     ASSERT_EQ(grilla.row_count(), 3);
     EXPECT_EQ(grilla.get_item_decimal(1, u"aplicado"), d("1000.00"));
     EXPECT_EQ(grilla.get_item_decimal(2, u"saldo"), d("500.00"));
+    EXPECT_FALSE(w->of_hay_cambios());
+    w->close();
+}
+
+namespace {
+
+// The user's keyboard: each key goes where the focus is, and what it posted runs.
+void pulsar(int qt_key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    rt::testing::User::key(QApplication::focusWidget(), qt_key, mods);
+    rt::Application::process_posted();
+}
+void escribir_y_seguir(const QString& texto)
+{
+    rt::testing::User::type(QApplication::focusWidget(), texto);
+    pulsar(Qt::Key_Tab);
+}
+bool en(const rt::DataWindow& dw, const char* columna)
+{
+    QWidget* f = QApplication::focusWidget();
+    return f && (f == dw.widget() || dw.widget()->isAncestorOf(f)) && dw.get_column_name() == QString::fromLatin1(columna);
+}
+
+} // namespace
+
+// A supplier's invoice and then the payment that settles it, from the first
+// key to the last save with nothing but the keyboard.
+TEST_F(Aplicaciones, APurchaseAndThePaymentAppliedToItAreEnteredWithTheKeyboardOnly)
+{
+    auto* w = dynamic_cast<w_documentos_contables*>(rt::Window::open_with_parm(QStringLiteral("w_documentos_contables"), QString()));
+    ASSERT_NE(w, nullptr);
+    w->widget()->show();
+    QApplication::setActiveWindow(w->widget()->window());
+    ASSERT_TRUE(rt::testing::User::wait_until([&] { return QApplication::focusWidget() == w->ddlb_periodo(); }));
+    rt::DataWindow& cabecera = *w->dw_2();
+    rt::DataWindow& lineas = *w->dw_3();
+
+    // The header, field after field.
+    const auto encabezado = [&](const QString& tipo, const QString& numero, const QString& valor) {
+        pulsar(Qt::Key_N, Qt::ControlModifier);
+        ASSERT_TRUE(en(cabecera, "idf_tipo_de_documento"));
+        escribir_y_seguir(tipo);
+        ASSERT_TRUE(en(cabecera, "numero"));
+        escribir_y_seguir(numero);
+        pulsar(Qt::Key_Tab); // the date offered: today
+        escribir_y_seguir(QStringLiteral("Papel para la oficina"));
+        ASSERT_TRUE(en(cabecera, "valor"));
+        escribir_y_seguir(valor);
+        escribir_y_seguir(k_nit);
+        escribir_y_seguir(QStringLiteral("Papelera del Sur"));
+        ASSERT_TRUE(en(lineas, "cuenta")) << "past the header, the lines";
+    };
+    // Two lines: the debit and, past the first line's last cell, the credit.
+    const auto dos_lineas = [&](const QString& debe, const QString& haber, const QString& monto) {
+        escribir_y_seguir(debe);
+        pulsar(Qt::Key_Tab); // its description
+        escribir_y_seguir(monto);
+        pulsar(Qt::Key_Tab); // past the last cell: a new line
+        ASSERT_EQ(lineas.row_count(), 2);
+        ASSERT_TRUE(en(lineas, "cuenta"));
+        escribir_y_seguir(haber);
+        pulsar(Qt::Key_Tab);
+        pulsar(Qt::Key_Tab);
+        ASSERT_TRUE(en(lineas, "haber"));
+        rt::testing::User::type(QApplication::focusWidget(), monto);
+        ASSERT_EQ(lineas.accept_text(), 1);
+    };
+
+    encabezado(QStringLiteral("Factura de proveedor"), QStringLiteral("F-77"), QStringLiteral("1120.00"));
+    EXPECT_EQ(cabecera.get_item_string(1, u"idf_tipo_de_documento"), QStringLiteral("FP"));
+    EXPECT_EQ(cabecera.get_item_decimal(1, u"valor"), d("1120.00"));
+    dos_lineas(QStringLiteral("4.1.01.01.001"), QStringLiteral("1.1.01.01.001"), QStringLiteral("1120"));
+
+    pulsar(Qt::Key_F11);
+    const QString factura = w->documento();
+    ASSERT_FALSE(factura.isEmpty()) << "saved";
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE id_documento_contable = ? AND valor = 1120 "
+                                    "AND nit = ? AND idf_tipo_de_documento = 'FP'"),
+                     {factura, k_nit}),
+              1);
+
+    // The payment: its charges show once the NIT is typed; Ctrl+Tab leaves the lines, Tab
+    // reaches the charges, the arrows the invoice's row.
+    encabezado(QStringLiteral("Pago a proveedor"), QStringLiteral("P-9"), QStringLiteral("1120.00"));
+    dos_lineas(QStringLiteral("4.1.01.01.001"), QStringLiteral("1.1.01.01.001"), QStringLiteral("1120"));
+    rt::DataWindow& cargos = *w->dw_aplicaciones();
+    const int fila = fila_con(cargos, QStringLiteral("documento"), QStringLiteral("FP F-77"));
+    ASSERT_GT(fila, 0);
+    pulsar(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w->cb_agregar_linea());
+    pulsar(Qt::Key_Tab);
+    pulsar(Qt::Key_Tab);
+    ASSERT_TRUE(en(cargos, "aplicado"));
+    while (cargos.get_row() < fila)
+        pulsar(Qt::Key_Down);
+    rt::testing::User::type(QApplication::focusWidget(), QStringLiteral("1120"));
+    pulsar(Qt::Key_F11);
+    const QString pago = w->documento();
+    ASSERT_FALSE(pago.isEmpty()) << "saved";
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM aplicaciones_de_documentos WHERE idf_documento_contable = ? AND "
+                                    "idf_documento_aplicado = ? AND valor_base = 1120 AND sobreaplicacion = 'N'"),
+                     {pago, factura}),
+              1);
     EXPECT_FALSE(w->of_hay_cambios());
     w->close();
 }

@@ -9,6 +9,7 @@
 #include "dw/view/DataWindow.h"
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones_documentos_contables.h"
+#include "support/accesibilidad.h"
 #include "support/celdas.h"
 #include "support/consultas.h"
 #include "taxforms/u_dw_iva_de_documento.h"
@@ -16,12 +17,15 @@
 #include "testing/Answers.h"
 #include "testing/User.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QTimer>
@@ -83,6 +87,24 @@ protected:
         EXPECT_TRUE(escribir(lineas, 2, "cuenta", QStringLiteral("4.1.01.01.001")));
         EXPECT_TRUE(escribir(lineas, 2, "haber", haber));
         rt::Application::process_posted();
+    }
+    // Opened and shown, as the user sees it, for the keyboard's tests.
+    static w_documentos_contables* abrir_a_la_vista()
+    {
+        w_documentos_contables* w = abrir();
+        if (w) {
+            w->widget()->show();
+            QApplication::setActiveWindow(w->widget()->window());
+        }
+        return w;
+    }
+    // Closed, what was typed thrown away.
+    static void cerrar_sin_guardar(w_documentos_contables& w)
+    {
+        Answers usuario;
+        if (w.of_hay_cambios())
+            usuario.box(w_documentos_contables::k_pregunta, 2);
+        EXPECT_TRUE(w.close());
     }
     std::int64_t con_numero(const QString& numero)
     {
@@ -699,4 +721,156 @@ TEST_F(DocumentosContables, AReversalOrAPeriodClosedElsewhereShowsAtOnce)
     EXPECT_EQ(w->ddlb_periodo()->currentText(), QStringLiteral("Marzo de %1 (cerrado)").arg(ano));
     EXPECT_FALSE(escribir(*w->dw_3(), 1, "descripcion", QStringLiteral("cambio"))) << "read-only";
     EXPECT_TRUE(w->close());
+}
+
+namespace {
+
+// The key pressed where the keyboard is, as the user presses it, and what it posted run.
+void pulsar(int qt_key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    rt::testing::User::key(QApplication::focusWidget(), qt_key, mods);
+    rt::Application::process_posted();
+}
+
+// Where the keyboard is: a grid by its cell ("dw_2.numero"), else the control's object name.
+QString foco(w_documentos_contables& w)
+{
+    QWidget* f = QApplication::focusWidget();
+    if (!f)
+        return QStringLiteral("nada");
+    for (rt::DataWindow* dw : {w.dw_1(), w.dw_2(), w.dw_3(), w.dw_aplicaciones()})
+        if (f == dw->widget() || dw->widget()->isAncestorOf(f))
+            return QString::fromLatin1(dw == w.dw_1() ? "dw_1." : dw == w.dw_2() ? "dw_2." : dw == w.dw_3() ? "dw_3." : "dw_aplicaciones.") +
+                   dw->get_column_name();
+    for (int n = 1; n <= 5; ++n)
+        if (f == w.uo_botones()->boton(n))
+            return QStringLiteral("boton_%1").arg(n);
+    return f->objectName();
+}
+
+} // namespace
+
+TEST_F(DocumentosContables, TabWalksTheWindowInReadingOrderAndCtrlTabLeavesTheLines)
+{
+    w_documentos_contables* w = abrir_a_la_vista();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(rt::testing::User::wait_until([&] { return foco(*w) == u"ddlb_periodo"; })) << foco(*w).toStdString();
+    ASSERT_TRUE(w->editable()) << "December's first document, open";
+
+    const QStringList adelante = {
+        "cb_iva", "dw_1.", "dw_2.idf_tipo_de_documento", "dw_2.numero", "dw_2.fecha", "dw_2.descripcion", "dw_2.valor",
+        "dw_2.nit", "dw_2.nombre", "dw_3.cuenta", "dw_3.descripcion", "dw_3.debe", "dw_3.haber"};
+    for (const QString& esperado : adelante) {
+        pulsar(Qt::Key_Tab);
+        EXPECT_EQ(foco(*w), esperado);
+    }
+    // The lines keep Tab for their cells; Ctrl+Tab goes on to their buttons, Tab to the bar.
+    pulsar(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(foco(*w), QStringLiteral("cb_agregar_linea"));
+    for (const char* esperado : {"cb_quitar_linea", "boton_1", "boton_2", "boton_3", "boton_4", "boton_5", "ddlb_periodo"}) {
+        pulsar(Qt::Key_Tab);
+        EXPECT_EQ(foco(*w), QString::fromLatin1(esperado));
+    }
+    // Back from the header's first field to the list.
+    w->dw_2()->set_column(QStringLiteral("idf_tipo_de_documento"));
+    w->dw_2()->set_focus();
+    pulsar(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(foco(*w), QStringLiteral("dw_1."));
+    cerrar_sin_guardar(*w);
+}
+
+TEST_F(DocumentosContables, CtrlNStartsADocumentFromAnyControlWithTheKeyboardOnItsType)
+{
+    w_documentos_contables* w = abrir_a_la_vista();
+    ASSERT_NE(w, nullptr);
+    const std::function<void()> desde[] = {
+        [&] { w->ddlb_periodo()->setFocus(); },
+        [&] { w->dw_1()->set_focus(); },
+        [&] { w->dw_3()->set_focus(); },
+        [&] { w->cb_agregar_linea()->setFocus(); },
+    };
+    int n = 0;
+    for (const auto& poner : desde) {
+        SCOPED_TRACE(n++);
+        Answers usuario;
+        if (w->of_hay_cambios())
+            usuario.box(w_documentos_contables::k_pregunta, 2); // a new document before is thrown away
+        poner();
+        rt::Application::process_posted();
+        pulsar(Qt::Key_N, Qt::ControlModifier);
+        EXPECT_TRUE(w->es_nuevo());
+        EXPECT_EQ(foco(*w), QStringLiteral("dw_2.idf_tipo_de_documento"));
+    }
+    cerrar_sin_guardar(*w);
+}
+
+TEST_F(DocumentosContables, TheHeadersValueIsReplacedByWhatIsTypedHoweverItIsEntered)
+{
+    w_documentos_contables* w = abrir_a_la_vista();
+    ASSERT_NE(w, nullptr);
+    rt::DataWindow& cabecera = *w->dw_2();
+    const std::function<void()> entradas[] = {
+        [&] { rt::testing::User::click(cabecera, 1, QStringLiteral("valor")); },
+        [&] {
+            cabecera.set_column(QStringLiteral("descripcion"));
+            cabecera.set_focus();
+            pulsar(Qt::Key_Tab);
+        },
+        [&] { // the focus left the header and came back
+            cabecera.set_column(QStringLiteral("valor"));
+            cabecera.set_focus();
+            w->dw_3()->set_focus();
+            cabecera.set_focus();
+        },
+    };
+    int n = 0;
+    for (const auto& entrar : entradas) {
+        SCOPED_TRACE(n++);
+        Answers usuario;
+        if (w->of_hay_cambios())
+            usuario.box(w_documentos_contables::k_pregunta, 2);
+        pulsar(Qt::Key_N, Qt::ControlModifier);
+        entrar();
+        ASSERT_EQ(cabecera.get_column_name(), QStringLiteral("valor"));
+        rt::testing::User::type(cabecera, QStringLiteral("1120.00"));
+        EXPECT_EQ(cabecera.get_text(), QStringLiteral("1120.00"));
+        EXPECT_EQ(cabecera.accept_text(), 1);
+        EXPECT_EQ(cabecera.get_item_decimal(1, u"valor"), rt::Decimal(1120));
+    }
+    cerrar_sin_guardar(*w);
+}
+
+TEST_F(DocumentosContables, EveryControlHasASpanishNameAndEachMnemonicIsTheWindowsOwn)
+{
+    w_documentos_contables* w = abrir_a_la_vista();
+    ASSERT_NE(w, nullptr);
+    {
+        Answers usuario;
+        pulsar(Qt::Key_N, Qt::ControlModifier);
+    }
+    // Every grid has its edit: the header on its type list, the lines on an amount.
+    w->dw_2()->set_column(QStringLiteral("idf_tipo_de_documento"));
+    w->dw_3()->set_column(QStringLiteral("debe"));
+    EXPECT_EQ(faltas_de_accesibilidad(w->widget()), QStringList());
+    const QAccessibleInterface* tipo = QAccessible::queryAccessibleInterface(w->dw_2()->editor());
+    ASSERT_TRUE(tipo);
+    EXPECT_EQ(tipo->text(QAccessible::Name), QStringLiteral("Tipo"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(w->dw_3()->widget())->text(QAccessible::Name),
+              QStringLiteral("Líneas del documento"));
+
+    QStringList letras;
+    for (QWidget* c : w->widget()->findChildren<QWidget*>()) {
+        QString texto;
+        if (auto* l = qobject_cast<QLabel*>(c); l && l->buddy())
+            texto = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(c))
+            texto = b->text();
+        const QKeySequence m = QKeySequence::mnemonic(texto);
+        if (!m.isEmpty()) {
+            EXPECT_FALSE(letras.contains(m.toString())) << m.toString().toStdString() << " twice in the window";
+            letras << m.toString();
+        }
+    }
+    EXPECT_TRUE(letras.contains(QStringLiteral("Alt+P")));
+    cerrar_sin_guardar(*w);
 }

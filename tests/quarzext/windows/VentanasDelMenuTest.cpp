@@ -33,7 +33,7 @@ const Excepcion k_excepciones[] = {
 };
 
 // Reports whose parameter form has no usable default: the walk types the open period where it asks one.
-const char* const k_piden_periodo[] = {"m_gráficadegastos"};
+const char* const k_piden_periodo[] = {"m_gráficadegastos", "m_costosygastosdeunperiodocontable"};
 // The first report after the all-companies reports, which leave the form no company's periods:
 // the walk types the open period as both ends of the range.
 const char* const k_piden_rango = "m_librodecompras";
@@ -64,6 +64,7 @@ public:
     QString periodo;
     QString cuenta;
     QStringList mostrados;
+    QStringList vistas_antes_del_formulario;
 
     int answer_message_box(const rt::MessageBoxRequest& r) override
     {
@@ -74,6 +75,11 @@ public:
     bool answer_response_window(const rt::ResponseRequest& r) override
     {
         mostrados << QStringLiteral("ventana %1").arg(r.class_name);
+        // The form comes before its report: no empty sheet shows behind it.
+        if (r.class_name == u"wp_basica")
+            for (rt::Window* w : rt::Application::instance().open_windows())
+                if (w->class_name().startsWith(QLatin1String("wr_")) && w->widget()->isVisible())
+                    vistas_antes_del_formulario << w->class_name();
         if (!cerrando && r.class_name == u"wp_basica" && !formas_usadas())
             return UsuarioDeParametros::answer_response_window(r);
         rt::MessageObject& m = rt::Application::instance().message();
@@ -203,8 +209,10 @@ TEST_F(VentanasDelMenu, CadaVentanaQueAbreElMenuTomaElTecladoYEscapeLaCierra)
             }
             ++recorridas;
             rt::WeakRef<rt::Window> ventana(w);
-            // A report takes the keyboard when its rows are in, which a loaded machine delays.
-            EXPECT_TRUE(User::wait_until([&] { return ventana.get() && tiene_el_teclado(*ventana.get()); }, 120000))
+            EXPECT_EQ(usuario.vistas_antes_del_formulario, QStringList());
+            // A report takes the keyboard as it shows; a progress box of a slow read gives it back.
+            // A window that closed itself (its form refused) has nothing to wait for.
+            EXPECT_TRUE(User::wait_until([&] { return !ventana.get() || tiene_el_teclado(*ventana.get()); }, 120000))
                 << "no tomó el teclado; foco en "
                 << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nada")
                 << "; se mostró: " << usuario.mostrados.join(QStringLiteral("; ")).toStdString();

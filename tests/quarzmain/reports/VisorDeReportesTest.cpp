@@ -9,6 +9,7 @@
 #include "reportes_de_prueba.h"
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones_reportes.h"
+#include "support/accesibilidad.h"
 #include "support/consulta_lenta.h"
 #include "support/quarzmain/ConexionDePrueba.h"
 #include "testing/Answers.h"
@@ -26,6 +27,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -258,8 +260,9 @@ TEST_F(VisorDeReportesTest, TheBarHoldsTheCommandsWithTheirTipsAndTheHelpButtonO
             EXPECT_EQ(r->uo_botones()->entrada(n)->evento, lleno ? eventos[n - 1] : QString());
         }
         EXPECT_EQ(boton(*r, 6)->toolTip(), QStringLiteral("Marcador.  Poner marcador en líneas seleccionadas"));
-        EXPECT_EQ(boton(*r, 3)->toolTip(), QStringLiteral("ZudavoDariv. Imponer filtros al reporte para mostrar las "
+        EXPECT_EQ(boton(*r, 3)->toolTip(), QStringLiteral("Filtrar. Imponer filtros al reporte para mostrar las "
                                                            "líneas que cumplen con un criterio"));
+        EXPECT_EQ(boton(*r, 9)->toolTip(), QStringLiteral("Copiar datos al portapapeles. Exportar vía copiar y pegar"));
         EXPECT_EQ(boton(*r, 16)->toolTip(), QStringLiteral("Última página"));
         User::click(boton(*r, 17));
         rt::Application::process_posted();
@@ -669,4 +672,16 @@ TEST_F(VisorDeReportesTest, ACancelWhileTheDatabasePreparesTheRowsLeavesTheRepor
         reporte->close();
         rt::Application::process_posted();
     }
+}
+
+TEST_F(VisorDeReportesTest, EveryControlOfTheViewerHasASpanishNameAndItsTipsAreSpanish)
+{
+    w_reporte_de_prueba::con_ayuda = true;
+    w_zudevirare_reporte* r = abrir();
+    ASSERT_NE(r, nullptr);
+    rt::Application::process_posted();
+    EXPECT_EQ(faltas_de_accesibilidad(r->widget()), QStringList());
+    EXPECT_EQ(faltas_de_accesibilidad(marco()->main_window()), QStringList()) << "the frame's bar and menus around it";
+    r->close();
+    rt::Application::process_posted();
 }

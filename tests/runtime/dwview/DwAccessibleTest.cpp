@@ -24,7 +24,11 @@ TEST_F(DwAccessibility, AGridIsATableOfNamedCells)
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(dw->canvas());
     ASSERT_TRUE(a);
     EXPECT_EQ(a->role(), QAccessible::Table);
-    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("d_prueba_grilla"));
+    EXPECT_TRUE(a->text(QAccessible::Name).isEmpty()) << "never the definition's internal name";
+    dw->widget()->setWindowTitle(QStringLiteral("Cuentas"));
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Cuentas")) << "unnamed, the grid takes its window's title";
+    dw->widget()->setAccessibleName(QStringLiteral("Cuentas del grupo"));
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Cuentas del grupo"));
     QAccessibleTableInterface* table = a->tableInterface();
     ASSERT_TRUE(table);
     EXPECT_EQ(table->rowCount(), 3);
@@ -56,7 +60,7 @@ TEST_F(DwAccessibility, AGridIsATableOfNamedCells)
     EXPECT_EQ(children_of(a, QAccessible::Cell).size(), 3 * 8);
     QAccessibleInterface* focus = a->focusChild();
     ASSERT_TRUE(focus);
-    EXPECT_EQ(focus->text(QAccessible::Name), QStringLiteral("nombre"));
+    EXPECT_EQ(focus->text(QAccessible::Name), QStringLiteral("Nombre")) << "the column's heading, not its name";
     EXPECT_EQ(focus->text(QAccessible::Value), QStringLiteral("CAJA"));
 
     dw->select_row(2, true);
