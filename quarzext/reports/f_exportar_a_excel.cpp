@@ -61,8 +61,10 @@ std::int16_t f_exportar_a_excel(rt::DataWindow* reporte, const QString& ruta, n_
                         rt::Icon::Exclamation);
         return -1;
     }
-    if (o.ib_abrir)
-        rt::Desktop::open(ruta);
+    if (o.ib_abrir && !rt::Desktop::open(ruta))
+        rt::message_box(QStringLiteral("Exportar a Excel"),
+                        QStringLiteral("El libro se guardó en %1, pero no hay un programa que lo abra.").arg(ruta),
+                        rt::Icon::Information);
     return 1;
 }
 

@@ -562,8 +562,10 @@ rt::Value w_zudevirare_reporte::dw_pdf(const rt::Args&)
                   .arg(ruta));
         return {};
     }
-    if (ib_abrir_pdf)
-        rt::Desktop::open(ruta);
+    // Saved is not lost: with no program to show it, the user still learns where it went.
+    if (ib_abrir_pdf && !rt::Desktop::open(ruta))
+        aviso(QStringLiteral("Salvar como PDF"),
+              QStringLiteral("El PDF se guardó en %1, pero no hay un programa que lo abra.").arg(ruta));
     return {};
 }
 

@@ -487,6 +487,21 @@ TEST_F(VisorDeReportesTest, PdfIsOpenedUnlessShiftAloneWasHeldAndAFailureLeavesN
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4) << "no partial file left";
 
+    // Saved, but no program takes PDFs: the user still learns where the file went.
+    escritorio_.set_open_result(false);
+    {
+        rt::testing::Answers respuestas;
+        respuestas.file(dir.filePath("f.pdf"));
+        respuestas.box(1);
+        clic(Qt::NoModifier)(*r);
+        rt::Application::process_posted();
+        ASSERT_EQ(respuestas.boxes().size(), 1);
+        EXPECT_EQ(respuestas.boxes()[0].text,
+                  QStringLiteral("El PDF se guardó en %1, pero no hay un programa que lo abra.").arg(dir.filePath("f.pdf")));
+    }
+    escritorio_.set_open_result(true);
+    EXPECT_TRUE(QFile::exists(dir.filePath("f.pdf")));
+
     // Legal pages carrying the report's text.
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {dir.filePath("b.pdf")});
