@@ -124,10 +124,13 @@ TEST(ResumenesDeDocumentos, SiguenACadaEscrituraDeLineasDocumentosYCuentas)
          {QStringLiteral("DELETE FROM resumenes_de_documentos WHERE idf_documento_contable = (SELECT "
                          "idf_documento_contable FROM detalles_de_documentos WHERE id_detalle_de_documento = 'nueva')"),
           QStringLiteral("DELETE FROM detalles_de_documentos WHERE id_detalle_de_documento = 'nueva'")}},
+        // Not the document of the line on the level-4 account: that fault must stay to be seen.
         {"un documento borrado con sus líneas",
          {QStringLiteral("DELETE FROM documentos_contables WHERE id_documento_contable = (SELECT FIRST 1 "
                          "id_documento_contable FROM documentos_contables WHERE idf_empresa = '%1' "
-                         "ORDER BY id_documento_contable DESC)")}},
+                         "AND id_documento_contable <> (SELECT idf_documento_contable FROM detalles_de_documentos "
+                         "WHERE id_detalle_de_documento = ") +
+          k_primera_linea_de_a + QStringLiteral(") ORDER BY id_documento_contable DESC)")}},
     };
     EXPECT_EQ(libros.numero(k_resumenes_desfasados), 0) << "los libros recién generados";
     bool descuadre_visto = false;

@@ -141,10 +141,27 @@ void revisar_invariantes(rt::Transaction& tr, const QString& empresa)
     EXPECT_EQ(montos(tr, por_libro.arg(QStringLiteral("l.haber - l.debe"), en_cuenta),
                      {QStringLiteral("2.1.02.01.001"), empresa, QStringLiteral("V")}),
               libro_v);
+    // The books' last month, under way, has no return yet: it is filed once the month ends.
+    auto de_meses_terminados = libro_v;
+    {
+        rt::Statement en_curso(tr, QStringLiteral(
+            "SELECT m.id_periodo_mensual FROM periodos_mensuales m WHERE m.idf_empresa = ? "
+            "AND m.mes = (SELECT MAX(p.mes) FROM periodos_mensuales p WHERE p.idf_empresa = m.idf_empresa "
+            "AND EXISTS (SELECT 1 FROM documentos_contables d WHERE d.idf_periodo_mensual = p.id_periodo_mensual)) "
+            "AND NOT EXISTS (SELECT 1 FROM documentos_contables d JOIN tipos_de_documento t "
+            "ON t.id_tipo_de_documento = d.idf_tipo_de_documento JOIN detalles_de_documentos l "
+            "ON l.idf_documento_contable = d.id_documento_contable JOIN cuentas_contables c "
+            "ON c.id_cuenta_contable = l.idf_cuenta_contable AND c.cuenta = '2.1.02.01.001' "
+            "WHERE d.idf_periodo_mensual = m.id_periodo_mensual AND t.libro = 'N')"));
+        EXPECT_EQ(en_curso.open({empresa}), 0) << tr.sql_err_text().toStdString();
+        QString periodo;
+        while (en_curso.fetch({periodo}) == 0)
+            de_meses_terminados.remove(periodo);
+    }
     EXPECT_EQ(montos(tr, por_libro.arg(QStringLiteral("l.debe - l.haber"), en_cuenta),
                      {QStringLiteral("2.1.02.01.001"), empresa, QStringLiteral("N")}),
-              libro_v)
-        << "each month's return takes its output VAT";
+              de_meses_terminados)
+        << "each ended month's return takes its output VAT";
     EXPECT_EQ(numero_de(tr, QStringLiteral(
                                 "SELECT COUNT(*) FROM documentos_contables d JOIN tipos_de_documento t "
                                 "ON t.id_tipo_de_documento = d.idf_tipo_de_documento WHERE d.idf_empresa = ? AND t.formularios = 'S' "

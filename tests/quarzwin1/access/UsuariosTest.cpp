@@ -402,6 +402,8 @@ TEST_F(Usuarios, TabReachesTheNewPasswordAndWhatIsTypedThereIsKept)
         if (c.usuario) {
             ir_a(usuario);
             usuarios().set_column(QStringLiteral("nombre"));
+            // The Tab past the last row's last cell left the grid: the user comes back to it.
+            usuarios().set_focus();
         } else {
             boton("pb_insertar");
             teclear(QStringLiteral("Lucia"));
