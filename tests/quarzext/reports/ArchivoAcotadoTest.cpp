@@ -213,12 +213,15 @@ TEST_F(ArchivoAcotadoTest, HostileFilesAreRefusedByTheirLimitAndFilesWithinThemA
               fila_xlsx(L::k_filas_max, k_buena)),
          "", 2},
     };
-    const qint64 antes = pico_en_mb();
+    [[maybe_unused]] const qint64 antes = pico_en_mb();
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
         reiniciar_pico();
         const QString mensaje = n_archivo_de_reporte::cargar(c.ruta, archivo_, *conexion_.transaction());
+        // The address sanitizer's shadow and quarantine weigh more than the file step itself.
+#ifndef __SANITIZE_ADDRESS__
         EXPECT_LT(pico_en_mb() - antes, 200) << "MB beyond the start";
+#endif
         if (c.mensaje.isEmpty()) {
             EXPECT_EQ(mensaje, "");
             EXPECT_EQ(filas(), c.filas);
