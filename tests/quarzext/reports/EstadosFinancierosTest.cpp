@@ -22,6 +22,7 @@
 #include <QMap>
 
 #include <memory>
+#include <tuple>
 
 using rt::Decimal;
 
@@ -108,6 +109,56 @@ protected:
                                    "WHERE dd.idf_empresa = ? AND d.estado_del_documento = 'A' AND p.orden BETWEEN ? AND ? AND ") +
                         condicion,
                     {empresa_, std::int32_t(desde), std::int32_t(hasta)});
+    }
+
+    // Each account number's balance from the lines of active documents up to an order.
+    QMap<QString, Decimal> lineas_por_cuenta(int hasta)
+    {
+        QMap<QString, Decimal> m;
+        rt::Statement st(*conexion_->transaction(),
+                         QStringLiteral("SELECT c.cuenta, CAST(SUM(dd.debe - dd.haber) AS NUMERIC(18,2)) FROM detalles_de_documentos dd "
+                                        "JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable "
+                                        "JOIN v_periodos_ordenados p ON p.id_periodo_mensual = d.idf_periodo_mensual "
+                                        "JOIN cuentas_contables c ON c.id_cuenta_contable = dd.idf_cuenta_contable "
+                                        "WHERE dd.idf_empresa = ? AND d.estado_del_documento = 'A' AND p.orden <= ? GROUP BY 1"));
+        EXPECT_EQ(st.open({empresa_, std::int32_t(hasta)}), 0);
+        QList<rt::Value> fila;
+        while (st.fetch(fila) == 0)
+            m.insert(fila.value(0).to_string(), fila.value(1).decimal_or(Decimal(0)));
+        return m;
+    }
+    // An account's balance with the accounts below it, by their numbers.
+    static Decimal con_subcuentas(const QMap<QString, Decimal>& saldos, const QString& cuenta)
+    {
+        Decimal s = 0;
+        for (auto it = saldos.lowerBound(cuenta); it != saldos.end() && it.key().startsWith(cuenta); ++it)
+            if (it.key() == cuenta || it.key().at(cuenta.size()) == u'.')
+                s += it.value();
+        return s;
+    }
+
+    // The accounts whose figures from pr_saldos_de_cuentas differ from those every line up to
+    // `hasta` gives.
+    Decimal distintas(int desde, int hasta, int sin_cierre)
+    {
+        return suma(
+            QStringLiteral(
+                "SELECT CAST(COUNT(*) AS NUMERIC(18,2)) FROM "
+                "(SELECT dd.idf_cuenta_contable AS cuenta, SUM(IIF(p.orden < ?, dd.debe - dd.haber, 0)) AS anterior, "
+                "        SUM(IIF(p.orden >= ?, dd.debe, 0)) AS debe, SUM(IIF(p.orden >= ?, dd.haber, 0)) AS haber "
+                " FROM detalles_de_documentos dd "
+                " JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable "
+                " JOIN v_periodos_ordenados p ON p.id_periodo_mensual = d.idf_periodo_mensual "
+                " LEFT JOIN origenes_de_documentos o ON o.id_origen_de_documento = d.idf_origen_de_documento "
+                " WHERE dd.idf_empresa = ? AND d.estado_del_documento = 'A' AND p.orden <= ? "
+                "   AND NOT (? = 1 AND p.correlativo = 13 AND p.orden >= ? AND COALESCE(o.nombre_corto, '') = 'CIERRE') "
+                " GROUP BY dd.idf_cuenta_contable) x "
+                "FULL JOIN pr_saldos_de_cuentas(?, ?, ?, ?) s ON s.idf_cuenta_contable = x.cuenta "
+                "WHERE x.cuenta IS NULL OR s.idf_cuenta_contable IS NULL OR x.anterior <> s.anterior OR x.debe <> s.debe "
+                "   OR x.haber <> s.haber"),
+            {std::int32_t(desde), std::int32_t(desde), std::int32_t(desde), empresa_, std::int32_t(hasta),
+             std::int32_t(sin_cierre), std::int32_t(desde), empresa_, std::int32_t(desde), std::int32_t(hasta),
+             std::int32_t(sin_cierre)});
     }
 
     wr_definido* abrir(const QString& clase, const QMap<QString, QString>& tecleado)
@@ -300,25 +351,7 @@ TEST_P(EstadosFinancierosTest, StoredOpeningBalancesGiveTheFiguresOfTheLines)
     } casos[] = {{a + 1, a + 12, 1}, {a, a, 0}, {p + 5, a + 13, 0}, {a - 99, a - 87, 1}, {a + 6, a + 3, 1}, {a + 13, a + 13, 1}};
     for (const auto& c : casos) {
         SCOPED_TRACE(QStringLiteral("%1-%2-%3").arg(c.desde).arg(c.hasta).arg(c.sin_cierre).toStdString());
-        const Decimal distintas = suma(
-            QStringLiteral(
-                "SELECT CAST(COUNT(*) AS NUMERIC(18,2)) FROM "
-                "(SELECT dd.idf_cuenta_contable AS cuenta, SUM(IIF(p.orden < ?, dd.debe - dd.haber, 0)) AS anterior, "
-                "        SUM(IIF(p.orden >= ?, dd.debe, 0)) AS debe, SUM(IIF(p.orden >= ?, dd.haber, 0)) AS haber "
-                " FROM detalles_de_documentos dd "
-                " JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable "
-                " JOIN v_periodos_ordenados p ON p.id_periodo_mensual = d.idf_periodo_mensual "
-                " LEFT JOIN origenes_de_documentos o ON o.id_origen_de_documento = d.idf_origen_de_documento "
-                " WHERE dd.idf_empresa = ? AND d.estado_del_documento = 'A' AND p.orden <= ? "
-                "   AND NOT (? = 1 AND p.correlativo = 13 AND p.orden >= ? AND COALESCE(o.nombre_corto, '') = 'CIERRE') "
-                " GROUP BY dd.idf_cuenta_contable) x "
-                "FULL JOIN pr_saldos_de_cuentas(?, ?, ?, ?) s ON s.idf_cuenta_contable = x.cuenta "
-                "WHERE x.cuenta IS NULL OR s.idf_cuenta_contable IS NULL OR x.anterior <> s.anterior OR x.debe <> s.debe "
-                "   OR x.haber <> s.haber"),
-            {std::int32_t(c.desde), std::int32_t(c.desde), std::int32_t(c.desde), empresa_, std::int32_t(c.hasta),
-             std::int32_t(c.sin_cierre), std::int32_t(c.desde), empresa_, std::int32_t(c.desde), std::int32_t(c.hasta),
-             std::int32_t(c.sin_cierre)});
-        EXPECT_EQ(distintas, Decimal(0));
+        EXPECT_EQ(distintas(c.desde, c.hasta, c.sin_cierre), Decimal(0));
     }
 }
 
@@ -627,6 +660,95 @@ TEST_P(EstadosFinancierosTest, AnAccountWithoutATypeStandsUnclassifiedAndExplain
     EXPECT_EQ(por_mes.filas.value(QStringLiteral("99")), (QList<Decimal>{saldo, saldo}));
 }
 
+// A closed month written past the program's guard (the year's closing voided in place with its
+// lines and brought back, a line moved to another account, the closing deleted) takes the stored
+// balances from that month on off the list: the statements' figures and the trial balance's and
+// the ledger's opening balances stay those of the lines, and no stored balance is found wrong.
+TEST_P(EstadosFinancierosTest, AClosedMonthWrittenIntoKeepsEveryReadEqualToTheLines)
+{
+    if (ano_ == primer_ano_)
+        GTEST_SKIP() << "un solo año";
+    rt::Transaction& tr = *conexion_->transaction();
+    const int a = ano_ * 100, cierre = a - 100 + 13, junio = a - 100 + 6;
+    rt::Value documento, linea, otra_cuenta;
+    ASSERT_EQ(tr.select_into(QStringLiteral("SELECT d.id_documento_contable FROM documentos_contables d "
+                                            "JOIN v_periodos_ordenados p ON p.id_periodo_mensual = d.idf_periodo_mensual "
+                                            "JOIN origenes_de_documentos o ON o.id_origen_de_documento = d.idf_origen_de_documento "
+                                            "WHERE d.idf_empresa = ? AND p.orden = ? AND o.nombre_corto = 'CIERRE' AND d.estado_del_documento = 'A'"),
+                             {empresa_, std::int32_t(cierre)}, {documento}),
+              0);
+    ASSERT_EQ(tr.select_into(QStringLiteral("SELECT FIRST 1 dd.id_detalle_de_documento, (SELECT MIN(x.idf_cuenta_contable) "
+                                            "FROM detalles_de_documentos x WHERE x.idf_documento_contable = dd.idf_documento_contable "
+                                            "AND x.idf_cuenta_contable <> dd.idf_cuenta_contable) FROM detalles_de_documentos dd "
+                                            "JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable "
+                                            "JOIN v_periodos_ordenados p ON p.id_periodo_mensual = d.idf_periodo_mensual "
+                                            "WHERE d.idf_empresa = ? AND p.orden = ? AND d.estado_del_documento = 'A' AND dd.debe > 0 "
+                                            "ORDER BY dd.id_detalle_de_documento"),
+                             {empresa_, std::int32_t(junio)}, {linea, otra_cuenta}),
+              0);
+    ASSERT_FALSE(otra_cuenta.is_null());
+    // Every earlier year closed, as the year's closing leaves them.
+    ASSERT_EQ(tr.execute(QStringLiteral("UPDATE periodos_mensuales m SET periodo_abierto = 'N' WHERE m.idf_empresa = ? AND "
+                                        "(SELECT o.orden FROM v_periodos_ordenados o WHERE o.id_periodo_mensual = m.id_periodo_mensual) < ?"),
+                         {empresa_, std::int32_t(a)}),
+              0);
+    const struct {
+        const char* nombre;
+        const char* sql;
+        rt::Args args;
+    } casos[] = {
+        {"el cierre anulado con sus líneas", "UPDATE documentos_contables SET estado_del_documento = 'N' WHERE id_documento_contable = ?", {documento}},
+        {"el cierre vuelto a activo", "UPDATE documentos_contables SET estado_del_documento = 'A' WHERE id_documento_contable = ?", {documento}},
+        {"una línea de junio pasada a otra cuenta", "UPDATE detalles_de_documentos SET idf_cuenta_contable = ? WHERE id_detalle_de_documento = ?",
+         {otra_cuenta, linea}},
+        {"el cierre borrado con sus líneas", "DELETE FROM documentos_contables WHERE id_documento_contable = ?", {documento}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        // The closed months' balances stored and listed, as closing them leaves them.
+        ASSERT_EQ(tr.execute(QStringLiteral("EXECUTE PROCEDURE pr_rehacer_saldos_guardados (?)"), {empresa_}), 0)
+            << tr.sql_err_text().toStdString();
+        ASSERT_GT(suma(QStringLiteral("SELECT CAST(COUNT(*) AS NUMERIC(18,2)) FROM saldos_al_dia s JOIN v_periodos_ordenados o "
+                                      "ON o.id_periodo_mensual = s.idf_periodo_mensual WHERE s.empresa_del_periodo = ? AND o.orden >= ?"),
+                       {empresa_, std::int32_t(cierre)}),
+                  Decimal(0));
+        ASSERT_EQ(tr.commit(), 0);
+        ASSERT_EQ(tr.execute(QString::fromUtf8(c.sql), c.args), 0) << tr.sql_err_text().toStdString();
+        ASSERT_EQ(tr.commit(), 0);
+
+        EXPECT_EQ(suma(QStringLiteral("SELECT CAST(COUNT(*) AS NUMERIC(18,2)) FROM pr_saldos_guardados_errados (?)"), {empresa_}),
+                  Decimal(0));
+        for (const auto& [desde, hasta, sin_cierre] : {std::tuple{a + 1, a + 3, 1}, std::tuple{junio + 1, a + 2, 0},
+                                                       std::tuple{cierre, cierre, 1}})
+            EXPECT_EQ(distintas(desde, hasta, sin_cierre), Decimal(0)) << desde << "-" << hasta;
+
+        const QMap<QString, Decimal> al_inicio = lineas_por_cuenta(a), al_final = lineas_por_cuenta(a + 3);
+        wr_definido* r = abrir(QStringLiteral("wr_balance_de_saldos"), {{"periodo_inicio", periodo(ano_, 1)}, {"periodo_final", periodo(ano_, 3)}});
+        ASSERT_NE(r, nullptr);
+        ASSERT_GT(r->dw_1()->row_count(), 0);
+        for (int f = 1; f <= r->dw_1()->row_count(); ++f) {
+            const QString cuenta = r->dw_1()->get_item_string(f, u"cuenta");
+            EXPECT_EQ(r->dw_1()->get_item_decimal(f, u"saldo_anterior").value_or(Decimal(0)), con_subcuentas(al_inicio, cuenta))
+                << cuenta.toStdString();
+            EXPECT_EQ(r->dw_1()->get_item_decimal(f, u"saldo_final").value_or(Decimal(0)), con_subcuentas(al_final, cuenta))
+                << cuenta.toStdString();
+        }
+        r->close();
+        r = abrir(QStringLiteral("wr_libro_mayor_con_acumulado"), {{"periodo_inicio", periodo(ano_, 1)}, {"periodo_final", periodo(ano_, 1)}});
+        ASSERT_NE(r, nullptr);
+        int anteriores = 0;
+        for (int f = 1; f <= r->dw_1()->row_count(); ++f)
+            if (r->dw_1()->get_item_decimal(f, u"clase_de_fila").value_or(Decimal(1)).is_zero()) {
+                ++anteriores;
+                const QString cuenta = r->dw_1()->get_item_string(f, u"cuenta");
+                EXPECT_EQ(r->dw_1()->get_item_decimal(f, u"monto").value_or(Decimal(0)), al_inicio.value(cuenta, Decimal(0)))
+                    << cuenta.toStdString();
+            }
+        EXPECT_GT(anteriores, 0);
+        r->close();
+    }
+}
+
 // With the year's closing posted, the balance sheet at its closing period takes it: the result
 // is in the equity account the closing credited, none computed beside it, and the sides agree.
 TEST_P(EstadosFinancierosTest, TheBalanceSheetAtTheClosingPeriodTakesThePostedClosing)
@@ -707,8 +829,6 @@ TEST_P(EstadosFinancierosTest, TheBooksSayAMissingClosingAsTheStatementsDo)
                                  "o.id_origen_de_documento = d.idf_origen_de_documento AND o.nombre_corto = 'CIERRE')"),
                   {empresa_, periodo(ano_ - 1, 13)}),
               0);
-    // The balances the closed periods stored held the closing: the figures come from the lines.
-    ASSERT_EQ(conexion_->transaction()->execute(QStringLiteral("DELETE FROM saldos_al_dia WHERE empresa_del_periodo = ?"), {empresa_}), 0);
     ASSERT_EQ(conexion_->transaction()->commit(), 0);
     const QString sin_cierre = estado(QStringLiteral("wr_balance_general"), {{"periodo_final", periodo(ano_, 3)}}).aviso;
     EXPECT_TRUE(sin_cierre.contains(QString::number(ano_ - 1))) << sin_cierre.toStdString();

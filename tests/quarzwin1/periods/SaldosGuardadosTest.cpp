@@ -203,15 +203,20 @@ TEST_F(SaldosGuardados, EveryStartReadFromTheClosingsEqualsTheLines)
     }
 }
 
-TEST_F(SaldosGuardados, ALineWrittenPastTheCloseShowsInTheCheckAndClosingAgainMendsIt)
+// A document written by hand into a closed month, past the program's own guard, takes the
+// stored balances of that month and of every later one off the list: reads add its lines, and
+// closing the months again lists them anew.
+TEST_F(SaldosGuardados, ALineWrittenPastTheCloseTakesTheClosingsFromItsMonthOffTheList)
 {
     cerrar_hasta(2022, 6);
     ASSERT_EQ(marcados(), 19);
-    // Written by hand into a closed month, past the program's own guard.
     documento_en(de(2022, 2), "50.00");
-    EXPECT_EQ(f_saldos_guardados_errados(generada), 2) << "the two accounts of the line, in the month's closing";
+    EXPECT_EQ(marcados(), 14) << "2021 and January of 2022";
+    EXPECT_EQ(f_saldos_guardados_errados(generada), 0);
+    cada_inicio_igual_a_las_lineas("written into a closed month");
     abrir_desde(2022, 2);
     cerrar_hasta(2022, 6);
+    EXPECT_EQ(marcados(), 19);
     EXPECT_EQ(f_saldos_guardados_errados(generada), 0);
     cada_inicio_igual_a_las_lineas("closed again");
 }

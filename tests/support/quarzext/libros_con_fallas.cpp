@@ -162,5 +162,13 @@ LibrosConFallas libros_con_fallas(rt::Transaction& tr)
                                                  "AND nombre_corto = 'PARTIDA'"), {f.empresa}),
                                              QDate(f.ano_cerrado, 6, 30), rt::Value(),
                                              QStringLiteral("Parqueo olvidado, escrito después del cierre"), rt::Decimal(250));
+    // The database takes a closed month written into off the list of stored balances; a book
+    // written before it watched its months kept them listed without the document.
+    e.cambiar(QStringLiteral("INSERT INTO saldos_al_dia (idf_periodo_mensual, empresa_del_periodo) SELECT o.id_periodo_mensual, "
+                             "o.idf_empresa FROM v_periodos_ordenados o WHERE o.idf_empresa = ? AND o.orden < (SELECT MIN(x.orden) "
+                             "FROM v_periodos_ordenados x JOIN periodos_mensuales m ON m.id_periodo_mensual = x.id_periodo_mensual "
+                             "WHERE x.idf_empresa = ? AND m.periodo_abierto <> 'N') AND NOT EXISTS (SELECT 1 FROM saldos_al_dia s "
+                             "WHERE s.idf_periodo_mensual = o.id_periodo_mensual)"),
+              {f.empresa, f.empresa});
     return f;
 }
