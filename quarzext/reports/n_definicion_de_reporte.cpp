@@ -254,6 +254,7 @@ std::optional<n_definicion_de_reporte> n_definicion_de_reporte::de_json(const QS
         d.grupos << grupo;
     }
     d.filas_de_total = texto(o, "filas_de_total");
+    d.fuera_del_total = texto(o, "fuera_del_total");
     d.negrita = texto(o, "negrita");
     d.aviso = texto(o, "aviso");
     d.fuente = texto(o, "fuente");

@@ -123,6 +123,7 @@ public:
     QList<Columna> columnas;
     QList<Grupo> grupos;
     QString filas_de_total; // rows the grand totals add ("" = all)
+    QString fuera_del_total; // rows the grand totals leave out though their groups add them
     std::optional<Cruzado> cruzado;
     std::optional<Secciones> secciones;
     QString negrita; // expression: the rows shown in bold

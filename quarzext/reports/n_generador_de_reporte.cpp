@@ -407,9 +407,11 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
     }
     // What a sum adds: the rows the definition names, or all.
     const auto suma = [&d](const QString& columna_, const QString& alcance) {
-        const QString termino = d.filas_de_total.isEmpty()
-                                    ? columna_
-                                    : QStringLiteral("if(%1, %2, 0)").arg(d.filas_de_total, columna_);
+        QString termino = d.filas_de_total.isEmpty()
+                              ? columna_
+                              : QStringLiteral("if(%1, %2, 0)").arg(d.filas_de_total, columna_);
+        if (alcance == u"all" && !d.fuera_del_total.isEmpty())
+            termino = QStringLiteral("if(%1, 0, %2)").arg(d.fuera_del_total, termino);
         return QStringLiteral("sum(%1 for %2)").arg(termino, alcance);
     };
     const int x_rotulo = visibles.isEmpty() ? 0 : visibles.first().x;
@@ -500,6 +502,8 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
         expresiones << qMakePair(QStringLiteral("negrita"), d.negrita);
     if (!d.filas_de_total.isEmpty())
         expresiones << qMakePair(QStringLiteral("filas_de_total"), d.filas_de_total);
+    if (!d.fuera_del_total.isEmpty())
+        expresiones << qMakePair(QStringLiteral("fuera_del_total"), d.fuera_del_total);
     for (const auto& c : d.columnas) {
         if (!c.sangria.isEmpty())
             expresiones << qMakePair(QStringLiteral("sangria» de «") + c.nombre, c.sangria);

@@ -3,8 +3,8 @@
 -- expenses as debits; the quarters, the half-years (the second with period 13) and the year. An
 -- account of no type comes after them, under "Sin clasificar" with its debits less credits, in no total.
 SELECT IIF(r.clasificacion IS NULL, 'SIN_TIPO', DECODE(r.clasificacion, 4, 'INGRESOS', 5, 'COSTOS', 'GASTOS')) AS seccion,
-       c.cuenta, TRIM(IIF(r.clasificacion IS NULL AND c.nivel = 1, 'Sin clasificar - ', '') || c.nombre) AS nombre_de_la_cuenta,
-       c.nivel AS nivel_de_la_cuenta, IIF(c.nivel = 1, 1, 0) AS suma,
+       c.cuenta, TRIM(IIF(r.clasificacion IS NULL AND c.idf_cuenta_padre IS NULL, 'Sin clasificar - ', '') || c.nombre) AS nombre_de_la_cuenta,
+       IIF(c.idf_cuenta_padre IS NULL, 1, c.nivel) AS nivel_de_la_cuenta, IIF(c.idf_cuenta_padre IS NULL, 1, 0) AS suma,
        CAST(r.m1 AS NUMERIC(18,2)) AS m1, CAST(r.m2 AS NUMERIC(18,2)) AS m2, CAST(r.m3 AS NUMERIC(18,2)) AS m3, CAST(r.m4 AS NUMERIC(18,2)) AS m4, CAST(r.m5 AS NUMERIC(18,2)) AS m5, CAST(r.m6 AS NUMERIC(18,2)) AS m6, CAST(r.m7 AS NUMERIC(18,2)) AS m7, CAST(r.m8 AS NUMERIC(18,2)) AS m8, CAST(r.m9 AS NUMERIC(18,2)) AS m9, CAST(r.m10 AS NUMERIC(18,2)) AS m10, CAST(r.m11 AS NUMERIC(18,2)) AS m11, CAST(r.m12 AS NUMERIC(18,2)) AS m12, CAST(r.m13 AS NUMERIC(18,2)) AS m13,
        CAST(r.m1 + r.m2 + r.m3 AS NUMERIC(18,2)) AS t1, CAST(r.m4 + r.m5 + r.m6 AS NUMERIC(18,2)) AS t2, CAST(r.m7 + r.m8 + r.m9 AS NUMERIC(18,2)) AS t3, CAST(r.m10 + r.m11 + r.m12 + r.m13 AS NUMERIC(18,2)) AS t4,
        CAST(r.m1 + r.m2 + r.m3 + r.m4 + r.m5 + r.m6 AS NUMERIC(18,2)) AS s1,
@@ -39,5 +39,5 @@ FROM (SELECT m.clasificacion, a.id_ancestro,
       JOIN cuentas_contables h ON h.id_cuenta_contable = m.idf_cuenta_contable
       GROUP BY m.clasificacion, a.id_ancestro) r
 JOIN cuentas_contables c ON c.id_cuenta_contable = r.id_ancestro
-WHERE c.nivel <= :nivel
+WHERE c.nivel <= :nivel OR c.idf_cuenta_padre IS NULL
 ORDER BY COALESCE(r.clasificacion, 99), c.cuenta

@@ -1,9 +1,9 @@
 -- The balance sheet at the end of six periods, the one asked and the five before it.
 SELECT IIF(b.seccion IN ('RESULTADO', 'ANTERIORES'), 'PATRIMONIO', b.seccion) AS seccion,
-       c.cuenta, TRIM(IIF(b.seccion = 'SIN_TIPO' AND c.nivel = 1, 'Sin clasificar - ', '')
+       c.cuenta, TRIM(IIF(b.seccion = 'SIN_TIPO' AND c.idf_cuenta_padre IS NULL, 'Sin clasificar - ', '')
                       || COALESCE(c.nombre, IIF(b.seccion = 'RESULTADO', 'Resultado del ejercicio',
                                                 'Resultados de años anteriores sin cierre'))) AS nombre_de_la_cuenta,
-       COALESCE(c.nivel, 1) AS nivel_de_la_cuenta, IIF(COALESCE(c.nivel, 1) = 1, 1, 0) AS suma,
+       IIF(c.idf_cuenta_padre IS NULL, 1, c.nivel) AS nivel_de_la_cuenta, IIF(c.idf_cuenta_padre IS NULL, 1, 0) AS suma,
        CAST(b.m1 AS NUMERIC(18,2)) AS m1, CAST(b.m2 AS NUMERIC(18,2)) AS m2, CAST(b.m3 AS NUMERIC(18,2)) AS m3,
        CAST(b.m4 AS NUMERIC(18,2)) AS m4, CAST(b.m5 AS NUMERIC(18,2)) AS m5, CAST(b.m6 AS NUMERIC(18,2)) AS m6,
        b.ultima_cuenta,
@@ -23,6 +23,6 @@ FROM (SELECT s.seccion, IIF(s.seccion IN ('RESULTADO', 'ANTERIORES'), NULL, a.id
       WHERE s.seccion NOT IN ('RESULTADO', 'ANTERIORES') OR a.id_ancestro = a.id_cuenta_contable
       GROUP BY 1, 2) b
 LEFT JOIN cuentas_contables c ON c.id_cuenta_contable = b.id_cuenta
-WHERE (c.nivel <= :nivel OR b.id_cuenta IS NULL)
+WHERE (c.nivel <= :nivel OR c.idf_cuenta_padre IS NULL)
   AND (b.seccion <> 'ANTERIORES' OR b.m1 <> 0 OR b.m2 <> 0 OR b.m3 <> 0 OR b.m4 <> 0 OR b.m5 <> 0 OR b.m6 <> 0)
 ORDER BY DECODE(b.seccion, 'ACTIVO', 1, 'PASIVO', 2, 'PATRIMONIO', 3, 'ANTERIORES', 4, 'SIN_TIPO', 6, 5), c.cuenta

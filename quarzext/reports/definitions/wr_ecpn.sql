@@ -2,7 +2,7 @@
 -- its balance at the start, its credits (increases) and debits (decreases); the result accounts
 -- in one row, with what they held at the start and the range's result. The year's closing is
 -- left out, as in the balance sheet, whose equity the closing column equals.
-SELECT c.cuenta, COALESCE(c.nombre, 'Resultados') AS nombre_de_la_cuenta, COALESCE(c.nivel, 1) AS nivel_de_la_cuenta,
+SELECT c.cuenta, COALESCE(c.nombre, 'Resultados') AS nombre_de_la_cuenta, IIF(c.idf_cuenta_padre IS NULL, 1, c.nivel) AS nivel_de_la_cuenta,
        CAST(e.inicial AS NUMERIC(18,2)) AS saldo_inicial, CAST(e.aumentos AS NUMERIC(18,2)) AS aumentos,
        CAST(e.disminuciones AS NUMERIC(18,2)) AS disminuciones, CAST(e.resultado AS NUMERIC(18,2)) AS resultado,
        CAST(e.inicial + e.aumentos - e.disminuciones + e.resultado AS NUMERIC(18,2)) AS saldo_final, e.ultima_cuenta,
@@ -20,5 +20,5 @@ FROM (SELECT IIF(t.clasificacion >= 4, NULL, a.id_ancestro) AS id_cuenta, SUM(-s
       WHERE t.clasificacion = 3 OR (t.clasificacion >= 4 AND a.id_ancestro = a.id_cuenta_contable)
       GROUP BY 1) e
 LEFT JOIN cuentas_contables c ON c.id_cuenta_contable = e.id_cuenta
-WHERE c.nivel <= :nivel OR e.id_cuenta IS NULL
+WHERE c.nivel <= :nivel OR c.idf_cuenta_padre IS NULL
 ORDER BY IIF(e.id_cuenta IS NULL, 1, 0), c.cuenta

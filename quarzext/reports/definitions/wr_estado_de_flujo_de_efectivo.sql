@@ -4,7 +4,7 @@
 -- The year's closing is left out, it only moves the result into equity.
 SELECT f.seccion, c.cuenta,
        TRIM(COALESCE(c.nombre, IIF(f.seccion = 'INICIAL', 'Efectivo al inicio del periodo', 'Resultado del periodo'))) AS nombre_de_la_cuenta,
-       COALESCE(c.nivel, 1) AS nivel_de_la_cuenta, IIF(COALESCE(c.nivel, 1) = 1, 1, 0) AS suma,
+       IIF(c.idf_cuenta_padre IS NULL, 1, c.nivel) AS nivel_de_la_cuenta, IIF(c.idf_cuenta_padre IS NULL, 1, 0) AS suma,
        CAST(f.monto AS NUMERIC(18,2)) AS monto, f.ultima_cuenta
 FROM (SELECT x.seccion, x.id_cuenta, SUM(x.monto) AS monto, MAX(x.hoja) AS ultima_cuenta
       FROM (SELECT IIF(k.clase_fde = 'E', 'INICIAL', IIF(t.clasificacion >= 4, 'OPERACION',
@@ -20,5 +20,5 @@ FROM (SELECT x.seccion, x.id_cuenta, SUM(x.monto) AS monto, MAX(x.hoja) AS ultim
             WHERE a.id_ancestro = a.id_cuenta_contable OR (k.clase_fde <> 'E' AND t.clasificacion < 4)) x
       GROUP BY x.seccion, x.id_cuenta) f
 LEFT JOIN cuentas_contables c ON c.id_cuenta_contable = f.id_cuenta
-WHERE (c.nivel <= :nivel OR f.id_cuenta IS NULL) AND (f.monto <> 0 OR f.id_cuenta IS NULL)
+WHERE (c.nivel <= :nivel OR c.idf_cuenta_padre IS NULL) AND (f.monto <> 0 OR f.id_cuenta IS NULL)
 ORDER BY DECODE(f.seccion, 'INICIAL', 1, 'OPERACION', 2, 'INVERSION', 3, 4), IIF(c.cuenta IS NULL, 0, 1), c.cuenta

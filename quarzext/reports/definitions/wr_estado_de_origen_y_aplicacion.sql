@@ -10,8 +10,11 @@ FROM (SELECT c.cuenta, c.nombre AS nombre_de_la_cuenta, SUM(s.debe - s.haber) AS
       JOIN cuentas_contables h ON h.id_cuenta_contable = s.idf_cuenta_contable
       LEFT JOIN v_tipo_de_cuenta t ON t.id_cuenta_contable = s.idf_cuenta_contable
       JOIN v_ancestros_de_cuentas a ON a.id_cuenta_contable = s.idf_cuenta_contable
-      JOIN cuentas_contables c ON c.id_cuenta_contable = a.id_ancestro AND c.nivel = MINVALUE(h.nivel, 2)
+      JOIN cuentas_contables c ON c.id_cuenta_contable = a.id_ancestro
+      LEFT JOIN cuentas_contables p ON p.id_cuenta_contable = c.idf_cuenta_padre
       WHERE COALESCE(t.clasificacion, 0) < 4
+        AND (p.idf_cuenta_padre IS NULL AND p.id_cuenta_contable IS NOT NULL
+             OR c.idf_cuenta_padre IS NULL AND c.id_cuenta_contable = h.id_cuenta_contable)
       GROUP BY c.cuenta, c.nombre
       UNION ALL
       SELECT '', 'Resultado del periodo', SUM(s.debe - s.haber), NULL

@@ -1,11 +1,15 @@
 -- The result accounts' movements between two periods per branch (the document's, else its
 -- type's; "Sin sucursal" for neither), the year's closing left out, each account down to the
--- level asked. Income is added,, costs and expenses deducted, so that each column's total is the
--- branch's result and the row totals are the company's statement.
-SELECT DECODE(r.clasificacion, 4, '1. Ingresos', 5, '2. Costo de ventas', '3. Gastos') AS seccion, c.cuenta, c.nombre AS nombre_de_la_cuenta, c.nivel AS nivel_de_la_cuenta, r.orden, r.sucursal,
+-- level asked. Income is added, costs and expenses deducted, so that each column's total is the
+-- branch's result and the row totals are the company's statement. An account of no type comes
+-- after them, under "Sin clasificar" with its debits less credits, out of the totals.
+SELECT IIF(r.clasificacion IS NULL, '4. Sin clasificar',
+           DECODE(r.clasificacion, 4, '1. Ingresos', 5, '2. Costo de ventas', '3. Gastos')) AS seccion,
+       c.cuenta, TRIM(IIF(r.clasificacion IS NULL AND c.idf_cuenta_padre IS NULL, 'Sin clasificar - ', '') || c.nombre) AS nombre_de_la_cuenta,
+       IIF(c.idf_cuenta_padre IS NULL, 1, c.nivel) AS nivel_de_la_cuenta, r.orden, r.sucursal,
        CAST(r.monto AS NUMERIC(18,2)) AS monto
 FROM (SELECT t.clasificacion, a.id_ancestro,
-             x.orden, x.sucursal, SUM(x.haber - x.debe) AS monto
+             x.orden, x.sucursal, SUM(IIF(t.clasificacion IS NULL, x.debe - x.haber, x.haber - x.debe)) AS monto
       FROM (SELECT dd.idf_cuenta_contable AS cuenta, dd.debe, dd.haber, COALESCE(s.sucursal, 'Sin sucursal') AS sucursal,
                    IIF(s.sucursal IS NULL, 2, 1) || COALESCE(s.sucursal, '') AS orden
             FROM v_periodos_ordenados p
@@ -21,8 +25,8 @@ FROM (SELECT t.clasificacion, a.id_ancestro,
             ROWS 2000000000) x
       JOIN v_tipo_de_cuenta t ON t.id_cuenta_contable = x.cuenta
       JOIN v_ancestros_de_cuentas a ON a.id_cuenta_contable = x.cuenta
-      WHERE t.clasificacion >= 4
+      WHERE t.clasificacion >= 4 OR t.clasificacion IS NULL
       GROUP BY t.clasificacion, a.id_ancestro, x.orden, x.sucursal) r
 JOIN cuentas_contables c ON c.id_cuenta_contable = r.id_ancestro
-WHERE c.nivel <= :nivel
-ORDER BY r.clasificacion, c.cuenta, r.orden
+WHERE c.nivel <= :nivel OR c.idf_cuenta_padre IS NULL
+ORDER BY COALESCE(r.clasificacion, 99), c.cuenta, r.orden

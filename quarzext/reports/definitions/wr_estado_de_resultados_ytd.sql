@@ -2,8 +2,8 @@
 -- left out, each account down to the level asked in its section; an account of no type after
 -- them, under "Sin clasificar" with its debits less credits, in no total.
 SELECT IIF(r.clasificacion IS NULL, 'SIN_TIPO', DECODE(r.clasificacion, 4, 'INGRESOS', 5, 'COSTOS', 'GASTOS')) AS seccion,
-       c.cuenta, TRIM(IIF(r.clasificacion IS NULL AND c.nivel = 1, 'Sin clasificar - ', '') || c.nombre) AS nombre_de_la_cuenta,
-       c.nivel AS nivel_de_la_cuenta, IIF(c.nivel = 1, 1, 0) AS suma, CAST(r.periodo AS NUMERIC(18,2)) AS periodo,
+       c.cuenta, TRIM(IIF(r.clasificacion IS NULL AND c.idf_cuenta_padre IS NULL, 'Sin clasificar - ', '') || c.nombre) AS nombre_de_la_cuenta,
+       IIF(c.idf_cuenta_padre IS NULL, 1, c.nivel) AS nivel_de_la_cuenta, IIF(c.idf_cuenta_padre IS NULL, 1, 0) AS suma, CAST(r.periodo AS NUMERIC(18,2)) AS periodo,
        CAST(r.acumulado AS NUMERIC(18,2)) AS acumulado, r.ultima_cuenta
 FROM (SELECT t.clasificacion, a.id_ancestro,
              SUM(IIF(t.clasificacion = 4, -1, 1) * IIF(s.hasta = 1, s.debe - s.haber, 0)) AS periodo,
@@ -21,5 +21,5 @@ FROM (SELECT t.clasificacion, a.id_ancestro,
       WHERE t.clasificacion >= 4 OR t.clasificacion IS NULL
       GROUP BY t.clasificacion, a.id_ancestro) r
 JOIN cuentas_contables c ON c.id_cuenta_contable = r.id_ancestro
-WHERE c.nivel <= :nivel
+WHERE c.nivel <= :nivel OR c.idf_cuenta_padre IS NULL
 ORDER BY COALESCE(r.clasificacion, 99), c.cuenta

@@ -207,6 +207,50 @@ protected:
         return e;
     }
 
+    // The statement by branch, read and closed: each row's figures by account number, each
+    // section's subtotal and the grand total; every row's branches add up to its total.
+    struct PorSucursal {
+        struct Fila {
+            QString seccion, nombre;
+            int nivel = 0;
+            Decimal total;
+        };
+        QMap<QString, Fila> filas;
+        QMap<QString, Decimal> subtotales;
+        Decimal total = 0;
+    };
+    PorSucursal por_sucursal(const QMap<QString, QString>& tecleado)
+    {
+        PorSucursal s;
+        wr_definido* r = abrir(QStringLiteral("wr_estado_de_resultados_sucursal"), tecleado);
+        EXPECT_NE(r, nullptr);
+        if (!r)
+            return s;
+        rt::DataWindow& dw = *r->dw_1();
+        int columnas = 0;
+        while (dw.describe(QStringLiteral("c_%1.type").arg(columnas + 1)) != u"!")
+            ++columnas;
+        EXPECT_GT(columnas, 0);
+        const auto cifra = [&dw](const QString& que, int fila) {
+            return Decimal::parse(dw.describe(QStringLiteral("Evaluate('%1', %2)").arg(que).arg(fila)).remove(u',')).value_or(Decimal(-1));
+        };
+        for (int f = 1; f <= dw.row_count(); ++f) {
+            PorSucursal::Fila fila{dw.get_item_string(f, u"seccion"), dw.get_item_string(f, u"nombre_de_la_cuenta"),
+                                   int(dw.get_item_decimal(f, u"nivel_de_la_cuenta").value_or(Decimal(0)).to_int64().value_or(0)),
+                                   dw.get_item_decimal(f, u"total").value_or(Decimal(0))};
+            Decimal suma_de_sucursales = 0;
+            for (int k = 1; k <= columnas; ++k)
+                suma_de_sucursales += dw.get_item_decimal(f, QStringLiteral("c_%1").arg(k)).value_or(Decimal(0));
+            EXPECT_EQ(suma_de_sucursales, fila.total) << dw.get_item_string(f, u"cuenta").toStdString();
+            s.subtotales.insert(fila.seccion, cifra(QStringLiteral("compute_total_1"), f));
+            s.filas.insert(dw.get_item_string(f, u"cuenta"), fila);
+        }
+        if (dw.row_count() > 0)
+            s.total = cifra(QStringLiteral("total_total"), 1);
+        r->close();
+        return s;
+    }
+
     std::unique_ptr<ConexionDePrueba> conexion_;
     rt::testing::FakeDesktop escritorio_;
     QString empresa_;
@@ -438,35 +482,24 @@ TEST_P(EstadosFinancierosTest, MonthByMonthStatementsAddUpToTheYear)
 }
 
 // The branches' columns add up, row by row, to the company's statement: income added, costs and
-// expenses deducted, each column's total the branch's result.
+// expenses deducted, each column's total the branch's result; each section's subtotal adds its
+// first-level rows.
 TEST_P(EstadosFinancierosTest, BranchColumnsAddUpToTheCompanysStatement)
 {
     const QMap<QString, QString> rango{{"periodo_inicio", periodo(ano_, 1)}, {"periodo_final", periodo(ano_, 12)}};
     const Estado er = estado(QStringLiteral("wr_estado_de_resultados"), rango);
-    wr_definido* r = abrir(QStringLiteral("wr_estado_de_resultados_sucursal"), rango);
-    ASSERT_NE(r, nullptr);
-    rt::DataWindow& dw = *r->dw_1();
-    ASSERT_GT(dw.row_count(), 0);
-    int columnas = 0;
-    while (dw.describe(QStringLiteral("c_%1.type").arg(columnas + 1)) != u"!")
-        ++columnas;
-    ASSERT_GT(columnas, 0);
-    Decimal resultado = 0;
-    for (int f = 1; f <= dw.row_count(); ++f) {
-        const QString cuenta = dw.get_item_string(f, u"cuenta");
-        SCOPED_TRACE(cuenta.toStdString());
-        Decimal suma_de_sucursales = 0;
-        for (int k = 1; k <= columnas; ++k)
-            suma_de_sucursales += dw.get_item_decimal(f, QStringLiteral("c_%1").arg(k)).value_or(Decimal(0));
-        const Decimal total = dw.get_item_decimal(f, u"total").value_or(Decimal(0));
-        EXPECT_EQ(suma_de_sucursales, total);
-        const bool ingreso = dw.get_item_string(f, u"seccion").contains(QStringLiteral("Ingresos"));
-        EXPECT_EQ(ingreso ? total : -total, er.filas.value(cuenta).value(0, Decimal(0)));
-        if (dw.get_item_decimal(f, u"nivel_de_la_cuenta").value_or(Decimal(0)) == Decimal(1))
-            resultado += total;
+    const PorSucursal s = por_sucursal(rango);
+    ASSERT_FALSE(s.filas.isEmpty());
+    QMap<QString, Decimal> secciones;
+    for (auto it = s.filas.begin(); it != s.filas.end(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const bool ingreso = it->seccion.contains(QStringLiteral("Ingresos"));
+        EXPECT_EQ(ingreso ? it->total : -it->total, er.filas.value(it.key()).value(0, Decimal(0)));
+        if (it->nivel == 1)
+            secciones[it->seccion] += it->total;
     }
-    EXPECT_EQ(resultado, er.filas.value(QStringLiteral("Resultado del ejercicio")).value(0));
-    r->close();
+    EXPECT_EQ(secciones, s.subtotales);
+    EXPECT_EQ(s.total, er.filas.value(QStringLiteral("Resultado del ejercicio")).value(0));
 }
 
 // With two root accounts mapped to PUC accounts, the three PUC trial balances total what the
@@ -610,7 +643,7 @@ TEST_P(EstadosFinancierosTest, AYearAfterAPostedClosingStartsItsResultAccountsAt
 
 // An account of no type with lines is in both statements under "Sin clasificar": the balance
 // sheet's assets and its balance equal the liabilities and equity, and the header says why
-// they differ; the income statement lists its movement apart from the result.
+// they differ; the income statements, by branch too, list its movement apart from the result.
 TEST_P(EstadosFinancierosTest, AnAccountWithoutATypeStandsUnclassifiedAndExplainsTheDifference)
 {
     rt::Transaction& tr = *conexion_->transaction();
@@ -658,6 +691,98 @@ TEST_P(EstadosFinancierosTest, AnAccountWithoutATypeStandsUnclassifiedAndExplain
               0);
     const Estado por_mes = estado(QStringLiteral("wr_estado_de_resultados_acumulado"), {{"ano", ano.to_string()}}, {"m3", "total"});
     EXPECT_EQ(por_mes.filas.value(QStringLiteral("99")), (QList<Decimal>{saldo, saldo}));
+
+    const PorSucursal s = por_sucursal({{"periodo_inicio", periodo(ano_, 1)}, {"periodo_final", periodo(ano_, 6)}});
+    const PorSucursal::Fila sin_tipo = s.filas.value(QStringLiteral("99"));
+    EXPECT_EQ(sin_tipo.seccion, QStringLiteral("4. Sin clasificar"));
+    EXPECT_EQ(sin_tipo.nombre, QStringLiteral("Sin clasificar - Cuenta sin tipo"));
+    EXPECT_EQ(sin_tipo.total, saldo);
+    EXPECT_EQ(s.subtotales.value(QStringLiteral("4. Sin clasificar")), saldo);
+    EXPECT_EQ(s.total, er.filas.value(QStringLiteral("Resultado del ejercicio")).value(0));
+}
+
+// An account whose account above it is missing from the chart heads its own tree: asked at the
+// first level or at the last, every statement shows it and adds it into its section, so the
+// balance sheet's sides agree, each income statement's result is its lines' and the sources
+// equal the uses. One of no type stands under "Sin clasificar".
+TEST_P(EstadosFinancierosTest, AnAccountWithoutTheAccountAboveItCountsInEveryStatement)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    const struct {
+        const char* cuenta;
+        int nivel;
+        const char* tipo; // nullptr: none
+        const char* de;   // the kind of line moved onto it
+    } huerfanas[] = {
+        {"1.9.99", 3, "0014", "t.clasificacion = 1 AND dd.debe > 0"},
+        {"4.9.99.01", 4, "0011", "t.clasificacion >= 4"}, // a result line: some books have no sales
+        {"8.1", 2, nullptr, "t.clasificacion = 6 AND dd.debe > 0"},
+    };
+    QMap<QString, Decimal> movido; // each one's debits less credits
+    for (const auto& h : huerfanas) {
+        rt::Value linea, monto;
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT FIRST 1 dd.id_detalle_de_documento, dd.debe - dd.haber FROM detalles_de_documentos dd "
+                                                "JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable "
+                                                "JOIN v_periodos_ordenados p ON p.id_periodo_mensual = d.idf_periodo_mensual "
+                                                "JOIN v_tipo_de_cuenta t ON t.id_cuenta_contable = dd.idf_cuenta_contable "
+                                                "WHERE dd.idf_empresa = ? AND p.orden BETWEEN ? AND ? AND d.estado_del_documento = 'A' AND ") +
+                                     QLatin1String(h.de) + QStringLiteral(" ORDER BY dd.id_detalle_de_documento"),
+                                 {empresa_, std::int32_t(ano_ * 100 + 1), std::int32_t(ano_ * 100 + 12)}, {linea, monto}),
+                  0)
+            << h.cuenta;
+        const QString id = QStringLiteral("SIN-MADRE-") + QLatin1String(h.cuenta);
+        ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO cuentas_contables (id_cuenta_contable, idf_empresa, cuenta, nombre, nivel, "
+                                            "idf_tipo_de_cuenta, totalizadora) VALUES (?, ?, ?, 'Cuenta sin cuenta madre', ?, ?, 'N')"),
+                             {id, empresa_, QString::fromLatin1(h.cuenta), std::int16_t(h.nivel),
+                              h.tipo ? rt::Value(QString::fromLatin1(h.tipo)) : rt::Value()}),
+                  0)
+            << tr.sql_err_text().toStdString();
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE detalles_de_documentos SET idf_cuenta_contable = ? WHERE id_detalle_de_documento = ?"),
+                             {id, linea}),
+                  0);
+        movido.insert(QLatin1String(h.cuenta), *monto.to_decimal());
+    }
+    ASSERT_EQ(tr.commit(), 0);
+    const Decimal sin_tipo = movido.value(QStringLiteral("8.1"));
+    const QMap<QString, QString> rango{{"periodo_inicio", periodo(ano_, 1)}, {"periodo_final", periodo(ano_, 12)}};
+    const Decimal resultado = -lineas(k_resultado, ano_ * 100 + 12, ano_ * 100);
+
+    for (const QString& nivel : {QStringLiteral("1"), QString::number(niveles_)}) {
+        SCOPED_TRACE(nivel.toStdString());
+        QMap<QString, QString> al_nivel = rango;
+        al_nivel.insert(QStringLiteral("nivel"), nivel);
+        QMap<QString, QString> al_cierre{{"periodo_final", periodo(ano_, 12)}, {"nivel", nivel}};
+
+        const Estado bg = estado(QStringLiteral("wr_balance_general"), al_cierre);
+        EXPECT_EQ(bg.filas.value(QStringLiteral("1.9.99")).value(0), movido.value(QStringLiteral("1.9.99")));
+        EXPECT_EQ(bg.filas.value(QStringLiteral("8.1")).value(0), sin_tipo);
+        EXPECT_EQ(bg.filas.value(QStringLiteral("Total activo")).value(0) + sin_tipo,
+                  bg.filas.value(QStringLiteral("Total pasivo y patrimonio")).value(0));
+        const Estado seis = estado(QStringLiteral("wr_balance_general_06meses"), al_cierre, {"m1", "m2", "m3", "m4", "m5", "m6"});
+        EXPECT_EQ(seis.filas.value(QStringLiteral("Total activo")).value(5) + sin_tipo,
+                  seis.filas.value(QStringLiteral("Total pasivo y patrimonio")).value(5));
+
+        const Estado er = estado(QStringLiteral("wr_estado_de_resultados"), al_nivel);
+        EXPECT_EQ(er.filas.value(QStringLiteral("4.9.99.01")).value(0), -movido.value(QStringLiteral("4.9.99.01")));
+        EXPECT_EQ(er.filas.value(QStringLiteral("8.1")).value(0), sin_tipo);
+        EXPECT_EQ(er.filas.value(QStringLiteral("Resultado del ejercicio")).value(0), resultado);
+        const Estado ytd = estado(QStringLiteral("wr_estado_de_resultados_ytd"), {{"periodo_final", periodo(ano_, 12)}, {"nivel", nivel}},
+                                  {"periodo", "acumulado"});
+        EXPECT_EQ(ytd.filas.value(QStringLiteral("Resultado del ejercicio")).value(1), resultado);
+        const PorSucursal s = por_sucursal(al_nivel);
+        EXPECT_EQ(s.filas.value(QStringLiteral("4.9.99.01")).nivel, 1);
+        EXPECT_EQ(s.total, resultado);
+    }
+    const Estado oa = estado(QStringLiteral("wr_estado_de_origen_y_aplicacion"), rango);
+    EXPECT_EQ(oa.filas.value(QStringLiteral("Total orígenes")).value(0), oa.filas.value(QStringLiteral("Total aplicaciones")).value(0));
+    EXPECT_EQ(oa.filas.value(QStringLiteral("1.9.99")).value(0), movido.value(QStringLiteral("1.9.99")));
+    rt::Value ano;
+    ASSERT_EQ(tr.select_into(QStringLiteral("SELECT id_periodo_anual FROM periodos_anuales WHERE idf_empresa = ? AND ano = ?"),
+                             {empresa_, std::int32_t(ano_)}, {ano}),
+              0);
+    const Estado por_mes = estado(QStringLiteral("wr_estado_de_resultados_acumulado"), {{"ano", ano.to_string()}, {"nivel", "1"}},
+                                  {"total"});
+    EXPECT_EQ(por_mes.filas.value(QStringLiteral("4.9.99.01")).value(0), -movido.value(QStringLiteral("4.9.99.01")));
 }
 
 // A closed month written past the program's guard (the year's closing voided in place with its
