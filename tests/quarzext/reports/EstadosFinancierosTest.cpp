@@ -791,8 +791,10 @@ TEST_P(EstadosFinancierosTest, AnAccountWithoutTheAccountAboveItCountsInEverySta
 // the ledger's opening balances stay those of the lines, and no stored balance is found wrong.
 TEST_P(EstadosFinancierosTest, AClosedMonthWrittenIntoKeepsEveryReadEqualToTheLines)
 {
-    if (ano_ == primer_ano_)
-        GTEST_SKIP() << "un solo año";
+    // The generated books store their closed years' balances as closing them does; the demo
+    // would only repeat them, slower.
+    if (ano_ == primer_ano_ || !GetParam().generados)
+        GTEST_SKIP() << "un solo año, o el libro de demostración";
     rt::Transaction& tr = *conexion_->transaction();
     const int a = ano_ * 100, cierre = a - 100 + 13, junio = a - 100 + 6;
     rt::Value documento, linea, otra_cuenta;
