@@ -179,15 +179,33 @@ public:
     static bool en_centesimos(rt::Transaction& tr, const rt::Statement& st, std::initializer_list<int> columnas);
     // The same for the statement `sql` would prepare, before it is read in pieces elsewhere.
     static bool en_centesimos(rt::Transaction& tr, const QString& sql, std::initializer_list<int> columnas);
+    // Some of a period's days (Julian), by its documents' dates: those after `despues` (from
+    // the first without it) up to `hasta` (to the last without it).
+    struct Dias {
+        std::optional<std::int32_t> despues;
+        std::optional<std::int32_t> hasta;
+        bool contiene(std::int32_t dia) const { return (!despues || dia > *despues) && (!hasta || dia <= *hasta); }
+        // " AND <fecha> > ? AND <fecha> <= ?", each when it bounds, and their parameters.
+        QString condicion(const char* fecha) const;
+        void parametros(rt::Args& args) const;
+    };
+    // The days after `despues` (from the first without it) that hold at least the next
+    // `documentos` of the period's documents in date order, the last of them whole: the days
+    // before the next document's when that comes on a later day than the first, else the first
+    // day alone. Up to the period's end when fewer remain. Index ix_documentos_periodo_fecha
+    // finds them without reading the period's other documents. False on a database error.
+    static bool dias_siguientes(rt::Transaction& tr, const QString& periodo, std::optional<std::int32_t> despues,
+                                int documentos, Dias* dias);
     // A SELECT of `columnas` (of the lines, as dd) over the lines of one period's active
-    // documents that are the company's; its parameters are the period and the company.
-    static QString lineas_del_periodo(const char* columnas);
-    // A period's active documents (only those of `empresa` unless it is empty), appended to
-    // `documentos` as the database gives them, each with the period's order `orden` and its
-    // texts kept in `textos`. False on a database error.
+    // documents that are the company's, on the days `dias`; its parameters are the period, the
+    // company and the days'.
+    static QString lineas_del_periodo(const char* columnas, const Dias& dias = {});
+    // A period's active documents on the days `dias` (only those of `empresa` unless it is
+    // empty), appended to `documentos` as the database gives them, each with the period's order
+    // `orden` and its texts kept in `textos`. False on a database error.
     static bool leer_documentos(rt::Transaction& tr, const QString& periodo, std::int32_t orden,
                                 const std::string& empresa, const std::unordered_map<std::string, std::string>& tipos,
-                                std::vector<Documento>& documentos, Textos& textos);
+                                std::vector<Documento>& documentos, Textos& textos, const Dias& dias = {});
     // Every document type's short name by its key; false on a database error.
     static bool tipos(rt::Transaction& tr, std::unordered_map<std::string, std::string>* nombres);
 };
