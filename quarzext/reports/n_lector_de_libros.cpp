@@ -122,13 +122,13 @@ bool n_lector_de_libros::tipos(rt::Transaction& tr, std::unordered_map<std::stri
 
 bool n_lector_de_libros::leer_documento(const rt::Statement& st, ColumnasDeDocumento c,
                                         const std::unordered_map<std::string, std::string>& tipos, Textos& textos,
-                                        Documento* d)
+                                        Documento* d, DescripcionEscrita escrita)
 {
     const auto t = tipos.find(std::string(st.raw_text(c.tipo)));
     if (t == tipos.end())
         return false;
     d->dia = std::int32_t(st.raw_julian_day(c.fecha));
-    d->secuencia = st.raw_integer(c.secuencia);
+    d->secuencia = std::int32_t(st.raw_integer(c.secuencia));
     d->id = textos.guardar(st.raw_text(c.id));
     std::string numero = t->second;
     d->largo_del_tipo = std::uint32_t(numero.size());
@@ -139,7 +139,11 @@ bool n_lector_de_libros::leer_documento(const rt::Statement& st, ColumnasDeDocum
         numero += st.raw_text(c.numero);
     d->numero = textos.guardar(numero);
     d->sin_descripcion = st.raw_is_null(c.descripcion);
-    if (!d->sin_descripcion)
+    if (d->sin_descripcion)
+        return true;
+    if (escrita.out)
+        d->descripcion_escrita = escrita.out->number_of(escrita.columna, st.raw_text(c.descripcion));
+    if (d->descripcion_escrita == rt::DwRowWriter::k_none)
         d->descripcion = textos.guardar(st.raw_text(c.descripcion));
     return true;
 }
@@ -164,7 +168,8 @@ bool n_lector_de_libros::antes_en_el_dia(const Textos& textos, const Documento& 
 bool n_lector_de_libros::leer_documentos(rt::Transaction& tr, const QString& periodo, std::int32_t orden,
                                          const std::string& empresa,
                                          const std::unordered_map<std::string, std::string>& tipos,
-                                         std::vector<Documento>& documentos, Textos& textos, const Dias& dias)
+                                         std::vector<Documento>& documentos, Textos& textos, const Dias& dias,
+                                         DescripcionEscrita escrita)
 {
     rt::Statement st(tr, QStringLiteral("SELECT id_documento_contable, idf_empresa, idf_tipo_de_documento, numero, "
                                         "secuencia_mes_fiscal, fecha, descripcion FROM documentos_contables "
@@ -175,7 +180,7 @@ bool n_lector_de_libros::leer_documentos(rt::Transaction& tr, const QString& per
     int rc = st.open(args);
     while (rc == 0 && (rc = st.fetch_raw()) == 0) {
         Documento d;
-        if ((!empresa.empty() && st.raw_text(1) != empresa) || !leer_documento(st, {0, 5, 3, 4, 2, 6}, tipos, textos, &d))
+        if ((!empresa.empty() && st.raw_text(1) != empresa) || !leer_documento(st, {0, 5, 3, 4, 2, 6}, tipos, textos, &d, escrita))
             continue;
         d.orden = orden;
         documentos.push_back(d);

@@ -82,6 +82,7 @@ int n_lectura_del_libro_mayor::leer()
     por_cuenta_.resize(cuentas_.size());
     if (!(fuera == 0 ? lineas_por_tramos() : lineas_por_periodos()))
         return -1;
+    de_las_lineas_.ajustar(); // kept until the last row too
     return escribir_todas();
 }
 
@@ -171,7 +172,7 @@ int n_lectura_del_libro_mayor::cuenta_de_cabeza(std::size_t cuenta, std::size_t&
         if (const int rc = primeros_dias(cuenta, escrita, escritas, leidas); rc != 0)
             return rc;
     Documentos docs;
-    std::vector<Linea> lineas;
+    Lineas lineas;
     Textos textos;
     if (!cuenta_con_sus_documentos(cuenta, docs, lineas, textos, leidas))
         return -1;
@@ -214,7 +215,7 @@ int n_lectura_del_libro_mayor::primeros_dias(std::size_t cuenta, bool& escrita, 
         }
         Parte& parte = partes_[k];
         dias_escritos_ = k + 1;
-        std::vector<Linea> lineas;
+        Lineas lineas;
         for (const Linea& l : parte.lineas)
             if (l.cuenta == cuenta)
                 lineas.push_back(l);
@@ -255,7 +256,7 @@ bool n_lectura_del_libro_mayor::leer_parte(std::optional<std::int32_t> despues, 
 }
 
 bool n_lectura_del_libro_mayor::cuenta_con_sus_documentos(std::size_t cuenta, Documentos& docs,
-                                                          std::vector<Linea>& lineas, Textos& textos,
+                                                          Lineas& lineas, Textos& textos,
                                                           std::size_t& leidas)
 {
     if (periodos_.empty())
@@ -276,7 +277,7 @@ bool n_lectura_del_libro_mayor::cuenta_con_sus_documentos(std::size_t cuenta, Do
 // The lines `st` gives (k_lineas_con_documentos, then their account's key when `lineas` are of
 // several), each with its document, but those of the first period's days `escritos`.
 bool n_lectura_del_libro_mayor::con_sus_documentos(rt::Statement& st, int rc, const L::Dias* escritos,
-                                                   Documentos& docs, std::vector<Linea>& lineas, Textos& textos,
+                                                   Documentos& docs, Lineas& lineas, Textos& textos,
                                                    std::size_t& leidas)
 {
     const bool con_cuenta = st.columns().size() > k_cuenta_de_la_linea;
@@ -343,7 +344,9 @@ void n_lectura_del_libro_mayor::Documentos::clasificar()
 {
     numero.assign(lista.size(), k_nuevo);
     id.assign(lista.size(), k_nuevo);
-    descripcion.assign(lista.size(), k_nuevo);
+    descripcion.resize(lista.size());
+    for (std::size_t i = 0; i < lista.size(); ++i)
+        descripcion[i] = lista[i].descripcion_escrita;
     rango.assign(lista.size(), 0);
     for (std::size_t i = 1; i < lista.size(); ++i) {
         const L::Documento& a = lista[i - 1];
@@ -369,7 +372,8 @@ bool n_lectura_del_libro_mayor::documentos()
 {
     for (const auto& [orden, periodo] : periodos_) {
         const std::size_t desde = docs_.lista.size();
-        if (!L::leer_documentos(tr_, periodo, orden, la_empresa_, tipos_, docs_.lista, docs_.textos))
+        if (!L::leer_documentos(tr_, periodo, orden, la_empresa_, tipos_, docs_.lista, docs_.textos, {},
+                                {&out_, k_descripcion}))
             return false;
         std::sort(docs_.lista.begin() + std::ptrdiff_t(desde), docs_.lista.end(),
                   [&](const L::Documento& a, const L::Documento& b) {
@@ -378,6 +382,10 @@ bool n_lectura_del_libro_mayor::documentos()
                       return L::antes_en_el_dia(docs_.textos, a, b);
                   });
     }
+    // What their growth left spare goes before the lines come: the documents are kept until
+    // the last row.
+    docs_.lista.shrink_to_fit();
+    docs_.textos.ajustar();
     docs_.clasificar();
     docs_.indexar();
     return true;
@@ -448,7 +456,7 @@ int n_lectura_del_libro_mayor::cuentas_una_a_una()
     if (!L::en_centesimos(tr_, k_lineas, {2, 3}))
         return -1;
     for (std::size_t i = primeras_; i < cuentas_.size(); ++i) {
-        std::vector<Linea> lineas;
+        Lineas lineas;
         Textos textos;
         if (rango_.hasta) {
             rt::Statement st(tr_, k_lineas);
@@ -488,7 +496,7 @@ n_lector_de_libros::Linea n_lectura_del_libro_mayor::leer_linea(const rt::Statem
 // --- 4. order and plan
 
 // An account's lines in print order; the line's and its document's keys make it total.
-void n_lectura_del_libro_mayor::ordenar(const Documentos& docs, std::vector<Linea>& lineas, const Textos& textos) const
+void n_lectura_del_libro_mayor::ordenar(const Documentos& docs, Lineas& lineas, const Textos& textos) const
 {
     std::sort(lineas.begin(), lineas.end(), [&](const Linea& a, const Linea& b) {
         if (docs.rango[a.documento] != docs.rango[b.documento])
@@ -502,7 +510,7 @@ void n_lectura_del_libro_mayor::ordenar(const Documentos& docs, std::vector<Line
 }
 
 n_lectura_del_libro_mayor::Plan n_lectura_del_libro_mayor::planear(const Cuenta& cu, const Documentos& docs,
-                                                                   const std::vector<Linea>& lineas) const
+                                                                   const Lineas& lineas) const
 {
     Plan p;
     const auto g = guardado_.find(cu.id);
@@ -521,14 +529,14 @@ n_lectura_del_libro_mayor::Plan n_lectura_del_libro_mayor::planear(const Cuenta&
 // --- 5. writing
 
 bool n_lectura_del_libro_mayor::escribir(rt::DwRowWriter& w, const Cuenta& cu, Documentos& docs,
-                                         const std::vector<Linea>& lineas, const Textos& textos)
+                                         const Lineas& lineas, const Textos& textos)
 {
     const Plan p = planear(cu, docs, lineas);
     return filas(w, cu, docs, lineas, {p.primera, lineas.size(), p.antes, p.despues, p.anterior}, textos);
 }
 
 bool n_lectura_del_libro_mayor::filas(rt::DwRowWriter& w, const Cuenta& cu, Documentos& docs,
-                                      const std::vector<Linea>& lineas, Tramo t, const Textos& textos)
+                                      const Lineas& lineas, Tramo t, const Textos& textos)
 {
     std::uint32_t escrita[2] = {k_nuevo, k_nuevo}; // the account's code and name, once per writer
     if (t.antes && !fila_anterior(w, cu, escrita, t.anterior))
@@ -593,7 +601,7 @@ int n_lectura_del_libro_mayor::escribir_todas()
             ordenar(docs_, por_cuenta_[i], de_las_lineas_);
             if (!escribir(out_, cuentas_[i], docs_, por_cuenta_[i], de_las_lineas_))
                 return 100;
-            std::vector<Linea>().swap(por_cuenta_[i]);
+            Lineas().swap(por_cuenta_[i]);
         }
         return 100;
     }
@@ -652,14 +660,14 @@ int n_lectura_del_libro_mayor::escribir_en_orden(int hilos)
                 return 100;
         // An account's lines go once its last unit is handed on: no helper reads them now.
         if (u + 1 == unidades.size() || unidades[u + 1].cuenta != unidades[u].cuenta)
-            std::vector<Linea>().swap(por_cuenta_[unidades[u].cuenta]);
+            Lineas().swap(por_cuenta_[unidades[u].cuenta]);
     }
     return 100;
 }
 
 // The texts of a unit's documents not yet written, numbered together before its rows are
 // written: the helpers would otherwise queue for the columns' texts at each one.
-void n_lectura_del_libro_mayor::numerar(const rt::DwRowWriter& w, const std::vector<Linea>& lineas, std::size_t desde,
+void n_lectura_del_libro_mayor::numerar(const rt::DwRowWriter& w, const Lineas& lineas, std::size_t desde,
                                         std::size_t hasta)
 {
     std::vector<std::uint32_t> cuales;

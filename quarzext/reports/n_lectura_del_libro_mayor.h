@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/MappedAllocator.h"
 #include "reports/n_lector_de_libros.h"
 
 #include <QString>
@@ -33,6 +34,9 @@ public:
 private:
     using L = n_lector_de_libros;
     using Linea = L::Linea;
+    // The lines staged until their rows are written, in pages of their own beyond a few: they
+    // are freed here while the rows grow on the window's thread.
+    using Lineas = std::vector<Linea, rt::MappedAllocator<Linea>>;
     using Textos = L::Textos;
     static constexpr std::uint32_t k_nuevo = rt::DwRowWriter::k_none;
 
@@ -78,10 +82,10 @@ private:
     bool leer_parte(std::optional<std::int32_t> despues, std::size_t& leidas);
     // An account's lines with their documents, by the account's index, but those of the first
     // period's days the head wrote.
-    bool cuenta_con_sus_documentos(std::size_t cuenta, Documentos& docs, std::vector<Linea>& lineas, Textos& textos,
+    bool cuenta_con_sus_documentos(std::size_t cuenta, Documentos& docs, Lineas& lineas, Textos& textos,
                                    std::size_t& leidas);
     bool con_sus_documentos(rt::Statement& st, int rc, const L::Dias* escritos, Documentos& docs,
-                            std::vector<Linea>& lineas, Textos& textos, std::size_t& leidas);
+                            Lineas& lineas, Textos& textos, std::size_t& leidas);
     // Phase 3.
     bool documentos();
     bool lineas_por_tramos();
@@ -89,15 +93,15 @@ private:
     bool tomar_lineas(rt::Statement& lineas, int rc);
     int cuentas_una_a_una();
     // Phases 4 and 5.
-    void ordenar(const Documentos& docs, std::vector<Linea>& lineas, const Textos& textos) const;
-    Plan planear(const Cuenta& cu, const Documentos& docs, const std::vector<Linea>& lineas) const;
+    void ordenar(const Documentos& docs, Lineas& lineas, const Textos& textos) const;
+    Plan planear(const Cuenta& cu, const Documentos& docs, const Lineas& lineas) const;
     int escribir_todas();
     int escribir_en_orden(int hilos);
-    void numerar(const rt::DwRowWriter& w, const std::vector<Linea>& lineas, std::size_t desde, std::size_t hasta);
+    void numerar(const rt::DwRowWriter& w, const Lineas& lineas, std::size_t desde, std::size_t hasta);
     // Rows, into `w`; false once they are no longer wanted.
-    bool escribir(rt::DwRowWriter& w, const Cuenta& cu, Documentos& docs, const std::vector<Linea>& lineas,
+    bool escribir(rt::DwRowWriter& w, const Cuenta& cu, Documentos& docs, const Lineas& lineas,
                   const Textos& textos);
-    bool filas(rt::DwRowWriter& w, const Cuenta& cu, Documentos& docs, const std::vector<Linea>& lineas, Tramo t,
+    bool filas(rt::DwRowWriter& w, const Cuenta& cu, Documentos& docs, const Lineas& lineas, Tramo t,
                const Textos& textos);
     bool fila_anterior(rt::DwRowWriter& w, const Cuenta& cu, std::uint32_t (&escrita)[2], std::int64_t anterior);
     bool fila_de_linea(rt::DwRowWriter& w, const Cuenta& cu, std::uint32_t (&escrita)[2], Documentos& docs,
@@ -126,13 +130,13 @@ private:
     struct Parte {
         L::Dias dias;
         Documentos docs;
-        std::vector<Linea> lineas;
+        Lineas lineas;
         Textos textos;
     };
     std::vector<Parte> partes_;
     std::size_t dias_escritos_ = 0;
 
     Documentos docs_;
-    std::vector<std::vector<Linea>> por_cuenta_;
+    std::vector<Lineas> por_cuenta_;
     Textos de_las_lineas_;
 };
