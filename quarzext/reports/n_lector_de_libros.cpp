@@ -5,6 +5,8 @@
 #include "dw/DwDefinition.h"
 #include "threads/ReadThreads.h"
 
+#include <QDate>
+
 #include <algorithm>
 
 
@@ -59,12 +61,54 @@ bool n_lector_de_libros::en_centesimos(rt::Transaction& tr, const QString& sql, 
     return en_centesimos(tr, rt::Statement(tr, sql), columnas);
 }
 
-QString n_lector_de_libros::lineas_del_periodo(const char* columnas)
+QString n_lector_de_libros::Dias::condicion(const char* fecha) const
+{
+    QString c;
+    if (despues)
+        c += QStringLiteral(" AND %1 > ?").arg(QLatin1String(fecha));
+    if (hasta)
+        c += QStringLiteral(" AND %1 <= ?").arg(QLatin1String(fecha));
+    return c;
+}
+
+void n_lector_de_libros::Dias::parametros(rt::Args& args) const
+{
+    for (const auto& dia : {despues, hasta})
+        if (dia)
+            args.append(QDate::fromJulianDay(*dia));
+}
+
+bool n_lector_de_libros::dias_siguientes(rt::Transaction& tr, const QString& periodo,
+                                         std::optional<std::int32_t> despues, int documentos, Dias* dias)
+{
+    // The ORDER BY walks the index from the first day asked for: FIRST and SKIP read no more.
+    const QString sql = QStringLiteral("SELECT FIRST 1 SKIP %1 fecha FROM documentos_contables WHERE idf_periodo_mensual = ?%2 "
+                                       "ORDER BY idf_periodo_mensual, fecha");
+    const QString despues_de = despues ? QStringLiteral(" AND fecha > ?") : QString();
+    rt::Args args{periodo};
+    if (despues)
+        args.append(QDate::fromJulianDay(*despues));
+    std::optional<std::int32_t> dia[2];
+    for (int k = 0; k < 2; ++k) {
+        rt::Statement st(tr, sql.arg(k == 0 ? 0 : documentos).arg(despues_de));
+        int rc = st.open(args);
+        if (rc == 0 && (rc = st.fetch_raw()) == 0)
+            dia[k] = std::int32_t(st.raw_julian_day(0));
+        if (rc < 0)
+            return false;
+    }
+    *dias = {despues, std::nullopt};
+    if (dia[0] && dia[1])
+        dias->hasta = *dia[1] > *dia[0] ? *dia[1] - 1 : *dia[1];
+    return true;
+}
+
+QString n_lector_de_libros::lineas_del_periodo(const char* columnas, const Dias& dias)
 {
     return QStringLiteral("SELECT %1 FROM documentos_contables d JOIN detalles_de_documentos dd "
                           "ON dd.idf_documento_contable = d.id_documento_contable "
-                          "WHERE d.idf_periodo_mensual = ? AND d.estado_del_documento = 'A' AND dd.idf_empresa = ?")
-        .arg(QLatin1String(columnas));
+                          "WHERE d.idf_periodo_mensual = ? AND d.estado_del_documento = 'A' AND dd.idf_empresa = ?%2")
+        .arg(QLatin1String(columnas), dias.condicion("d.fecha"));
 }
 
 bool n_lector_de_libros::tipos(rt::Transaction& tr, std::unordered_map<std::string, std::string>* nombres)
@@ -78,13 +122,13 @@ bool n_lector_de_libros::tipos(rt::Transaction& tr, std::unordered_map<std::stri
 
 bool n_lector_de_libros::leer_documento(const rt::Statement& st, ColumnasDeDocumento c,
                                         const std::unordered_map<std::string, std::string>& tipos, Textos& textos,
-                                        Documento* d)
+                                        Documento* d, DescripcionEscrita escrita)
 {
     const auto t = tipos.find(std::string(st.raw_text(c.tipo)));
     if (t == tipos.end())
         return false;
     d->dia = std::int32_t(st.raw_julian_day(c.fecha));
-    d->secuencia = st.raw_integer(c.secuencia);
+    d->secuencia = std::int32_t(st.raw_integer(c.secuencia));
     d->id = textos.guardar(st.raw_text(c.id));
     std::string numero = t->second;
     d->largo_del_tipo = std::uint32_t(numero.size());
@@ -95,7 +139,11 @@ bool n_lector_de_libros::leer_documento(const rt::Statement& st, ColumnasDeDocum
         numero += st.raw_text(c.numero);
     d->numero = textos.guardar(numero);
     d->sin_descripcion = st.raw_is_null(c.descripcion);
-    if (!d->sin_descripcion)
+    if (d->sin_descripcion)
+        return true;
+    if (escrita.out)
+        d->descripcion_escrita = escrita.out->number_of(escrita.columna, st.raw_text(c.descripcion));
+    if (d->descripcion_escrita == rt::DwRowWriter::k_none)
         d->descripcion = textos.guardar(st.raw_text(c.descripcion));
     return true;
 }
@@ -120,15 +168,19 @@ bool n_lector_de_libros::antes_en_el_dia(const Textos& textos, const Documento& 
 bool n_lector_de_libros::leer_documentos(rt::Transaction& tr, const QString& periodo, std::int32_t orden,
                                          const std::string& empresa,
                                          const std::unordered_map<std::string, std::string>& tipos,
-                                         std::vector<Documento>& documentos, Textos& textos)
+                                         std::vector<Documento>& documentos, Textos& textos, const Dias& dias,
+                                         DescripcionEscrita escrita)
 {
     rt::Statement st(tr, QStringLiteral("SELECT id_documento_contable, idf_empresa, idf_tipo_de_documento, numero, "
                                         "secuencia_mes_fiscal, fecha, descripcion FROM documentos_contables "
-                                        "WHERE idf_periodo_mensual = ? AND estado_del_documento = 'A'"));
-    int rc = st.open({periodo});
+                                        "WHERE idf_periodo_mensual = ? AND estado_del_documento = 'A'")
+                             + dias.condicion("fecha"));
+    rt::Args args{periodo};
+    dias.parametros(args);
+    int rc = st.open(args);
     while (rc == 0 && (rc = st.fetch_raw()) == 0) {
         Documento d;
-        if ((!empresa.empty() && st.raw_text(1) != empresa) || !leer_documento(st, {0, 5, 3, 4, 2, 6}, tipos, textos, &d))
+        if ((!empresa.empty() && st.raw_text(1) != empresa) || !leer_documento(st, {0, 5, 3, 4, 2, 6}, tipos, textos, &d, escrita))
             continue;
         d.orden = orden;
         documentos.push_back(d);

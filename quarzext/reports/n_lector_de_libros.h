@@ -50,6 +50,8 @@ public:
         void clear() { bytes_.clear(); }
         std::size_t size() const { return bytes_.size(); }
         void reserve(std::size_t bytes) { bytes_.reserve(bytes); }
+        // Gives back what the growth left spare, once no more come.
+        void ajustar() { bytes_.shrink_to_fit(); }
 
     private:
         std::string bytes_;
@@ -144,7 +146,7 @@ public:
     struct Documento {
         std::int32_t orden = 0; // its period's
         std::int32_t dia = 0;   // Julian day
-        std::int64_t secuencia = 0;
+        std::int32_t secuencia = 0;
         Trozo id;
         Trozo numero; // "FA 123": the type's short name and the number, or the sequence
         std::uint32_t largo_del_tipo = 0; // of the short name at the head of numero
@@ -152,6 +154,15 @@ public:
         bool sin_descripcion = true;
         std::uint32_t primera = 0; // where its lines begin in a list sorted by document
         std::uint32_t lineas = 0;
+        // Its description's number among the written texts, when it was made as the document
+        // was read (the description then lies nowhere else).
+        std::uint32_t descripcion_escrita = rt::DwRowWriter::k_none;
+    };
+    // Where documents' descriptions go as they are read: numbered at once among the texts of
+    // the written column `columna` of `out`, when it takes them so and there is one.
+    struct DescripcionEscrita {
+        const rt::DwRowWriter* out;
+        int columna;
     };
     // Whether a document goes before another of the same day: by type, then by number as a number
     // ("CONTADO 4" before "CONTADO 39"), its leading zeros aside, as the ledger's SQL sorts them.
@@ -160,11 +171,12 @@ public:
     struct ColumnasDeDocumento {
         int id, fecha, numero, secuencia, tipo, descripcion;
     };
-    // The document of the row `st` holds, its texts kept in `textos`; false when its type is
-    // not among `tipos` (the database's join leaves it out).
+    // The document of the row `st` holds, its texts kept in `textos` (its description numbered
+    // as `escrita` says); false when its type is not among `tipos` (the database's join leaves
+    // it out).
     static bool leer_documento(const rt::Statement& st, ColumnasDeDocumento c,
                                const std::unordered_map<std::string, std::string>& tipos, Textos& textos,
-                               Documento* d);
+                               Documento* d, DescripcionEscrita escrita = {nullptr, -1});
 
     // The company and the orders of the range's first and last periods, each when it exists.
     struct Rango {
@@ -179,15 +191,34 @@ public:
     static bool en_centesimos(rt::Transaction& tr, const rt::Statement& st, std::initializer_list<int> columnas);
     // The same for the statement `sql` would prepare, before it is read in pieces elsewhere.
     static bool en_centesimos(rt::Transaction& tr, const QString& sql, std::initializer_list<int> columnas);
+    // Some of a period's days (Julian), by its documents' dates: those after `despues` (from
+    // the first without it) up to `hasta` (to the last without it).
+    struct Dias {
+        std::optional<std::int32_t> despues;
+        std::optional<std::int32_t> hasta;
+        bool contiene(std::int32_t dia) const { return (!despues || dia > *despues) && (!hasta || dia <= *hasta); }
+        // " AND <fecha> > ? AND <fecha> <= ?", each when it bounds, and their parameters.
+        QString condicion(const char* fecha) const;
+        void parametros(rt::Args& args) const;
+    };
+    // The days after `despues` (from the first without it) that hold at least the next
+    // `documentos` of the period's documents in date order, the last of them whole: the days
+    // before the next document's when that comes on a later day than the first, else the first
+    // day alone. Up to the period's end when fewer remain. Index ix_documentos_periodo_fecha
+    // finds them without reading the period's other documents. False on a database error.
+    static bool dias_siguientes(rt::Transaction& tr, const QString& periodo, std::optional<std::int32_t> despues,
+                                int documentos, Dias* dias);
     // A SELECT of `columnas` (of the lines, as dd) over the lines of one period's active
-    // documents that are the company's; its parameters are the period and the company.
-    static QString lineas_del_periodo(const char* columnas);
-    // A period's active documents (only those of `empresa` unless it is empty), appended to
-    // `documentos` as the database gives them, each with the period's order `orden` and its
-    // texts kept in `textos`. False on a database error.
+    // documents that are the company's, on the days `dias`; its parameters are the period, the
+    // company and the days'.
+    static QString lineas_del_periodo(const char* columnas, const Dias& dias = {});
+    // A period's active documents on the days `dias` (only those of `empresa` unless it is
+    // empty), appended to `documentos` as the database gives them, each with the period's order
+    // `orden` and its texts kept in `textos` (see leer_documento). False on a database error.
     static bool leer_documentos(rt::Transaction& tr, const QString& periodo, std::int32_t orden,
                                 const std::string& empresa, const std::unordered_map<std::string, std::string>& tipos,
-                                std::vector<Documento>& documentos, Textos& textos);
+                                std::vector<Documento>& documentos, Textos& textos, const Dias& dias = {},
+                                DescripcionEscrita escrita = {nullptr, -1});
     // Every document type's short name by its key; false on a database error.
     static bool tipos(rt::Transaction& tr, std::unordered_map<std::string, std::string>* nombres);
 };

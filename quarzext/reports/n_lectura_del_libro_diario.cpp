@@ -9,6 +9,10 @@
 
 namespace {
 constexpr int k_descripcion = 8; // among the columns
+// The first part of the first period: this many documents, or the first day's when it has more.
+constexpr int k_documentos_de_cabeza = 200;
+const char* const k_columnas = "dd.idf_documento_contable, dd.linea, dd.idf_cuenta_contable, "
+                               "dd.descripcion, dd.debe, dd.haber, dd.id_detalle_de_documento";
 } // namespace
 
 n_lectura_del_libro_diario::n_lectura_del_libro_diario(rt::Transaction& tr, const rt::DwDefinition& def,
@@ -26,11 +30,20 @@ int n_lectura_del_libro_diario::leer()
     if (!contexto())
         return -1;
     for (std::size_t n = 0; n < periodos_.size(); ++n) {
-        Periodo p;
-        if (!leer_periodo(n, p))
-            return -1;
-        if (!escribir(p))
-            return 100;
+        std::vector<L::Dias> partes(1);
+        if (n == 0) {
+            if (!L::dias_siguientes(tr_, periodos_[n].second, std::nullopt, k_documentos_de_cabeza, &partes[0]))
+                return -1;
+            if (partes[0].hasta)
+                partes.push_back({partes[0].hasta, std::nullopt});
+        }
+        for (const L::Dias& dias : partes) {
+            Periodo p;
+            if (!leer_periodo(n, dias, p))
+                return -1;
+            if (!escribir(p))
+                return 100;
+        }
     }
     return 100;
 }
@@ -58,16 +71,14 @@ bool n_lectura_del_libro_diario::contexto()
         periodos_.emplace_back(std::int32_t(st.raw_integer(1)), QString::fromUtf8(st.raw_text(0)));
     if (rc != 100)
         return false;
-    k_lineas_ = L::lineas_del_periodo("dd.idf_documento_contable, dd.linea, dd.idf_cuenta_contable, "
-                                      "dd.descripcion, dd.debe, dd.haber, dd.id_detalle_de_documento");
-    return L::en_centesimos(tr_, k_lineas_, {4, 5});
+    return L::en_centesimos(tr_, L::lineas_del_periodo(k_columnas), {4, 5});
 }
 
-// A period's documents in print order (date, sequence, key), then their lines.
-bool n_lectura_del_libro_diario::leer_periodo(std::size_t n, Periodo& p)
+// A period's documents on the days `dias` in print order (date, sequence, key), then their lines.
+bool n_lectura_del_libro_diario::leer_periodo(std::size_t n, const L::Dias& dias, Periodo& p)
 {
     p.orden = periodos_[n].first;
-    if (!L::leer_documentos(tr_, periodos_[n].second, p.orden, {}, tipos_, p.documentos, p.textos))
+    if (!L::leer_documentos(tr_, periodos_[n].second, p.orden, {}, tipos_, p.documentos, p.textos, dias))
         return false;
     p.en_orden.resize(p.documentos.size());
     std::iota(p.en_orden.begin(), p.en_orden.end(), 0U);
@@ -80,17 +91,20 @@ bool n_lectura_del_libro_diario::leer_periodo(std::size_t n, Periodo& p)
             return da.secuencia < db.secuencia;
         return p.textos.ver(da.id) < p.textos.ver(db.id);
     });
-    return lineas(n, p);
+    return lineas(n, dias, p);
 }
 
-// The period's lines, each with its document, grouped by document in line and key order.
-bool n_lectura_del_libro_diario::lineas(std::size_t n, Periodo& p)
+// The lines of the period's documents on the days `dias`, each with its document, grouped by
+// document in line and key order.
+bool n_lectura_del_libro_diario::lineas(std::size_t n, const L::Dias& dias, Periodo& p)
 {
     L::Indice documento_de;
     const auto clave = [&](std::uint32_t i) { return p.documentos[i].id; };
     documento_de.armar(p.textos, std::uint32_t(p.documentos.size()), clave);
-    rt::Statement st(tr_, k_lineas_);
-    int rc = st.open({periodos_[n].second, rango_.empresa});
+    rt::Statement st(tr_, L::lineas_del_periodo(k_columnas, dias));
+    rt::Args args{periodos_[n].second, rango_.empresa};
+    dias.parametros(args);
+    int rc = st.open(args);
     while (rc == 0 && (rc = st.fetch_raw()) == 0) {
         const std::uint32_t d = documento_de.buscar(p.textos, st.raw_text(0), clave);
         const auto c = cuenta_de_.find(std::string(st.raw_text(2)));

@@ -14,8 +14,9 @@
 //   1. the context: range, types, accounts, the range's periods;
 //   2. each period in turn: its documents (n_lector_de_libros::leer_documentos) in print
 //      order, then its lines (n_lector_de_libros::lineas_del_periodo) by document;
-//   3. the period's rows, written before the next period is read: the first page shows once
-//      the first period is read.
+//   3. the period's rows, written before the next period is read. The first period is read
+//      in two parts by its documents' dates, its first few hundred documents first: the first
+//      page shows once they are read, however large the period.
 class n_lectura_del_libro_diario {
 public:
     n_lectura_del_libro_diario(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args,
@@ -40,8 +41,8 @@ private:
     };
 
     bool contexto();
-    bool leer_periodo(std::size_t n, Periodo& p);
-    bool lineas(std::size_t n, Periodo& p);
+    bool leer_periodo(std::size_t n, const L::Dias& dias, Periodo& p);
+    bool lineas(std::size_t n, const L::Dias& dias, Periodo& p);
     // False once the rows are no longer wanted.
     bool escribir(const Periodo& p);
     bool escribir_documento(const Periodo& p, const L::Documento& d);
@@ -57,5 +58,4 @@ private:
     std::vector<std::pair<QString, QString>> cuentas_; // code and name
     std::vector<std::pair<std::uint32_t, std::uint32_t>> cuenta_escrita_; // their written numbers
     std::vector<std::pair<std::int32_t, QString>> periodos_;
-    QString k_lineas_;
 };

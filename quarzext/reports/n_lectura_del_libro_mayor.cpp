@@ -20,6 +20,18 @@ constexpr int k_id_documento = 11;
 // many, of other periods too, from the accounts' indexes.
 constexpr std::size_t k_lineas_de_cabeza = 500;
 constexpr std::size_t k_leidas_de_cabeza = 50000;
+// Until it has written about a page, the head reads an account's lines of the first period by
+// its documents' dates, this many documents at a time (or a day's), in at most so many parts;
+// the rest of the account then by its index.
+constexpr std::size_t k_lineas_de_pagina = 60;
+constexpr int k_documentos_por_parte = 400;
+constexpr std::size_t k_partes_de_cabeza = 4;
+// A line with its document: the columns the head reads (`d` the documents, `dd` the lines).
+const QString k_lineas_con_documentos = QStringLiteral(
+    "SELECT dd.idf_documento_contable, dd.linea, dd.debe, dd.haber, dd.descripcion, dd.id_detalle_de_documento, "
+    "d.idf_periodo_mensual, d.fecha, d.numero, d.secuencia_mes_fiscal, d.idf_tipo_de_documento, d.descripcion, "
+    "d.idf_empresa");
+constexpr int k_cuenta_de_la_linea = 13;
 constexpr std::size_t k_lineas_por_unidad = 8192;
 
 // A line without a description of its own, not numbered when read, shows its document's.
@@ -70,6 +82,7 @@ int n_lectura_del_libro_mayor::leer()
     por_cuenta_.resize(cuentas_.size());
     if (!(fuera == 0 ? lineas_por_tramos() : lineas_por_periodos()))
         return -1;
+    de_las_lineas_.ajustar(); // kept until the last row too
     return escribir_todas();
 }
 
@@ -140,43 +153,149 @@ int n_lectura_del_libro_mayor::cabeza()
 {
     std::size_t escritas = 0, leidas = 0;
     while (primeras_ < cuentas_.size() && escritas < k_lineas_de_cabeza && leidas < k_leidas_de_cabeza) {
-        Documentos docs;
-        std::vector<Linea> lineas;
-        Textos textos;
-        if (!cuenta_con_sus_documentos(primeras_, docs, lineas, textos, leidas))
-            return -1;
-        ordenar(docs, lineas, textos);
-        if (!escribir(out_, cuentas_[primeras_], docs, lineas, textos))
-            return 100;
-        escritas += lineas.size();
+        if (const int rc = cuenta_de_cabeza(primeras_, escritas, leidas); rc != 0)
+            return rc;
         ++primeras_;
     }
     // What the head wrote shows now, not with the first block of the rest.
     return out_.flush() ? 0 : 100;
 }
 
-// An account's lines in the periods read, each with its document, by the account's index.
+// One account of the head, its first days first while the page is not full: -1 on a database
+// error, 100 once the rows are no longer wanted, else 0.
+int n_lectura_del_libro_mayor::cuenta_de_cabeza(std::size_t cuenta, std::size_t& escritas, std::size_t& leidas)
+{
+    const Cuenta& cu = cuentas_[cuenta];
+    bool escrita = false; // some of its rows
+    dias_escritos_ = 0;
+    if (escritas < k_lineas_de_pagina)
+        if (const int rc = primeros_dias(cuenta, escrita, escritas, leidas); rc != 0)
+            return rc;
+    Documentos docs;
+    Lineas lineas;
+    Textos textos;
+    if (!cuenta_con_sus_documentos(cuenta, docs, lineas, textos, leidas))
+        return -1;
+    ordenar(docs, lineas, textos);
+    Plan p = planear(cu, docs, lineas);
+    if (escrita) { // its previous balance went before its first days
+        p.antes = false;
+        p.despues = !rango_.desde;
+    }
+    if (!filas(out_, cu, docs, lineas, {p.primera, lineas.size(), p.antes, p.despues, p.anterior}, textos))
+        return 100;
+    escritas += lineas.size();
+    return 0;
+}
+
+// The account's lines of the first period's first days, part by part until about a page is
+// written, each part written and shown at once. Only when no period before the range is read:
+// those lines would add to the previous balance shown before them. As cuenta_de_cabeza().
+int n_lectura_del_libro_mayor::primeros_dias(std::size_t cuenta, bool& escrita, std::size_t& escritas,
+                                             std::size_t& leidas)
+{
+    if (periodos_.empty() || (rango_.desde && periodos_.front().first < *rango_.desde))
+        return 0;
+    const Cuenta& cu = cuentas_[cuenta];
+    // An account without lines (the accounts that add up others come first) reads no part.
+    std::int32_t alguna = 0;
+    rt::Statement st(tr_, QStringLiteral("SELECT COUNT(*) FROM rdb$database WHERE EXISTS (SELECT 1 FROM detalles_de_documentos "
+                                         "WHERE idf_empresa = ? AND idf_cuenta_contable = ?)"));
+    if (st.execute({rango_.empresa, QString::fromStdString(cu.id)}, {rt::Into(alguna)}) < 0)
+        return -1;
+    if (alguna == 0)
+        return 0;
+    std::size_t suyas = 0;
+    for (std::size_t k = 0; k < k_partes_de_cabeza && suyas < k_lineas_de_pagina; ++k) {
+        if (k == partes_.size()) {
+            if (k > 0 && !partes_.back().dias.hasta)
+                break; // the period's end
+            if (!leer_parte(k > 0 ? partes_.back().dias.hasta : std::nullopt, leidas))
+                return -1;
+        }
+        Parte& parte = partes_[k];
+        dias_escritos_ = k + 1;
+        Lineas lineas;
+        for (const Linea& l : parte.lineas)
+            if (l.cuenta == cuenta)
+                lineas.push_back(l);
+        if (lineas.empty())
+            continue;
+        ordenar(parte.docs, lineas, parte.textos);
+        const Plan p = planear(cu, parte.docs, lineas);
+        if (!filas(out_, cu, parte.docs, lineas, {0, lineas.size(), !escrita && p.antes, false, p.anterior},
+                   parte.textos)
+            || !out_.flush())
+            return 100;
+        escrita = true;
+        suyas += lineas.size();
+        escritas += lineas.size();
+    }
+    return 0;
+}
+
+// The next part of the first period's first days, after the day `despues`: its documents and
+// the lines of every account read, kept for the head's other accounts.
+bool n_lectura_del_libro_mayor::leer_parte(std::optional<std::int32_t> despues, std::size_t& leidas)
+{
+    Parte& parte = partes_.emplace_back();
+    if (!L::dias_siguientes(tr_, periodos_.front().second, despues, k_documentos_por_parte, &parte.dias))
+        return false;
+    // The documents lead by their dates: an account's index would read its year.
+    rt::Statement st(tr_, k_lineas_con_documentos
+                              + QStringLiteral(", dd.idf_cuenta_contable FROM documentos_contables d "
+                                               "JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable "
+                                               "WHERE d.idf_periodo_mensual = ? AND dd.idf_empresa = ? "
+                                               "AND d.estado_del_documento = 'A'")
+                              + parte.dias.condicion("d.fecha"));
+    if (!L::en_centesimos(tr_, st, {2, 3}))
+        return false;
+    rt::Args args{periodos_.front().second, rango_.empresa};
+    parte.dias.parametros(args);
+    return con_sus_documentos(st, st.open(args), nullptr, parte.docs, parte.lineas, parte.textos, leidas);
+}
+
 bool n_lectura_del_libro_mayor::cuenta_con_sus_documentos(std::size_t cuenta, Documentos& docs,
-                                                          std::vector<Linea>& lineas, Textos& textos,
+                                                          Lineas& lineas, Textos& textos,
                                                           std::size_t& leidas)
 {
     if (periodos_.empty())
         return true;
-    rt::Statement st(tr_, QStringLiteral(
-        "SELECT dd.idf_documento_contable, dd.linea, dd.debe, dd.haber, dd.descripcion, dd.id_detalle_de_documento, "
-        "d.idf_periodo_mensual, d.fecha, d.numero, d.secuencia_mes_fiscal, d.idf_tipo_de_documento, d.descripcion, "
-        "d.idf_empresa FROM detalles_de_documentos dd JOIN documentos_contables d "
-        "ON d.id_documento_contable = dd.idf_documento_contable "
-        "WHERE dd.idf_empresa = ? AND dd.idf_cuenta_contable = ? AND d.estado_del_documento = 'A'"));
+    rt::Statement st(tr_, k_lineas_con_documentos
+                              + QStringLiteral(" FROM detalles_de_documentos dd JOIN documentos_contables d "
+                                               "ON d.id_documento_contable = dd.idf_documento_contable "
+                                               "WHERE dd.idf_empresa = ? AND dd.idf_cuenta_contable = ? "
+                                               "AND d.estado_del_documento = 'A'"));
     if (!L::en_centesimos(tr_, st, {2, 3}))
         return false;
+    // What the head wrote of the first period's days.
+    const L::Dias escritos = dias_escritos_ == 0 ? L::Dias{} : L::Dias{std::nullopt, partes_[dias_escritos_ - 1].dias.hasta};
+    return con_sus_documentos(st, st.open({rango_.empresa, QString::fromStdString(cuentas_[cuenta].id)}),
+                              dias_escritos_ == 0 ? nullptr : &escritos, docs, lineas, textos, leidas);
+}
+
+// The lines `st` gives (k_lineas_con_documentos, then their account's key when `lineas` are of
+// several), each with its document, but those of the first period's days `escritos`.
+bool n_lectura_del_libro_mayor::con_sus_documentos(rt::Statement& st, int rc, const L::Dias* escritos,
+                                                   Documentos& docs, Lineas& lineas, Textos& textos,
+                                                   std::size_t& leidas)
+{
+    const bool con_cuenta = st.columns().size() > k_cuenta_de_la_linea;
     std::unordered_map<std::string, std::uint32_t> visto;
-    int rc = st.open({rango_.empresa, QString::fromStdString(cuentas_[cuenta].id)});
     while (rc == 0 && (rc = st.fetch_raw()) == 0) {
         ++leidas;
         const auto p = orden_de_periodo_.find(std::string(st.raw_text(6)));
         if (p == orden_de_periodo_.end() || st.raw_text(12) != la_empresa_)
             continue; // outside the periods read, or another company's document
+        if (escritos && p->second == periodos_.front().first && escritos->contiene(std::int32_t(st.raw_julian_day(7))))
+            continue;
+        std::uint32_t cuenta = 0;
+        if (con_cuenta) {
+            const auto c = cuenta_de_.find(std::string(st.raw_text(k_cuenta_de_la_linea)));
+            if (c == cuenta_de_.end())
+                continue; // an account outside the range
+            cuenta = c->second;
+        }
         auto [d, nuevo] = visto.try_emplace(std::string(st.raw_text(0)), std::uint32_t(docs.lista.size()));
         if (nuevo) {
             L::Documento doc;
@@ -187,8 +306,10 @@ bool n_lectura_del_libro_mayor::cuenta_con_sus_documentos(std::size_t cuenta, Do
             doc.orden = p->second;
             docs.lista.push_back(doc);
         }
-        if (d->second != L::Indice::k_ninguno)
+        if (d->second != L::Indice::k_ninguno) {
             lineas.push_back(leer_linea(st, d->second, textos));
+            lineas.back().cuenta = cuenta;
+        }
     }
     if (rc != 100)
         return false;
@@ -223,7 +344,9 @@ void n_lectura_del_libro_mayor::Documentos::clasificar()
 {
     numero.assign(lista.size(), k_nuevo);
     id.assign(lista.size(), k_nuevo);
-    descripcion.assign(lista.size(), k_nuevo);
+    descripcion.resize(lista.size());
+    for (std::size_t i = 0; i < lista.size(); ++i)
+        descripcion[i] = lista[i].descripcion_escrita;
     rango.assign(lista.size(), 0);
     for (std::size_t i = 1; i < lista.size(); ++i) {
         const L::Documento& a = lista[i - 1];
@@ -249,7 +372,8 @@ bool n_lectura_del_libro_mayor::documentos()
 {
     for (const auto& [orden, periodo] : periodos_) {
         const std::size_t desde = docs_.lista.size();
-        if (!L::leer_documentos(tr_, periodo, orden, la_empresa_, tipos_, docs_.lista, docs_.textos))
+        if (!L::leer_documentos(tr_, periodo, orden, la_empresa_, tipos_, docs_.lista, docs_.textos, {},
+                                {&out_, k_descripcion}))
             return false;
         std::sort(docs_.lista.begin() + std::ptrdiff_t(desde), docs_.lista.end(),
                   [&](const L::Documento& a, const L::Documento& b) {
@@ -258,6 +382,10 @@ bool n_lectura_del_libro_mayor::documentos()
                       return L::antes_en_el_dia(docs_.textos, a, b);
                   });
     }
+    // What their growth left spare goes before the lines come: the documents are kept until
+    // the last row.
+    docs_.lista.shrink_to_fit();
+    docs_.textos.ajustar();
     docs_.clasificar();
     docs_.indexar();
     return true;
@@ -328,7 +456,7 @@ int n_lectura_del_libro_mayor::cuentas_una_a_una()
     if (!L::en_centesimos(tr_, k_lineas, {2, 3}))
         return -1;
     for (std::size_t i = primeras_; i < cuentas_.size(); ++i) {
-        std::vector<Linea> lineas;
+        Lineas lineas;
         Textos textos;
         if (rango_.hasta) {
             rt::Statement st(tr_, k_lineas);
@@ -368,7 +496,7 @@ n_lector_de_libros::Linea n_lectura_del_libro_mayor::leer_linea(const rt::Statem
 // --- 4. order and plan
 
 // An account's lines in print order; the line's and its document's keys make it total.
-void n_lectura_del_libro_mayor::ordenar(const Documentos& docs, std::vector<Linea>& lineas, const Textos& textos) const
+void n_lectura_del_libro_mayor::ordenar(const Documentos& docs, Lineas& lineas, const Textos& textos) const
 {
     std::sort(lineas.begin(), lineas.end(), [&](const Linea& a, const Linea& b) {
         if (docs.rango[a.documento] != docs.rango[b.documento])
@@ -382,7 +510,7 @@ void n_lectura_del_libro_mayor::ordenar(const Documentos& docs, std::vector<Line
 }
 
 n_lectura_del_libro_mayor::Plan n_lectura_del_libro_mayor::planear(const Cuenta& cu, const Documentos& docs,
-                                                                   const std::vector<Linea>& lineas) const
+                                                                   const Lineas& lineas) const
 {
     Plan p;
     const auto g = guardado_.find(cu.id);
@@ -401,14 +529,14 @@ n_lectura_del_libro_mayor::Plan n_lectura_del_libro_mayor::planear(const Cuenta&
 // --- 5. writing
 
 bool n_lectura_del_libro_mayor::escribir(rt::DwRowWriter& w, const Cuenta& cu, Documentos& docs,
-                                         const std::vector<Linea>& lineas, const Textos& textos)
+                                         const Lineas& lineas, const Textos& textos)
 {
     const Plan p = planear(cu, docs, lineas);
     return filas(w, cu, docs, lineas, {p.primera, lineas.size(), p.antes, p.despues, p.anterior}, textos);
 }
 
 bool n_lectura_del_libro_mayor::filas(rt::DwRowWriter& w, const Cuenta& cu, Documentos& docs,
-                                      const std::vector<Linea>& lineas, Tramo t, const Textos& textos)
+                                      const Lineas& lineas, Tramo t, const Textos& textos)
 {
     std::uint32_t escrita[2] = {k_nuevo, k_nuevo}; // the account's code and name, once per writer
     if (t.antes && !fila_anterior(w, cu, escrita, t.anterior))
@@ -473,7 +601,7 @@ int n_lectura_del_libro_mayor::escribir_todas()
             ordenar(docs_, por_cuenta_[i], de_las_lineas_);
             if (!escribir(out_, cuentas_[i], docs_, por_cuenta_[i], de_las_lineas_))
                 return 100;
-            std::vector<Linea>().swap(por_cuenta_[i]);
+            Lineas().swap(por_cuenta_[i]);
         }
         return 100;
     }
@@ -532,14 +660,14 @@ int n_lectura_del_libro_mayor::escribir_en_orden(int hilos)
                 return 100;
         // An account's lines go once its last unit is handed on: no helper reads them now.
         if (u + 1 == unidades.size() || unidades[u + 1].cuenta != unidades[u].cuenta)
-            std::vector<Linea>().swap(por_cuenta_[unidades[u].cuenta]);
+            Lineas().swap(por_cuenta_[unidades[u].cuenta]);
     }
     return 100;
 }
 
 // The texts of a unit's documents not yet written, numbered together before its rows are
 // written: the helpers would otherwise queue for the columns' texts at each one.
-void n_lectura_del_libro_mayor::numerar(const rt::DwRowWriter& w, const std::vector<Linea>& lineas, std::size_t desde,
+void n_lectura_del_libro_mayor::numerar(const rt::DwRowWriter& w, const Lineas& lineas, std::size_t desde,
                                         std::size_t hasta)
 {
     std::vector<std::uint32_t> cuales;

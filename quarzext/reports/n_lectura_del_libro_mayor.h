@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/MappedAllocator.h"
 #include "reports/n_lector_de_libros.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -13,7 +15,9 @@
 // One read of the ledger, in its phases, all on the report's one attachment and snapshot:
 //   1. the context: range, periods, types, the closing's stored balances, the accounts;
 //   2. the head: the first accounts, each read by its index with its documents and written at
-//      once, so the first page shows while the rest of the book is read;
+//      once, so the first page shows while the rest of the book is read; until a page is
+//      written, an account's lines of the first period's first days come first, read by the
+//      documents' dates, so that page does not wait for a large account's whole year;
 //   3. the range's documents, then the other accounts' lines by the strategy their number
 //      calls for: by ranges of keys or by periods when they are most of the company's, else
 //      account by account (each then written as soon as it is read);
@@ -30,6 +34,9 @@ public:
 private:
     using L = n_lector_de_libros;
     using Linea = L::Linea;
+    // The lines staged until their rows are written, in pages of their own beyond a few: they
+    // are freed here while the rows grow on the window's thread.
+    using Lineas = std::vector<Linea, rt::MappedAllocator<Linea>>;
     using Textos = L::Textos;
     static constexpr std::uint32_t k_nuevo = rt::DwRowWriter::k_none;
 
@@ -70,8 +77,15 @@ private:
     bool periodos_y_cuentas();
     // Phase 2: -1 on a database error, 100 once the rows are no longer wanted, else 0.
     int cabeza();
-    bool cuenta_con_sus_documentos(std::size_t cuenta, Documentos& docs, std::vector<Linea>& lineas, Textos& textos,
+    int cuenta_de_cabeza(std::size_t cuenta, std::size_t& escritas, std::size_t& leidas);
+    int primeros_dias(std::size_t cuenta, bool& escrita, std::size_t& escritas, std::size_t& leidas);
+    bool leer_parte(std::optional<std::int32_t> despues, std::size_t& leidas);
+    // An account's lines with their documents, by the account's index, but those of the first
+    // period's days the head wrote.
+    bool cuenta_con_sus_documentos(std::size_t cuenta, Documentos& docs, Lineas& lineas, Textos& textos,
                                    std::size_t& leidas);
+    bool con_sus_documentos(rt::Statement& st, int rc, const L::Dias* escritos, Documentos& docs,
+                            Lineas& lineas, Textos& textos, std::size_t& leidas);
     // Phase 3.
     bool documentos();
     bool lineas_por_tramos();
@@ -79,15 +93,15 @@ private:
     bool tomar_lineas(rt::Statement& lineas, int rc);
     int cuentas_una_a_una();
     // Phases 4 and 5.
-    void ordenar(const Documentos& docs, std::vector<Linea>& lineas, const Textos& textos) const;
-    Plan planear(const Cuenta& cu, const Documentos& docs, const std::vector<Linea>& lineas) const;
+    void ordenar(const Documentos& docs, Lineas& lineas, const Textos& textos) const;
+    Plan planear(const Cuenta& cu, const Documentos& docs, const Lineas& lineas) const;
     int escribir_todas();
     int escribir_en_orden(int hilos);
-    void numerar(const rt::DwRowWriter& w, const std::vector<Linea>& lineas, std::size_t desde, std::size_t hasta);
+    void numerar(const rt::DwRowWriter& w, const Lineas& lineas, std::size_t desde, std::size_t hasta);
     // Rows, into `w`; false once they are no longer wanted.
-    bool escribir(rt::DwRowWriter& w, const Cuenta& cu, Documentos& docs, const std::vector<Linea>& lineas,
+    bool escribir(rt::DwRowWriter& w, const Cuenta& cu, Documentos& docs, const Lineas& lineas,
                   const Textos& textos);
-    bool filas(rt::DwRowWriter& w, const Cuenta& cu, Documentos& docs, const std::vector<Linea>& lineas, Tramo t,
+    bool filas(rt::DwRowWriter& w, const Cuenta& cu, Documentos& docs, const Lineas& lineas, Tramo t,
                const Textos& textos);
     bool fila_anterior(rt::DwRowWriter& w, const Cuenta& cu, std::uint32_t (&escrita)[2], std::int64_t anterior);
     bool fila_de_linea(rt::DwRowWriter& w, const Cuenta& cu, std::uint32_t (&escrita)[2], Documentos& docs,
@@ -111,8 +125,18 @@ private:
     std::int32_t de_la_empresa_ = 0; // the company's accounts
     std::string la_empresa_;
     std::size_t primeras_ = 0; // the accounts the head wrote
+    // The first period's first days, part by part as the head reads them, each with its
+    // documents and the lines of every account read; how many parts the account under way took.
+    struct Parte {
+        L::Dias dias;
+        Documentos docs;
+        Lineas lineas;
+        Textos textos;
+    };
+    std::vector<Parte> partes_;
+    std::size_t dias_escritos_ = 0;
 
     Documentos docs_;
-    std::vector<std::vector<Linea>> por_cuenta_;
+    std::vector<Lineas> por_cuenta_;
     Textos de_las_lineas_;
 };

@@ -26,13 +26,8 @@ protected:
     {
         conexion_ = std::make_unique<ConexionDePrueba>(TestDatabase::Content::Schema);
         rt::Transaction& tr = *conexion_->transaction();
-        qz::GeneradorDeLibros::Opciones o;
-        o.ano_inicial = 2024;
-        o.anos = 2; // the first year closed, its balances stored
-        o.lineas = 1500;
-        o.semilla = 11;
         QString error;
-        ASSERT_TRUE(qz::GeneradorDeLibros::generar(tr, o, &error)) << error.toStdString();
+        ASSERT_TRUE(qz::GeneradorDeLibros::generar(tr, opciones(), &error)) << error.toStdString();
         rt::Value empresa;
         ASSERT_EQ(tr.select_into(QStringLiteral("SELECT id_empresa FROM empresas"), {}, {empresa}), 0);
         empresa_ = empresa.to_string();
@@ -51,6 +46,16 @@ protected:
                       "(SELECT MAX(idf_documento_contable) FROM detalles_de_documentos WHERE descripcion IS NULL)")),
                   0);
         ASSERT_EQ(tr.commit(), 0);
+    }
+
+    virtual qz::GeneradorDeLibros::Opciones opciones() const
+    {
+        qz::GeneradorDeLibros::Opciones o;
+        o.ano_inicial = 2024;
+        o.anos = 2; // the first year closed, its balances stored
+        o.lineas = 1500;
+        o.semilla = 11;
+        return o;
     }
 
     QString periodo(int orden)
@@ -236,6 +241,64 @@ TEST_F(LectoresDeLibrosTest, AnAmountCheckOnAStatementThatDoesNotPrepareFails)
     EXPECT_TRUE(tr.sql_err_text().contains(QStringLiteral("TABLA_QUE_NO_EXISTE"), Qt::CaseInsensitive))
         << tr.sql_err_text().toStdString();
     EXPECT_TRUE(n_lector_de_libros::en_centesimos(tr, QStringLiteral("SELECT debe, haber FROM detalles_de_documentos"), {0, 1}));
+}
+
+// A year of many documents a month: the books read their first period's first days apart, a
+// few hundred documents at a time, before the rest of it.
+class LibroDeMuchosDocumentosTest : public LectoresDeLibrosTest {
+protected:
+    qz::GeneradorDeLibros::Opciones opciones() const override
+    {
+        qz::GeneradorDeLibros::Opciones o;
+        o.ano_inicial = 2025;
+        o.lineas = 20000;
+        o.semilla = 5;
+        return o;
+    }
+};
+
+// The first days read apart come first and the rest of the period after them, without a day
+// split between the two, also when the first day alone has more documents than a part: the
+// rows are the SQL's.
+TEST_F(LibroDeMuchosDocumentosTest, ReadsTheFirstDaysApartAndGivesTheRowsOfItsSql)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    const QString enero = periodo(202501);
+    rt::Value documentos;
+    ASSERT_EQ(tr.select_into(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE idf_periodo_mensual = ?"),
+                             {enero}, {documentos}),
+              0);
+    ASSERT_GT(documentos.int_or(0), 450); // more than the ledger's and the journal's first parts
+    struct Caso {
+        const char* nombre;
+        int desde;
+        const char *inicial, *final_;
+    };
+    const Caso casos[] = {
+        {"el año desde su primer periodo", 202501, "", ""},
+        {"sin periodo inicial: el saldo anterior va después", 0, "", ""},
+        {"la caja y los bancos, cada cuenta por su índice", 202501, "1.1.01", "1.1.01.99"},
+    };
+    for (const bool dia_lleno : {false, true}) {
+        if (dia_lleno) { // a first day of more documents than a part
+            ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET fecha = '2025-01-01' "
+                                                "WHERE idf_periodo_mensual = ? AND fecha < '2025-01-28'"),
+                                 {enero}),
+                      0);
+            ASSERT_EQ(tr.commit(), 0);
+        }
+        for (const Caso& c : casos)
+            for (const char* clase : {"wr_libro_mayor_con_acumulado", "wr_libro_diario_V190124"}) {
+                SCOPED_TRACE(testing::Message() << c.nombre << ", " << clase << (dia_lleno ? ", first day full" : ""));
+                qsizetype filas = 0;
+                comparar(clase, {{QStringLiteral("empresa"), empresa_},
+                      {QStringLiteral("periodo_inicio"), c.desde ? rt::Value(periodo(c.desde)) : rt::Value(QStringLiteral("no-existe"))},
+                      {QStringLiteral("periodo_final"), periodo(202512)},
+                      {QStringLiteral("cuenta_inicial"), QString::fromLatin1(c.inicial)},
+                      {QStringLiteral("cuenta_final"), QString::fromLatin1(c.final_)}}, &filas);
+                EXPECT_EQ(filas > 0, c.desde != 0 || QByteArray(clase).contains("mayor"));
+            }
+    }
 }
 
 } // namespace
