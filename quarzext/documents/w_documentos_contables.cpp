@@ -625,6 +625,8 @@ std::int32_t w_documentos_contables::of_nuevo()
     const QDate hoy = rt::Clock::today();
     const bool hoy_en_periodo = hoy.year() == p.mes.year() && hoy.month() == p.mes.month();
     dw_2()->set_item(1, u"fecha", p.correlativo == 13 ? p.mes : hoy_en_periodo ? hoy : QDate(p.mes.year(), p.mes.month(), 1));
+    // The offered date is no change of the user's: an untouched new document closes without asking.
+    dw_2()->set_item_status(1, {}, rt::DwBufferKind::Primary, rt::DwRowStatus::New);
     agregar_linea();
     dw_1()->select_row(0, false);
     actualizar_totales();

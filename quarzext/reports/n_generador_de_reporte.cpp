@@ -2,10 +2,13 @@
 
 #include "dw/DataStore.h"
 #include "dw/DwDefinition.h"
+#include "dw/view/DwTextWrap.h"
 #include "reports/n_lector_del_balance_de_saldos.h"
 #include "reports/n_lector_del_libro_diario.h"
 #include "reports/n_lector_del_libro_mayor.h"
 
+#include <QApplication>
+#include <QFont>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -103,6 +106,52 @@ struct Visible {
     QString sangria = {}; // the row's level, as an expression
     QString encima = {};  // a cross-tab's heading over its measures
 };
+
+// How wide a heading is drawn, in units across, with its margins: bold, in the report's type.
+int ancho_del_titulo(const QString& titulo, const Medidas& m)
+{
+    QFont letra = QApplication::font();
+    letra.setPointSizeF(-m.letra.toDouble());
+    letra.setBold(true);
+    const double px = rt::DwTextWrap(letra, 1e6).advance(titulo) + 6;
+    return int(std::ceil(px * 32.0 / 7.0)) + k_separacion;
+}
+
+// Each column's width: its share of the page; a heading wider than its share widens its column
+// with room taken from the columns whose text wraps (down to half their share), never from a
+// column whose data would then be cut.
+QList<int> anchos_de_columnas(const QList<Visible>& visibles, const Medidas& m)
+{
+    const int n = int(visibles.size());
+    int partes = 0;
+    for (const Visible& v : visibles)
+        partes += v.ancho;
+    QList<int> ancho(n, 0);
+    for (int i = 0; i < n; ++i)
+        ancho[i] = partes > 0 ? int(std::lround(double(m.ancho) * visibles[i].ancho / partes)) : 0;
+    QList<int> falta(n, 0);
+    QList<int> cede(n, 0);
+    long faltante = 0;
+    long disponible = 0;
+    for (int i = 0; i < n; ++i) {
+        const int minimo = ancho_del_titulo(visibles[i].titulo, m);
+        falta[i] = std::max(0, minimo - ancho[i]);
+        faltante += falta[i];
+        if (visibles[i].ajustar && visibles[i].barra.isEmpty()) {
+            cede[i] = std::max(0, ancho[i] - std::max(minimo, ancho[i] / 2));
+            disponible += cede[i];
+        }
+    }
+    if (faltante == 0 || disponible == 0)
+        return ancho;
+    // What the wrapping columns can give, shared by what each lacks and each can give.
+    const double dado = double(std::min(faltante, disponible));
+    for (int i = 0; i < n; ++i) {
+        ancho[i] += int(std::floor(dado * falta[i] / faltante));
+        ancho[i] -= int(std::ceil(dado * cede[i] / disponible));
+    }
+    return ancho;
+}
 
 // Each level past the first moves a name this far right.
 constexpr int k_paso_de_sangria = 60;
@@ -221,11 +270,9 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
     const int h = m.alto;
     QJsonArray columnas;
     QList<Visible> visibles;
-    int partes = 0;
     const auto sumar_visible = [&](const Visible& v, int ancho) {
         visibles << v;
         visibles.last().ancho = ancho;
-        partes += ancho;
     };
     const auto columna_de = [&d](const QString& nombre) -> const n_definicion_de_reporte::Columna* {
         for (const auto& c : d.columnas)
@@ -294,13 +341,15 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
         if (d.secciones)
             columnas.append(columna(QStringLiteral("fila_calculada"), QStringLiteral("long")));
     }
-    // Widths in proportion to the shares, so that the columns fill the page.
+    // Widths in proportion to the shares, so that the columns fill the page; a heading wider than
+    // its share widens its column, and the others share what is left.
+    const QList<int> anchos = anchos_de_columnas(visibles, m);
     int x = 0;
-    for (Visible& v : visibles) {
-        const int ancho = partes > 0 ? int(std::lround(double(m.ancho) * v.ancho / partes)) : 0;
+    for (int i = 0; i < visibles.size(); ++i) {
+        Visible& v = visibles[i];
         v.x = x;
-        v.ancho = std::max(ancho - k_separacion, 10);
-        x += ancho;
+        v.ancho = std::max(anchos[i] - k_separacion, 10);
+        x += anchos[i];
     }
     const int ancho = m.ancho;
 

@@ -729,6 +729,14 @@ Window* Window::open_impl(std::unique_ptr<Window> window, Window* parent, const 
     return w;
 }
 
+void Window::hold_show()
+{
+    show_held_ = true;
+    // A subwindow made maximized shows itself at once: hidden again before anything is drawn.
+    if (sub_)
+        sub_->hide();
+}
+
 void Window::show_held()
 {
     if (!std::exchange(show_held_, false) || !is_open())

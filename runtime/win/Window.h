@@ -76,7 +76,7 @@ public:
 
     // Called in "open": the window stays hidden when its open ends, until show_held() shows it
     // and gives it the keyboard (a report shows once its parameters are answered).
-    void hold_show() { show_held_ = true; }
+    void hold_show();
     bool is_show_held() const { return show_held_ && open_; }
     void show_held();
 

@@ -804,6 +804,35 @@ TEST_F(DocumentosContables, CtrlNStartsADocumentFromAnyControlWithTheKeyboardOnI
     cerrar_sin_guardar(*w);
 }
 
+TEST_F(DocumentosContables, EscapeLeavesAnUntouchedNewDocumentWithoutAskingAndAsksOnceSomethingWasTyped)
+{
+    w_documentos_contables* w = abrir_a_la_vista();
+    ASSERT_NE(w, nullptr);
+    pulsar(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(w->es_nuevo());
+    EXPECT_FALSE(w->of_hay_cambios()) << "the offered date is not the user's change";
+    ASSERT_TRUE(escribir(*w->dw_2(), 1, "descripcion", QStringLiteral("Compra de papelería")));
+    EXPECT_TRUE(w->of_hay_cambios());
+    {
+        Answers usuario;
+        usuario.box(w_documentos_contables::k_pregunta, 3); // Cancelar: the document stays
+        pulsar(Qt::Key_Escape);
+        EXPECT_TRUE(usuario.all_used());
+    }
+    ASSERT_EQ(rt::Window::find_open(QStringLiteral("w_documentos_contables")), w);
+    EXPECT_EQ(w->dw_2()->get_item_string(1, u"descripcion"), QStringLiteral("Compra de papelería"));
+    {
+        Answers usuario;
+        usuario.box(w_documentos_contables::k_pregunta, 2); // No: the typed one goes
+        pulsar(Qt::Key_N, Qt::ControlModifier);
+    }
+    ASSERT_TRUE(w->es_nuevo());
+    Answers usuario;
+    pulsar(Qt::Key_Escape);
+    EXPECT_TRUE(usuario.boxes().isEmpty()) << usuario.boxes().value(0).text.toStdString();
+    EXPECT_EQ(rt::Window::find_open(QStringLiteral("w_documentos_contables")), nullptr);
+}
+
 TEST_F(DocumentosContables, TheHeadersValueIsReplacedByWhatIsTypedHoweverItIsEntered)
 {
     w_documentos_contables* w = abrir_a_la_vista();

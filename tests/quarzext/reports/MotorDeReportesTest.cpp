@@ -171,7 +171,9 @@ protected:
         const rt::DwLayout::Paper papel = rt::DwLayout::paper(dw.definition());
         for (int pagina = 0; pagina < l.page_count(); ++pagina)
             for (const rt::DwPrimitive& p : l.page_primitives(pagina, papel, *filas, {})) {
-                if (p.kind != rt::DwPrimitive::Kind::Text || p.object_type != u"column" || p.text.isEmpty())
+                // Data and the columns' headings: a heading wider than its column runs into the next.
+                const bool titulo = p.object_type == u"text" && p.object.endsWith(QLatin1String("_t"));
+                if (p.kind != rt::DwPrimitive::Kind::Text || (p.object_type != u"column" && !titulo) || p.text.isEmpty())
                     continue;
                 const rt::DwTextWrap medida(p.font, p.rect.width());
                 const QStringList lineas = p.lines.isEmpty() ? QStringList{p.text} : p.lines;

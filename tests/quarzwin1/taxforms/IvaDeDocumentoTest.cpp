@@ -557,3 +557,40 @@ TEST_F(IvaDeDocumento, WithoutAUsableDocumentItSaysSoAndClosesAnsweringNothing)
     EXPECT_EQ(respuesta, QString());
     EXPECT_TRUE(usuario.all_used());
 }
+
+TEST_F(IvaDeDocumento, AnAmountTypedReplacesTheZeroItFindsHoweverTheCellIsEntered)
+{
+    split("1120.00");
+    Answers usuario;
+    abrir(usuario, [](w_iva_de_documento& w) {
+        rt::DataWindow& g = *w.dw_1();
+        g.set_focus();
+        struct Caso {
+            const char* columna;
+            bool con_clic; // else reached with Tab from the cell before
+            const char* antes;
+        };
+        const Caso casos[] = {
+            {"bienes", false, nullptr}, // where the window opens
+            {"servicios", false, "bienes"},
+            {"importaciones", true, nullptr},
+            {"galonesr", true, nullptr},
+        };
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.columna);
+            if (c.con_clic) {
+                User::click(g, 1, QString::fromLatin1(c.columna));
+            } else if (c.antes) {
+                tecla(g, c.antes, Qt::Key_Tab);
+            } else {
+                g.set_row(1);
+                g.set_column(QString::fromLatin1(c.columna));
+            }
+            ASSERT_EQ(g.get_column_name(), QString::fromLatin1(c.columna));
+            User::type(g, QStringLiteral("7"));
+            EXPECT_EQ(g.accept_text(), 1);
+            EXPECT_EQ(celda(g, 1, QString::fromLatin1(c.columna)), QStringLiteral("7.00"));
+        }
+        User::click(w.pb_cerrar());
+    });
+}

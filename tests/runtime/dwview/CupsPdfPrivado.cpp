@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace {
@@ -125,16 +127,32 @@ bool CupsPdfPrivado::arrancar()
 
 QString CupsPdfPrivado::esperar_pdf(int segundos) const
 {
+    // The driver writes the file where it ends: found too early, it is only part of a PDF.
+    const auto entero = [](const QFileInfo& f) {
+        QFile pdf(f.absoluteFilePath());
+        if (!pdf.open(QIODevice::ReadOnly) || pdf.size() < 16)
+            return false;
+        pdf.seek(std::max<qint64>(0, pdf.size() - 1024));
+        return pdf.readAll().contains("%%EOF");
+    };
     const QDeadlineTimer plazo(segundos * 1000);
+    QString visto;
+    qint64 tamano = -1;
     do {
         QDir salida(carpeta_.filePath(QStringLiteral("salida")));
         // The driver writes into a folder per user, or straight into the output folder.
-        for (const QFileInfo& f : salida.entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
-            return f.absoluteFilePath();
+        QFileInfoList pdfs = salida.entryInfoList({QStringLiteral("*.pdf")}, QDir::Files);
         for (const QFileInfo& d : salida.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
-            for (const QFileInfo& f : QDir(d.absoluteFilePath()).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
-                return f.absoluteFilePath();
-        QThread::msleep(200);
+            pdfs += QDir(d.absoluteFilePath()).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files);
+        for (const QFileInfo& f : pdfs) {
+            // Whole, and no longer growing since the last look.
+            if (f.absoluteFilePath() == visto && f.size() == tamano && entero(f))
+                return visto;
+            visto = f.absoluteFilePath();
+            tamano = f.size();
+            break;
+        }
+        QThread::msleep(300);
     } while (!plazo.hasExpired());
     return {};
 }

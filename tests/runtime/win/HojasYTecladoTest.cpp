@@ -102,30 +102,40 @@ protected:
 
 TEST_F(HojasYTeclado, ASheetHeldWhileItOpensShowsOnlyWhenToldAndThenTakesTheKeyboard)
 {
-    w_hk_hoja* primera = hoja();
-    ASSERT_NE(primera, nullptr);
-    w_hk_hoja::retener = true;
-    w_hk_hoja* retenida = hoja();
-    ASSERT_NE(retenida, nullptr);
-    QApplication::processEvents();
-    EXPECT_TRUE(retenida->is_show_held());
-    EXPECT_FALSE(retenida->sub_window()->isVisible()) << "nothing empty shows while the form is asked";
-    EXPECT_TRUE(tiene_el_teclado(*primera)) << "the sheet before keeps the keyboard meanwhile";
+    // Reports open layered (maximized): a maximized subwindow shows itself unless kept from it.
+    for (const rt::ArrangeOpen como : {rt::ArrangeOpen::Original, rt::ArrangeOpen::Layered}) {
+        SCOPED_TRACE(int(como));
+        w_hk_hoja::retener = false;
+        w_hk_hoja* primera = hoja(como);
+        ASSERT_NE(primera, nullptr);
+        w_hk_hoja::retener = true;
+        w_hk_hoja* retenida = hoja(como);
+        ASSERT_NE(retenida, nullptr);
+        QApplication::processEvents();
+        EXPECT_TRUE(retenida->is_show_held());
+        EXPECT_FALSE(retenida->sub_window()->isVisible()) << "nothing empty shows while the form is asked";
+        EXPECT_TRUE(tiene_el_teclado(*primera)) << "the sheet before keeps the keyboard meanwhile";
 
-    retenida->show_held();
-    QApplication::processEvents();
-    EXPECT_FALSE(retenida->is_show_held());
-    EXPECT_TRUE(retenida->sub_window()->isVisible());
-    EXPECT_TRUE(User::wait_until([&] { return tiene_el_teclado(*retenida); }));
+        retenida->show_held();
+        QApplication::processEvents();
+        EXPECT_FALSE(retenida->is_show_held());
+        EXPECT_TRUE(retenida->sub_window()->isVisible());
+        EXPECT_EQ(retenida->sub_window()->isMaximized(), como == rt::ArrangeOpen::Layered);
+        EXPECT_TRUE(User::wait_until([&] { return tiene_el_teclado(*retenida); }));
 
-    // One closed before it was shown (the form cancelled) never shows.
-    w_hk_hoja* cancelada = hoja();
-    ASSERT_NE(cancelada, nullptr);
-    rt::WeakRef<Window> ref(cancelada);
-    EXPECT_TRUE(cancelada->close());
-    rt::Application::process_posted();
-    EXPECT_FALSE(ref.get() && ref->is_open());
-    EXPECT_TRUE(tiene_el_teclado(*retenida)) << "the sheet that had the keyboard keeps it";
+        // One closed before it was shown (the form cancelled) never shows.
+        w_hk_hoja* cancelada = hoja(como);
+        ASSERT_NE(cancelada, nullptr);
+        rt::WeakRef<Window> ref(cancelada);
+        EXPECT_FALSE(cancelada->sub_window()->isVisible());
+        EXPECT_TRUE(cancelada->close());
+        rt::Application::process_posted();
+        EXPECT_FALSE(ref.get() && ref->is_open());
+        EXPECT_TRUE(tiene_el_teclado(*retenida)) << "the sheet that had the keyboard keeps it";
+        EXPECT_TRUE(primera->close());
+        EXPECT_TRUE(retenida->close());
+        rt::Application::process_posted();
+    }
 }
 
 TEST_F(HojasYTeclado, ASheetOpenedMaximisedRestoresToTheSizeItsCodeGaveIt)
