@@ -181,6 +181,11 @@ rt::Value wr_definido::ue_pedir_parametros(const rt::Args&)
 {
     if (!definicion_)
         return {};
+    // The form and its checks read through the program's connection. Found lost, the work it
+    // held went with it: the ROLLBACK that begins it anew once the server is back gives up
+    // nothing more.
+    if (conexion_perdida())
+        qz::transaccion()->rollback();
     const n_definicion_de_reporte& d = *definicion_;
     if (d.parametros.isEmpty()) {
         ejecutar();

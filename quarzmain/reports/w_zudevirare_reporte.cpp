@@ -230,7 +230,9 @@ void w_zudevirare_reporte::create_controls()
 rt::Transaction* w_zudevirare_reporte::of_transaccion_de_reporte()
 {
     rt::Transaction* programa = qz::transaccion();
-    if (!programa || !programa->is_connected())
+    // A lost program connection still names the database: the report reads on its own
+    // attachment once the server is back, whatever the program's connection waits for.
+    if (!programa || programa->connected_database().isEmpty())
         return programa;
     if (itr_reporte_ && itr_reporte_->is_connected() &&
         itr_reporte_->connected_database() == programa->connected_database())

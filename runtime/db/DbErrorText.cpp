@@ -193,7 +193,7 @@ QString DbErrorText::for_user(const QList<Transaction::ErrorPart>& parts, const 
 
     if (Transaction::is_lost_connection(parts))
         return QStringLiteral("Se perdió la conexión con la base de datos: lo que no se había guardado no quedó "
-                                  "guardado. Cierre el programa y vuelva a entrar.");
+                              "guardado. Intente de nuevo; si vuelve a fallar, cierre el programa y vuelva a entrar.");
 
     if (find(parts, isc_except)) {
         // An exception of our own triggers, its name then its message, written for the user.

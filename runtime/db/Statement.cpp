@@ -619,11 +619,18 @@ int Statement::execute(const Args& in, IntoList into)
     }
     if (returns_rows()) {
         // A query run for its effect alone (a selectable procedure, a check that it runs):
-        // open and close it, reading nothing.
+        // open it, take its first row and close it.
         Firebird::IResultSet* rs = statement_->openCursor(st.get(), tr_->fb_transaction(), bind_meta_ ? bind_meta_ : in_meta_,
                                                           inputs_.empty() ? nullptr : in_buf_.data(), out_meta_, 0);
         if (st.failed())
             return fail(st);
+        // A server sends what the open met only with the first row: without a fetch, a
+        // query that fails there would be reported as run.
+        rs->fetchNext(st.reset(), out_buf_.data());
+        if (st.failed()) {
+            rs->release();
+            return fail(st);
+        }
         rs->close(st.reset());
         if (st.failed()) {
             rs->release();

@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 namespace rt {
 
 using Firebird::CheckStatusWrapper;
@@ -239,7 +241,8 @@ int Transaction::connect()
 
 int Transaction::connect_like(const Transaction& other)
 {
-    if (!other.is_connected()) {
+    // A lost connection still tells where it was: the server may be back.
+    if (other.connected_database_.isEmpty()) {
         set_result(-1, 0, QStringLiteral("No conectado"));
         return -1;
     }
@@ -346,6 +349,30 @@ int Transaction::finish(bool commit)
 {
     if (refused())
         return -1;
+    // A ROLLBACK ends the unit of work of a connection that was lost, which the server had
+    // already undone: the next one begins on a new attachment once the server is back. Never
+    // before the caller gave up the old unit, or its later statements would commit alone.
+    if (!commit && lost_.load(std::memory_order_acquire) && !connected_database_.isEmpty()) {
+        // Tried beside the lost one, which stays until the new one is there: while the server
+        // is away, every call still says the connection was lost.
+        Transaction fresh;
+        fresh.database = connected_database_;
+        fresh.user_id = connected_user_;
+        fresh.db_pass = connected_password_;
+        fresh.role = connected_role_;
+        fresh.lock_timeout = lock_timeout;
+        fresh.read_only = read_only;
+        if (fresh.connect() != 0) {
+            set_failure(fresh.sql_db_code(), fresh.sql_err_text(), fresh.sql_err_parts());
+            return -1;
+        }
+        release();
+        attachment_ = std::exchange(fresh.attachment_, nullptr);
+        transaction_ = std::exchange(fresh.transaction_, nullptr);
+        lost_.store(false, std::memory_order_release);
+        set_result(0);
+        return 0;
+    }
     if (!transaction_) {
         set_result(-1, 0, QStringLiteral("No conectado"));
         return -1;

@@ -50,7 +50,8 @@ public:
     int connect();
     // Connects to the database `other` reached, as the user it connected as (same password
     // and role): a second attachment of the same program, e.g. for a report that reads while
-    // the program goes on working on its own. -1 with the outcome when `other` is not connected.
+    // the program goes on working on its own. -1 with the outcome when `other` never connected
+    // or was disconnected; a lost `other` still says where to connect.
     int connect_like(const Transaction& other);
     int disconnect();
     int commit();
@@ -93,7 +94,8 @@ public:
     bool in_snapshot() const { return outer_ != nullptr; }
 
     // False once a call found the connection lost (the server stopped, the attachment was
-    // ended): a connect makes a new one.
+    // ended): a connect makes a new one, and so does the next ROLLBACK, to the same database
+    // as the same user (-1 with the failure, still lost, while the server is away).
     bool is_connected() const { return attachment_ != nullptr && !lost_.load(std::memory_order_acquire); }
     int sql_code() const { return sql_code_; }
     int sql_db_code() const { return sql_db_code_; }

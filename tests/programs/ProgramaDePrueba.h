@@ -1,12 +1,16 @@
 #pragma once
 
 #include "SiATodo.h"
+#include "app/globals.h"
 #include "core/Application.h"
 #include "db/FirebirdEnvironment.h"
 #include "platform/Paths.h"
 #include "quarzext.h"
+#include "services/n_administrador_de_conexiones.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 // What a helper program the tests start needs before its own work, offscreen: the application,
 // the runtime with SiATodo as its user, the data and configuration folders its first two
@@ -32,11 +36,32 @@ public:
         quarzext_load();
     }
 
+    ~ProgramaDePrueba()
+    {
+        if (qz::gn_conexion == &conexion_)
+            qz::gn_conexion = nullptr;
+    }
+
     int fallo() const { return fallo_; }
+
+    // The program's connection made through `dbparm`, and admin working on `empresa`: 4, with
+    // the database's text on stderr, when it cannot connect; else 0.
+    int conectar(const QString& dbparm, const QString& empresa)
+    {
+        if (conexion_.of_conectar_dbparm(dbparm) != 1) {
+            std::fprintf(stderr, "%s\n", conexion_.of_get_mensaje().toLocal8Bit().constData());
+            return 4;
+        }
+        qz::gn_conexion = &conexion_;
+        qz::gs_usuario = QStringLiteral("admin");
+        qz::gs_empresa = empresa;
+        return 0;
+    }
 
 private:
     QApplication qapp_;
     rt::Application runtime_;
     SiATodo usuario_;
+    n_administrador_de_conexiones conexion_;
     int fallo_ = 0;
 };

@@ -7,7 +7,6 @@
 #include "app/globals.h"
 #include "core/FunctionRegistry.h"
 #include "dw/view/DataWindow.h"
-#include "services/n_administrador_de_conexiones.h"
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones.h"
 #include "periods/w_proceso_abrir_cerrar_periodos.h"
@@ -20,14 +19,8 @@ int main(int argc, char* argv[])
     ProgramaDePrueba programa(argc, argv, 5);
     if (programa.fallo())
         return programa.fallo();
-    n_administrador_de_conexiones conexion;
-    if (conexion.of_conectar_dbparm(QString::fromLocal8Bit(argv[3])) != 1) {
-        std::fprintf(stderr, "%s\n", conexion.of_get_mensaje().toLocal8Bit().constData());
-        return 4;
-    }
-    qz::gn_conexion = &conexion;
-    qz::gs_usuario = QStringLiteral("admin");
-    qz::gs_empresa = QString::fromLocal8Bit(argv[4]);
+    if (const int fallo = programa.conectar(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4])))
+        return fallo;
     const QString periodo = QString::fromLocal8Bit(argv[5]);
 
     const rt::FunctionRegistry::Function tomar = rt::FunctionRegistry::instance().find(QStringLiteral("f_tomar_periodo_mensual"));
@@ -46,6 +39,5 @@ int main(int argc, char* argv[])
     std::puts("fin");
     std::fflush(stdout);
     w->close();
-    qz::gn_conexion = nullptr;
     return 0;
 }

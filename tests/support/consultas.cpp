@@ -41,3 +41,13 @@ std::int64_t aplicado_activo_errado(rt::Transaction& tr)
                 "        WHERE a.cuenta_en_saldo IS DISTINCT FROM IIF(c.estado_del_documento = 'A', 'S', 'N')) "
                 "FROM rdb$database"));
 }
+
+std::int64_t aplicado_errado(rt::Transaction& tr, const QString& empresa)
+{
+    return numero_de(tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables g WHERE g.idf_empresa = ? "
+                                        "AND g.monto_aplicado_cxc + g.monto_aplicado_cxp <> COALESCE((SELECT SUM(a.valor_base) "
+                                        "FROM aplicaciones_de_documentos a WHERE a.idf_documento_aplicado = g.id_documento_contable), 0) "
+                                        "+ COALESCE((SELECT SUM(a.valor) FROM aplicaciones_de_documentos a "
+                                        "WHERE a.idf_documento_contable = g.id_documento_contable), 0)"),
+                     {empresa});
+}

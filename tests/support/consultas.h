@@ -20,3 +20,7 @@ QString texto_de(rt::Transaction& tr, const QString& sql, const rt::Args& args =
 // than any counted application's), and how many applications are flagged otherwise than
 // their credit's state.
 std::int64_t aplicado_activo_errado(rt::Transaction& tr);
+
+// How many documents of the company keep an amount applied (as a charge and as a credit) other
+// than the sum of their applications.
+std::int64_t aplicado_errado(rt::Transaction& tr, const QString& empresa);

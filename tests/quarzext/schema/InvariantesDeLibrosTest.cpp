@@ -116,13 +116,7 @@ void revisar_invariantes(rt::Transaction& tr, const QString& empresa)
                                 "    WHERE a.idf_documento_contable = p.id_documento_contable)"),
                         {empresa}),
               0);
-    EXPECT_EQ(numero_de(tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables g WHERE g.idf_empresa = ? "
-                                           "AND g.monto_aplicado_cxc + g.monto_aplicado_cxp <> COALESCE((SELECT SUM(a.valor_base) "
-                                           "FROM aplicaciones_de_documentos a WHERE a.idf_documento_aplicado = g.id_documento_contable), 0) "
-                                           "+ COALESCE((SELECT SUM(a.valor) FROM aplicaciones_de_documentos a "
-                                           "WHERE a.idf_documento_contable = g.id_documento_contable), 0)"),
-                        {empresa}),
-              0);
+    EXPECT_EQ(aplicado_errado(tr, empresa), 0);
 
     // The VAT accounts move, per month, by the VAT books' totals; the month's VAT return
     // takes the output VAT to zero, and its line on the VAT payable is the form's amount.

@@ -4,13 +4,16 @@
 #include "db/DataSources.h"
 #include "db/FirebirdEnvironment.h"
 #include "db/Transaction.h"
+#include "platform/Paths.h"
 #include "services/n_administrador_de_conexiones.h"
 #include "support/TestDatabase.h"
+#include "support/consultas.h"
 #include "schema/GeneradorDeLibros.h"
 #include "support/esperar.h"
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -108,6 +111,19 @@ private:
     QProcess proceso_;
     QByteArray registro_;
 };
+
+// What gfix -v -full says of a file nobody has open: nothing, when it is whole.
+void revisar_con_gfix(const QString& archivo)
+{
+    QProcess gfix;
+    gfix.setProcessEnvironment(rt::FirebirdEnvironment::tool_environment());
+    gfix.setProcessChannelMode(QProcess::MergedChannels);
+    gfix.start(QStringLiteral("/usr/bin/gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-user"),
+                                                 QStringLiteral("SYSDBA"), archivo});
+    ASSERT_TRUE(gfix.waitForFinished(300000));
+    EXPECT_EQ(gfix.exitCode(), 0);
+    EXPECT_EQ(gfix.readAll().trimmed(), QByteArray()) << "gfix finds nothing to mend";
+}
 
 // Through the program's own functions, on the database a program left: admin signs in with
 // a blank password and the login offers its hint, and the demo company is there.
@@ -288,14 +304,7 @@ TEST(Senales, KilledWhileABigLedgerLoadsTheBooksStayWhole)
     ::kill(pid_t(hijo.processId()), SIGKILL);
     ASSERT_TRUE(hijo.waitForFinished(20000));
 
-    QProcess gfix;
-    gfix.setProcessEnvironment(rt::FirebirdEnvironment::tool_environment());
-    gfix.setProcessChannelMode(QProcess::MergedChannels);
-    gfix.start(QStringLiteral("/usr/bin/gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-user"),
-                                                 QStringLiteral("SYSDBA"), db.path()});
-    ASSERT_TRUE(gfix.waitForFinished(300000));
-    EXPECT_EQ(gfix.exitCode(), 0);
-    EXPECT_EQ(gfix.readAll().trimmed(), QByteArray()) << "gfix finds nothing to mend";
+    revisar_con_gfix(db.path());
 
     auto tr = db.connect();
     ASSERT_TRUE(tr);
@@ -307,4 +316,273 @@ TEST(Senales, KilledWhileABigLedgerLoadsTheBooksStayWhole)
               0);
     EXPECT_EQ(pendientes, 0) << "the uncommitted row went with the program";
     tr->disconnect();
+}
+
+namespace {
+
+// A user's folders in `casa` with the books copied from `base` where the program keeps them,
+// and the data source its first start writes: the program and the helpers start there alike.
+QString casa_con_libros(const QString& casa, const QString& base)
+{
+    const QString archivo = casa + QStringLiteral("/data/quarzelo.fdb");
+    if (!QDir().mkpath(casa + QStringLiteral("/data")) || !QDir().mkpath(casa + QStringLiteral("/config"))
+        || !QFile::copy(base, archivo))
+        return {};
+    const QString config = rt::Paths::config_dir();
+    rt::Paths::set_config_dir(casa + QStringLiteral("/config"));
+    const bool escrita = rt::DataSources::write({QStringLiteral("Local"), archivo, QStringLiteral("SYSDBA"), {}, {}});
+    rt::Paths::set_config_dir(config);
+    return escrita ? archivo : QString();
+}
+
+// Runs a process of the books in `casa` (see corre_un_proceso.cpp) and kills it outright
+// `tras_ms` after its output holds `hasta` (never, when negative). The time from `hasta` to
+// its end when it was not killed; its output in `salida`.
+qint64 correr_proceso(const QString& casa, const QString& empresa, const QStringList& proceso, const QByteArray& hasta, qint64 tras_ms,
+                      QByteArray* salida)
+{
+    QProcess hijo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("FIREBIRD"));
+    env.remove(QStringLiteral("FIREBIRD_LOCK"));
+    hijo.setProcessEnvironment(env);
+    hijo.start(QStringLiteral(QZ_CORRE_UN_PROCESO), QStringList{casa + QStringLiteral("/data"), casa + QStringLiteral("/config"),
+                                                                QStringLiteral("ConnectString='DSN=Local'"), empresa}
+                                                        + proceso);
+    QElapsedTimer reloj;
+    esperar(
+        [&] {
+            hijo.waitForReadyRead(2);
+            *salida += hijo.readAllStandardOutput();
+            if (!reloj.isValid() && salida->contains(hasta))
+                reloj.start();
+            if (hijo.state() == QProcess::NotRunning)
+                return true;
+            if (reloj.isValid() && tras_ms >= 0 && reloj.elapsed() >= tras_ms) {
+                ::kill(pid_t(hijo.processId()), SIGKILL);
+                return true;
+            }
+            return false;
+        },
+        300000);
+    hijo.waitForFinished(60000);
+    *salida += hijo.readAllStandardOutput();
+    const QByteArray errores = hijo.readAllStandardError();
+    if (tras_ms < 0) {
+        EXPECT_EQ(hijo.exitCode(), 0) << salida->toStdString() << errores.toStdString();
+    }
+    return reloj.isValid() ? reloj.elapsed() : -1;
+}
+
+// The figures the database keeps beside the lines agree with them: each document's totals,
+// and what each charge has applied and each credit applies.
+void revisar_totales(rt::Transaction& tr, const QString& empresa)
+{
+    EXPECT_EQ(numero_de(tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables d LEFT JOIN resumenes_de_documentos r "
+                                           "ON r.idf_documento_contable = d.id_documento_contable WHERE d.idf_empresa = ? AND ("
+                                           "COALESCE(r.debe, 0) <> COALESCE((SELECT SUM(l.debe) FROM detalles_de_documentos l "
+                                           "  WHERE l.idf_documento_contable = d.id_documento_contable), 0) "
+                                           "OR COALESCE(r.haber, 0) <> COALESCE((SELECT SUM(l.haber) FROM detalles_de_documentos l "
+                                           "  WHERE l.idf_documento_contable = d.id_documento_contable), 0) "
+                                           "OR COALESCE(r.lineas, 0) <> (SELECT COUNT(*) FROM detalles_de_documentos l "
+                                           "  WHERE l.idf_documento_contable = d.id_documento_contable) "
+                                           "OR r.descuadrado IS DISTINCT FROM IIF(r.debe <> r.haber, 'S', 'N'))"),
+                         {empresa}),
+              0);
+    EXPECT_EQ(numero_de(tr, QStringLiteral("SELECT COUNT(*) FROM resumenes_de_documentos r WHERE NOT EXISTS (SELECT 1 FROM "
+                                           "documentos_contables d WHERE d.id_documento_contable = r.idf_documento_contable)")),
+              0);
+    EXPECT_EQ(numero_de(tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables d WHERE d.idf_empresa = ? AND "
+                                           "d.estado_del_documento = 'A' AND COALESCE((SELECT SUM(l.debe - l.haber) FROM "
+                                           "detalles_de_documentos l WHERE l.idf_documento_contable = d.id_documento_contable), 0) <> 0"),
+                         {empresa}),
+              0);
+    EXPECT_EQ(aplicado_errado(tr, empresa), 0);
+    EXPECT_EQ(aplicado_activo_errado(tr), 0);
+}
+
+// The year's closing document as "account debit credit" lines, and its key.
+QStringList lineas_del_cierre(rt::Transaction& tr, const QString& periodo, QString* id)
+{
+    QStringList ids, lineas;
+    rt::Statement st(tr, QStringLiteral("SELECT d.id_documento_contable FROM documentos_contables d JOIN origenes_de_documentos o "
+                                        "ON o.id_origen_de_documento = d.idf_origen_de_documento "
+                                        "WHERE d.idf_periodo_mensual = ? AND o.nombre_corto = 'CIERRE'"));
+    QList<rt::Value> fila;
+    EXPECT_EQ(st.open({periodo}), 0) << tr.sql_err_text().toStdString();
+    while (st.fetch(fila) == 0)
+        ids << fila.value(0).to_string();
+    st.close();
+    EXPECT_EQ(ids.size(), 1) << "one closing, neither none nor two";
+    *id = ids.value(0);
+    rt::Statement l(tr, QStringLiteral("SELECT c.cuenta, l.debe, l.haber FROM detalles_de_documentos l JOIN cuentas_contables c "
+                                       "ON c.id_cuenta_contable = l.idf_cuenta_contable WHERE l.idf_documento_contable = ? "
+                                       "ORDER BY c.cuenta, l.debe, l.haber"));
+    EXPECT_EQ(l.open({*id}), 0);
+    while (l.fetch(fila) == 0)
+        lineas << QStringLiteral("%1 %2 %3").arg(fila.value(0).to_string(), fila.value(1).to_string(), fila.value(2).to_string());
+    return lineas;
+}
+
+} // namespace
+
+// A process that writes the books, killed outright at several moments of its one transaction:
+// the CSV import of invoices with the payments applied to them, and the annual closing that
+// replaces the year's closing. The file then passes gfix, the program starts on it and reaches
+// the login, and the process's work is there whole or not at all, with every total the
+// database keeps agreeing with the lines.
+TEST(Senales, KilledWhileAProcessWritesTheBooksItsWorkIsWholeOrAbsent)
+{
+    TestDatabase db(TestDatabase::Content::Demo);
+    QTemporaryDir trabajo;
+    QString empresa, ano, cierre, gasto, proveedores, banco;
+    QDate mes;
+    std::int64_t documentos_antes = 0;
+    {
+        auto tr = db.connect();
+        ASSERT_TRUE(tr);
+        ASSERT_EQ(tr->select_into(QStringLiteral("SELECT MIN(id_empresa) FROM empresas"), {}, {empresa}), 0);
+        ASSERT_EQ(tr->select_into(QStringLiteral("SELECT FIRST 1 m.mes, a.ano FROM periodos_mensuales m JOIN periodos_anuales a "
+                                                 "ON a.id_periodo_anual = m.idf_periodo_anual WHERE m.idf_empresa = ? "
+                                                 "AND m.correlativo <= 12 AND m.periodo_abierto = 'S' ORDER BY m.mes DESC"),
+                                  {empresa}, {mes, ano}),
+                  0);
+        ASSERT_EQ(tr->select_into(QStringLiteral("SELECT m.id_periodo_mensual FROM periodos_mensuales m JOIN periodos_anuales a "
+                                                 "ON a.id_periodo_anual = m.idf_periodo_anual WHERE m.idf_empresa = ? AND a.ano = ? "
+                                                 "AND m.correlativo = 13"),
+                                  {empresa, ano.toInt()}, {cierre}),
+                  0);
+        ASSERT_EQ(tr->execute(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'S' WHERE id_periodo_mensual = ?"), {cierre}),
+                  0);
+        const QString hoja = QStringLiteral("SELECT FIRST 1 c.cuenta FROM cuentas_contables c WHERE c.idf_empresa = ? AND c.cuenta "
+                                            "STARTING WITH ? AND NOT EXISTS (SELECT 1 FROM cuentas_contables h "
+                                            "WHERE h.idf_cuenta_padre = c.id_cuenta_contable) ORDER BY c.cuenta");
+        ASSERT_EQ(tr->select_into(hoja, {empresa, QStringLiteral("6")}, {gasto}), 0);
+        ASSERT_EQ(tr->select_into(hoja, {empresa, QStringLiteral("2.1.01")}, {proveedores}), 0);
+        ASSERT_EQ(tr->select_into(hoja, {empresa, QStringLiteral("1.1.01")}, {banco}), 0);
+        ASSERT_EQ(tr->commit(), 0);
+        tr->disconnect();
+    }
+
+    // The year's first closing, then a base where every line and application is written as
+    // slowly as on a busy disk, so that the kills land inside the transactions.
+    const QString casa_base = trabajo.filePath(QStringLiteral("base"));
+    const QString base = casa_con_libros(casa_base, db.path());
+    ASSERT_FALSE(base.isEmpty());
+    QByteArray primer_cierre;
+    correr_proceso(casa_base, empresa, {QStringLiteral("cerrar"), ano}, "fin", -1, &primer_cierre);
+    ASSERT_TRUE(primer_cierre.contains("fin ")) << primer_cierre.toStdString();
+    QString cierre_anterior;
+    QStringList lineas_de_cierre;
+    {
+        rt::Transaction tr;
+        tr.database = base;
+        ASSERT_EQ(tr.connect(), 0) << tr.sql_err_text().toStdString();
+        lineas_de_cierre = lineas_del_cierre(tr, cierre, &cierre_anterior);
+        ASSERT_GT(lineas_de_cierre.size(), 2);
+        documentos_antes = numero_de(tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE idf_empresa = ?"), {empresa});
+        for (const char* tabla : {"detalles_de_documentos", "aplicaciones_de_documentos"})
+            ASSERT_EQ(tr.execute_immediate(QStringLiteral("CREATE TRIGGER prueba_lenta_%1 FOR %2 AFTER INSERT AS "
+                                                          "DECLARE i INTEGER = 0; BEGIN WHILE (i < 150000) DO i = i + 1; END")
+                                               .arg(QString::fromLatin1(tabla).section(u'_', 0, 0), QString::fromLatin1(tabla))),
+                      0)
+                << tr.sql_err_text().toStdString();
+        ASSERT_EQ(tr.commit(), 0);
+        tr.disconnect();
+    }
+
+    // Invoices and the payments that pay part of each.
+    constexpr int pares = 40;
+    const QString csv = trabajo.filePath(QStringLiteral("compras.csv"));
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QString fecha = mes.toString(QStringLiteral("dd/MM/yyyy"));
+        QString texto = QStringLiteral("fecha,tipo,numero,descripcion,cuenta,debe,haber,nit,valor,aplicacion\n");
+        for (int i = 1; i <= pares; ++i)
+            texto += QStringLiteral("%1,COMPRA,QK-%2,Compra,%3,100.00,,576937-K,100.00,\n"
+                                    "%1,COMPRA,QK-%2,Compra,%4,,100.00,,,\n"
+                                    "%1,PAGO,QP-%2,Pago,%4,60.00,,576937-K,60.00,COMPRA QK-%2=60.00\n"
+                                    "%1,PAGO,QP-%2,Pago,%5,,60.00,,,\n")
+                         .arg(fecha)
+                         .arg(i)
+                         .arg(gasto, proveedores, banco);
+        f.write(texto.toUtf8());
+    }
+
+    struct Proceso {
+        const char* que;
+        QStringList argumentos;
+        QByteArray pregunta; // the last question before the transaction's writes
+        // Whether the books hold its work whole (true), not at all (false); fails on anything between.
+        std::function<bool(rt::Transaction&)> hecho;
+    };
+    const QList<Proceso> procesos = {
+        {"importación con aplicaciones", {QStringLiteral("importar"), csv}, QStringLiteral("¿Importar los documentos?").toUtf8(),
+         [&](rt::Transaction& tr) {
+             const QList<std::int64_t> visto{
+                 numero_de(tr, QStringLiteral("SELECT COUNT(*) FROM importaciones WHERE idf_empresa = ?"), {empresa}),
+                 numero_de(tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE idf_empresa = ?"), {empresa}) - documentos_antes,
+                 numero_de(tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE idf_importacion IS NOT NULL")),
+                 numero_de(tr, QStringLiteral("SELECT COUNT(*) FROM detalles_de_documentos l JOIN documentos_contables d "
+                                              "ON d.id_documento_contable = l.idf_documento_contable WHERE d.idf_importacion IS NOT NULL")),
+                 numero_de(tr, QStringLiteral("SELECT COUNT(*) FROM aplicaciones_de_documentos a JOIN documentos_contables p "
+                                              "ON p.id_documento_contable = a.idf_documento_contable WHERE p.idf_importacion IS NOT NULL")),
+             };
+             const QList<std::int64_t> entera{1, 2 * pares, 2 * pares, 4 * pares, pares};
+             const QList<std::int64_t> ninguna(entera.size(), 0);
+             EXPECT_TRUE(visto == entera || visto == ninguna) << ::testing::PrintToString(visto);
+             return visto == entera;
+         }},
+        {"cierre anual que reemplaza el anterior", {QStringLiteral("cerrar"), ano}, QStringLiteral("¿Reemplazarlo?").toUtf8(),
+         [&](rt::Transaction& tr) {
+             QString id;
+             EXPECT_EQ(lineas_del_cierre(tr, cierre, &id), lineas_de_cierre);
+             return id != cierre_anterior;
+         }},
+    };
+    // Killed this far into the time the process takes to end from its last question, or at
+    // its last word, once it has committed.
+    const QList<double> momentos = {0.0, 0.2, 0.5, 0.8};
+    int caso = 0;
+    for (const Proceso& p : procesos) {
+        SCOPED_TRACE(p.que);
+        qint64 dura = -1;
+        for (int m = -1; m <= momentos.size(); ++m) {
+            const bool al_final = m == momentos.size();
+            SCOPED_TRACE(m < 0 ? std::string("sin matarlo") : al_final ? std::string("al terminar") : std::to_string(momentos[m]));
+            const QString casa = trabajo.filePath(QStringLiteral("caso%1").arg(++caso));
+            const QString archivo = casa_con_libros(casa, base);
+            ASSERT_FALSE(archivo.isEmpty());
+            QByteArray salida;
+            const qint64 tras = m < 0 || al_final ? (al_final ? 0 : -1) : qint64(momentos[m] * double(dura));
+            const qint64 t = correr_proceso(casa, empresa, p.argumentos, al_final ? QByteArray("fin ") : p.pregunta, tras, &salida);
+            if (m < 0) {
+                dura = t;
+                ASSERT_GT(dura, 0) << salida.toStdString();
+                std::printf("[ proceso ] %s: %lld ms desde la última pregunta\n", p.que, static_cast<long long>(dura));
+            }
+            const bool termino = salida.contains("fin ");
+
+            revisar_con_gfix(archivo);
+            {
+                Programa programa(casa);
+                ASSERT_TRUE(programa.en_el_ingreso(300000)) << "the program starts on the books\n" << programa.registro().toStdString();
+                programa.senal(SIGTERM);
+                EXPECT_GE(programa.fin(120000), 0);
+            }
+            rt::Transaction tr;
+            tr.database = archivo;
+            ASSERT_EQ(tr.connect(), 0) << tr.sql_err_text().toStdString();
+            const bool entero = p.hecho(tr);
+            if (termino) {
+                EXPECT_TRUE(entero) << "what the process said it committed is there";
+            }
+            std::printf("[ proceso ] %s, %s: %s\n", p.que,
+                        m < 0 ? "sin matarlo" : al_final ? "al terminar" : QByteArray::number(momentos[m]).constData(),
+                        entero ? "hecho entero" : "sin rastro");
+            revisar_totales(tr, empresa);
+            tr.disconnect();
+        }
+    }
 }

@@ -133,7 +133,8 @@ TEST(DbErrorText, AnotherUsersLockAndALostConnection)
     ASSERT_EQ(a->commit(), 0);
     EXPECT_EQ(b->execute(QStringLiteral("DELETE FROM usuarios")), -1);
     EXPECT_EQ(DbErrorText::for_user(*b), QStringLiteral("Se perdió la conexión con la base de datos: lo que no se había "
-                                                        "guardado no quedó guardado. Cierre el programa y vuelva a entrar."));
+                                                        "guardado no quedó guardado. Intente de nuevo; si vuelve a fallar, "
+                                                        "cierre el programa y vuelva a entrar."));
 }
 
 // What the engine says only under load, and the runtime's own refusals, by their codes.
@@ -155,8 +156,8 @@ TEST(DbErrorText, CodesThatAreHardToProvokeAndTheRuntimesOwnWords)
         {"lock time-out", {Part{isc_lock_timeout, {}, {}}}, {},
          "Otro usuario está modificando estos mismos datos; intente de nuevo en un momento."},
         {"network error", {Part{isc_network_error, {QStringLiteral("servidor")}, {}}, Part{isc_net_read_err, {}, {}}}, {},
-         "Se perdió la conexión con la base de datos: lo que no se había guardado no quedó guardado. Cierre el programa "
-         "y vuelva a entrar."},
+         "Se perdió la conexión con la base de datos: lo que no se había guardado no quedó guardado. Intente de nuevo; "
+         "si vuelve a fallar, cierre el programa y vuelva a entrar."},
         {"truncation of an expression", {Part{isc_arith_except, {}, {}}, Part{isc_string_truncation, {}, {}},
                                          Part{isc_trunc_limits, {}, {20, 31}}},
          {}, "Un texto es demasiado largo: máximo 20 caracteres."},

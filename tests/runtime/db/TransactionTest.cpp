@@ -522,6 +522,39 @@ TEST(Transaction, ThreadsMakeAndEndTransactionsAtOnceAndAbandonAllEndsOnlyTheCal
     EXPECT_EQ(n, 0) << "the abandoned work is rolled back";
 }
 
+// A connection the server dropped: its statements fail as lost and none of them, nor a COMMIT,
+// reconnects under the caller, whose unit of work would then commit in part; the ROLLBACK that
+// gives the lost work up begins anew on a new connection, where that work is not.
+TEST(Transaction, ALostConnectionBeginsAnewOnlyAtTheRollbackThatGivesUpItsWork)
+{
+    TestDatabase db;
+    auto a = db.connect();
+    auto b = db.connect();
+    ASSERT_TRUE(a && b);
+    create_table(*a);
+    ASSERT_EQ(b->execute(QStringLiteral("INSERT INTO cuentas (id) VALUES ('antes')")), 0);
+    std::int64_t id = 0;
+    ASSERT_EQ(b->select_into(QStringLiteral("SELECT CURRENT_CONNECTION FROM rdb$database"), {}, {id}), 0);
+    ASSERT_EQ(a->execute(QStringLiteral("DELETE FROM mon$attachments WHERE mon$attachment_id = ?"), {id}), 0);
+    ASSERT_EQ(a->commit(), 0);
+
+    for (const char* paso : {"statement", "statement again", "commit"}) {
+        SCOPED_TRACE(paso);
+        const int rc = QByteArray(paso) == "commit" ? b->commit() : b->execute(QStringLiteral("INSERT INTO cuentas (id) VALUES ('sola')"));
+        EXPECT_EQ(rc, -1);
+        EXPECT_TRUE(Transaction::is_lost_connection(b->sql_err_parts())) << b->sql_err_text().toStdString();
+        EXPECT_FALSE(b->is_connected());
+    }
+    EXPECT_EQ(b->rollback(), 0) << b->sql_err_text().toStdString();
+    EXPECT_TRUE(b->is_connected());
+    ASSERT_EQ(b->execute(QStringLiteral("INSERT INTO cuentas (id) VALUES ('despues')")), 0) << b->sql_err_text().toStdString();
+    ASSERT_EQ(b->commit(), 0);
+    std::int64_t n = -1;
+    ASSERT_EQ(a->select_into(QStringLiteral("SELECT COUNT(*) FROM cuentas WHERE id <> 'despues'"), {}, {n}), 0);
+    EXPECT_EQ(n, 0) << "nothing of the lost unit was committed";
+    EXPECT_EQ(count(*a), 1);
+}
+
 TEST(Transaction, StatementsMadeOnALentConnectionByAnotherThreadAreRefusedWhileTheBorrowerMakesItsOwn)
 {
     TestDatabase db;
