@@ -5,12 +5,16 @@
 // on the embedded engine shared by all the processes on one file.
 //
 //   bench_estaciones [--segundos N] [--largo] [--estaciones 1,5,10,20] [--solo servidor|embebido]
-//                    [--pausa S] [--un-mes]
+//                    [--pausa S] [--un-mes] [--deshacer-calentamiento]
 //
 // Default: 10 s per round (--largo: 60 s). --pausa S: each station thinks S seconds after each
 // save, as a person at a desk does (default: none, saves back to back). --un-mes: all the
-// stations post into the first open month (the close then closes the second one). Prints per
-// round documents/s, lines/s, the p50 and p99 of a save (write and COMMIT), the statements run
+// stations post into the first open month (the close then closes the second one).
+// --deshacer-calentamiento: the save each station makes before the round (the first of the
+// company's typed documents, all at once) is rolled back, as a save the user cancels. Prints per
+// round documents/s, lines/s, the p50 and p99 of a save (write and COMMIT), what the slowest 1%
+// of saves spent on average in their turn on the period (the statement that takes the number,
+// its waits included), in their COMMIT and in the rest of the write, the statements run
 // again after a lock conflict (in all and per saved document), failed saves, the month close,
 // the server's CPU seconds and the load average at the round's end, and checks: numbers per period without repeats or gaps, ending at the counter; every
 // document balanced; what each station believes committed is in the database; the close's
@@ -157,6 +161,7 @@ int estacion(const QStringList& a)
     const QStringList empresas = {a[9], a[10]};
     const int pausa_ms = a.value(11).toInt();
     const bool un_mes = a.value(12) == u"1";
+    const bool deshacer = a.value(13) == u"1";
     Libros libros[2];
     for (int e = 0; e < 2; ++e)
         if (!leer_libros(*tr, empresas[e], &libros[e]))
@@ -179,7 +184,7 @@ int estacion(const QStringList& a)
                               .usuario = QStringLiteral("calentamiento")};
         d.lineas = {{.idf_cuenta_contable = l.cuentas[0], .descripcion = {}, .debe = 1, .haber = 0},
                     {.idf_cuenta_contable = l.cuentas[1], .descripcion = {}, .debe = 0, .haber = 1}};
-        if (!Escritor(*tr).escribir(d).isEmpty() || tr->commit() != 0)
+        if (!Escritor(*tr).escribir(d).isEmpty() || deshacer || tr->commit() != 0)
             tr->rollback();
     }
     const std::int64_t reintentos_antes = qz::ReintentoPorConflicto::reintentos();
@@ -189,6 +194,7 @@ int estacion(const QStringList& a)
     int fallas = 0;
     int rechazos = 0;
     QStringList latencias;
+    QStringList partes;
     QElapsedTimer reloj;
     while (ahora() < fin) {
         const int e = (azar() % 20 == 0 && !libros[1].meses.isEmpty()) ? 1 : 0;
@@ -210,7 +216,9 @@ int estacion(const QStringList& a)
         d.lineas.append({.idf_cuenta_contable = l.cuentas[int(azar() % l.cuentas.size())], .descripcion = {}, .debe = 0,
                          .haber = rt::Decimal::from_scaled(suma, 2)});
         reloj.start();
+        const std::int64_t turno_antes = qz::ReintentoPorConflicto::en_turno_us();
         QString error = Escritor(*tr).escribir(d);
+        const qint64 escrito_ns = reloj.nsecsElapsed();
         if (error.isEmpty() && tr->commit() != 0)
             error = Escritor::respuesta_de_la_base(*tr);
         const double ms = reloj.nsecsElapsed() / 1e6;
@@ -218,6 +226,10 @@ int estacion(const QStringList& a)
             ++guardados;
             lineas += n;
             latencias << QString::number(ms, 'f', 2);
+            // Where the save's time went: its turn on the period (the waits included), the
+            // COMMIT, and the rest of the write.
+            partes << QStringLiteral("%1/%2").arg((qz::ReintentoPorConflicto::en_turno_us() - turno_antes) / 1000.0, 0, 'f', 2)
+                          .arg(ms - escrito_ns / 1e6, 0, 'f', 2);
             if (pausa_ms > 0)
                 esperar_hasta(std::min(fin, ahora() + pausa_ms));
             continue;
@@ -235,6 +247,7 @@ int estacion(const QStringList& a)
     decir(QStringLiteral("ESTACION %1 %2 %3 %4 %5 %6").arg(usuario).arg(guardados).arg(lineas).arg(qz::ReintentoPorConflicto::reintentos() - reintentos_antes)
               .arg(fallas).arg(rechazos));
     decir(QStringLiteral("LAT ") + latencias.join(u' '));
+    decir(QStringLiteral("PARTES ") + partes.join(u' '));
     tr->disconnect();
     return 0;
 }
@@ -374,6 +387,7 @@ struct Fila {
     double cpu_servidor = -1;
     QString carga;
     QString cierre;
+    QString lentos; // the slowest 1% of saves, mean ms: turn / COMMIT / rest
     QStringList faltas; // invariants broken
 };
 
@@ -436,6 +450,7 @@ struct Modo {
     int segundos = 10;
     int pausa_ms = 0;
     bool un_mes = false;
+    bool deshacer = false;
 };
 
 Fila ronda(const Motor& m, const QString& yo, const QString& original, int n, const Modo& modo, const QString& empresa_a,
@@ -463,7 +478,7 @@ Fila ronda(const Motor& m, const QString& yo, const QString& original, int n, co
     for (int e = 0; e < n; ++e)
         lanzar({QStringLiteral("--estacion"), datos, config, dsn, QStringLiteral("estacion%1").arg(e), QString::number(1000 + e),
                 QString::number(inicio), QString::number(fin), empresa_a, empresa_b, QString::number(modo.pausa_ms),
-                modo.un_mes ? QStringLiteral("1") : QStringLiteral("0")});
+                modo.un_mes ? QStringLiteral("1") : QStringLiteral("0"), modo.deshacer ? QStringLiteral("1") : QStringLiteral("0")});
     lanzar({QStringLiteral("--cierre"), datos, config, dsn, empresa_a, QString::number(inicio + segundos * 500),
             modo.un_mes ? QStringLiteral("1") : QStringLiteral("0")});
     lanzar({QStringLiteral("--balance"), datos, config, dsn, empresa_a, QString::number(inicio), QString::number(fin)});
@@ -473,12 +488,20 @@ Fila ronda(const Motor& m, const QString& yo, const QString& original, int n, co
     const double cpu_antes = m.prefijo.isEmpty() ? -1 : segundos_de_cpu_de(pid_servidor);
     bool medido = false;
     std::vector<double> latencias;
+    std::vector<std::pair<double, double>> partes; // per save, as latencias: its turn and its COMMIT
     QHash<QString, std::int64_t> creidos;
     int guardados = 0;
     std::int64_t lineas = 0;
     QString periodo_cerrado;
+    // A save waits its turn at most k_espera_maxima_s: a process still at work after that is stuck.
+    const qint64 plazo = fin + (qz::ReintentoPorConflicto::k_espera_maxima_s + 30) * qint64(1000);
+    int atascados = 0;
     for (auto& p : procesos) {
-        p->waitForFinished(int(fin - ahora()) + 120000);
+        if (!p->waitForFinished(int(std::max<qint64>(1, plazo - ahora())))) {
+            ++atascados;
+            p->kill();
+            p->waitForFinished();
+        }
         if (!medido) {
             // The first station is done: the round's load is over.
             medido = true;
@@ -501,6 +524,11 @@ Fila ronda(const Motor& m, const QString& yo, const QString& original, int n, co
             } else if (c[0] == u"LAT") {
                 for (qsizetype i = 1; i < c.size(); ++i)
                     latencias.push_back(c[i].toDouble());
+            } else if (c[0] == u"PARTES") {
+                for (qsizetype i = 1; i < c.size(); ++i) {
+                    const QStringList t = c[i].split(u'/');
+                    partes.push_back({t.value(0).toDouble(), t.value(1).toDouble()});
+                }
             } else if (c[0] == u"CIERRE" && c.size() >= 4) {
                 f.cierre = QStringLiteral("%1 (%2 ms)").arg(c[1], c[3]);
                 periodo_cerrado = c[2];
@@ -514,9 +542,29 @@ Fila ronda(const Motor& m, const QString& yo, const QString& original, int n, co
             }
         }
     }
+    if (atascados > 0)
+        f.faltas << QStringLiteral("%1 procesos no terminaron %2 s después de la ronda").arg(atascados).arg(int((plazo - fin) / 1000));
+    if (creidos.size() != n)
+        f.faltas << QStringLiteral("%1 de %2 estaciones no informaron").arg(n - creidos.size()).arg(n);
     f.guardados = guardados;
     f.docs_s = guardados / double(segundos);
     f.lineas_s = lineas / double(segundos);
+    // The slowest saves (from the p99 up): how much of them was the turn, the COMMIT, the rest.
+    if (partes.size() == latencias.size() && !latencias.empty()) {
+        std::vector<size_t> orden(latencias.size());
+        for (size_t i = 0; i < orden.size(); ++i)
+            orden[i] = i;
+        std::sort(orden.begin(), orden.end(), [&](size_t a, size_t b) { return latencias[a] > latencias[b]; });
+        const size_t lentos = std::max<size_t>(1, orden.size() / 100);
+        double turno = 0, commit = 0, total = 0;
+        for (size_t i = 0; i < lentos; ++i) {
+            turno += partes[orden[i]].first;
+            commit += partes[orden[i]].second;
+            total += latencias[orden[i]];
+        }
+        f.lentos = QStringLiteral("%1 / %2 / %3").arg(turno / lentos, 0, 'f', 0).arg(commit / lentos, 0, 'f', 0)
+                       .arg((total - turno - commit) / lentos, 0, 'f', 0);
+    }
     f.p50 = percentil(latencias, 0.50);
     f.p99 = percentil(latencias, 0.99);
 
@@ -579,9 +627,9 @@ int rondas(const Motor& m, const QString& yo, const QList<int>& estaciones, cons
                 reloj.elapsed() / 1000.0, segundos,
                 modo.pausa_ms > 0 ? qPrintable(QStringLiteral("un documento y %1 s de pausa").arg(modo.pausa_ms / 1000.0)) : "sin pausa",
                 modo.un_mes ? "todas en un mes" : "cuatro meses abiertos", qPrintable(nucleos()));
-    std::printf("| motor | estaciones | documentos/s | líneas/s | p50 ms | p99 ms | reintentos | reintentos/doc | fallas | CPU servidor s "
-                "| carga | cierre del mes | invariantes |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("| motor | estaciones | documentos/s | líneas/s | p50 ms | p99 ms | 1 %% más lento: turno / COMMIT / resto ms "
+                "| reintentos | reintentos/doc | fallas | CPU servidor s | carga | cierre del mes | invariantes |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     std::fflush(stdout);
     double uno_solo = 0;
     bool todo_bien = true;
@@ -589,8 +637,8 @@ int rondas(const Motor& m, const QString& yo, const QList<int>& estaciones, cons
         const Fila f = ronda(m, yo, original, n, modo, empresa_a, empresa_b);
         if (n == 1)
             uno_solo = f.docs_s;
-        std::printf("| %s | %d | %.1f | %.1f | %.1f | %.1f | %lld | %.2f | %d | %s | %s | %s | %s |\n", qPrintable(m.nombre), n, f.docs_s,
-                    f.lineas_s, f.p50, f.p99, static_cast<long long>(f.reintentos),
+        std::printf("| %s | %d | %.1f | %.1f | %.1f | %.1f | %s | %lld | %.2f | %d | %s | %s | %s | %s |\n", qPrintable(m.nombre), n,
+                    f.docs_s, f.lineas_s, f.p50, f.p99, qPrintable(f.lentos), static_cast<long long>(f.reintentos),
                     f.guardados > 0 ? double(f.reintentos) / f.guardados : 0.0, f.fallas,
                     f.cpu_servidor < 0 ? "-" : qPrintable(QString::number(f.cpu_servidor, 'f', 1)), qPrintable(f.carga),
                     qPrintable(f.cierre), f.faltas.isEmpty() ? "bien" : qPrintable(f.faltas.join(QStringLiteral("; "))));
@@ -626,6 +674,7 @@ int main(int argc, char* argv[])
     if (const qsizetype i = args.indexOf(QStringLiteral("--pausa")); i >= 0)
         opciones.pausa_ms = std::max(0, int(args.value(i + 1).toDouble() * 1000));
     opciones.un_mes = args.contains(QStringLiteral("--un-mes"));
+    opciones.deshacer = args.contains(QStringLiteral("--deshacer-calentamiento"));
     QList<int> estaciones = {1, 5, 10, 20};
     if (const qsizetype i = args.indexOf(QStringLiteral("--estaciones")); i >= 0) {
         estaciones.clear();

@@ -168,6 +168,26 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::origen(const QString& empr
     const QString nuevo = nueva_llave(tr_);
     if (nuevo.isEmpty())
         return error_de_base();
+    // The origin is a catalogue row, not part of the save: it is committed at once in a
+    // transaction of its own, whatever becomes of the save. Held by a save that then rolls
+    // back, its key would keep every other station creating it waiting; at the rollback they
+    // would all go in at once and wait on one another's key until the lock time-out, again
+    // and again. A company this transaction is writing (one being made or imported) is seen
+    // by no other transaction yet, and would make the one of its own wait on this one.
+    std::int32_t de_esta = 0;
+    if (tr_.select_into(QStringLiteral("SELECT IIF(RDB$RECORD_VERSION = CURRENT_TRANSACTION, 1, 0) FROM empresas WHERE id_empresa = ?"),
+                        {empresa}, {de_esta})
+        == -1)
+        return error_de_base();
+    const QString insertar = de_esta ? QStringLiteral("INSERT INTO origenes_de_documentos (id_origen_de_documento, idf_empresa, "
+                                                      "nombre_corto, nombre, sistema) VALUES (?, ?, ?, ?, 'S')")
+                                     : QStringLiteral("EXECUTE BLOCK (i TYPE OF COLUMN origenes_de_documentos.id_origen_de_documento = ?, "
+                                                      "e TYPE OF COLUMN origenes_de_documentos.idf_empresa = ?, "
+                                                      "c TYPE OF COLUMN origenes_de_documentos.nombre_corto = ?, "
+                                                      "n TYPE OF COLUMN origenes_de_documentos.nombre = ?) AS BEGIN "
+                                                      "IN AUTONOMOUS TRANSACTION DO INSERT INTO origenes_de_documentos "
+                                                      "(id_origen_de_documento, idf_empresa, nombre_corto, nombre, sistema) "
+                                                      "VALUES (:i, :e, :c, :n, 'S'); END");
     // Another station creating it at the same time holds its key until it commits (its row is
     // then read here) or rolls back (this insert then goes in). When that takes longer than
     // the lock time-out, Firebird answers a repeated key that cannot be read yet: the insert
@@ -175,12 +195,7 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::origen(const QString& empr
     QElapsedTimer reloj;
     reloj.start();
     for (;;) {
-        if (ReintentoPorConflicto::ejecutar(tr_, [&] {
-                return tr_.execute(QStringLiteral("INSERT INTO origenes_de_documentos (id_origen_de_documento, idf_empresa, "
-                                                  "nombre_corto, nombre, sistema) VALUES (?, ?, ?, ?, 'S')"),
-                                   {nuevo, empresa, nombre_corto, nombre});
-            })
-            == 0) {
+        if (ReintentoPorConflicto::ejecutar(tr_, [&] { return tr_.execute(insertar, {nuevo, empresa, nombre_corto, nombre}); }) == 0) {
             *id = nuevo;
             return {};
         }

@@ -14,6 +14,7 @@ namespace qz {
 
 namespace {
 std::atomic<std::int64_t> g_reintentos = 0;
+std::atomic<std::int64_t> g_en_turno_us = 0;
 // When the statement now waiting started to (ms since the epoch), 0 when none waits.
 std::atomic<std::int64_t> g_esperando_desde = 0;
 // Firebird's SQLCODE for an update conflict, a lock time-out and a deadlock alike.
@@ -69,6 +70,8 @@ std::int64_t ReintentoPorConflicto::espera_maxima_ms(const rt::Transaction& tr)
 
 std::int64_t ReintentoPorConflicto::reintentos() { return g_reintentos.load(); }
 
+std::int64_t ReintentoPorConflicto::en_turno_us() { return g_en_turno_us.load(); }
+
 int ReintentoPorConflicto::ejecutar(rt::Transaction& tr, const std::function<int()>& sentencia)
 {
     const Espera espera;
@@ -95,6 +98,7 @@ int ReintentoPorConflicto::ejecutar(rt::Transaction& tr, const std::function<int
             QThread::msleep(static_cast<unsigned long>(cortesia));
         rc = intentar();
     }
+    g_en_turno_us += reloj.nsecsElapsed() / 1000;
     return rc;
 }
 

@@ -63,6 +63,9 @@ public:
     static std::int64_t espera_maxima_ms(const rt::Transaction& tr);
     // The statements this process ran again so far.
     static std::int64_t reintentos();
+    // The time (µs) this process spent so far in statements run through ejecutar, their waits
+    // for the row included: what a save spent waiting its turn, beside what it spent elsewhere.
+    static std::int64_t en_turno_us();
 };
 
 } // namespace qz

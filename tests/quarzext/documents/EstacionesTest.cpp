@@ -36,6 +36,21 @@ protected:
                                     "m.idf_periodo_anual WHERE m.idf_empresa = ? AND p.ano = ? AND m.correlativo = ?"),
                      {demo, std::int16_t(ano), std::int16_t(correlativo)});
     }
+    // A connection per station, each with a lock time-out of 1 s; fewer when one fails.
+    std::vector<std::unique_ptr<rt::Transaction>> estaciones(int n)
+    {
+        std::vector<std::unique_ptr<rt::Transaction>> conexiones;
+        for (int e = 0; e < n; ++e) {
+            auto t = conexion.database().connect();
+            if (!t)
+                break;
+            t->lock_timeout = 1;
+            if (t->rollback() != 0) // the next transaction takes the time-out
+                break;
+            conexiones.push_back(std::move(t));
+        }
+        return conexiones;
+    }
 };
 
 struct Estacion {
@@ -187,13 +202,8 @@ TEST_F(Server, MoreStationsIntoOneMonthThanTheLockTimeOutLetsThroughOneByOneAllS
     constexpr int k_estaciones = 8;
     constexpr auto k_retenido = std::chrono::milliseconds(400);
     const std::int64_t antes = contador(enero);
-    std::vector<std::unique_ptr<rt::Transaction>> conexiones;
-    for (int e = 0; e < k_estaciones; ++e) {
-        conexiones.push_back(conexion.database().connect());
-        ASSERT_NE(conexiones.back(), nullptr);
-        conexiones.back()->lock_timeout = 1;
-        ASSERT_EQ(conexiones.back()->rollback(), 0); // the next transaction takes the time-out
-    }
+    const auto conexiones = estaciones(k_estaciones);
+    ASSERT_EQ(conexiones.size(), size_t(k_estaciones));
     std::vector<QString> fallas(k_estaciones);
     std::vector<int> numeros(k_estaciones);
     std::atomic<int> listos = 0;
@@ -228,4 +238,65 @@ TEST_F(Server, MoreStationsIntoOneMonthThanTheLockTimeOutLetsThroughOneByOneAllS
         EXPECT_EQ(ordenados[e], antes + 1 + e) << "numbers without gaps or repeats";
     EXPECT_EQ(contador(enero), antes + k_estaciones);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE usuario STARTING WITH 'turno'")), k_estaciones);
+}
+
+TEST_F(Server, TheFirstDocumentsOfAnOriginStillSaveWhenTheSaveThatMadeItRollsBack)
+{
+    if (!TestDatabase::on_server())
+        GTEST_SKIP() << "Sin servidor: tests/server/run-server-tests lo corre con uno";
+    // One station makes the company's CSV origin with its save and holds the save 1.5 s
+    // before it rolls back; five more save documents of that origin meanwhile, waiting as
+    // the document window does (a Cancel after 20 s ends a wait that never comes back).
+    // Held by the save, the origin's key kept them waiting, and once it rolled back they went
+    // in at once and waited on one another, for minutes with fifty stations.
+    constexpr int k_estaciones = 6;
+    ASSERT_EQ(tr().execute(QStringLiteral("DELETE FROM origenes_de_documentos WHERE idf_empresa = ? AND nombre_corto = ?"),
+                           {demo, Escritor::k_csv}),
+              0);
+    ASSERT_EQ(tr().commit(), 0);
+    const auto conexiones = estaciones(k_estaciones);
+    ASSERT_EQ(conexiones.size(), size_t(k_estaciones));
+    std::vector<QString> fallas(k_estaciones);
+    std::atomic<bool> escrito = false;
+    std::vector<std::thread> hilos;
+    for (int e = 0; e < k_estaciones; ++e) {
+        hilos.emplace_back([&, e] {
+            rt::Transaction& t = *conexiones[e];
+            const auto desde = std::chrono::steady_clock::now();
+            const qz::ReintentoPorConflicto::Aviso aviso([&] { return std::chrono::steady_clock::now() - desde < std::chrono::seconds(20); });
+            Escritor::Documento d = documento();
+            d.origen = Escritor::k_csv;
+            d.usuario = QStringLiteral("origen%1").arg(e);
+            if (e > 0)
+                while (!escrito)
+                    std::this_thread::yield();
+            QString error = Escritor(t).escribir(d);
+            if (e == 0) {
+                escrito = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                t.rollback();
+                fallas[e] = error;
+                return;
+            }
+            if (error.isEmpty() && t.commit() != 0)
+                error = t.sql_err_text();
+            if (!error.isEmpty())
+                t.rollback();
+            fallas[e] = error;
+        });
+    }
+    while (!escrito)
+        std::this_thread::yield();
+    // While the first save is still under way, the origin it made is there for everybody.
+    const std::int64_t visible = contar(QStringLiteral("SELECT COUNT(*) FROM origenes_de_documentos WHERE idf_empresa = ? AND nombre_corto = ?"),
+                                        {demo, Escritor::k_csv});
+    for (std::thread& h : hilos)
+        h.join();
+    EXPECT_EQ(visible, 1);
+    for (int e = 0; e < k_estaciones; ++e)
+        EXPECT_EQ(fallas[e], QString()) << "station " << e;
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE usuario STARTING WITH 'origen'")), k_estaciones - 1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM origenes_de_documentos WHERE idf_empresa = ? AND nombre_corto = ?"),
+                     {demo, Escritor::k_csv}),
+              1);
 }
