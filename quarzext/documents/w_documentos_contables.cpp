@@ -856,12 +856,13 @@ std::int32_t w_documentos_contables::teclas_de_grilla(int tecla, int banderas, b
         post_event(QStringLiteral("ue_nuevo"));
         return 1;
     }
-    if (!de_lineas || !editable())
-        return 0;
-    if (tecla == rt::Keyboard::F1 + 3) { // F4
+    // F4 adds a line wherever the keyboard is in the document, as its button says.
+    if (tecla == rt::Keyboard::F1 + 3 && editable()) { // F4
         of_agregar_linea();
         return 1;
     }
+    if (!de_lineas || !editable())
+        return 0;
     if (tecla == rt::Keyboard::Delete && (banderas & rt::Keyboard::FlagControl)) {
         of_quitar_linea();
         return 1;

@@ -111,7 +111,7 @@ struct Visible {
 int ancho_del_titulo(const QString& titulo, const Medidas& m)
 {
     QFont letra = QApplication::font();
-    letra.setPointSizeF(-m.letra.toDouble());
+    letra.setPointSize(-m.letra.toInt());
     letra.setBold(true);
     const double px = rt::DwTextWrap(letra, 1e6).advance(titulo) + 6;
     return int(std::ceil(px * 32.0 / 7.0)) + k_separacion;

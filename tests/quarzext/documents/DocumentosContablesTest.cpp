@@ -483,6 +483,7 @@ TEST_F(DocumentosContables, ALineIsAddedByItsButtonF4OrPastTheLastCellAndRemoved
     } formas[] = {
         {"button", [&] { rt::testing::User::click(w->cb_agregar_linea()); }},
         {"F4", [&] { tecla(lineas, Qt::Key_F4); }},
+        {"F4 in the header", [&] { tecla(*w->dw_2(), Qt::Key_F4); }},
         {"Tab past the last cell", [&] { lineas.set_column(QStringLiteral("haber")); tecla(lineas, Qt::Key_Tab); }},
         {"Enter past the last cell", [&] { lineas.set_column(QStringLiteral("haber")); tecla(lineas, Qt::Key_Return); }},
     };
