@@ -342,7 +342,7 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
             columnas.append(columna(QStringLiteral("fila_calculada"), QStringLiteral("long")));
     }
     // Widths in proportion to the shares, so that the columns fill the page; a heading wider than
-    // its share widens its column, and the others share what is left.
+    // its share widens its column with room from the columns that wrap.
     const QList<int> anchos = anchos_de_columnas(visibles, m);
     int x = 0;
     for (int i = 0; i < visibles.size(); ++i) {
