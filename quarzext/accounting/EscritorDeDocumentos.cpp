@@ -1,6 +1,7 @@
 #include "accounting/EscritorDeDocumentos.h"
 
 #include "accounting/ReintentoPorConflicto.h"
+#include "accounting/TurnoDePeriodo.h"
 #include "catalogs/f_nueva_llave.h"
 #include "db/DbErrorText.h"
 #include "db/Transaction.h"
@@ -326,6 +327,10 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::numerar(const Documento& d
     // The period's counter is held from here to the COMMIT, and the other stations saving into
     // the period wait that long: the number is taken and written in one trip to the database.
     // Anything but a plain success (a closed period, a number already in use) goes the long way.
+    // The saves ahead in the period's queue go first, each woken by the COMMIT of the one
+    // before it.
+    if (TurnoDePeriodo(tr_).esperar(d.idf_periodo_mensual) != 0)
+        return error_de_base();
     std::int32_t n = 0;
     const int rc = ReintentoPorConflicto::ejecutar(tr_, [&] {
         return tr_.select_into(

@@ -21,8 +21,9 @@ namespace qz {
 // counter as the last step of its write, in the same statement that proves the period is the
 // company's and open and locks it, so a closing run on another station either waits for the
 // save or makes it fail; no document lands in a closed period. Editing and deleting lock the stored period the same way.
-// Saves of several stations into one period queue on that lock (ReintentoPorConflicto); the
-// number is given inside the save's transaction, so a save rolled back leaves no gap.
+// Saves of several stations into one period take their turns in the period's queue
+// (TurnoDePeriodo) and then the lock (ReintentoPorConflicto); the number is given inside the
+// save's transaction, so a save rolled back leaves no gap.
 // A voided document is final: it is never written again, so it keeps no lines.
 class EscritorDeDocumentos {
 public:

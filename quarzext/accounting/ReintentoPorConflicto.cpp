@@ -74,6 +74,16 @@ std::int64_t ReintentoPorConflicto::en_turno_us() { return g_en_turno_us.load();
 
 int ReintentoPorConflicto::ejecutar(rt::Transaction& tr, const std::function<int()>& sentencia)
 {
+    return repetir(tr, sentencia, true);
+}
+
+int ReintentoPorConflicto::esperar(rt::Transaction& tr, const std::function<int()>& sentencia)
+{
+    return repetir(tr, sentencia, false);
+}
+
+int ReintentoPorConflicto::repetir(rt::Transaction& tr, const std::function<int()>& sentencia, bool contar)
+{
     const Espera espera;
     // Under a window's Aviso the statement waits apart, and its outcome lands on `tr` after.
     const auto intentar = [&] {
@@ -91,11 +101,13 @@ int ReintentoPorConflicto::ejecutar(rt::Transaction& tr, const std::function<int
     // deadlock that keeps coming back). Work that nobody watches gives up after the time-out.
     const qint64 limite = espera_maxima_ms(tr);
     while (es_conflicto(tr) && reloj.elapsed() < limite) {
-        ++g_reintentos;
-        const qint64 cortesia = k_cortesia_ms * (k_edad_sin_cortesia_ms - std::min(reloj.elapsed(), k_edad_sin_cortesia_ms))
-                                / k_edad_sin_cortesia_ms;
-        if (cortesia > 0)
-            QThread::msleep(static_cast<unsigned long>(cortesia));
+        if (contar) {
+            ++g_reintentos;
+            const qint64 cortesia = k_cortesia_ms * (k_edad_sin_cortesia_ms - std::min(reloj.elapsed(), k_edad_sin_cortesia_ms))
+                                    / k_edad_sin_cortesia_ms;
+            if (cortesia > 0)
+                QThread::msleep(static_cast<unsigned long>(cortesia));
+        }
         rc = intentar();
     }
     g_en_turno_us += reloj.nsecsElapsed() / 1000;

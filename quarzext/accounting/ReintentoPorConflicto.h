@@ -22,6 +22,8 @@ namespace qz {
 // settled by who tries again first: a waiter that has waited less lets the older ones try
 // first for a few milliseconds, and the saves of a period come out close to the order they
 // came in instead of at random (without that, one save can lose a hundred times running).
+// New documents rarely meet here: they first wait their turn in the period's queue
+// (TurnoDePeriodo), where each commit wakes only the next save.
 // Under a window's Aviso a wait past the transaction's lock time-out goes on: a save is not
 // refused because others were ahead of it. It ends when the statement gets through, fails
 // otherwise, the window's Cancel stops it (the engine's call then fails) or after
@@ -50,6 +52,9 @@ public:
     // Runs `sentencia` (one call on `tr` that answers its sql_code) until it ends in anything
     // but a lock conflict, or its wait has passed; answers the last outcome.
     static int ejecutar(rt::Transaction& tr, const std::function<int()>& sentencia);
+    // The same for a statement that only waits for a row to come free (a lock it then holds):
+    // it is waited for again at once, and not counted as a retry.
+    static int esperar(rt::Transaction& tr, const std::function<int()>& sentencia);
     // The last statement on `tr` ended in a lock conflict, a lock time-out or a deadlock.
     static bool es_conflicto(const rt::Transaction& tr);
     // What the user is told when the waiting did not end.
@@ -66,6 +71,10 @@ public:
     // The time (µs) this process spent so far in statements run through ejecutar, their waits
     // for the row included: what a save spent waiting its turn, beside what it spent elsewhere.
     static std::int64_t en_turno_us();
+
+private:
+    // ejecutar (`contar`: each try again counted, after a courteous pause) and esperar.
+    static int repetir(rt::Transaction& tr, const std::function<int()>& sentencia, bool contar);
 };
 
 } // namespace qz

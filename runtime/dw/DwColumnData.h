@@ -2,6 +2,7 @@
 
 #include "core/Value.h"
 #include "dw/DwStringPool.h"
+#include "platform/GrowingArray.h"
 
 #include <cstdint>
 #include <memory>
@@ -101,8 +102,9 @@ private:
     std::vector<std::uint64_t> nulls_;      // bit per id
     std::vector<std::uint64_t> aside_bits_; // bit per id: the item is in aside_
     std::unordered_map<int, Value> aside_;
-    std::vector<std::int32_t> narrow_; // Text, Int16, Int32, Boolean, Date, Time
-    std::vector<std::int64_t> wide_;   // Scaled, Int64, Double, DateTime
+    // Grown without copying: a large retrieve appends here on the window's thread.
+    GrowingArray<std::int32_t> narrow_; // Text, Int16, Int32, Boolean, Date, Time
+    GrowingArray<std::int64_t> wide_;   // Scaled, Int64, Double, DateTime
     std::shared_ptr<DwStringPool> pool_;
 };
 

@@ -51,6 +51,19 @@ protected:
         }
         return conexiones;
     }
+    // Saves `d` as the document window does (waiting while the window says so), holds the
+    // month for `retenido` before the COMMIT, and answers what failed, rolled back.
+    static QString guardar_reteniendo(rt::Transaction& t, Escritor::Documento& d, std::chrono::milliseconds retenido)
+    {
+        const qz::ReintentoPorConflicto::Aviso aviso([] { return true; });
+        QString error = Escritor(t).escribir(d);
+        std::this_thread::sleep_for(retenido);
+        if (error.isEmpty() && t.commit() != 0)
+            error = t.sql_err_text();
+        if (!error.isEmpty())
+            t.rollback();
+        return error;
+    }
 };
 
 struct Estacion {
@@ -210,21 +223,12 @@ TEST_F(Server, MoreStationsIntoOneMonthThanTheLockTimeOutLetsThroughOneByOneAllS
     std::vector<std::thread> hilos;
     for (int e = 0; e < k_estaciones; ++e) {
         hilos.emplace_back([&, e] {
-            rt::Transaction& t = *conexiones[e];
-            // As the document window does: the save waits while the window says so.
-            const qz::ReintentoPorConflicto::Aviso aviso([] { return true; });
             Escritor::Documento d = documento();
             d.usuario = QStringLiteral("turno%1").arg(e);
             ++listos;
             while (listos < k_estaciones)
                 std::this_thread::yield();
-            QString error = Escritor(t).escribir(d);
-            std::this_thread::sleep_for(k_retenido);
-            if (error.isEmpty() && t.commit() != 0)
-                error = t.sql_err_text();
-            if (!error.isEmpty())
-                t.rollback();
-            fallas[e] = error;
+            fallas[e] = guardar_reteniendo(*conexiones[e], d, k_retenido);
             numeros[e] = d.secuencia_mes_fiscal;
         });
     }
@@ -238,6 +242,44 @@ TEST_F(Server, MoreStationsIntoOneMonthThanTheLockTimeOutLetsThroughOneByOneAllS
         EXPECT_EQ(ordenados[e], antes + 1 + e) << "numbers without gaps or repeats";
     EXPECT_EQ(contador(enero), antes + k_estaciones);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE usuario STARTING WITH 'turno'")), k_estaciones);
+}
+
+TEST_F(Server, SavesIntoOneMonthWaitOnTheOneAheadInsteadOfTryingTheCounterAgain)
+{
+    if (!TestDatabase::on_server())
+        GTEST_SKIP() << "Sin servidor: tests/server/run-server-tests lo corre con uno";
+    // Stations come one after another, 100 ms apart, and each holds the month for 300 ms:
+    // each waits on the one just ahead in the month's queue (the last past its 1 s time-out)
+    // and finds the counter free when that one commits. Waiting on the counter itself, every
+    // waiter would wake and try again at each commit.
+    constexpr int k_estaciones = 6;
+    constexpr auto k_entre_llegadas = std::chrono::milliseconds(100);
+    constexpr auto k_retenido = std::chrono::milliseconds(300);
+    const std::int64_t antes = contador(enero);
+    const std::int64_t reintentos = qz::ReintentoPorConflicto::reintentos();
+    const auto conexiones = estaciones(k_estaciones);
+    ASSERT_EQ(conexiones.size(), size_t(k_estaciones));
+    std::vector<QString> fallas(k_estaciones);
+    std::vector<int> numeros(k_estaciones);
+    std::vector<std::thread> hilos;
+    for (int e = 0; e < k_estaciones; ++e) {
+        hilos.emplace_back([&, e] {
+            Escritor::Documento d = documento();
+            d.usuario = QStringLiteral("fila%1").arg(e);
+            std::this_thread::sleep_for(e * k_entre_llegadas);
+            fallas[e] = guardar_reteniendo(*conexiones[e], d, k_retenido);
+            numeros[e] = d.secuencia_mes_fiscal;
+        });
+    }
+    for (std::thread& h : hilos)
+        h.join();
+    for (int e = 0; e < k_estaciones; ++e)
+        EXPECT_EQ(fallas[e], QString()) << "station " << e;
+    std::sort(numeros.begin(), numeros.end());
+    for (int e = 0; e < k_estaciones; ++e)
+        EXPECT_EQ(numeros[e], antes + 1 + e) << "numbers without gaps or repeats";
+    EXPECT_EQ(qz::ReintentoPorConflicto::reintentos() - reintentos, 0) << "no save tried the counter again";
+    EXPECT_EQ(contador(enero), antes + k_estaciones);
 }
 
 TEST_F(Server, TheFirstDocumentsOfAnOriginStillSaveWhenTheSaveThatMadeItRollsBack)
