@@ -40,43 +40,15 @@ QStringList n_lector_del_balance_de_saldos::columnas()
             QStringLiteral("debe"), QStringLiteral("haber"), QStringLiteral("saldo_final"), QStringLiteral("ultima_cuenta")};
 }
 
-int n_lector_del_balance_de_saldos::write(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args,
-                                          rt::DwRowWriter& out) const
-{
-    Rango r;
-    if (!rango(tr, def, args, &r))
-        return -1;
-    const auto& [empresa, desde, hasta] = r;
-
+// The company's accounts and what each moved while they are read and added up.
+struct n_lector_del_balance_de_saldos::Balance {
     Textos textos;
     std::vector<Cuenta> cuentas;
-    {
-        rt::Statement st(tr, QStringLiteral("SELECT id_cuenta_contable, cuenta, nombre, idf_cuenta_padre, nivel "
-                                            "FROM cuentas_contables WHERE idf_empresa = ?"));
-        int rc = st.open({empresa});
-        while (rc == 0 && (rc = st.fetch_raw()) == 0) {
-            Cuenta c;
-            c.id = textos.guardar(st.raw_text(0));
-            c.cuenta = textos.guardar(st.raw_text(1));
-            c.nombre = textos.guardar(st.raw_text(2));
-            c.sin_padre = st.raw_is_null(3);
-            if (!c.sin_padre)
-                c.padre = textos.guardar(st.raw_text(3));
-            c.nivel_nulo = st.raw_is_null(4);
-            c.nivel = std::int32_t(st.raw_integer(4));
-            cuentas.push_back(c);
-        }
-        if (rc != 100)
-            return -1;
-    }
-    const auto clave = [&](std::uint32_t i) { return cuentas[i].id; };
     Indice cuenta_de;
-    cuenta_de.armar(textos, std::uint32_t(cuentas.size()), clave);
-    for (Cuenta& c : cuentas)
-        if (!c.sin_padre)
-            c.superior = cuenta_de.buscar(textos, textos.ver(c.padre), clave);
-    const auto mover = [&](std::string_view id, std::int64_t anterior, std::int64_t debe, std::int64_t haber) {
-        const std::uint32_t i = cuenta_de.buscar(textos, id, clave);
+
+    void mover(std::string_view id, std::int64_t anterior, std::int64_t debe, std::int64_t haber)
+    {
+        const std::uint32_t i = cuenta_de.buscar(textos, id, [&](std::uint32_t j) { return cuentas[j].id; });
         if (i == Indice::k_ninguno)
             return; // another company's account: the database's join leaves it out
         Cuenta& c = cuentas[i];
@@ -84,52 +56,102 @@ int n_lector_del_balance_de_saldos::write(rt::Transaction& tr, const rt::DwDefin
         c.anterior += anterior;
         c.debe += debe;
         c.haber += haber;
-    };
-
-    {
-        rt::Statement st(tr, QStringLiteral("SELECT idf_cuenta_contable, saldo FROM pr_saldos_al_inicio(?, ?)"));
-        if (!en_centesimos(tr, st, {1}))
-            return -1;
-        int rc = st.open({empresa, desde ? rt::Value(*desde) : rt::Value()});
-        while (rc == 0 && (rc = st.fetch_raw()) == 0)
-            mover(st.raw_text(0), st.raw_is_null(1) ? 0 : st.raw_integer(1), 0, 0);
-        if (rc != 100)
-            return -1;
     }
-    if (desde && hasta) {
-        // The range's periods among the company's, each read through its documents and summed
-        // per account.
-        std::vector<rt::Value> periodos;
-        rt::Statement st(tr, QStringLiteral("SELECT id_periodo_mensual, orden FROM v_periodos_ordenados WHERE idf_empresa = ?"));
-        int rc = st.open({empresa});
-        while (rc == 0 && (rc = st.fetch_raw()) == 0) {
-            const std::int64_t o = st.raw_integer(1);
-            if (!st.raw_is_null(1) && o >= *desde && o <= *hasta)
-                periodos.emplace_back(QString::fromUtf8(st.raw_text(0)));
-        }
-        if (rc != 100)
-            return -1;
-        const QString k_lineas = lineas_del_periodo("dd.idf_cuenta_contable, dd.debe, dd.haber");
-        if (!en_centesimos(tr, k_lineas, {1, 2}))
-            return -1;
-        rt::Statement lineas(tr, k_lineas);
-        for (const rt::Value& periodo : periodos) {
-            int leida = lineas.open({periodo, empresa});
-            while (leida == 0 && (leida = lineas.fetch_raw()) == 0)
-                mover(lineas.raw_text(0), 0, lineas.raw_integer(1), lineas.raw_integer(2));
-            if (leida != 100)
-                return -1;
-        }
-    }
+};
 
+int n_lector_del_balance_de_saldos::write(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args,
+                                          rt::DwRowWriter& out) const
+{
+    Rango r;
+    if (!rango(tr, def, args, &r))
+        return -1;
+    Balance b;
+    if (!leer_cuentas(tr, r.empresa, b) || !leer_saldos_iniciales(tr, r, b) || !leer_movimientos(tr, r, b))
+        return -1;
+    sumar_hacia_arriba(b);
+    escribir(b, out);
+    return 100;
+}
+
+bool n_lector_del_balance_de_saldos::leer_cuentas(rt::Transaction& tr, const rt::Value& empresa, Balance& b)
+{
+    rt::Statement st(tr, QStringLiteral("SELECT id_cuenta_contable, cuenta, nombre, idf_cuenta_padre, nivel "
+                                        "FROM cuentas_contables WHERE idf_empresa = ?"));
+    int rc = st.open({empresa});
+    while (rc == 0 && (rc = st.fetch_raw()) == 0) {
+        Cuenta c;
+        c.id = b.textos.guardar(st.raw_text(0));
+        c.cuenta = b.textos.guardar(st.raw_text(1));
+        c.nombre = b.textos.guardar(st.raw_text(2));
+        c.sin_padre = st.raw_is_null(3);
+        if (!c.sin_padre)
+            c.padre = b.textos.guardar(st.raw_text(3));
+        c.nivel_nulo = st.raw_is_null(4);
+        c.nivel = std::int32_t(st.raw_integer(4));
+        b.cuentas.push_back(c);
+    }
+    if (rc != 100)
+        return false;
+    const auto clave = [&](std::uint32_t i) { return b.cuentas[i].id; };
+    b.cuenta_de.armar(b.textos, std::uint32_t(b.cuentas.size()), clave);
+    for (Cuenta& c : b.cuentas)
+        if (!c.sin_padre)
+            c.superior = b.cuenta_de.buscar(b.textos, b.textos.ver(c.padre), clave);
+    return true;
+}
+
+bool n_lector_del_balance_de_saldos::leer_saldos_iniciales(rt::Transaction& tr, const Rango& r, Balance& b)
+{
+    rt::Statement st(tr, QStringLiteral("SELECT idf_cuenta_contable, saldo FROM pr_saldos_al_inicio(?, ?)"));
+    if (!en_centesimos(tr, st, {1}))
+        return false;
+    int rc = st.open({r.empresa, r.desde ? rt::Value(*r.desde) : rt::Value()});
+    while (rc == 0 && (rc = st.fetch_raw()) == 0)
+        b.mover(st.raw_text(0), st.raw_is_null(1) ? 0 : st.raw_integer(1), 0, 0);
+    return rc == 100;
+}
+
+bool n_lector_del_balance_de_saldos::leer_movimientos(rt::Transaction& tr, const Rango& r, Balance& b)
+{
+    if (!r.desde || !r.hasta)
+        return true;
+    // The range's periods among the company's, each read through its documents and summed per
+    // account.
+    std::vector<rt::Value> periodos;
+    rt::Statement st(tr, QStringLiteral("SELECT id_periodo_mensual, orden FROM v_periodos_ordenados WHERE idf_empresa = ?"));
+    int rc = st.open({r.empresa});
+    while (rc == 0 && (rc = st.fetch_raw()) == 0) {
+        const std::int64_t o = st.raw_integer(1);
+        if (!st.raw_is_null(1) && o >= *r.desde && o <= *r.hasta)
+            periodos.emplace_back(QString::fromUtf8(st.raw_text(0)));
+    }
+    if (rc != 100)
+        return false;
+    const QString k_lineas = lineas_del_periodo("dd.idf_cuenta_contable, dd.debe, dd.haber");
+    if (!en_centesimos(tr, k_lineas, {1, 2}))
+        return false;
+    rt::Statement lineas(tr, k_lineas);
+    for (const rt::Value& periodo : periodos) {
+        int leida = lineas.open({periodo, r.empresa});
+        while (leida == 0 && (leida = lineas.fetch_raw()) == 0)
+            b.mover(lineas.raw_text(0), 0, lineas.raw_integer(1), lineas.raw_integer(2));
+        if (leida != 100)
+            return false;
+    }
+    return true;
+}
+
+void n_lector_del_balance_de_saldos::sumar_hacia_arriba(Balance& b)
+{
     // Each account's figures go to itself and every account above it.
+    std::vector<Cuenta>& cuentas = b.cuentas;
     for (std::uint32_t i = 0; i < cuentas.size(); ++i) {
         if (!cuentas[i].movida)
             continue;
         const Cuenta& h = cuentas[i];
         for (std::uint32_t a = i, pasos = 0; a != Indice::k_ninguno && pasos <= cuentas.size(); a = cuentas[a].superior, ++pasos) {
             Cuenta& c = cuentas[a];
-            if (!c.con_suma || textos.ver(h.cuenta) > textos.ver(cuentas[c.ultima].cuenta))
+            if (!c.con_suma || b.textos.ver(h.cuenta) > b.textos.ver(cuentas[c.ultima].cuenta))
                 c.ultima = i;
             c.con_suma = true;
             c.s_anterior += h.anterior;
@@ -139,7 +161,12 @@ int n_lector_del_balance_de_saldos::write(rt::Transaction& tr, const rt::DwDefin
                 break;
         }
     }
+}
 
+void n_lector_del_balance_de_saldos::escribir(const Balance& b, rt::DwRowWriter& out)
+{
+    const std::vector<Cuenta>& cuentas = b.cuentas;
+    const Textos& textos = b.textos;
     const auto fila = [&](std::initializer_list<rt::Value> items) {
         for (const rt::Value& v : items)
             out.value(v);
@@ -150,7 +177,7 @@ int n_lector_del_balance_de_saldos::write(rt::Transaction& tr, const rt::DwDefin
         if (cuentas[i].con_suma)
             orden.push_back(i);
     std::sort(orden.begin(), orden.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return textos.ver(cuentas[a].cuenta) < textos.ver(cuentas[b].cuenta); });
+              [&](std::uint32_t x, std::uint32_t y) { return textos.ver(cuentas[x].cuenta) < textos.ver(cuentas[y].cuenta); });
     for (const std::uint32_t i : orden) {
         const Cuenta& c = cuentas[i];
         // Under each first-level account of its branch, itself included.
@@ -161,10 +188,9 @@ int n_lector_del_balance_de_saldos::write(rt::Transaction& tr, const rt::DwDefin
                                       textos.texto(c.nombre), c.nivel_nulo ? rt::Value() : rt::Value(c.nivel),
                                       monto(c.s_anterior), monto(c.s_debe), monto(c.s_haber),
                                       monto(c.s_anterior + c.s_debe - c.s_haber), textos.texto(cuentas[c.ultima].cuenta)}))
-                return 100;
+                return; // the window has rows enough
             if (raiz.sin_padre)
                 break;
         }
     }
-    return 100;
 }

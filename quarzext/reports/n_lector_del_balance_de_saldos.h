@@ -15,4 +15,13 @@ public:
 
     int write(rt::Transaction& tr, const rt::DwDefinition& definition, const rt::Args& arguments,
               rt::DwRowWriter& out) const override;
+
+private:
+    struct Balance;
+    // Its phases, in order; the readers answer false on a database error.
+    static bool leer_cuentas(rt::Transaction& tr, const rt::Value& empresa, Balance& b);
+    static bool leer_saldos_iniciales(rt::Transaction& tr, const Rango& r, Balance& b);
+    static bool leer_movimientos(rt::Transaction& tr, const Rango& r, Balance& b);
+    static void sumar_hacia_arriba(Balance& b);
+    static void escribir(const Balance& b, rt::DwRowWriter& out);
 };
