@@ -46,9 +46,14 @@ struct n_lector_del_balance_de_saldos::Balance {
     std::vector<Cuenta> cuentas;
     Indice cuenta_de;
 
+    // An account's key, by its index, for cuenta_de.
+    auto clave() const
+    {
+        return [this](std::uint32_t i) { return cuentas[i].id; };
+    }
     void mover(std::string_view id, std::int64_t anterior, std::int64_t debe, std::int64_t haber)
     {
-        const std::uint32_t i = cuenta_de.buscar(textos, id, [&](std::uint32_t j) { return cuentas[j].id; });
+        const std::uint32_t i = cuenta_de.buscar(textos, id, clave());
         if (i == Indice::k_ninguno)
             return; // another company's account: the database's join leaves it out
         Cuenta& c = cuentas[i];
@@ -92,11 +97,10 @@ bool n_lector_del_balance_de_saldos::leer_cuentas(rt::Transaction& tr, const rt:
     }
     if (rc != 100)
         return false;
-    const auto clave = [&](std::uint32_t i) { return b.cuentas[i].id; };
-    b.cuenta_de.armar(b.textos, std::uint32_t(b.cuentas.size()), clave);
+    b.cuenta_de.armar(b.textos, std::uint32_t(b.cuentas.size()), b.clave());
     for (Cuenta& c : b.cuentas)
         if (!c.sin_padre)
-            c.superior = b.cuenta_de.buscar(b.textos, b.textos.ver(c.padre), clave);
+            c.superior = b.cuenta_de.buscar(b.textos, b.textos.ver(c.padre), b.clave());
     return true;
 }
 
