@@ -202,7 +202,7 @@ TEST_F(FuncionesDeDatos, EmptyingSaysWhatIsLostAndNoKeepsEverything)
         answers.box(2);
         EXPECT_EQ(llamar("f_vaciar_base_de_datos").int_or(-9), 0);
         ASSERT_EQ(answers.boxes().size(), 1);
-        const auto& b = answers.boxes()[0];
+        const auto b = answers.boxes()[0]; // a copy: boxes() gives a new list
         EXPECT_TRUE(b.text.startsWith(pregunta_empieza));
         EXPECT_TRUE(b.text.contains(QStringLiteral("No se puede deshacer")));
         EXPECT_EQ(b.buttons, rt::Buttons::YesNo);

@@ -336,7 +336,7 @@ TEST_F(Reconciliacion, MarksChangeOnlyByDoubleClickKeypadKeyAndTheRemoveButton)
             (*c.accion)(*w, dw, f);
             if (c.respuesta) {
                 ASSERT_EQ(usuario.boxes().size(), 1);
-                const auto& caja = usuario.boxes()[0];
+                const auto caja = usuario.boxes()[0]; // a copy: boxes() gives a new list
                 EXPECT_EQ(caja.title, QStringLiteral("Alerta"));
                 if (c.caja == &k_pregunta_quitar) {
                     EXPECT_EQ(caja.icon, rt::Icon::Question);
