@@ -3,8 +3,10 @@
 // then its lines), each read timed; first alone for N seconds, then for as long again while
 // station A, this process, retrieves wr_libro_mayor_con_acumulado over the year in a loop, as a
 // report window does: a DataWindow in print preview with the report's definition, on a
-// read-only attachment of its own. Prints B's p50/p90/p99 in both phases and p90 with the ledger
-// over p90 alone; the server's CPU seconds in each phase (/proc/<pid>/stat, the pid from
+// read-only attachment of its own; then for as long again while A reads the same rows the fair
+// way instead (one attachment, one SELECT joining the printed columns, a C++ sort: what any
+// program printing the year asks of the server). Prints B's p50/p90/p99 in each phase and p90
+// in the two reading phases over p90 alone; the server's CPU seconds in each phase (/proc/<pid>/stat, the pid from
 // QZ_TEST_SERVER_PID); and the most attachments seen besides the watcher's own (mon$attachments,
 // sampled every 200 ms), whose growth in the second phase is the ledger's (A's and its readers'
 // helpers'). Also the cores this run may use and the load average at start and end.
@@ -26,6 +28,7 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
+#include "lectura_justa.h"
 #include "libros_de_banco.h"
 #include "quarzext.h"
 #include "reports/n_definicion_de_reporte.h"
@@ -46,6 +49,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -147,8 +151,8 @@ struct Fase {
     std::vector<double> latencias; // B's, in ms
     double cpu_del_servidor = -1;
     std::int64_t adjuntos = -1; // the most attachments seen besides the watcher's
-    int lecturas_del_mayor = 0;
-    std::vector<double> segundos_del_mayor;
+    int lecturas = 0; // station A's whole reads
+    std::vector<double> segundos_por_lectura;
 };
 
 // From `inicio` to `fin` on an attachment of its own: the server's CPU seconds and, every
@@ -180,10 +184,10 @@ void vigilar(const QString& base, qint64 inicio, qint64 fin, Fase* f)
     tr.disconnect();
 }
 
-// One phase: B from a moment on for `segundos`, watched; with `mayor`, A retrieves the ledger
-// over and over meanwhile on `propia`.
+// One phase: B from a moment on for `segundos`, watched; with `leer`, A reads the year over and
+// over meanwhile (false when a read fails).
 Fase fase(const QString& yo, const QString& datos, const QString& base, int segundos, unsigned semilla,
-          rt::DataWindow* mayor, rt::Transaction* propia, const rt::Args& args)
+          const std::function<bool()>& leer = {})
 {
     Fase f;
     const qint64 inicio = ahora() + 3000; // B has read the documents' keys by then
@@ -193,18 +197,15 @@ Fase fase(const QString& yo, const QString& datos, const QString& base, int segu
     b.start(yo, {QStringLiteral("--estacion"), datos, base, QString::number(inicio), QString::number(fin),
                  QString::number(semilla)});
     std::thread vigia(vigilar, base, inicio, fin, &f);
-    if (mayor) {
+    if (leer) {
         esperar_hasta(inicio);
         while (ahora() < fin) {
             QElapsedTimer t;
             t.start();
-            if (mayor->retrieve(args) <= 0) {
-                std::fprintf(stderr, "el mayor no leyó filas: %s\n", qPrintable(propia->sql_err_text()));
+            if (!leer())
                 break;
-            }
-            f.segundos_del_mayor.push_back(t.nsecsElapsed() / 1e9);
-            ++f.lecturas_del_mayor;
-            propia->commit();
+            f.segundos_por_lectura.push_back(t.nsecsElapsed() / 1e9);
+            ++f.lecturas;
         }
     }
     b.waitForFinished(int(std::max<qint64>(0, fin - ahora())) + 120000);
@@ -285,7 +286,7 @@ int medir(const QStringList& args, const QByteArray& ayudantes)
     }
     const rt::Args argumentos = wr_definido::argumentos(*d, valores, QStringLiteral("P"));
 
-    const Fase sola = fase(yo, dir.path(), base, segundos, 1, nullptr, nullptr, {});
+    const Fase sola = fase(yo, dir.path(), base, segundos, 1);
 
     // A report window's own attachment, read-only; its readers' helpers connect like it.
     rt::Transaction propia;
@@ -300,24 +301,46 @@ int medir(const QStringList& args, const QByteArray& ayudantes)
     dw.set_trans_object(&propia);
     dw.canvas()->resize(1200, 900);
     dw.canvas()->show();
-    const Fase con = fase(yo, dir.path(), base, segundos, 2, &dw, &propia, argumentos);
+    const Fase con = fase(yo, dir.path(), base, segundos, 2, [&] {
+        const bool leyo = dw.retrieve(argumentos) > 0;
+        if (!leyo)
+            std::fprintf(stderr, "el mayor no leyó filas: %s\n", qPrintable(propia.sql_err_text()));
+        propia.commit();
+        return leyo;
+    });
     const int filas = dw.row_count();
+    dw.reset();
+
+    const std::string la_empresa = empresa.to_string().toStdString();
+    const std::string desde = valores.value(QStringLiteral("periodo_inicio")).to_string().toStdString();
+    const std::string hasta = valores.value(QStringLiteral("periodo_final")).to_string().toStdString();
+    std::int64_t filas_justas = 0;
+    const Fase justa = fase(yo, dir.path(), base, segundos, 3, [&] {
+        const CifrasJustas c = mayor_justo(propia, la_empresa, desde, hasta);
+        propia.commit();
+        filas_justas = c.filas;
+        return c.bien && c.filas > 0;
+    });
     propia.disconnect();
     tr.disconnect();
 
     std::printf("\n%s: %d filas; %d s por fase\n", qPrintable(clase), filas, segundos);
     std::printf("| fase | lecturas de B | p50 ms | p90 ms | p99 ms | CPU del servidor s | conexiones (máx.) |\n");
     std::printf("|---|---|---|---|---|---|---|\n");
-    for (const auto& [nombre, f] : {std::pair{"B sola", &sola}, std::pair{"B con el mayor", &con}})
+    for (const auto& [nombre, f] :
+         {std::pair{"B sola", &sola}, std::pair{"B con el mayor", &con}, std::pair{"B con la lectura justa", &justa}})
         std::printf("| %s | %zu | %.2f | %.2f | %.2f | %.2f | %lld |\n", nombre, f->latencias.size(),
                     percentil(f->latencias, 0.50), percentil(f->latencias, 0.90), percentil(f->latencias, 0.99),
                     f->cpu_del_servidor, static_cast<long long>(f->adjuntos));
     const double p90 = percentil(sola.latencias, 0.90);
-    std::printf("p90 con el mayor / p90 sola: %.2f×\n", percentil(con.latencias, 0.90) / std::max(p90, 1e-6));
-    std::printf("el mayor: %d lecturas completas (%.2f s la mediana); conexiones del mayor: %lld\n", con.lecturas_del_mayor,
-                percentil(con.segundos_del_mayor, 0.5), static_cast<long long>(con.adjuntos - sola.adjuntos));
+    std::printf("p90 con el mayor / p90 sola: %.2f×; con la lectura justa / sola: %.2f×\n",
+                percentil(con.latencias, 0.90) / std::max(p90, 1e-6), percentil(justa.latencias, 0.90) / std::max(p90, 1e-6));
+    std::printf("el mayor: %d lecturas completas (%.2f s la mediana); conexiones del mayor: %lld\n", con.lecturas,
+                percentil(con.segundos_por_lectura, 0.5), static_cast<long long>(con.adjuntos - sola.adjuntos));
+    std::printf("la lectura justa: %d lecturas completas de %lld filas (%.2f s la mediana)\n", justa.lecturas,
+                static_cast<long long>(filas_justas), percentil(justa.segundos_por_lectura, 0.5));
     std::printf("carga al terminar: %s\n", qPrintable(carga_media()));
-    const bool bien = !sola.latencias.empty() && !con.latencias.empty() && con.lecturas_del_mayor > 0;
+    const bool bien = !sola.latencias.empty() && !con.latencias.empty() && con.lecturas > 0 && justa.lecturas > 0;
     return bien ? 0 : 2;
 }
 
