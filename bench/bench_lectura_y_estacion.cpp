@@ -6,10 +6,10 @@
 // read-only attachment of its own; then for as long again while A reads the same rows the fair
 // way instead (one attachment, one SELECT joining the printed columns, a C++ sort: what any
 // program printing the year asks of the server). Prints B's p50/p90/p99 in each phase and p90
-// in the two reading phases over p90 alone; the server's CPU seconds in each phase (/proc/<pid>/stat, the pid from
-// QZ_TEST_SERVER_PID); and the most attachments seen besides the watcher's own (mon$attachments,
-// sampled every 200 ms), whose growth in the second phase is the ledger's (A's and its readers'
-// helpers'). Also the cores this run may use and the load average at start and end.
+// in the two reading phases over p90 alone; the server's CPU seconds in each phase
+// (/proc/<pid>/stat, the pid from QZ_TEST_SERVER_PID); and the most attachments seen besides
+// the watcher's own (mon$attachments, sampled every 200 ms), whose growth in the second phase is
+// the ledger's (A's and its readers' helpers'). Also the cores this run may use and the load average at start and end.
 //
 //   tests/server/run-server-tests build/bench/bench_lectura_y_estacion [--lineas N] [--segundos N]
 //       [--base archivo.fdb] [--ayudantes N]
@@ -332,9 +332,9 @@ int medir(const QStringList& args, const QByteArray& ayudantes)
         std::printf("| %s | %zu | %.2f | %.2f | %.2f | %.2f | %lld |\n", nombre, f->latencias.size(),
                     percentil(f->latencias, 0.50), percentil(f->latencias, 0.90), percentil(f->latencias, 0.99),
                     f->cpu_del_servidor, static_cast<long long>(f->adjuntos));
-    const double p90 = percentil(sola.latencias, 0.90);
+    const double p90 = std::max(percentil(sola.latencias, 0.90), 1e-6);
     std::printf("p90 con el mayor / p90 sola: %.2f×; con la lectura justa / sola: %.2f×\n",
-                percentil(con.latencias, 0.90) / std::max(p90, 1e-6), percentil(justa.latencias, 0.90) / std::max(p90, 1e-6));
+                percentil(con.latencias, 0.90) / p90, percentil(justa.latencias, 0.90) / p90);
     std::printf("el mayor: %d lecturas completas (%.2f s la mediana); conexiones del mayor: %lld\n", con.lecturas,
                 percentil(con.segundos_por_lectura, 0.5), static_cast<long long>(con.adjuntos - sola.adjuntos));
     std::printf("la lectura justa: %d lecturas completas de %lld filas (%.2f s la mediana)\n", justa.lecturas,
