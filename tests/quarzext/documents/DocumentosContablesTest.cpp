@@ -17,16 +17,14 @@
 #include "testing/Answers.h"
 #include "testing/User.h"
 
-#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QKeyEvent>
-#include <QKeySequence>
-#include <QLabel>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -780,27 +778,123 @@ TEST_F(DocumentosContables, TabWalksTheWindowInReadingOrderAndCtrlTabLeavesTheLi
     cerrar_sin_guardar(*w);
 }
 
-TEST_F(DocumentosContables, CtrlNStartsADocumentFromAnyControlWithTheKeyboardOnItsType)
+TEST_F(DocumentosContables, CtrlNStartsADocumentFromEveryControlWithTheKeyboardOnItsType)
 {
     w_documentos_contables* w = abrir_a_la_vista();
     ASSERT_NE(w, nullptr);
-    const std::function<void()> desde[] = {
-        [&] { w->ddlb_periodo()->setFocus(); },
-        [&] { w->dw_1()->set_focus(); },
-        [&] { w->dw_3()->set_focus(); },
-        [&] { w->cb_agregar_linea()->setFocus(); },
+    QWidget* ventana = w->widget()->window();
+    ASSERT_GE(w->dw_1()->row_count(), 2);
+    // Every control the keyboard can reach, on a saved document and on a new one.
+    QList<QWidget*> controles;
+    for (QWidget* c : w->widget()->findChildren<QWidget*>())
+        if (c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) && !c->focusProxy())
+            controles << c;
+    ASSERT_GE(controles.size(), 10);
+    for (QWidget* control : std::as_const(controles)) {
+        SCOPED_TRACE(control->objectName().isEmpty() ? control->metaObject()->className() : control->objectName().toStdString());
+        for (const bool nuevo : {false, true}) {
+            Answers usuario;
+            if (w->of_hay_cambios())
+                usuario.box(w_documentos_contables::k_pregunta, 2);
+            if (!nuevo) { // a saved one on screen
+                w->dw_1()->set_row(w->dw_1()->get_row() == 1 ? 2 : 1);
+                ASSERT_FALSE(w->es_nuevo());
+            }
+            control->setFocus();
+            QApplication::processEvents();
+            rt::testing::User::system_key(ventana, Qt::Key_N, Qt::ControlModifier);
+            rt::Application::process_posted();
+            EXPECT_TRUE(w->es_nuevo());
+            EXPECT_EQ(foco(*w), QStringLiteral("dw_2.idf_tipo_de_documento"));
+            // What follows goes into the new document, never into the one shown before.
+            rt::testing::User::system_type(ventana, QStringLiteral("Pa"));
+            rt::Application::process_posted();
+            EXPECT_TRUE(w->es_nuevo());
+        }
+    }
+    cerrar_sin_guardar(*w);
+}
+
+// A question from a key, answered from the keyboard: the next keys go where the focus is, as
+// typed, and the document is stored with them.
+TEST_F(DocumentosContables, WhatIsTypedAfterAQuestionIsStoredAsTyped)
+{
+    w_documentos_contables* w = abrir_a_la_vista();
+    ASSERT_NE(w, nullptr);
+    QWidget* ventana = w->widget()->window();
+    const struct {
+        const char* caso;
+        const char* numero;
+        int tecla; // pressed with `mods` in `donde` of the first line or the header
+        Qt::KeyboardModifiers mods;
+        const char* donde;
+        QString pregunta;
+        int respuesta; // the key that answers
+        int boton;     // the button it presses
+        const char* escrito_en; // null: where the keyboard was when the key was pressed
+        const char* escrito;
+        const char* guardado; // SQL of what is stored, by the document's number
+        const char* esperado;
+        const char* debe = "1250.5"; // of the first line as the document was written first
+    } casos[] = {
+        {"Ctrl+N asks, n answers No", "P-301", Qt::Key_N, Qt::ControlModifier, "dw_2.descripcion", w_documentos_contables::k_pregunta,
+         Qt::Key_N, 2, "dw_2.descripcion", "Gastos de oficina pagados de caja chica",
+         "SELECT descripcion FROM documentos_contables WHERE idf_empresa = ? AND numero = ?",
+         "Gastos de oficina pagados de caja chica"},
+        {"Ctrl+N asks while typing, Escape cancels", "P-302", Qt::Key_N, Qt::ControlModifier, "dw_2.descripcion",
+         w_documentos_contables::k_pregunta, Qt::Key_Escape, 3, nullptr, " y papeleria",
+         "SELECT descripcion FROM documentos_contables WHERE idf_empresa = ? AND numero = ?", "Venta al contado y papeleria"},
+        {"a minus in an amount is refused, Enter", "P-303", Qt::Key_Minus, Qt::NoModifier, "dw_3.debe", w_documentos_contables::k_negativo,
+         Qt::Key_Return, 1, nullptr, "1250.50",
+         "SELECT CAST(SUM(l.debe) AS VARCHAR(20)) FROM detalles_de_documentos l JOIN documentos_contables d ON "
+         "d.id_documento_contable = l.idf_documento_contable WHERE d.idf_empresa = ? AND d.numero = ?", "1250.50", "100"},
     };
-    int n = 0;
-    for (const auto& poner : desde) {
-        SCOPED_TRACE(n++);
-        Answers usuario;
-        if (w->of_hay_cambios())
-            usuario.box(w_documentos_contables::k_pregunta, 2); // a new document before is thrown away
-        poner();
+    const auto ir = [&](const QString& donde) {
+        rt::DataWindow& dw = donde.startsWith(u"dw_2") ? *w->dw_2() : *w->dw_3();
+        dw.set_row(1);
+        dw.set_column(donde.section(u'.', 1));
+        dw.set_focus();
+        QApplication::processEvents();
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        {
+            Answers usuario;
+            if (w->of_hay_cambios())
+                usuario.box(w_documentos_contables::k_pregunta, 2);
+            escribir_documento(*w, QString::fromLatin1(c.numero), QString::fromLatin1(c.debe), QStringLiteral("1250.5"));
+        }
+        ir(QString::fromLatin1(c.donde));
+        rt::testing::User::system_key(ventana, Qt::Key_End); // at the end of what is there, as while typing
+        {
+            Answers usuario;
+            usuario.box(c.pregunta, c.boton, [&](QWidget* arriba) {
+                // Let go while the question comes up, then answer it.
+                rt::testing::User::system_release(ventana, c.tecla, c.mods);
+                rt::testing::User::system_key(arriba, c.respuesta);
+            });
+            rt::testing::User::system_press(ventana, c.tecla, c.mods);
+            rt::Application::process_posted();
+            EXPECT_TRUE(usuario.all_used());
+        }
+        if (c.boton == 2) { // a new document: what the keys do not type
+            EXPECT_TRUE(escribir(*w->dw_2(), 1, "idf_tipo_de_documento", QStringLiteral("Partida de diario")));
+            EXPECT_TRUE(escribir(*w->dw_2(), 1, "numero", QString::fromLatin1(c.numero)));
+            EXPECT_TRUE(escribir(*w->dw_3(), 1, "cuenta", QStringLiteral("1.1.01.01.001")));
+            EXPECT_TRUE(escribir(*w->dw_3(), 1, "debe", QStringLiteral("1250.5")));
+            tecla(*w->dw_3(), Qt::Key_F4);
+            EXPECT_TRUE(escribir(*w->dw_3(), 2, "cuenta", QStringLiteral("4.1.01.01.001")));
+            EXPECT_TRUE(escribir(*w->dw_3(), 2, "haber", QStringLiteral("1250.5")));
+        }
+        QApplication::setActiveWindow(ventana);
+        if (c.escrito_en)
+            ir(QString::fromLatin1(c.escrito_en));
+        Answers nadie;
+        rt::testing::User::system_type(ventana, QString::fromLatin1(c.escrito));
+        rt::testing::User::system_key(ventana, Qt::Key_F11);
         rt::Application::process_posted();
-        pulsar(Qt::Key_N, Qt::ControlModifier);
-        EXPECT_TRUE(w->es_nuevo());
-        EXPECT_EQ(foco(*w), QStringLiteral("dw_2.idf_tipo_de_documento"));
+        EXPECT_TRUE(nadie.shown().isEmpty()) << nadie.shown().value(0).text.toStdString();
+        EXPECT_EQ(texto_de(tr(), QString::fromLatin1(c.guardado), {demo, QString::fromLatin1(c.numero)}), QString::fromLatin1(c.esperado));
     }
     cerrar_sin_guardar(*w);
 }
@@ -870,7 +964,7 @@ TEST_F(DocumentosContables, TheHeadersValueIsReplacedByWhatIsTypedHoweverItIsEnt
     cerrar_sin_guardar(*w);
 }
 
-TEST_F(DocumentosContables, EveryControlHasASpanishNameAndEachMnemonicIsTheWindowsOwn)
+TEST_F(DocumentosContables, EveryControlHasASpanishName)
 {
     w_documentos_contables* w = abrir_a_la_vista();
     ASSERT_NE(w, nullptr);
@@ -888,19 +982,5 @@ TEST_F(DocumentosContables, EveryControlHasASpanishNameAndEachMnemonicIsTheWindo
     EXPECT_EQ(QAccessible::queryAccessibleInterface(w->dw_3()->widget())->text(QAccessible::Name),
               QStringLiteral("Líneas del documento"));
 
-    QStringList letras;
-    for (QWidget* c : w->widget()->findChildren<QWidget*>()) {
-        QString texto;
-        if (auto* l = qobject_cast<QLabel*>(c); l && l->buddy())
-            texto = l->text();
-        else if (auto* b = qobject_cast<QAbstractButton*>(c))
-            texto = b->text();
-        const QKeySequence m = QKeySequence::mnemonic(texto);
-        if (!m.isEmpty()) {
-            EXPECT_FALSE(letras.contains(m.toString())) << m.toString().toStdString() << " twice in the window";
-            letras << m.toString();
-        }
-    }
-    EXPECT_TRUE(letras.contains(QStringLiteral("Alt+P")));
     cerrar_sin_guardar(*w);
 }

@@ -2,7 +2,11 @@
 #include "core/ClassRegistry.h"
 #include "dw/view/DwProgress.h"
 #include "testing/User.h"
-#include "win/SheetKeys.h"
+#include "menu/ShortcutCode.h"
+#include "testing/Answers.h"
+#include "win/Keyboard.h"
+#include "win/MessageBox.h"
+#include "win/WindowKeys.h"
 #include "win/Units.h"
 #include "win/Window.h"
 
@@ -28,14 +32,18 @@ struct w_hk_marco : Window {
     w_hk_marco() : Window(WindowType::MdiFrame) { set_class_name(QStringLiteral("w_hk_marco")); }
 };
 
-// A sheet with a period chooser behind "&Período:", a button "&IVA" and an edit; it may hold
-// its showing, as a report does until its form is answered.
+// A sheet with a period chooser behind "Período:", a button "IVA" and an edit; it may hold
+// its showing, as a report does until its form is answered. Its key table starts something new
+// with Ctrl+N; its own "key" event asks a question for Ctrl+Q and opens a response window for
+// Ctrl+R, as windows do from their keys.
 struct w_hk_hoja : Window {
     static inline bool retener = false;
     QComboBox* periodo = nullptr;
     QPushButton* iva = nullptr;
     QLineEdit* texto = nullptr;
     int pulsado = 0;
+    int nuevos = 0;
+    QList<QPair<int, int>> teclas; // each key its "key" event got, with its flags
 
     w_hk_hoja() : Window(WindowType::MdiSheet)
     {
@@ -45,6 +53,24 @@ struct w_hk_hoja : Window {
                 hold_show();
             return rt::Value();
         });
+        define_event(QStringLiteral("ue_nuevo"), [this](const rt::Args&) {
+            ++nuevos;
+            return rt::Value();
+        });
+        define_event(QStringLiteral("key"), [this](const rt::Args& a) {
+            const int tecla = a.value(0).int_or(0);
+            teclas.append({tecla, a.value(1).int_or(0)});
+            if (a.value(1).int_or(0) != rt::Keyboard::FlagControl)
+                return rt::Value(std::int32_t(0));
+            if (tecla == rt::Keyboard::KeyA + ('Q' - 'A'))
+                rt::message_box(QStringLiteral("Hoja"), QStringLiteral("¿Desea guardar?"), rt::Icon::Question,
+                                rt::Buttons::YesNoCancel);
+            else if (tecla == rt::Keyboard::KeyA + ('R' - 'A'))
+                Window::open_response(QStringLiteral("w_hk_pregunta"));
+            else
+                return rt::Value(std::int32_t(0));
+            return rt::Value(std::int32_t(1));
+        });
     }
 
 protected:
@@ -52,17 +78,24 @@ protected:
     {
         resize(2400, 1600);
         auto* filas = new QVBoxLayout(widget());
-        auto* etiqueta = new QLabel(QStringLiteral("&Período:"), widget());
+        auto* etiqueta = new QLabel(QStringLiteral("Período:"), widget());
         periodo = new QComboBox(widget());
         periodo->addItems({QStringLiteral("Enero"), QStringLiteral("Febrero")});
         etiqueta->setBuddy(periodo);
-        iva = new QPushButton(QStringLiteral("&IVA"), widget());
+        iva = new QPushButton(QStringLiteral("IVA"), widget());
         QObject::connect(iva, &QPushButton::clicked, iva, [this] { ++pulsado; });
         texto = new QLineEdit(widget());
         for (QWidget* w : std::initializer_list<QWidget*>{etiqueta, periodo, iva, texto})
             filas->addWidget(w);
     }
 };
+
+struct w_hk_pregunta : Window {
+    w_hk_pregunta() : Window(WindowType::Response) { set_class_name(QStringLiteral("w_hk_pregunta")); }
+};
+
+constexpr rt::WindowKey k_teclas_de_hoja[] = {{rt::ShortcutCode::Ctrl + 'N', "ue_nuevo", "Nuevo"}};
+const rt::WindowKeys::Registration k_registro("w_hk_hoja", "Hoja de prueba", k_teclas_de_hoja);
 
 class HojasYTeclado : public ::testing::Test {
 protected:
@@ -71,6 +104,7 @@ protected:
         auto& reg = rt::ClassRegistry::instance();
         reg.register_class<w_hk_marco>(QStringLiteral("w_hk_marco"));
         reg.register_class<w_hk_hoja>(QStringLiteral("w_hk_hoja"));
+        reg.register_class<w_hk_pregunta>(QStringLiteral("w_hk_pregunta"));
         w_hk_hoja::retener = false;
         marco = Window::open(QStringLiteral("w_hk_marco"));
         ASSERT_NE(marco, nullptr);
@@ -150,36 +184,78 @@ TEST_F(HojasYTeclado, ASheetOpenedMaximisedRestoresToTheSizeItsCodeGaveIt)
     EXPECT_EQ(h->sub_window()->size(), pedido.boundedTo(marco->mdi_area()->viewport()->size()));
 }
 
-TEST_F(HojasYTeclado, AltWithTheSheetsOwnLetterStaysInTheSheetEveryTime)
+TEST_F(HojasYTeclado, TheWindowsOwnKeysWorkFromEveryControlAheadOfIt)
 {
     w_hk_hoja* h = hoja();
     ASSERT_NE(h, nullptr);
-    h->texto->setFocus();
-    QApplication::processEvents();
-    struct Caso {
-        int tecla;
-        bool de_la_hoja;
-    };
-    // Twice each: an ambiguous shortcut would go to the frame every other time.
-    for (const Caso& c : {Caso{Qt::Key_P, true}, Caso{Qt::Key_P, true}, Caso{Qt::Key_I, true}, Caso{Qt::Key_I, true},
-                          Caso{Qt::Key_Z, false}}) {
-        SCOPED_TRACE(QKeySequence(c.tecla).toString().toStdString());
-        h->texto->setFocus();
-        const int antes = h->pulsado;
+    ASSERT_TRUE(User::wait_until([&] { return tiene_el_teclado(*h); }));
+    int n = 0;
+    for (QWidget* control : std::initializer_list<QWidget*>{h->periodo, h->iva, h->texto}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        control->setFocus();
+        QApplication::processEvents();
         const QString periodo = h->periodo->currentText();
-        const bool tomada = User::key(h->texto, c.tecla, Qt::AltModifier, QKeySequence(c.tecla).toString().toLower());
-        EXPECT_EQ(tomada, c.de_la_hoja) << "the frame's menu is never asked for a letter the sheet owns";
-        if (c.tecla == Qt::Key_P) {
-            EXPECT_EQ(QApplication::focusWidget(), h->periodo);
-            EXPECT_EQ(h->periodo->currentText(), periodo) << "the letter is not typed into the list";
-        }
-        EXPECT_EQ(h->pulsado, antes + (c.tecla == Qt::Key_I ? 1 : 0));
-        if (!c.de_la_hoja) {
-            EXPECT_EQ(QApplication::focusWidget(), h->texto);
-        }
+        User::system_key(control, Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(h->nuevos, ++n);
+        EXPECT_EQ(h->periodo->currentText(), periodo) << "a combo does not take Ctrl+N as a letter to look for";
+        EXPECT_EQ(h->texto->text(), QString());
+        EXPECT_EQ(QApplication::focusWidget(), control);
     }
-    EXPECT_EQ(rt::SheetKeys::owner(h->widget(), Qt::Key_P), h->periodo);
-    EXPECT_EQ(rt::SheetKeys::owner(h->widget(), Qt::Key_Z), nullptr);
+}
+
+// Qt drops the keys that reach a window a modal one covers; under a window manager the release
+// of a modifier held for the key that asked often comes before the box has the keyboard. What
+// is typed after the answer goes where the focus is, as typed, whatever was held.
+TEST_F(HojasYTeclado, TypingAfterAQuestionGoesWhereTheFocusIsAsTyped)
+{
+    w_hk_hoja* h = hoja();
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(User::wait_until([&] { return tiene_el_teclado(*h); }));
+    QWidget* marco_w = marco->widget()->window();
+    const struct {
+        const char* caso;
+        int tecla;       // with Ctrl: asks (Q) or opens a response window (R)
+        int respuesta;   // the key that answers
+        int boton;       // the button it presses
+        const char* escrito;
+    } casos[] = {
+        {"question answered No", Qt::Key_Q, Qt::Key_N, 2, "nada nuevo"},
+        {"question cancelled", Qt::Key_Q, Qt::Key_Escape, 3, "queda"},
+        {"question answered Yes", Qt::Key_Q, Qt::Key_S, 1, "si quiero"},
+        {"response window", Qt::Key_R, Qt::Key_Return, 0, "reintento"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        h->texto->clear();
+        h->texto->setFocus();
+        QApplication::setActiveWindow(marco_w);
+        ASSERT_TRUE(User::wait_until([&] { return QApplication::focusWidget() == h->texto; }));
+        const auto mientras = [&](QWidget* arriba) {
+            // The user lets go of the key and its Ctrl while the question comes up, and answers it.
+            User::system_release(marco_w, c.tecla, Qt::ControlModifier);
+            User::system_key(arriba, c.respuesta);
+        };
+        {
+            rt::testing::Answers usuario;
+            if (c.boton > 0)
+                usuario.box(QStringLiteral("¿Desea guardar?"), c.boton, mientras);
+            else
+                usuario.drive(QStringLiteral("w_hk_pregunta"), [&](Window& w) {
+                    mientras(w.widget());
+                    w.close();
+                });
+            User::system_press(marco_w, c.tecla, Qt::ControlModifier);
+            EXPECT_TRUE(usuario.all_used());
+            QApplication::setActiveWindow(marco_w);
+            User::system_type(marco_w, QString::fromLatin1(c.escrito));
+            h->teclas.clear();
+            User::system_key(marco_w, Qt::Key_F2);
+        }
+        EXPECT_EQ(h->texto->text(), QString::fromLatin1(c.escrito));
+        EXPECT_EQ(h->teclas, (QList<QPair<int, int>>{{rt::Keyboard::F1 + 1, 0}})) << "F2 alone, no Ctrl with it";
+        EXPECT_FALSE(rt::Keyboard::is_down(rt::Keyboard::Control));
+        EXPECT_EQ(h->nuevos, 0);
+    }
 }
 
 TEST_F(HojasYTeclado, AProgressBoxGivesTheKeyboardBackWhereItWas)
