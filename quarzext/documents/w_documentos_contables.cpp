@@ -6,6 +6,7 @@
 #include "accounting/ReintentoPorConflicto.h"
 #include "core/Application.h"
 #include "core/Clock.h"
+#include "core/Log.h"
 #include "core/Registration.h"
 #include "db/DbErrorText.h"
 #include "db/Statement.h"
@@ -214,6 +215,7 @@ void w_documentos_contables::create_controls()
     dw_aplicaciones_->widget()->setVisible(false);
 
     // Read aloud by what the user sees, never by their definitions' names.
+    ddlb_periodo_->setAccessibleName(QStringLiteral("Período"));
     dw_1()->widget()->setAccessibleName(QStringLiteral("Documentos del período"));
     dw_2()->widget()->setAccessibleName(QStringLiteral("Encabezado del documento"));
     dw_3()->widget()->setAccessibleName(QStringLiteral("Líneas del documento"));
@@ -811,6 +813,8 @@ std::int32_t w_documentos_contables::of_salvar()
         revisar_periodo();
         return -1;
     }
+    rt::log_info(QStringLiteral("Guardó el documento %1 (No. %2) de %3, empresa %4")
+                     .arg(d.numero).arg(d.secuencia_mes_fiscal).arg(ddlb_periodo_->currentText(), d.idf_empresa));
     const QString llave = d.id_documento_contable;
     ib_cargando = true;
     dw_1()->retrieve({periodo(), guardia_.empresa()});
@@ -847,6 +851,7 @@ std::int32_t w_documentos_contables::of_borrar()
         rt::message_box(QStringLiteral("No se borró el documento"), error, rt::Icon::Exclamation);
         return -1;
     }
+    rt::log_info(QStringLiteral("Borró el documento No. %1 de %2, empresa %3").arg(numero, ddlb_periodo_->currentText(), guardia_.empresa()));
     mostrar_periodo(ii_periodo);
     f_avisar_cambio_en_libros(guardia_.empresa());
     return 1;

@@ -2,6 +2,7 @@
 
 #include "core/Application.h"
 #include "core/Clock.h"
+#include "core/Log.h"
 #include "db/Transaction.h"
 #include "documents/w_documentos_contables.h"
 #include "periods/w_proceso_abrir_cerrar_periodos.h"
@@ -12,6 +13,7 @@
 #include "support/accesibilidad.h"
 #include "support/celdas.h"
 #include "support/consultas.h"
+#include "support/registro_de_prueba.h"
 #include "taxforms/u_dw_iva_de_documento.h"
 #include "taxforms/w_iva_de_documento.h"
 #include "testing/Answers.h"
@@ -24,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QKeyEvent>
 #include <QProgressDialog>
 #include <QTimer>
@@ -329,6 +332,8 @@ TEST_F(DocumentosContables, AFailedCommitIsReportedWithTheDatabasesTextAndNothin
         << tr().sql_err_text().toStdString();
     ASSERT_EQ(tr().commit(), 0);
 
+    RegistroDePrueba registro;
+    rt::log_set_user(QStringLiteral("contador"));
     w_documentos_contables* w = abrir();
     ASSERT_NE(w, nullptr);
     const QString periodo = w->periodo();
@@ -352,6 +357,17 @@ TEST_F(DocumentosContables, AFailedCommitIsReportedWithTheDatabasesTextAndNothin
     boton(*w, 2);
     EXPECT_EQ(documentos(periodo), antes + 1);
     EXPECT_TRUE(w->close());
+
+    // Support reads both, with the user: the refusal with the database's own words, the save
+    // with its company, month and numbers.
+    const QString log = registro.text();
+    rt::log_set_user({});
+    EXPECT_TRUE(log.contains(QStringLiteral("[contador] Cuadro «No se guardó el documento»"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("COMMIT rechazado por la prueba"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QRegularExpression(QStringLiteral("\\[contador\\] Guardó el documento ACEPTADO \\(No\\. %1\\) de .+, empresa %2")
+                                                   .arg(antes + 1)
+                                                   .arg(demo))))
+        << log.toStdString();
 }
 
 TEST_F(DocumentosContables, TheVatSplitAcceptedInTheDocumentIsSavedWithItAndReadBackEqual)
@@ -662,6 +678,7 @@ TEST_F(DocumentosContables, TheValueOfABankDocumentIsWhatItsLinesMoveOnTheBank)
 TEST_F(DocumentosContables, AReversalOrAPeriodClosedElsewhereShowsAtOnce)
 {
     hoy(QDate(ano, 1, 20));
+    RegistroDePrueba registro;
     qz::EscritorDeDocumentos::Documento d = documento();
     ASSERT_EQ(qz::EscritorDeDocumentos(tr()).escribir(d), QString());
     ASSERT_EQ(tr().commit(), 0);
@@ -704,6 +721,11 @@ TEST_F(DocumentosContables, AReversalOrAPeriodClosedElsewhereShowsAtOnce)
     EXPECT_EQ(w->st_estado()->text(), QStringLiteral("Período cerrado: sus documentos solo se pueden consultar."));
     EXPECT_EQ(w->ddlb_periodo()->currentText(), QStringLiteral("Enero de %1 (cerrado)").arg(ano));
     EXPECT_TRUE(c->close());
+    // Both in the log, with the company and the numbers they touched.
+    const QString log = registro.text();
+    EXPECT_TRUE(log.contains(QStringLiteral("Revirtió el documento")) && log.contains(QStringLiteral("empresa %1").arg(demo)))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Cerró el período Enero de %1, empresa %2").arg(ano).arg(demo))) << log.toStdString();
 
     // March closed by another station: the user's first click in the lines finds it closed.
     w->ddlb_periodo()->setCurrentIndex(w->ddlb_periodo()->findText(QStringLiteral("Marzo de %1").arg(ano)));
@@ -981,6 +1003,23 @@ TEST_F(DocumentosContables, EveryControlHasASpanishName)
     EXPECT_EQ(tipo->text(QAccessible::Name), QStringLiteral("Tipo"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(w->dw_3()->widget())->text(QAccessible::Name),
               QStringLiteral("Líneas del documento"));
+    // Lists are read by their label, their value after it, whatever they show.
+    {
+        Answers usuario;
+        if (w->of_hay_cambios())
+            usuario.box(w_documentos_contables::k_pregunta, 2);
+        w->dw_1()->set_row(w->dw_1()->get_row() == 1 ? 2 : 1);
+    }
+    ASSERT_FALSE(w->es_nuevo());
+    w->dw_2()->set_column(QStringLiteral("idf_tipo_de_documento"));
+    w->dw_2()->set_focus();
+    for (const auto& [control, nombre] : {std::pair<QWidget*, QString>{w->ddlb_periodo(), QStringLiteral("Período")},
+                                          std::pair<QWidget*, QString>{w->dw_2()->editor(), QStringLiteral("Tipo")}}) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(control);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->text(QAccessible::Name), nombre);
+        EXPECT_FALSE(a->text(QAccessible::Value).isEmpty()) << nombre.toStdString();
+    }
 
     cerrar_sin_guardar(*w);
 }

@@ -4,6 +4,7 @@
 #include "testing/User.h"
 #include "menu/ShortcutCode.h"
 #include "testing/Answers.h"
+#include "win/CoveredWindows.h"
 #include "win/Keyboard.h"
 #include "win/MessageBox.h"
 #include "win/WindowKeys.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -276,4 +279,126 @@ TEST_F(HojasYTeclado, AProgressBoxGivesTheKeyboardBackWhereItWas)
     EXPECT_TRUE(User::wait_until([&] { return QApplication::focusWidget() == h->texto; }))
         << "focus on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
     EXPECT_EQ(QApplication::activeWindow(), marco->widget()->window());
+}
+
+// A report holds its sheet (maximized, as reports open) while its form is asked; Escape on the
+// form closes it unseen, and the sheets the user had stay maximized.
+TEST_F(HojasYTeclado, EscapeOnAHeldSheetsFormLeavesTheMaximizedSheetsMaximized)
+{
+    w_hk_hoja* uno = hoja(rt::ArrangeOpen::Layered);
+    w_hk_hoja* dos = hoja(rt::ArrangeOpen::Layered);
+    ASSERT_TRUE(uno && dos);
+    QApplication::processEvents();
+    ASSERT_TRUE(dos->sub_window()->isMaximized());
+    const Qt::WindowStates antes_uno = uno->sub_window()->windowState();
+    const QSize antes_uno_tamano = uno->sub_window()->size();
+    w_hk_hoja::retener = true;
+    w_hk_hoja* retenida = hoja(rt::ArrangeOpen::Layered);
+    ASSERT_NE(retenida, nullptr);
+    {
+        rt::testing::Answers usuario;
+        usuario.drive(QStringLiteral("w_hk_pregunta"), [](Window& w) {
+            User::system_key(w.widget(), Qt::Key_Escape);
+        });
+        Window::open_response(QStringLiteral("w_hk_pregunta"));
+    }
+    retenida->close();
+    rt::Application::process_posted();
+    QApplication::processEvents();
+    EXPECT_EQ(uno->sub_window()->windowState(), antes_uno);
+    EXPECT_EQ(uno->sub_window()->size(), antes_uno_tamano);
+    EXPECT_TRUE(dos->sub_window()->isMaximized());
+    EXPECT_EQ(dos->sub_window()->size(), marco->mdi_area()->viewport()->size());
+    // The sheets stay maximized as the user goes from one to the other.
+    marco->mdi_area()->setActiveSubWindow(uno->sub_window());
+    QApplication::processEvents();
+    EXPECT_TRUE(uno->sub_window()->isMaximized());
+    EXPECT_EQ(uno->sub_window()->size(), marco->mdi_area()->viewport()->size());
+}
+
+namespace {
+
+// A sheet whose "Salvar" asks a question and goes on working on itself after the answer, and
+// whose "Cerrar" closes it.
+struct w_hk_con_pregunta : Window {
+    QPushButton* salvar = nullptr;
+    QPushButton* cerrar = nullptr;
+    QLineEdit* texto = nullptr;
+    int despues = 0; // what the save did after its question
+    std::function<void()> mientras_pregunta;
+
+    w_hk_con_pregunta() : Window(WindowType::MdiSheet) { set_class_name(QStringLiteral("w_hk_con_pregunta")); }
+
+protected:
+    void create_controls() override
+    {
+        resize(2400, 1600);
+        auto* filas = new QVBoxLayout(widget());
+        salvar = new QPushButton(QStringLiteral("Salvar"), widget());
+        cerrar = new QPushButton(QStringLiteral("Cerrar el reporte"), widget());
+        texto = new QLineEdit(widget());
+        for (QWidget* w : std::initializer_list<QWidget*>{salvar, cerrar, texto})
+            filas->addWidget(w);
+        QObject::connect(cerrar, &QPushButton::clicked, cerrar, [this] { close(); });
+        QObject::connect(salvar, &QPushButton::clicked, salvar, [this] {
+            rt::message_box(QStringLiteral("Salvar"), QStringLiteral("¿Salvar?"), rt::Icon::Question, rt::Buttons::YesNo);
+            ++despues;
+            texto->setText(QStringLiteral("salvado"));
+        });
+    }
+};
+
+void accion(QWidget* w, const QString& nombre)
+{
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    ASSERT_TRUE(a && a->actionInterface());
+    rt::CoveredWindows::run_outside_request([&] { a->actionInterface()->doAction(nombre); });
+}
+
+} // namespace
+
+// While a question of a sheet is up, nothing reaches the sheet: not the mouse, not the keys, not
+// a screen reader's actions; after the answer its code goes on, on a sheet still there.
+TEST_F(HojasYTeclado, NothingReachesASheetUnderAQuestionWhateverSendsIt)
+{
+    rt::ClassRegistry::instance().register_class<w_hk_con_pregunta>(QStringLiteral("w_hk_con_pregunta"));
+    auto* h = dynamic_cast<w_hk_con_pregunta*>(Window::open_sheet(QStringLiteral("w_hk_con_pregunta"), marco));
+    ASSERT_NE(h, nullptr);
+    rt::WeakRef<Window> viva(h);
+    QWidget* ventana = marco->widget()->window();
+    ASSERT_TRUE(User::wait_until([&] { return tiene_el_teclado(*h); }));
+    h->texto->setFocus();
+    {
+        rt::testing::Answers usuario;
+        usuario.box(QStringLiteral("¿Salvar?"), 2, [&](QWidget*) {
+            // A screen reader presses "Cerrar el reporte", gives the edit the keyboard, presses
+            // "Salvar" again; the mouse clicks "Cerrar"; Escape is pressed on the sheet.
+            accion(h->cerrar, QAccessibleActionInterface::pressAction());
+            accion(h->salvar, QAccessibleActionInterface::pressAction());
+            accion(h->texto, QAccessibleActionInterface::setFocusAction());
+            QTest::mouseClick(ventana->windowHandle(), Qt::LeftButton, {},
+                              h->cerrar->mapTo(ventana, h->cerrar->rect().center()));
+            User::system_key(ventana, Qt::Key_Escape);
+            QTest::qWait(300); // a pressed button clicks a moment later
+            EXPECT_TRUE(viva.get() && viva->is_open());
+        });
+        User::click(h->salvar);
+        EXPECT_TRUE(usuario.all_used());
+    }
+    QTest::qWait(300);
+    ASSERT_TRUE(viva.get() && viva->is_open());
+    EXPECT_EQ(h->despues, 1) << "the save ran once, and went on after its answer";
+    EXPECT_EQ(h->texto->text(), QStringLiteral("salvado"));
+    EXPECT_TRUE(h->cerrar->isEnabled()) << "enabled again once the request is over";
+
+    // Closed under its own question all the same (a timer, another program): the code that
+    // asked still finds its window until the question is answered.
+    {
+        rt::testing::Answers usuario;
+        usuario.box(QStringLiteral("¿Salvar?"), 2, [&](QWidget*) { h->close(); });
+        User::click(h->salvar);
+    }
+    EXPECT_EQ(h->despues, 2);
+    EXPECT_FALSE(viva.get() && viva->is_open());
+    rt::Application::process_posted();
 }
