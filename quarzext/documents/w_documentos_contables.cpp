@@ -51,7 +51,7 @@ constexpr rt::WindowKey k_teclas[] = {
     {rt::Keyboard::F1 + 10, "ue_salvar", "Salvar el documento"},
     {rt::Keyboard::F1 + 3, "ue_agregar_linea", "Agregar una línea"},
     {rt::Keyboard::F1 + 5, "ue_iva", "Distribución del valor para el IVA"},
-    {rt::ShortcutCode::Ctrl + int(rt::Keyboard::Delete), nullptr, "Quitar la línea (en las líneas)"},
+    {rt::ShortcutCode::Ctrl + int(rt::Keyboard::Delete), nullptr, "Quitar la línea (en las líneas)", "Ctrl+Supr"},
     {0, nullptr, "Agregar una línea al final", "Tab o Enter en la última celda"},
     {0, nullptr, "Cargos por aplicar (documentos que los aplican)", "Tab desde «Quitar línea»"},
     {rt::Keyboard::Escape, nullptr, "Cerrar la ventana"},

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTableWidget>
 
 #include <functional>
 #include <vector>
@@ -176,4 +177,24 @@ TEST_F(AtajosDelMenu, AltWithAReportLetterOpensItsReportFromEveryWindowThatShows
         w->close();
         rt::Application::process_posted();
     }
+}
+
+// The key guide lists what the document window answers from its own table, as the window does.
+TEST(GuiaDeTeclas, ListsEachWindowsKeysFromTheTableTheWindowUses)
+{
+    rt::Window* guia = rt::Window::open(QStringLiteral("w_guia_de_teclas"));
+    ASSERT_NE(guia, nullptr);
+    auto* tabla = guia->widget()->findChild<QTableWidget*>(QStringLiteral("dw_teclas"));
+    ASSERT_NE(tabla, nullptr);
+    QStringList filas;
+    for (int f = 0; f < tabla->rowCount(); ++f)
+        filas << tabla->item(f, 0)->text() + QStringLiteral(" = ") + tabla->item(f, 1)->text();
+    for (const char* fila : {"Ingreso de documentos > Nuevo documento = Ctrl+N", "Ingreso de documentos > Salvar el documento = F11",
+                             "Ingreso de documentos > Agregar una línea = F4",
+                             "Ingreso de documentos > Distribución del valor para el IVA = F6",
+                             "Ingreso de documentos > Quitar la línea (en las líneas) = Ctrl+Supr",
+                             "Ingreso de documentos > Cargos por aplicar (documentos que los aplican) = Tab desde «Quitar línea»"})
+        EXPECT_EQ(filas.count(QString::fromUtf8(fila)), 1) << fila << "\n" << filas.join(u'\n').toStdString();
+    guia->close();
+    rt::Application::process_posted();
 }
