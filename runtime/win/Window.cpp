@@ -466,13 +466,17 @@ void Window::teardown()
             if (keep && area->activeSubWindow() != keep)
                 area->setActiveSubWindow(keep);
         }
+        const bool maximized = sub_->isMaximized() && sub_->isVisible();
         sub_->hide();
-        // As the platform does: the sheet active before this one becomes the active sheet.
+        // As the platform does: the sheet active before this one becomes the active sheet, and
+        // maximized when this one was (Qt had taken it out of its maximized state).
         if (active) {
             const QList<QMdiSubWindow*> order = area->subWindowList(QMdiArea::ActivationHistoryOrder);
             for (auto it = order.crbegin(); it != order.crend(); ++it)
                 if (*it != sub_ && (*it)->isVisible()) {
                     area->setActiveSubWindow(*it);
+                    if (maximized && !(*it)->isMaximized())
+                        (*it)->showMaximized();
                     break;
                 }
         }

@@ -314,6 +314,12 @@ TEST_F(HojasYTeclado, EscapeOnAHeldSheetsFormLeavesTheMaximizedSheetsMaximized)
     QApplication::processEvents();
     EXPECT_TRUE(uno->sub_window()->isMaximized());
     EXPECT_EQ(uno->sub_window()->size(), marco->mdi_area()->viewport()->size());
+    // Closing the maximized sheet (a report closed with Ctrl+F4) leaves the next one maximized.
+    EXPECT_TRUE(uno->close());
+    rt::Application::process_posted();
+    QApplication::processEvents();
+    EXPECT_EQ(marco->mdi_area()->activeSubWindow(), dos->sub_window());
+    EXPECT_TRUE(dos->sub_window()->isMaximized());
 }
 
 namespace {
