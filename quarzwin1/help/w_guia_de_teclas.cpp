@@ -3,6 +3,7 @@
 #include "core/Registration.h"
 #include "menu/ShortcutCode.h"
 #include "menus/m_zudevirare_sheet.h"
+#include "win/Keyboard.h"
 #include "win/WindowKeys.h"
 
 #include <QHeaderView>
@@ -62,9 +63,13 @@ void w_guia_de_teclas::create_controls()
     // The sheets' menu: the frame's items plus the commands that work only on a sheet. Only what
     // answers its key there: a disabled item's key does nothing.
     const m_zudevirare_sheet menu;
+    // A title's letter that an item takes as its shortcut (Alt+C, "IVA compras") is the item's.
     for (const rt::MenuItem* titulo : menu.items()) {
         const QKeySequence letra = QKeySequence::mnemonic(titulo->text());
-        if (titulo->visible() && !letra.isEmpty())
+        const rt::MenuItem* atajo = letra.isEmpty() ? nullptr
+                                                    : menu.item_for_shortcut(rt::ShortcutCode::Alt +
+                                                                             rt::Keyboard::vk_from_qt(letra[0].key()));
+        if (titulo->visible() && !letra.isEmpty() && !atajo)
             fila(QStringLiteral("Menú ") + opcion(titulo->text()), letra.toString(QKeySequence::NativeText));
     }
     menu.for_each_descendant([&](rt::MenuItem& item) {

@@ -110,12 +110,13 @@ TEST_F(Ayuda, CtrlTListsEveryKeyThatAnswersOnASheetOnce)
                              "Mostrar o quitar ventana de Mensajes = Ctrl+M", "Cerrar la hoja activa = Ctrl+F4",
                              "Imprimir la imagen de la hoja activa = Ctrl+P", "Menú por selección = Shift+F1",
                              "Ingreso de documentos = F3", "Balance de saldos = Alt+B", "Menú Operación = Alt+I",
-                             "Menú Cierres = Alt+C"})
+                             "IVA compras = Alt+C"})
         EXPECT_EQ(filas.count(QString::fromUtf8(fila)), 1) << fila << "\n" << filas.join(u'\n').toStdString();
     for (const QString& f : filas) {
         EXPECT_FALSE(f.contains(u'&')) << f.toStdString();
         EXPECT_FALSE(f.startsWith(QStringLiteral("Comandos SQL"))) << "Alt alone answers no key";
         EXPECT_FALSE(f.endsWith(QStringLiteral("= Ctrl+D"))) << "the hidden Ctrl+D is disabled on sheets: " << f.toStdString();
+        EXPECT_NE(f, QStringLiteral("Menú Cierres = Alt+C")) << "Alt+C is the purchase book's, not the title's";
     }
     User::click(*guia, QStringLiteral("cb_cerrar"));
     EXPECT_EQ(rt::Window::find_open(QStringLiteral("w_guia_de_teclas")), nullptr);
