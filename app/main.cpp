@@ -30,5 +30,7 @@ int main(int argc, char* argv[])
     }
     quarzext_load();
     a_zudevirare application;
-    return runtime.run(application);
+    const int rc = runtime.run(application);
+    rt::log_info(QStringLiteral("Termina el programa (código %1)").arg(rc));
+    return rc;
 }

@@ -35,15 +35,15 @@ void w_barras_de_botones::create_controls()
     };
     for (const auto& [texto, posicion] : posiciones)
         ddlb_posicion_->addItem(QString::fromUtf8(texto), int(posicion));
-    campos->addRow(QStringLiteral("&Posición de la barra:"), ddlb_posicion_);
-    cbx_texto_ = new QCheckBox(QStringLiteral("&Mostrar el texto de los botones"), widget());
+    campos->addRow(QStringLiteral("Posición de la barra:"), ddlb_posicion_);
+    cbx_texto_ = new QCheckBox(QStringLiteral("Mostrar el texto de los botones"), widget());
     cbx_texto_->setObjectName(QStringLiteral("cbx_texto"));
     campos->addRow(QString(), cbx_texto_);
     columnas->addLayout(campos);
     columnas->addStretch();
 
-    columnas->addLayout(BotonesDeDialogo::fila(widget(), {{"cb_aceptar", QStringLiteral("&Aceptar"), [this] { of_aceptar(); }},
-                                                         {"cb_cancelar", QStringLiteral("&Cancelar"), [this] { of_cancelar(); }}}));
+    columnas->addLayout(BotonesDeDialogo::fila(widget(), {{"cb_aceptar", QStringLiteral("Aceptar"), [this] { of_aceptar(); }},
+                                                         {"cb_cancelar", QStringLiteral("Cancelar"), [this] { of_cancelar(); }}}));
 }
 
 rt::Value w_barras_de_botones::open(const rt::Args&)

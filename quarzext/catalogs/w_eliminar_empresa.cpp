@@ -54,8 +54,8 @@ void w_eliminar_empresa::create_controls()
     columnas->addWidget(dw_empresas_->widget(), 1);
 
     columnas->addLayout(
-        BotonesDeDialogo::fila(widget(), {{"cb_eliminar", QStringLiteral("&Eliminar la empresa"), [this] { of_eliminar(); }},
-                                          {"cb_cerrar", QStringLiteral("&Cerrar"), [this] { post_event(QStringLiteral("ue_cerrar")); }}}));
+        BotonesDeDialogo::fila(widget(), {{"cb_eliminar", QStringLiteral("Eliminar la empresa"), [this] { of_eliminar(); }},
+                                          {"cb_cerrar", QStringLiteral("Cerrar"), [this] { post_event(QStringLiteral("ue_cerrar")); }}}));
     cb_eliminar_ = widget()->findChild<QPushButton*>(QStringLiteral("cb_eliminar"));
 }
 

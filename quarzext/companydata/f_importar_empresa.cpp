@@ -4,6 +4,7 @@
 #include "companydata/CopiaDeEmpresa.h"
 #include "companydata/qz_en_una_transaccion.h"
 #include "core/FunctionRegistry.h"
+#include "core/Log.h"
 #include "core/Registration.h"
 #include "db/Transaction.h"
 #include "services/f_derechos_en_menu.h"
@@ -50,6 +51,7 @@ std::int16_t f_importar_empresa(const QString& path)
                         .arg(nombre, f_cantidad_de(hecho->filas, QStringLiteral("fila"), QStringLiteral("filas")));
     if (hecho->empresa != hecho->en_el_archivo)
         texto += QStringLiteral(" Su llave ya estaba en uso en esta base de datos: la empresa quedó con la llave «%1».").arg(hecho->empresa);
+    rt::log_info(QStringLiteral("Importó la empresa %1 «%2» de %3: %4 filas").arg(hecho->empresa, nombre, path).arg(hecho->filas));
     rt::message_box(QStringLiteral("Mensaje"), texto);
     return 1;
 }

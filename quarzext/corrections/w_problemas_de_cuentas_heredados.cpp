@@ -39,7 +39,7 @@ void w_problemas_de_cuentas_heredados::create_controls()
     dw_lineas_->setSelectionBehavior(QAbstractItemView::SelectRows);
     dw_lineas_->verticalHeader()->hide();
     capa->addWidget(dw_lineas_);
-    capa->addLayout(BotonesDeDialogo::fila(widget(), {{"cb_cerrar", QStringLiteral("&Cerrar"), [this] { close(); }}}));
+    capa->addLayout(BotonesDeDialogo::fila(widget(), {{"cb_cerrar", QStringLiteral("Cerrar"), [this] { close(); }}}));
     if (auto* cb_cerrar = widget()->findChild<QPushButton*>(QStringLiteral("cb_cerrar")))
         cb_cerrar->setDefault(true);
 }

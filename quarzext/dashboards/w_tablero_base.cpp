@@ -27,7 +27,7 @@ void w_tablero_base::create_controls()
 
 void w_tablero_base::agregar_ano_y_boton(QHBoxLayout* fila)
 {
-    auto* etiqueta = new QLabel(QStringLiteral("&Año:"), widget());
+    auto* etiqueta = new QLabel(QStringLiteral("Año:"), widget());
     em_ano_ = new QSpinBox(widget());
     em_ano_->setObjectName(QStringLiteral("em_ano"));
     em_ano_->setRange(1900, 2999);
@@ -36,7 +36,7 @@ void w_tablero_base::agregar_ano_y_boton(QHBoxLayout* fila)
     fila->addWidget(etiqueta);
     fila->addWidget(em_ano_);
     fila->addStretch(1);
-    auto* b = static_cast<QPushButton*>(agregar_boton(fila, "pb_recuperar", QStringLiteral("&Recuperar")));
+    auto* b = static_cast<QPushButton*>(agregar_boton(fila, "pb_recuperar", QStringLiteral("Recuperar")));
     QObject::connect(b, &QPushButton::clicked, b, [this] { of_buscar(); });
 }
 

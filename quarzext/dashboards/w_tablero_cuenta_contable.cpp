@@ -22,7 +22,7 @@ w_tablero_cuenta_contable::w_tablero_cuenta_contable()
 
 void w_tablero_cuenta_contable::crear_filtros(QHBoxLayout* fila)
 {
-    auto* etiqueta = new QLabel(QStringLiteral("&Cuenta:"), widget());
+    auto* etiqueta = new QLabel(QStringLiteral("Cuenta:"), widget());
     sle_cuenta_ = new QLineEdit(widget());
     sle_cuenta_->setObjectName(QStringLiteral("sle_cuenta"));
     n_largo_de_columnas::limitar(sle_cuenta_, n_largo_de_columnas::de(QStringLiteral("cuentas_contables"), QStringLiteral("cuenta")));

@@ -17,14 +17,14 @@ w_tablero_notas_empresas::w_tablero_notas_empresas()
 
 void w_tablero_notas_empresas::crear_filtros(QHBoxLayout* fila)
 {
-    auto* etiqueta = new QLabel(QStringLiteral("&Buscar:"), widget());
+    auto* etiqueta = new QLabel(QStringLiteral("Buscar:"), widget());
     sle_filtro_ = new QLineEdit(widget());
     sle_filtro_->setObjectName(QStringLiteral("sle_filtro"));
     sle_filtro_->setMaxLength(k_largo_filtro);
     etiqueta->setBuddy(sle_filtro_);
     fila->addWidget(etiqueta);
     fila->addWidget(sle_filtro_, 1);
-    auto* b = static_cast<QPushButton*>(agregar_boton(fila, "pb_recuperar", QStringLiteral("&Recuperar")));
+    auto* b = static_cast<QPushButton*>(agregar_boton(fila, "pb_recuperar", QStringLiteral("Recuperar")));
     QObject::connect(b, &QPushButton::clicked, b, [this] { of_buscar(); });
     QObject::connect(sle_filtro_, &QLineEdit::returnPressed, sle_filtro_, [this] { of_buscar(); });
 }

@@ -6,11 +6,13 @@
 #include "accounting/ReintentoPorConflicto.h"
 #include "core/Application.h"
 #include "core/Clock.h"
+#include "core/Log.h"
 #include "core/Registration.h"
 #include "db/DbErrorText.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
+#include "menu/ShortcutCode.h"
 #include "sheets/structdef_parametros_iva.h"
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones_documentos_contables.h"
@@ -19,6 +21,7 @@
 #include "win/Keyboard.h"
 #include "win/MessageBox.h"
 #include "win/Units.h"
+#include "win/WindowKeys.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -41,6 +44,19 @@ constexpr int k_recuperar = 4;
 constexpr int k_ayuda = 5;
 
 const QString k_titulo = QStringLiteral("Documentos contables");
+
+// Wherever the keyboard is in the window; the key guide lists them from here.
+constexpr rt::WindowKey k_teclas[] = {
+    {rt::ShortcutCode::Ctrl + 'N', "ue_nuevo", "Nuevo documento"},
+    {rt::Keyboard::F1 + 10, "ue_salvar", "Salvar el documento"},
+    {rt::Keyboard::F1 + 3, "ue_agregar_linea", "Agregar una línea"},
+    {rt::Keyboard::F1 + 5, "ue_iva", "Distribución del valor para el IVA"},
+    {rt::ShortcutCode::Ctrl + int(rt::Keyboard::Delete), nullptr, "Quitar la línea (en las líneas)", "Ctrl+Supr"},
+    {0, nullptr, "Agregar una línea al final", "Tab o Enter en la última celda"},
+    {0, nullptr, "Cargos por aplicar (documentos que los aplican)", "Tab desde «Quitar línea»"},
+    {rt::Keyboard::Escape, nullptr, "Cerrar la ventana"},
+};
+const rt::WindowKeys::Registration k_registro_de_teclas("w_documentos_contables", "Ingreso de documentos", k_teclas);
 // The VAT rate of the documents entered here.
 const QString k_clave_de_tasas = QStringLiteral("GENERAL");
 
@@ -86,8 +102,15 @@ w_documentos_contables::w_documentos_contables()
     set_tag(k_titulo);
     define_event(QStringLiteral("open"), &w_documentos_contables::open);
     define_event(QStringLiteral("closequery"), &w_documentos_contables::closequery);
-    define_event(QStringLiteral("key"), &w_documentos_contables::key);
     define_event(QStringLiteral("ue_nuevo"), [this](const rt::Args&) { return rt::Value(of_nuevo()); });
+    define_event(QStringLiteral("ue_agregar_linea"), [this](const rt::Args&) {
+        return rt::Value(editable() ? of_agregar_linea() : std::int32_t(0));
+    });
+    define_event(QStringLiteral("ue_iva"), [this](const rt::Args&) {
+        if (cb_iva_->isVisible() && cb_iva_->isEnabled())
+            cb_iva_->click();
+        return rt::Value();
+    });
     define_event(QStringLiteral("ue_salvar"), [this](const rt::Args&) { return rt::Value(of_salvar()); });
     define_event(QStringLiteral("ue_borrar"), [this](const rt::Args&) { return rt::Value(of_borrar()); });
     define_event(QStringLiteral("ue_recuperar"), [this](const rt::Args&) { return rt::Value(of_recuperar()); });
@@ -135,7 +158,7 @@ void w_documentos_contables::create_controls()
     columnas->addWidget(barra, 0, Qt::AlignLeft);
 
     auto* fila_periodo = new QHBoxLayout();
-    auto* st_periodo = new QLabel(QStringLiteral("&Período:"), widget());
+    auto* st_periodo = new QLabel(QStringLiteral("Período:"), widget());
     ddlb_periodo_ = new QComboBox(widget());
     ddlb_periodo_->setObjectName(QStringLiteral("ddlb_periodo"));
     st_periodo->setBuddy(ddlb_periodo_);
@@ -144,7 +167,7 @@ void w_documentos_contables::create_controls()
     fila_periodo->addWidget(st_periodo);
     fila_periodo->addWidget(ddlb_periodo_, 1);
     fila_periodo->addWidget(st_estado_, 2);
-    cb_iva_ = new QPushButton(QStringLiteral("&IVA"), widget());
+    cb_iva_ = new QPushButton(QStringLiteral("IVA (F6)"), widget());
     cb_iva_->setObjectName(QStringLiteral("cb_iva"));
     cb_iva_->setToolTip(QStringLiteral("Distribución del valor del documento para el IVA"));
     QObject::connect(cb_iva_, &QPushButton::clicked, cb_iva_, [this] { of_iva(); });
@@ -192,6 +215,7 @@ void w_documentos_contables::create_controls()
     dw_aplicaciones_->widget()->setVisible(false);
 
     // Read aloud by what the user sees, never by their definitions' names.
+    ddlb_periodo_->setAccessibleName(QStringLiteral("Período"));
     dw_1()->widget()->setAccessibleName(QStringLiteral("Documentos del período"));
     dw_2()->widget()->setAccessibleName(QStringLiteral("Encabezado del documento"));
     dw_3()->widget()->setAccessibleName(QStringLiteral("Líneas del documento"));
@@ -789,6 +813,8 @@ std::int32_t w_documentos_contables::of_salvar()
         revisar_periodo();
         return -1;
     }
+    rt::log_info(QStringLiteral("Guardó el documento %1 (No. %2) de %3, empresa %4")
+                     .arg(d.numero).arg(d.secuencia_mes_fiscal).arg(ddlb_periodo_->currentText(), d.idf_empresa));
     const QString llave = d.id_documento_contable;
     ib_cargando = true;
     dw_1()->retrieve({periodo(), guardia_.empresa()});
@@ -825,6 +851,7 @@ std::int32_t w_documentos_contables::of_borrar()
         rt::message_box(QStringLiteral("No se borró el documento"), error, rt::Icon::Exclamation);
         return -1;
     }
+    rt::log_info(QStringLiteral("Borró el documento No. %1 de %2, empresa %3").arg(numero, ddlb_periodo_->currentText(), guardia_.empresa()));
     mostrar_periodo(ii_periodo);
     f_avisar_cambio_en_libros(guardia_.empresa());
     return 1;
@@ -848,19 +875,7 @@ std::int32_t w_documentos_contables::of_recuperar()
 
 std::int32_t w_documentos_contables::teclas_de_grilla(int tecla, int banderas, bool de_lineas)
 {
-    if (tecla == rt::Keyboard::F1 + 10) { // F11
-        post_event(QStringLiteral("ue_salvar"));
-        return 1;
-    }
-    if (tecla == rt::Keyboard::KeyA + ('N' - 'A') && banderas == rt::Keyboard::FlagControl) {
-        post_event(QStringLiteral("ue_nuevo"));
-        return 1;
-    }
-    // F4 adds a line wherever the keyboard is in the document, as its button says.
-    if (tecla == rt::Keyboard::F1 + 3 && editable()) { // F4
-        of_agregar_linea();
-        return 1;
-    }
+    // Ctrl+N, F11, F4 and F6 are the window's own (k_teclas), from any control.
     if (!de_lineas || !editable())
         return 0;
     if (tecla == rt::Keyboard::Delete && (banderas & rt::Keyboard::FlagControl)) {
@@ -1022,11 +1037,6 @@ QString w_documentos_contables::of_iva()
     parametros.clave_de_tasas = k_clave_de_tasas;
     rt::Window::open_response(QStringLiteral("w_iva_de_documento"), rt::Value(&parametros), this);
     return rt::Application::instance().message().string_parm;
-}
-
-rt::Value w_documentos_contables::key(const rt::Args& a)
-{
-    return rt::Value(teclas_de_grilla(a.value(0).int_or(0), a.value(1).int_or(0), false));
 }
 
 rt::Value w_documentos_contables::closequery(const rt::Args&)

@@ -119,7 +119,6 @@ private:
 
     rt::Value open(const rt::Args&);
     rt::Value closequery(const rt::Args&);
-    rt::Value key(const rt::Args&);
 
     bool cargar_catalogos();
     // The period the window opens on when no document was asked for.

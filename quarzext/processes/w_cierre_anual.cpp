@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "core/Registration.h"
+#include "core/Log.h"
 #include "db/DbErrorText.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
@@ -44,11 +45,11 @@ void w_cierre_anual::create_controls()
     set_title(k_titulo);
     auto* columnas = new QVBoxLayout(widget());
     auto* fila = new QHBoxLayout;
-    auto* etiqueta_ano = new QLabel(QStringLiteral("&Año:"), widget());
+    auto* etiqueta_ano = new QLabel(QStringLiteral("Año:"), widget());
     ddlb_ano_ = new QComboBox(widget());
     ddlb_ano_->setObjectName(QStringLiteral("ddlb_ano"));
     etiqueta_ano->setBuddy(ddlb_ano_);
-    auto* etiqueta_cuenta = new QLabel(QStringLiteral("Cuenta de &resultado:"), widget());
+    auto* etiqueta_cuenta = new QLabel(QStringLiteral("Cuenta de resultado:"), widget());
     sle_cuenta_resultado_ = new QLineEdit(widget());
     sle_cuenta_resultado_->setObjectName(QStringLiteral("sle_cuenta_resultado"));
     etiqueta_cuenta->setBuddy(sle_cuenta_resultado_);
@@ -62,9 +63,9 @@ void w_cierre_anual::create_controls()
         fila->addWidget(b);
         return b;
     };
-    QPushButton* previa = boton("pb_vista_previa", QStringLiteral("&Vista previa"));
-    QPushButton* generar = boton("pb_generar", QStringLiteral("&Generar"));
-    QPushButton* cerrar = boton("pb_cerrar", QStringLiteral("&Cerrar"));
+    QPushButton* previa = boton("pb_vista_previa", QStringLiteral("Vista previa"));
+    QPushButton* generar = boton("pb_generar", QStringLiteral("Generar"));
+    QPushButton* cerrar = boton("pb_cerrar", QStringLiteral("Cerrar"));
     columnas->addLayout(fila);
     dw_vista_ = new QTableWidget(0, 4, widget());
     dw_vista_->setObjectName(QStringLiteral("dw_vista"));
@@ -315,6 +316,10 @@ QString w_cierre_anual::of_generar()
         aviso(QStringLiteral("No se grabó el cierre.\n") + error, rt::Icon::StopSign);
         return {};
     }
+    rt::log_info(QStringLiteral("Grabó el asiento de cierre de %1: documento No. %2, empresa %3")
+                     .arg(a.ano)
+                     .arg(d.secuencia_mes_fiscal)
+                     .arg(guardia_.empresa()));
     rt::message_box(k_titulo, QStringLiteral("Se grabó el asiento de cierre de %1: documento No. %2.").arg(a.ano).arg(d.secuencia_mes_fiscal));
     return d.id_documento_contable;
 }

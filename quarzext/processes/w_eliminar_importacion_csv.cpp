@@ -53,9 +53,9 @@ void w_eliminar_importacion_csv::create_controls()
     columnas->addWidget(dw_importaciones_, 1);
     auto* fila = new QHBoxLayout;
     fila->addStretch(1);
-    auto* eliminar = new QPushButton(QStringLiteral("&Eliminar"), widget());
+    auto* eliminar = new QPushButton(QStringLiteral("Eliminar"), widget());
     eliminar->setObjectName(QStringLiteral("pb_eliminar"));
-    auto* cerrar = new QPushButton(QStringLiteral("&Cerrar"), widget());
+    auto* cerrar = new QPushButton(QStringLiteral("Cerrar"), widget());
     cerrar->setObjectName(QStringLiteral("pb_cerrar"));
     fila->addWidget(eliminar);
     fila->addWidget(cerrar);

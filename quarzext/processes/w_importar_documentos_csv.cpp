@@ -1,6 +1,7 @@
 #include "processes/w_importar_documentos_csv.h"
 
 #include "app/globals.h"
+#include "core/Log.h"
 #include "core/Registration.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
@@ -212,7 +213,7 @@ void w_importar_documentos_csv::create_controls()
     set_title(k_titulo);
     auto* columnas = new QVBoxLayout(widget());
     auto* fila = new QHBoxLayout;
-    auto* etiqueta = new QLabel(QStringLiteral("&Archivo:"), widget());
+    auto* etiqueta = new QLabel(QStringLiteral("Archivo:"), widget());
     sle_archivo_ = new QLineEdit(widget());
     sle_archivo_->setObjectName(QStringLiteral("sle_archivo"));
     etiqueta->setBuddy(sle_archivo_);
@@ -224,10 +225,10 @@ void w_importar_documentos_csv::create_controls()
         fila->addWidget(b);
         return b;
     };
-    QPushButton* buscar = boton("pb_buscar", QStringLiteral("&Buscar..."));
-    QPushButton* validar = boton("pb_validar", QStringLiteral("&Validar"));
-    QPushButton* importar = boton("pb_importar", QStringLiteral("&Importar"));
-    QPushButton* cerrar = boton("pb_cerrar", QStringLiteral("&Cerrar"));
+    QPushButton* buscar = boton("pb_buscar", QStringLiteral("Buscar..."));
+    QPushButton* validar = boton("pb_validar", QStringLiteral("Validar"));
+    QPushButton* importar = boton("pb_importar", QStringLiteral("Importar"));
+    QPushButton* cerrar = boton("pb_cerrar", QStringLiteral("Cerrar"));
     columnas->addLayout(fila);
     st_resumen_ = new QLabel(widget());
     st_resumen_->setObjectName(QStringLiteral("st_resumen"));
@@ -590,6 +591,7 @@ QString w_importar_documentos_csv::of_importar()
     }
     const QString se_importaron = Importacion::segun(plan.documentos.size(), QStringLiteral("Se importó"), QStringLiteral("Se importaron"));
     st_resumen_->setText(QStringLiteral("%1 %2").arg(se_importaron, Importacion::resumen(Importacion::totales(plan.documentos))));
+    rt::log_info(QStringLiteral("Importó de %1 en la empresa %2: %3").arg(registro.archivo, guardia_.empresa(), st_resumen_->text()));
     rt::message_box(k_titulo, QStringLiteral("%1 %2.").arg(se_importaron, Importacion::documentos(plan.documentos.size())));
     return id;
 }

@@ -1,6 +1,7 @@
 #include "processes/w_importar_documentos_otra_empresa.h"
 
 #include "app/globals.h"
+#include "core/Log.h"
 #include "core/Clock.h"
 #include "core/Registration.h"
 #include "db/Statement.h"
@@ -55,7 +56,7 @@ void w_importar_documentos_otra_empresa::create_controls()
     ddlb_empresa_ = new QComboBox(widget());
     ddlb_empresa_->setObjectName(QStringLiteral("ddlb_empresa"));
     ddlb_empresa_->setMinimumContentsLength(30);
-    etiqueta(QStringLiteral("&Empresa de origen:"), ddlb_empresa_);
+    etiqueta(QStringLiteral("Empresa de origen:"), ddlb_empresa_);
     const auto fecha = [&](const char* nombre) {
         auto* e = new QDateEdit(widget());
         e->setObjectName(QString::fromLatin1(nombre));
@@ -65,12 +66,12 @@ void w_importar_documentos_otra_empresa::create_controls()
     };
     em_desde_ = fecha("em_desde");
     em_hasta_ = fecha("em_hasta");
-    etiqueta(QStringLiteral("&Desde:"), em_desde_);
-    etiqueta(QStringLiteral("&Hasta:"), em_hasta_);
+    etiqueta(QStringLiteral("Desde:"), em_desde_);
+    etiqueta(QStringLiteral("Hasta:"), em_hasta_);
     fila->addStretch(1);
-    auto* importar = new QPushButton(QStringLiteral("&Importar"), widget());
+    auto* importar = new QPushButton(QStringLiteral("Importar"), widget());
     importar->setObjectName(QStringLiteral("pb_importar"));
-    auto* cerrar = new QPushButton(QStringLiteral("&Cerrar"), widget());
+    auto* cerrar = new QPushButton(QStringLiteral("Cerrar"), widget());
     cerrar->setObjectName(QStringLiteral("pb_cerrar"));
     fila->addWidget(importar);
     fila->addWidget(cerrar);
@@ -278,6 +279,7 @@ QString w_importar_documentos_otra_empresa::of_importar()
     }
     const QString se_importaron = Importacion::segun(documentos.size(), QStringLiteral("Se importó"), QStringLiteral("Se importaron"));
     st_resumen_->setText(QStringLiteral("%1 %2").arg(se_importaron, Importacion::resumen(totales)));
+    rt::log_info(QStringLiteral("Importó de la empresa %1 en la empresa %2: %3").arg(origen, guardia_.empresa(), st_resumen_->text()));
     rt::message_box(k_titulo, QStringLiteral("%1 de «%2».").arg(se_importaron + u' ' + Importacion::documentos(documentos.size()), nombre_origen));
     return id;
 }

@@ -33,8 +33,8 @@ void w_consulta_detalles_libro_diario::crear_filtros(QHBoxLayout* fila)
         fila->addWidget(e);
         return e;
     };
-    em_desde_ = fecha("em_desde", QStringLiteral("&Desde:"), QDate(hoy.year(), hoy.month(), 1));
-    em_hasta_ = fecha("em_hasta", QStringLiteral("&Hasta:"), QDate(hoy.year(), hoy.month(), hoy.daysInMonth()));
+    em_desde_ = fecha("em_desde", QStringLiteral("Desde:"), QDate(hoy.year(), hoy.month(), 1));
+    em_hasta_ = fecha("em_hasta", QStringLiteral("Hasta:"), QDate(hoy.year(), hoy.month(), hoy.daysInMonth()));
     const auto texto = [&](const char* nombre, const QString& etiqueta_texto, int estirar) {
         auto* etiqueta = new QLabel(etiqueta_texto, widget());
         auto* e = new QLineEdit(widget());
@@ -45,9 +45,9 @@ void w_consulta_detalles_libro_diario::crear_filtros(QHBoxLayout* fila)
         QObject::connect(e, &QLineEdit::returnPressed, e, [this] { of_buscar(); });
         return e;
     };
-    sle_cuenta_ = texto("sle_cuenta", QStringLiteral("&Cuenta que empieza con:"), 1);
-    sle_texto_ = texto("sle_texto", QStringLiteral("&Texto:"), 2);
-    auto* b = static_cast<QPushButton*>(agregar_boton(fila, "pb_buscar", QStringLiteral("&Buscar")));
+    sle_cuenta_ = texto("sle_cuenta", QStringLiteral("Cuenta que empieza con:"), 1);
+    sle_texto_ = texto("sle_texto", QStringLiteral("Texto:"), 2);
+    auto* b = static_cast<QPushButton*>(agregar_boton(fila, "pb_buscar", QStringLiteral("Buscar")));
     QObject::connect(b, &QPushButton::clicked, b, [this] { of_buscar(); });
 }
 

@@ -28,7 +28,7 @@ void w_consulta_rapida_de_documentos::crear_filtros(QHBoxLayout* fila)
     etiqueta->setBuddy(sle_texto_);
     fila->addWidget(etiqueta);
     fila->addWidget(sle_texto_, 1);
-    auto* b = static_cast<QPushButton*>(agregar_boton(fila, "pb_buscar", QStringLiteral("&Buscar")));
+    auto* b = static_cast<QPushButton*>(agregar_boton(fila, "pb_buscar", QStringLiteral("Buscar")));
     QObject::connect(b, &QPushButton::clicked, b, [this] { of_buscar(); });
     QObject::connect(sle_texto_, &QLineEdit::returnPressed, sle_texto_, [this] { of_buscar(); });
 }

@@ -17,7 +17,7 @@ w_consulta_tipos_de_documento::w_consulta_tipos_de_documento()
 void w_consulta_tipos_de_documento::crear_filtros(QHBoxLayout* fila)
 {
     fila->addWidget(new QLabel(QStringLiteral("Documentos de la empresa por tipo."), widget()), 1);
-    auto* b = static_cast<QPushButton*>(agregar_boton(fila, "pb_recuperar", QStringLiteral("&Recuperar")));
+    auto* b = static_cast<QPushButton*>(agregar_boton(fila, "pb_recuperar", QStringLiteral("Recuperar")));
     QObject::connect(b, &QPushButton::clicked, b, [this] { of_buscar(); });
 }
 

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "accounting/EscritorDeDocumentos.h"
 #include "core/Clock.h"
+#include "core/Log.h"
 #include "core/Registration.h"
 #include "db/DbErrorText.h"
 #include "db/Statement.h"
@@ -51,7 +52,7 @@ void w_consulta_y_reversion_de_documentos::create_controls()
     });
 
     auto* fila = new QHBoxLayout;
-    auto* etiqueta = new QLabel(QStringLiteral("Fecha de la &reversión:"), widget());
+    auto* etiqueta = new QLabel(QStringLiteral("Fecha de la reversión:"), widget());
     em_fecha_ = new QDateEdit(rt::Clock::today(), widget());
     em_fecha_->setObjectName(QStringLiteral("em_fecha"));
     em_fecha_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -60,7 +61,7 @@ void w_consulta_y_reversion_de_documentos::create_controls()
     fila->addStretch(1);
     fila->addWidget(etiqueta);
     fila->addWidget(em_fecha_);
-    auto* b = static_cast<QPushButton*>(agregar_boton(fila, "pb_revertir", QStringLiteral("Re&vertir")));
+    auto* b = static_cast<QPushButton*>(agregar_boton(fila, "pb_revertir", QStringLiteral("Revertir")));
     QObject::connect(b, &QPushButton::clicked, b, [this] { of_revertir(); });
     static_cast<QVBoxLayout*>(widget()->layout())->addLayout(fila);
 }
@@ -75,7 +76,7 @@ void w_consulta_y_reversion_de_documentos::crear_filtros(QHBoxLayout* fila)
     };
     ddlb_tipo_ = new QComboBox(widget());
     ddlb_tipo_->setObjectName(QStringLiteral("ddlb_tipo"));
-    etiquetar(QStringLiteral("&Tipo:"), ddlb_tipo_);
+    etiquetar(QStringLiteral("Tipo:"), ddlb_tipo_);
     sle_numero_ = new QLineEdit(widget());
     sle_numero_->setObjectName(QStringLiteral("sle_numero"));
     n_largo_de_columnas::limitar(sle_numero_, n_largo_de_columnas::de(QStringLiteral("documentos_contables"), QStringLiteral("numero")));
@@ -89,9 +90,9 @@ void w_consulta_y_reversion_de_documentos::crear_filtros(QHBoxLayout* fila)
         etiquetar(texto, e);
         return e;
     };
-    em_desde_ = fecha("em_desde", QStringLiteral("o &desde:"), QDate(hoy.year(), hoy.month(), 1));
-    em_hasta_ = fecha("em_hasta", QStringLiteral("&hasta:"), QDate(hoy.year(), hoy.month(), hoy.daysInMonth()));
-    auto* b = static_cast<QPushButton*>(agregar_boton(fila, "pb_buscar", QStringLiteral("&Buscar")));
+    em_desde_ = fecha("em_desde", QStringLiteral("o desde:"), QDate(hoy.year(), hoy.month(), 1));
+    em_hasta_ = fecha("em_hasta", QStringLiteral("hasta:"), QDate(hoy.year(), hoy.month(), hoy.daysInMonth()));
+    auto* b = static_cast<QPushButton*>(agregar_boton(fila, "pb_buscar", QStringLiteral("Buscar")));
     QObject::connect(b, &QPushButton::clicked, b, [this] { of_buscar(); });
     QObject::connect(sle_numero_, &QLineEdit::returnPressed, sle_numero_, [this] { of_buscar(); });
 }
@@ -249,6 +250,10 @@ QString w_consulta_y_reversion_de_documentos::of_revertir()
         tr->rollback();
         return aviso(QStringLiteral("No se grabó la reversión.\n") + error, rt::Icon::StopSign);
     }
+    rt::log_info(QStringLiteral("Revirtió el documento %1 con el No. %2 de «%3», empresa %4")
+                     .arg(nombre)
+                     .arg(espejo.secuencia_mes_fiscal)
+                     .arg(nombre_periodo, guardia_.empresa()));
     f_avisar_cambio_en_libros(guardia_.empresa());
     rt::message_box(k_titulo, QStringLiteral("Se grabó la reversión: documento No. %1 del período «%2».")
                                   .arg(espejo.secuencia_mes_fiscal)

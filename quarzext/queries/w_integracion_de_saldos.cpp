@@ -36,12 +36,12 @@ w_integracion_de_saldos::w_integracion_de_saldos()
 
 void w_integracion_de_saldos::crear_filtros(QHBoxLayout* fila)
 {
-    auto* etiqueta_cuenta = new QLabel(QStringLiteral("&Cuenta:"), widget());
+    auto* etiqueta_cuenta = new QLabel(QStringLiteral("Cuenta:"), widget());
     sle_cuenta_ = new QLineEdit(widget());
     sle_cuenta_->setObjectName(QStringLiteral("sle_cuenta"));
     n_largo_de_columnas::limitar(sle_cuenta_, n_largo_de_columnas::de(QStringLiteral("cuentas_contables"), QStringLiteral("cuenta")));
     etiqueta_cuenta->setBuddy(sle_cuenta_);
-    auto* etiqueta_periodo = new QLabel(QStringLiteral("&Período:"), widget());
+    auto* etiqueta_periodo = new QLabel(QStringLiteral("Período:"), widget());
     ddlb_periodo_ = new QComboBox(widget());
     ddlb_periodo_->setObjectName(QStringLiteral("ddlb_periodo"));
     etiqueta_periodo->setBuddy(ddlb_periodo_);
@@ -49,7 +49,7 @@ void w_integracion_de_saldos::crear_filtros(QHBoxLayout* fila)
     fila->addWidget(sle_cuenta_, 1);
     fila->addWidget(etiqueta_periodo);
     fila->addWidget(ddlb_periodo_, 1);
-    auto* b = static_cast<QPushButton*>(agregar_boton(fila, "pb_buscar", QStringLiteral("&Integrar")));
+    auto* b = static_cast<QPushButton*>(agregar_boton(fila, "pb_buscar", QStringLiteral("Integrar")));
     QObject::connect(b, &QPushButton::clicked, b, [this] { of_buscar(); });
     QObject::connect(sle_cuenta_, &QLineEdit::returnPressed, sle_cuenta_, [this] { of_buscar(); });
 }

@@ -34,11 +34,15 @@ void w_imprimir_reporte::create_controls()
     auto* forma = new QFormLayout();
     st_impresora_ = new QLabel(widget());
     st_impresora_->setObjectName(QStringLiteral("st_impresora"));
-    auto* cb_impresora = new QPushButton(QStringLiteral("Cambiar &impresora…"), widget());
+    auto* cb_impresora = new QPushButton(QStringLiteral("Cambiar i&mpresora…"), widget());
     cb_impresora->setObjectName(QStringLiteral("cb_impresora"));
+    // Enter presses the button that has the focus: back from the set-up, it goes to print.
+    cb_impresora->setAutoDefault(false);
     QObject::connect(cb_impresora, &QPushButton::clicked, cb_impresora, [this] {
         rt::PrinterSetup::show();
         mostrar_impresora();
+        if (QWidget* imprimir = widget()->findChild<QPushButton*>(QStringLiteral("cb_imprimir")))
+            imprimir->setFocus(Qt::OtherFocusReason);
     });
     auto* fila = new QHBoxLayout();
     fila->addWidget(st_impresora_, 1);
@@ -54,7 +58,7 @@ void w_imprimir_reporte::create_controls()
     forma->addRow(QStringLiteral("&Páginas:"), sle_paginas_);
     columnas->addLayout(forma);
     columnas->addLayout(BotonesDeDialogo::fila(widget(), {{"cb_imprimir", QStringLiteral("&Imprimir"), [this] { of_imprimir(); }},
-                                                         {"cb_cancelar", QStringLiteral("&Cancelar"), [this] { responder(2); }}}));
+                                                         {"cb_cancelar", QStringLiteral("Cancelar"), [this] { responder(2); }}}));
 }
 
 rt::Value w_imprimir_reporte::open(const rt::Args&)

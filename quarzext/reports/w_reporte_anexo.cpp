@@ -64,15 +64,15 @@ void w_reporte_anexo::create_controls()
     sle_titulo_ = new QLineEdit(gb_nuevo_);
     sle_titulo_->setObjectName(QStringLiteral("sle_titulo"));
     sle_titulo_->setMaxLength(k_largo_titulo);
-    forma->addRow(QStringLiteral("&Título:"), sle_titulo_);
+    forma->addRow(QStringLiteral("Título:"), sle_titulo_);
     mle_nuevo_ = new QPlainTextEdit(gb_nuevo_);
     mle_nuevo_->setObjectName(QStringLiteral("mle_nuevo"));
     mle_nuevo_->setTabChangesFocus(true);
-    forma->addRow(QStringLiteral("Te&xto:"), mle_nuevo_);
-    forma->addRow(BotonesDeDialogo::fila(gb_nuevo_, {{"cb_agregar", QStringLiteral("&Agregar anexo"), [this] { of_agregar(); }}}));
+    forma->addRow(QStringLiteral("Texto:"), mle_nuevo_);
+    forma->addRow(BotonesDeDialogo::fila(gb_nuevo_, {{"cb_agregar", QStringLiteral("Agregar anexo"), [this] { of_agregar(); }}}));
     gb_nuevo_->hide();
     columnas->addWidget(gb_nuevo_, 3);
-    columnas->addLayout(BotonesDeDialogo::fila(widget(), {{"cb_cerrar", QStringLiteral("&Cerrar"), [this] { close(); }}}));
+    columnas->addLayout(BotonesDeDialogo::fila(widget(), {{"cb_cerrar", QStringLiteral("Cerrar"), [this] { close(); }}}));
 }
 
 rt::Value w_reporte_anexo::open(const rt::Args&)

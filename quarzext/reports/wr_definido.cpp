@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "core/Application.h"
+#include "core/Clock.h"
 #include "core/ClassRegistry.h"
 #include "core/MessageObject.h"
 #include "db/DbErrorText.h"
@@ -26,6 +27,18 @@
 #include <utility>
 
 namespace {
+
+// A definition's initial date as of today, written as the form takes a date from a report:
+// "{hoy}", "{primero_del_mes}"; any other text as it is.
+QString inicial_del_dia(const QString& inicial)
+{
+    const QDate hoy = rt::Clock::today();
+    if (inicial == u"{hoy}")
+        return hoy.toString(QStringLiteral("dd/MM/yyyy"));
+    if (inicial == u"{primero_del_mes}")
+        return QDate(hoy.year(), hoy.month(), 1).toString(QStringLiteral("dd/MM/yyyy"));
+    return inicial;
+}
 
 QString valor_en_texto(const rt::Value& v)
 {
@@ -204,7 +217,8 @@ rt::Value wr_definido::ue_pedir_parametros(const rt::Args&)
     n_parametros_de_reportes conjunto;
     conjunto.of_set_titulo(con_valores(titulo_, d, {}));
     for (const auto& p : d.parametros) {
-        const QString inicial = valores_.contains(p.columna) ? valor_en_texto(valores_.value(p.columna)) : p.inicial;
+        const QString inicial =
+            valores_.contains(p.columna) ? valor_en_texto(valores_.value(p.columna)) : inicial_del_dia(p.inicial);
         conjunto.of_agregar_parametro(p.columna, inicial, p.etiqueta,
                                       p.lista.isEmpty() ? n_parametros_de_reportes::Texto() : p.lista);
     }

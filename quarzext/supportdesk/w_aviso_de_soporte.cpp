@@ -20,7 +20,7 @@ void w_aviso_de_soporte::create_controls()
     st_aviso_->setWordWrap(true);
     capa->addWidget(st_aviso_);
     capa->addStretch();
-    auto* cb_aceptar = new QPushButton(QStringLiteral("&Aceptar"), widget());
+    auto* cb_aceptar = new QPushButton(QStringLiteral("Aceptar"), widget());
     cb_aceptar->setObjectName(QStringLiteral("cb_aceptar"));
     cb_aceptar->setDefault(true);
     QObject::connect(cb_aceptar, &QPushButton::clicked, cb_aceptar, [this] { close(); });

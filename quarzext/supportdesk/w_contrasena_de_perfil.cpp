@@ -41,23 +41,23 @@ void w_contrasena_de_perfil::create_controls()
     ddlb_perfil_ = new QComboBox(widget());
     ddlb_perfil_->setObjectName(QStringLiteral("ddlb_perfil"));
     ddlb_perfil_->addItems(rt::DataSources::names());
-    campos->addRow(QStringLiteral("&Perfil (fuente de datos):"), ddlb_perfil_);
+    campos->addRow(QStringLiteral("Perfil (fuente de datos):"), ddlb_perfil_);
     sle_password_ = new QLineEdit(widget());
     sle_password_->setObjectName(QStringLiteral("sle_password"));
     sle_password_->setEchoMode(QLineEdit::Password);
-    campos->addRow(QStringLiteral("&Contraseña:"), sle_password_);
+    campos->addRow(QStringLiteral("Contraseña:"), sle_password_);
     sle_confirmacion_ = new QLineEdit(widget());
     sle_confirmacion_->setObjectName(QStringLiteral("sle_confirmacion"));
     sle_confirmacion_->setEchoMode(QLineEdit::Password);
-    campos->addRow(QStringLiteral("C&onfirme la contraseña:"), sle_confirmacion_);
+    campos->addRow(QStringLiteral("Confirme la contraseña:"), sle_confirmacion_);
     capa->addLayout(campos);
     st_estado_ = new QLabel(widget());
     st_estado_->setObjectName(QStringLiteral("st_estado"));
     st_estado_->setWordWrap(true);
     capa->addWidget(st_estado_);
     capa->addStretch();
-    capa->addLayout(BotonesDeDialogo::fila(widget(), {{"cb_aceptar", QStringLiteral("&Aceptar"), [this] { of_grabar(); }},
-                                                      {"cb_cancelar", QStringLiteral("&Cancelar"), [this] { close(); }}}));
+    capa->addLayout(BotonesDeDialogo::fila(widget(), {{"cb_aceptar", QStringLiteral("Aceptar"), [this] { of_grabar(); }},
+                                                      {"cb_cancelar", QStringLiteral("Cancelar"), [this] { close(); }}}));
     QObject::connect(ddlb_perfil_, &QComboBox::currentIndexChanged, ddlb_perfil_, [this] { of_perfil_elegido(); });
     of_perfil_elegido();
     ddlb_perfil_->setFocus();

@@ -4,6 +4,7 @@
 #include "app/n_empresa_actual.h"
 #include "core/Application.h"
 #include "core/FunctionRegistry.h"
+#include "core/Log.h"
 #include "db/DbErrorText.h"
 #include "db/Transaction.h"
 #include "menu/Menu.h"
@@ -89,6 +90,7 @@ n_seleccion_de_empresa::Seleccion n_seleccion_de_empresa::seleccionar() const
     }
     if (rt::Menu* m = marco_.menu())
         rt::MenuState::apply_company_state(*m, true);
+    rt::log_info(QStringLiteral("Abre la empresa %1 «%2»").arg(qz::gs_empresa, qz::gs_nombre_empresa));
     rt::FunctionRegistry::instance().call(QStringLiteral("f_registrar_evento"),
                                           {qz::gs_usuario, QStringLiteral("EMPRESA"), qz::gs_empresa});
     return Seleccion::empresa_abierta;

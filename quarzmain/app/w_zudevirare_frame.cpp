@@ -4,6 +4,7 @@
 #include "app/n_empresa_actual.h"
 #include "app/n_revision_de_empresa.h"
 #include "core/Application.h"
+#include "core/Log.h"
 #include "core/ClassRegistry.h"
 #include "core/FunctionRegistry.h"
 #include "core/Registration.h"
@@ -196,6 +197,9 @@ rt::Value w_zudevirare_frame::ue_postopen(const rt::Args&)
     }
 
     qz::gs_usuario = functions.call(QStringLiteral("f_ingreso_de_usuario")).to_string();
+    rt::log_set_user(qz::gs_usuario);
+    if (!qz::gs_usuario.isEmpty())
+        rt::log_info(QStringLiteral("Ingresa el usuario"));
     if (qz::gs_usuario.isEmpty()) {
         ib_salir_sin_confirmar = true;
         close();

@@ -28,7 +28,7 @@ w_backup_firebird::w_backup_firebird()
                           .titulo = QStringLiteral("Backup externo"),
                           .dataobject = "d_backup_firebird",
                           .ejecutar = "cb_1",
-                          .texto_ejecutar = QStringLiteral("&Sacar backup"),
+                          .texto_ejecutar = QStringLiteral("Sacar backup"),
                           .cancelar = "cb_2",
                           .proceso = QStringLiteral("Proceso de backup"),
                           .evento_de_soporte = QStringLiteral("Backup externo cancelado")})

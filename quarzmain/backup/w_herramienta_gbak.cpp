@@ -67,7 +67,7 @@ void w_herramienta_gbak::create_controls()
         return b;
     };
     ejecutar_ = boton(forma_.ejecutar, forma_.texto_ejecutar);
-    cancelar_ = boton(forma_.cancelar, QStringLiteral("&Cancelar"));
+    cancelar_ = boton(forma_.cancelar, QStringLiteral("Cancelar"));
     QObject::connect(ejecutar_, &QPushButton::clicked, ejecutar_, [this] { of_ejecutar(); });
     QObject::connect(cancelar_, &QPushButton::clicked, cancelar_, [this] { of_cancelar(); });
     columnas->addLayout(fila);
@@ -153,6 +153,8 @@ n_ejecucion_de_gbak::Resultado w_herramienta_gbak::of_correr(const n_orden_de_gb
             texto = *falla;
         }
     }
+    if (r.codigo == 0)
+        rt::log_info(QStringLiteral("%1 terminado: %2").arg(forma_.proceso, archivo.of_final()));
     rt::message_box(forma_.proceso, texto);
     return r;
 }

@@ -20,7 +20,7 @@ w_restore_firebird::w_restore_firebird()
                           .titulo = QStringLiteral("Restaurar backup externo"),
                           .dataobject = "d_restore_firebird",
                           .ejecutar = "cb_crear_base",
-                          .texto_ejecutar = QStringLiteral("C&rear la base de datos"),
+                          .texto_ejecutar = QStringLiteral("Crear la base de datos"),
                           .cancelar = "cb_cancelar",
                           .proceso = QStringLiteral("Proceso de restauración"),
                           .evento_de_soporte = QStringLiteral("Restauración externa cancelada")})

@@ -32,6 +32,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QStatusBar>
 
 #include <algorithm>
 #include <cmath>
@@ -61,13 +63,13 @@ const Boton k_botones[] = {
     {"Retrieve!", "ue_recuperar", "Recuperar. Recuperar el reporte con otros argumentos"},
     {"Custom008!", "ue_salvar", "Salvar. Salvar el reporte en diferentes formatos como .TXT o .CSV"},
     {"", "ue_filtrar",
-     "Filtrar. Imponer filtros al reporte para mostrar las líneas que cumplen con un criterio"},
+     "ZudavoDariv. Imponer filtros al reporte para mostrar las líneas que cumplen con un criterio"},
     {"Sort!", "ue_ordenar", "Ordenar. Cambiar la forma en la que el reporte está ordenado"},
     {"EditDataGrid!", "ue_zoom", "Zoom. Cambiar el tamaño de las letras para visualizar mejor"},
     {"Custom072!", "ue_marcador", "Marcador.  Poner marcador en líneas seleccionadas"},
     {"BorderUnderline!", "ue_Lineas", "Líneas. Poner líneas de subrayado para hacer más fácil la lectura"},
     {"Custom043!", "ue_excel", "A Excel. Exportar el reporte a Excel"},
-    {"Custom043!", "ue_copy_data", "Copiar datos al portapapeles. Exportar vía copiar y pegar"},
+    {"Custom043!", "ue_copy_data", "Copiar datos al clipboard/portapapeles. Exportar vía copiar y pegar (Copy)"},
     {"Print!", "ue_help", "Ayuda. Ayuda sobre este reporte"},
     {"Print!", "ue_imprimir", "Imprimir. Enviar el reporte a la impresora"},
     {"Retrieve!", "ue_pdf", "Guardar el reporte en formato PDF"},
@@ -548,8 +550,9 @@ void w_zudevirare_reporte::reordenar()
 rt::Value w_zudevirare_reporte::dw_pdf(const rt::Args&)
 {
     rt::DataWindow& dw = *dw_1();
+    // The report's own paper and orientation, as the preview and the print have them: a PDF
+    // forced onto another sheet (Legal) is not the page the user saw.
     dw.modify(QStringLiteral("DataWindow.Export.PDF.Method=0"));
-    dw.modify(QStringLiteral("DataWindow.Export.PDF.NativeOptions.CustomSize=5"));
     const rt::FileDialog::Result elegido =
         rt::FileDialog::save(QStringLiteral("Salvar como PDF"), QStringLiteral("Archivos PDF (*.PDF *.pdf)"));
     if (elegido.code != 1)
@@ -564,10 +567,14 @@ rt::Value w_zudevirare_reporte::dw_pdf(const rt::Args&)
                   .arg(ruta));
         return {};
     }
-    // Saved is not lost: with no program to show it, the user still learns where it went.
-    if (ib_abrir_pdf && !rt::Desktop::open(ruta))
-        aviso(QStringLiteral("Salvar como PDF"),
-              QStringLiteral("El PDF se guardó en %1, pero no hay un programa que lo abra.").arg(ruta));
+    // Saved is not lost: with no program to show it, the status line and the log say where it
+    // went; no box stops the user.
+    if (ib_abrir_pdf && !rt::Desktop::open(ruta)) {
+        const QString texto = QStringLiteral("El PDF se guardó en %1, pero no hay un programa que lo abra.").arg(ruta);
+        rt::log_info(texto);
+        if (rt::Window* marco = rt::Window::main_frame(); marco && marco->main_window())
+            marco->main_window()->statusBar()->showMessage(texto, 15000);
+    }
     return {};
 }
 

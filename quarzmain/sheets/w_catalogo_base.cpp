@@ -55,7 +55,7 @@ void w_catalogo_base::create_controls()
 {
     resize(3000, 1800);
     // Kept at the right edge of the tab by the layout.
-    cb_cerrar_ = new QPushButton(QStringLiteral("&Cerrar"), widget());
+    cb_cerrar_ = new QPushButton(QStringLiteral("Cerrar"), widget());
     cb_cerrar_->setObjectName(QStringLiteral("cb_cerrar"));
     QObject::connect(cb_cerrar_, &QPushButton::clicked, cb_cerrar_, [this] { post_event(QStringLiteral("ue_cerrar")); });
 

@@ -69,9 +69,9 @@ void w_reconciliacion::create_controls()
         QString texto;
         QString filtro;
     } radios[] = {
-        {&rb_todos_, "rb_todos", QStringLiteral("&Todos"), QStringLiteral("")},
-        {&rb_sinmarcar_, "rb_sinmarcar", QStringLiteral("&Sin marcar"), QStringLiteral(" ISNULL(idf_periodo_conciliacion)")},
-        {&rb_marcados_, "rb_marcados", QStringLiteral("&Marcados"), QStringLiteral(" not ISNULL(idf_periodo_conciliacion)")},
+        {&rb_todos_, "rb_todos", QStringLiteral("Todos"), QStringLiteral("")},
+        {&rb_sinmarcar_, "rb_sinmarcar", QStringLiteral("Si&n marcar"), QStringLiteral(" ISNULL(idf_periodo_conciliacion)")},
+        {&rb_marcados_, "rb_marcados", QStringLiteral("Marcados"), QStringLiteral(" not ISNULL(idf_periodo_conciliacion)")},
     };
     for (const auto& r : radios) {
         auto* boton = new QRadioButton(r.texto, gb_1_);

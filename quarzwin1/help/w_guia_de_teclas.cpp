@@ -3,8 +3,11 @@
 #include "core/Registration.h"
 #include "menu/ShortcutCode.h"
 #include "menus/m_zudevirare_sheet.h"
+#include "win/Keyboard.h"
+#include "win/WindowKeys.h"
 
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -21,17 +24,15 @@ QString opcion(const QString& caption)
     return texto.trimmed();
 }
 
-// Keys that work inside a window, not through a menu item: the menus cannot list them.
-struct TeclaDeVentana {
-    const char* opcion;
-    const char* tecla;
-};
-constexpr TeclaDeVentana k_teclas_de_ventanas[] = {
-    {"Ingreso de documentos > Agregar línea", "F4"},
-    {"Ingreso de documentos > Agregar línea al final", "Tab o Enter en la última celda"},
-    {"Ingreso de documentos > Quitar línea", "Ctrl+Supr"},
-    {"Ingreso de documentos > Salvar", "F11"},
-};
+// The hidden items that still answer their key on a sheet, said as what they do there.
+QString oculta(const rt::MenuItem& item)
+{
+    if (item.name() == u"m_close")
+        return QStringLiteral("Cerrar la hoja activa");
+    if (item.name() == u"m_print_query")
+        return QStringLiteral("Imprimir la imagen de la hoja activa");
+    return opcion(item.text());
+}
 
 } // namespace
 
@@ -53,22 +54,34 @@ void w_guia_de_teclas::create_controls()
     dw_teclas_->verticalHeader()->hide();
     dw_teclas_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     dw_teclas_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    // The sheets' menu: the frame's items plus the commands that work only on a sheet.
+    const auto fila = [this](const QString& que, const QString& tecla) {
+        const int n = dw_teclas_->rowCount();
+        dw_teclas_->insertRow(n);
+        dw_teclas_->setItem(n, 0, new QTableWidgetItem(que));
+        dw_teclas_->setItem(n, 1, new QTableWidgetItem(tecla));
+    };
+    // The sheets' menu: the frame's items plus the commands that work only on a sheet. Only what
+    // answers its key there: a disabled item's key does nothing.
     const m_zudevirare_sheet menu;
-    menu.for_each_descendant([this](rt::MenuItem& item) {
-        if (item.is_separator() || !rt::ShortcutCode::answers_key(item.shortcut()))
-            return;
-        const int fila = dw_teclas_->rowCount();
-        dw_teclas_->insertRow(fila);
-        dw_teclas_->setItem(fila, 0, new QTableWidgetItem(opcion(item.text())));
-        dw_teclas_->setItem(fila, 1, new QTableWidgetItem(rt::ShortcutCode::to_text(item.shortcut())));
-    });
-    for (const TeclaDeVentana& t : k_teclas_de_ventanas) {
-        const int fila = dw_teclas_->rowCount();
-        dw_teclas_->insertRow(fila);
-        dw_teclas_->setItem(fila, 0, new QTableWidgetItem(QString::fromUtf8(t.opcion)));
-        dw_teclas_->setItem(fila, 1, new QTableWidgetItem(QString::fromUtf8(t.tecla)));
+    // A title's letter that an item takes as its shortcut (Alt+C, "IVA compras") is the item's.
+    for (const rt::MenuItem* titulo : menu.items()) {
+        const QKeySequence letra = QKeySequence::mnemonic(titulo->text());
+        const rt::MenuItem* atajo = letra.isEmpty() ? nullptr
+                                                    : menu.item_for_shortcut(rt::ShortcutCode::Alt +
+                                                                             rt::Keyboard::vk_from_qt(letra[0].key()));
+        if (titulo->visible() && !letra.isEmpty() && !atajo)
+            fila(QStringLiteral("Menú ") + opcion(titulo->text()), letra.toString(QKeySequence::NativeText));
     }
+    menu.for_each_descendant([&](rt::MenuItem& item) {
+        if (item.is_separator() || !rt::ShortcutCode::answers_key(item.shortcut()) || !item.is_reachable())
+            return;
+        fila(item.visible() ? opcion(item.text()) : oculta(item), rt::ShortcutCode::to_text(item.shortcut()));
+    });
+    // The keys each window answers wherever its keyboard is, from the table the window uses.
+    for (const rt::WindowKeys::Table& t : rt::WindowKeys::tables())
+        for (const rt::WindowKey& k : t.keys)
+            fila(t.title + QStringLiteral(" > ") + QString::fromUtf8(k.text),
+                 k.keys ? QString::fromUtf8(k.keys) : rt::ShortcutCode::to_text(k.code));
     capa->addWidget(dw_teclas_);
     auto* cb_cerrar = new QPushButton(QStringLiteral("Cerrar"), widget());
     cb_cerrar->setObjectName(QStringLiteral("cb_cerrar"));

@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "core/Decimal.h"
+#include "core/Log.h"
 #include "core/FunctionRegistry.h"
 #include "core/Registration.h"
 #include "db/DbErrorText.h"
@@ -190,6 +191,7 @@ std::int32_t w_proceso_abrir_cerrar_periodos::of_abrir_periodos()
         fracaso(QStringLiteral("Error"), QStringLiteral("No pude abrir los periodos"), texto_del_error());
         return -1;
     }
+    rt::log_info(QStringLiteral("Abrió los períodos desde %1, empresa %2").arg(nombre(fila), qz::gs_empresa));
     dw_1_->reset_update();
     f_avisar_cambio_en_libros(qz::gs_empresa);
     return 1;
@@ -235,6 +237,7 @@ std::int32_t w_proceso_abrir_cerrar_periodos::of_cerrar_periodos()
                                 : texto_del_error());
                 return -1;
             }
+            rt::log_info(QStringLiteral("Cerró el período %1, empresa %2").arg(nombre(f), qz::gs_empresa));
             dw_1_->reset_update();
             dw_2_->reset_update();
             f_avisar_cambio_en_libros(qz::gs_empresa);

@@ -135,10 +135,6 @@ rt::Value u_dw_parametros_de_reportes::constructor(const rt::Args&)
     set_trans_object(qz::transaccion());
     fijar(QStringLiteral("empresa"), QStringLiteral("initial"), qz::gs_empresa);
     fijar(QStringLiteral("nivel"), QStringLiteral("initial"), numero(qz::gi_niveles_cuenta));
-    // Dates start on this month so far, and a cut-off on today: a listing runs as offered.
-    const QDate hoy = rt::Clock::today();
-    fijar(QStringLiteral("fecha_inicio"), QStringLiteral("initial"), QDate(hoy.year(), hoy.month(), 1).toString(Qt::ISODate));
-    fijar(QStringLiteral("fecha_final"), QStringLiteral("initial"), hoy.toString(Qt::ISODate));
 
     const auto lista_simple = [this](const Lista& l) {
         const QString columna = QString::fromLatin1(l.columna);

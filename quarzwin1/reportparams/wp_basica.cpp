@@ -4,6 +4,7 @@
 #include "core/Application.h"
 #include "core/Registration.h"
 #include "db/Transaction.h"
+#include "dw/DwDefinition.h"
 #include "dw/expr/ExprLexer.h"
 #include "reportparams/u_dw_parametros_de_reportes.h"
 #include "services/n_parametros_de_reportes.h"
@@ -89,6 +90,7 @@ rt::Value wp_basica::open(const rt::Args&)
     set_title(QStringLiteral("Reporte '") + (parametros ? parametros->of_get_titulo() : QString()) + u'\'');
     dw_1_->modify(QStringLiteral("moneda.initial=") + rt::ExprLexer::quote(qz::gs_moneda_empresa));
     dw_1_->insert_row(0);
+    primer_campo();
     dw_1_->set_focus();
     const QString campo = rt::ExprLexer::quote(QString::number(qz::gl_color_campo));
     for (const char* c : {"ano", "sucursal", "periodo_inicio", "periodo_final", "categoria", "documento", "cuentabancaria",
@@ -98,6 +100,26 @@ rt::Value wp_basica::open(const rt::Args&)
     }
     dw_1_->modify(QStringLiteral("libro.background.color=") + campo);
     return {};
+}
+
+void wp_basica::primer_campo()
+{
+    // The first field the report asks for, in the form's order: never a greyed one it does not use.
+    int primera = 0;
+    int orden = 0;
+    const rt::DwDefinition& def = dw_1_->definition();
+    for (int c = 1; c <= def.column_count(); ++c) {
+        const QString nombre = def.columns[c - 1].name;
+        if (dw_1_->describe(nombre + QStringLiteral(".protect")) != u"0")
+            continue;
+        const int tab = dw_1_->describe(nombre + QStringLiteral(".tabsequence")).toInt();
+        if (tab > 0 && (primera == 0 || tab < orden)) {
+            primera = c;
+            orden = tab;
+        }
+    }
+    if (primera > 0)
+        dw_1_->set_column(primera);
 }
 
 rt::Value wp_basica::key(const rt::Args& args)

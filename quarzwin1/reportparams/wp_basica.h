@@ -32,6 +32,7 @@ private:
     rt::Value open(const rt::Args&);
     rt::Value key(const rt::Args&);
     void aceptar();
+    void primer_campo();
     // A listed company must exist and be one the user may open.
     bool empresa_admitida();
 

@@ -4,6 +4,7 @@
 #include "app/w_zudevirare_frame.h"
 #include "core/Application.h"
 #include "core/FunctionRegistry.h"
+#include "core/Log.h"
 #include "core/Registration.h"
 #include "db/DbErrorText.h"
 #include "db/Transaction.h"
@@ -380,6 +381,11 @@ std::int32_t w_periodos_mensuales_formularios::of_salvar()
         return rechazar(titulo, texto);
     }
     const bool encabezado_borrado = dw_1()->deleted_count() > 0;
+    QStringList anulados;
+    for (int fila = 1; fila <= dw_1()->row_count(); ++fila)
+        if (dw_1()->get_item_string(fila, u"estado_del_documento") == u"N" &&
+            dw_1()->get_item_status(fila, u"estado_del_documento") == rt::DwRowStatus::DataModified)
+            anulados << dw_1()->get_item_string(fila, u"numero");
     QString error;
     if (dw_2()->update(false, false) == -1)
         error = dw_2()->store().db_error_for_user();
@@ -392,6 +398,9 @@ std::int32_t w_periodos_mensuales_formularios::of_salvar()
         rt::message_box(QStringLiteral("Error de base de datos"), error, rt::Icon::StopSign);
         return -1;
     }
+    rt::log_info(QStringLiteral("Guardó los formularios de %1, empresa %2%3")
+                     .arg(is_nombre_periodo, qz::gs_empresa,
+                          anulados.isEmpty() ? QString() : QStringLiteral("; anuló los documentos ") + anulados.join(QStringLiteral(", "))));
     dw_2()->reset_update();
     dw_1()->reset_update();
     // A deleted document leaves the period without one: show it so.

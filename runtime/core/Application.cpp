@@ -1,6 +1,7 @@
 #include "core/Application.h"
 
 #include "db/Transaction.h"
+#include "win/CoveredWindows.h"
 #include "win/Keyboard.h"
 #include "win/Window.h"
 
@@ -25,6 +26,7 @@ Application::Application() : dispatcher_(std::make_unique<Dispatcher>())
     Q_ASSERT(!g_instance);
     g_instance = this;
     Keyboard::track();
+    CoveredWindows::install();
     // The toolkit's own dialogs and buttons speak Spanish too, whatever the workstation's language.
     qt_texts_ = std::make_unique<QTranslator>();
     if (qt_texts_->load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),

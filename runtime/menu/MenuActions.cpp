@@ -1,10 +1,12 @@
 #include "menu/MenuActions.h"
 
 #include "menu/Pictures.h"
+#include "win/CoveredWindows.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QWidget>
 
 namespace rt {
@@ -85,8 +87,9 @@ void MenuActions::add_items(QWidget* container, MenuItem& parent, bool run_on_tr
             action = new QAction(container);
             made_.append(action);
             if (run_on_trigger)
-                connect(action, &QAction::triggered, this, [ref] {
-                    if (MenuItem* i = ref.get())
+                connect(action, &QAction::triggered, this, [ref, from = QPointer<QWidget>(container)] {
+                    // Not under a question: a screen reader's "press" reaches the menu bar too.
+                    if (MenuItem* i = ref.get(); i && !CoveredWindows::is_covered(from))
                         i->activate();
                 });
         }

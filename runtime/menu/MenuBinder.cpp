@@ -4,6 +4,7 @@
 #include "menu/Menu.h"
 #include "menu/Pictures.h"
 #include "menu/ShortcutCode.h"
+#include "win/CoveredWindows.h"
 #include "win/Keyboard.h"
 #include "win/Window.h"
 
@@ -168,7 +169,7 @@ QMenu* MenuBinder::make_palette(MenuItem& cascading, const QList<MenuItem*>& pal
         const WeakRef<MenuItem> ref(item);
         connect(action, &QAction::triggered, this, [menu, ref] {
             menu->hide();
-            if (MenuItem* chosen = ref.get())
+            if (MenuItem* chosen = ref.get(); chosen && !CoveredWindows::is_covered(menu))
                 chosen->activate();
         });
         auto* button = new QToolButton(host);
@@ -221,8 +222,9 @@ void MenuBinder::rebuild_toolbar()
                 button->setPopupMode(QToolButton::InstantPopup);
         } else {
             const WeakRef<MenuItem> ref(&item);
-            connect(action, &QAction::triggered, this, [ref] {
-                if (MenuItem* chosen = ref.get())
+            connect(action, &QAction::triggered, this, [this, ref] {
+                // A question up over the frame is answered first, whatever presses the button.
+                if (MenuItem* chosen = ref.get(); chosen && !CoveredWindows::is_covered(toolbar_))
                     chosen->activate();
             });
         }
@@ -327,13 +329,27 @@ bool MenuBinder::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     Window* frame = frame_.get();
-    Menu* menu = shown_.get();
-    if (!widget || !frame || widget->window() != frame->main_window())
+    if (!widget || !frame)
         return false;
+    // In the frame, the shown menu answers; in a window of the frame's own that stands apart
+    // (a catalogue, a query), the frame's menu, without the commands for the active sheet.
+    QWidget* main = frame->main_window();
+    QWidget* top = widget->window();
+    const bool in_frame = top == main;
+    if (!in_frame) {
+        if (top->windowModality() != Qt::NonModal || top->windowType() == Qt::Popup)
+            return false;
+        QWidget* owner = top->parentWidget();
+        while (owner && owner != main)
+            owner = owner->parentWidget();
+        if (!owner)
+            return false;
+    }
+    Menu* menu = in_frame ? shown_.get() : frame->menu();
     const int code = ShortcutCode::from_key_event(*static_cast<QKeyEvent*>(event));
     MenuItem* item = menu ? menu->item_for_shortcut(code) : nullptr;
     // Ctrl+F4 closes the active sheet, also one whose menu has no live item for it.
-    Window* sheet = frame->active_sheet();
+    Window* sheet = in_frame ? frame->active_sheet() : nullptr;
     if (sheet && code == k_cerrar_hoja && (!item || !item->is_reachable())) {
         event->accept();
         if (type == QEvent::KeyPress)

@@ -23,7 +23,8 @@ enum class ToolbarAlignment { Top = 0, Left = 1, Right = 2, Bottom = 3, Floating
 // Shows menus in an MDI frame: the menu bar, the toolbar the items build, and the items'
 // status-bar help. The frame shows the active sheet's menu while that sheet has one, its
 // own otherwise. The shortcuts of the shown menu answer anywhere in the frame, those of
-// hidden items included, and win over a menu title's mnemonic (Alt+C).
+// hidden items included, and win over a menu title's mnemonic (Alt+C); those of the frame's
+// own menu answer in the windows the frame owns that stand apart from it, modal ones aside.
 class MenuBinder : public QObject, private MenuObserver {
 public:
     explicit MenuBinder(Window* frame);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWidget>
+
 namespace rt::testing {
 
 Answers::Answers() : previous_(Responder::current()) { Responder::install(this); }
@@ -30,6 +33,13 @@ Answers& Answers::box(const QString& expected_text, int button)
 {
     Step s{Shown::Kind::MessageBox, {}, expected_text, button, {}, nullptr, false, {}};
     script_.push_back(std::move(s));
+    return *this;
+}
+
+Answers& Answers::box(const QString& expected_text, int button, std::function<void(QWidget*)> meanwhile)
+{
+    box(expected_text, button);
+    script_.back().meanwhile = std::move(meanwhile);
     return *this;
 }
 
@@ -106,6 +116,15 @@ int Answers::answer_message_box(const MessageBoxRequest& r)
     script_.pop_front();
     if (!s.expected_text.isNull()) {
         EXPECT_EQ(r.text.toStdString(), s.expected_text.toStdString()) << "título: " << r.title.toStdString();
+    }
+    if (s.meanwhile) {
+        QWidget stand_in(QApplication::activeWindow(), Qt::Dialog);
+        stand_in.setWindowTitle(r.title);
+        stand_in.setWindowModality(Qt::ApplicationModal);
+        stand_in.show();
+        QApplication::setActiveWindow(&stand_in);
+        QApplication::processEvents();
+        s.meanwhile(&stand_in);
     }
     return s.button;
 }

@@ -9,6 +9,8 @@
 #include <deque>
 #include <functional>
 
+class QWidget;
+
 namespace rt::testing {
 
 // Scripted user for tests: answers message boxes and response windows in the order given and
@@ -36,6 +38,10 @@ public:
     Answers& box(int button);
     // Next message box: press button n, and the box must carry this text.
     Answers& box(const QString& expected_text, int button);
+    // The same, with a modal window standing for the box while `meanwhile` runs: the windows
+    // under it are covered as under a real box, so keys sent to them meanwhile are lost as the
+    // window system loses them. `meanwhile` gets the stand-in, where the user's keys go.
+    Answers& box(const QString& expected_text, int button, std::function<void(QWidget* box)> meanwhile);
     // Next response window of this class: answer with a string, without opening it.
     Answers& respond(const QString& class_name, const QString& answer);
     Answers& respond_object(const QString& class_name, Object* answer);
@@ -82,6 +88,7 @@ private:
         bool object_answer = false;
         std::function<void(Window&)> work;
         QStringList values = {};
+        std::function<void(QWidget*)> meanwhile = {};
     };
     Answers& dialog(Shown::Kind kind, int result, const QString& text, const QStringList& values = {});
     std::deque<Step> script_;

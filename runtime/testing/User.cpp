@@ -18,7 +18,9 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
+#include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -201,6 +203,50 @@ bool User::key(QWidget* target, int qt_key, Qt::KeyboardModifiers modifiers, con
     QKeyEvent release(QEvent::KeyRelease, qt_key, modifiers, text);
     QApplication::sendEvent(target, &release);
     return claimed;
+}
+
+namespace {
+
+QWindow* system_window(QWidget* target)
+{
+    QWindow* handle = target ? target->window()->windowHandle() : nullptr;
+    if (!handle)
+        ADD_FAILURE() << "tecla a una ventana que no se muestra: " << name_of(target);
+    return handle;
+}
+
+} // namespace
+
+void User::system_press(QWidget* target, int qt_key, Qt::KeyboardModifiers modifiers)
+{
+    if (QWindow* w = system_window(target))
+        QTest::keyPress(w, Qt::Key(qt_key), modifiers);
+}
+
+void User::system_release(QWidget* target, int qt_key, Qt::KeyboardModifiers modifiers)
+{
+    if (QWindow* w = system_window(target))
+        QTest::keyRelease(w, Qt::Key(qt_key), modifiers);
+}
+
+void User::system_key(QWidget* target, int qt_key, Qt::KeyboardModifiers modifiers)
+{
+    if (QWindow* w = system_window(target))
+        QTest::keyClick(w, Qt::Key(qt_key), modifiers);
+}
+
+void User::system_type(QWidget* target, const QString& text)
+{
+    QWindow* w = system_window(target);
+    for (const QChar c : text) {
+        if (!w)
+            return;
+        if (c.unicode() > 0x7f) {
+            ADD_FAILURE() << "solo ASCII: " << text.toStdString();
+            return;
+        }
+        QTest::keyClick(w, char(c.unicode()));
+    }
 }
 
 void User::key(Window& window, int qt_key, Qt::KeyboardModifiers modifiers, const QString& text)

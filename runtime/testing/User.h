@@ -28,6 +28,14 @@ public:
     // To the widget of the window that has the keyboard (the window itself when none has).
     static void key(Window& window, int qt_key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                     const QString& text = {});
+    // Keys as the window system delivers them: to the window `target` stands in, through Qt's
+    // shortcuts, to the control that has its keyboard. While a modal window covers it they are
+    // lost, as real keys are. Modifiers go down before the key and up after it.
+    static void system_press(QWidget* target, int qt_key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    static void system_release(QWidget* target, int qt_key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    static void system_key(QWidget* target, int qt_key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Plain ASCII text, typed that way.
+    static void system_type(QWidget* target, const QString& text);
     // Text typed key by key; capitals with Shift.
     static void type(QWidget* target, const QString& text);
     static void type(Window& window, const QString& text);

@@ -3,8 +3,10 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QWidget>
 
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace rt {
@@ -42,8 +44,32 @@ Qt::KeyboardModifier modifier_of_key(int qt_key)
     }
 }
 
-// Sees every key event before its receiver. A release that happens while another program has
-// the keyboard never arrives, so leaving the application forgets every key.
+void forget_held_by_events()
+{
+    for (const int vk : std::as_const(held_by_events()))
+        held().remove(vk);
+    held_by_events().clear();
+    event_modifiers().reset();
+}
+
+// A modifier the user's own key said was down, which this event of theirs says is up: its
+// release went to a window that could not take it.
+void drop_released_modifiers(Qt::KeyboardModifiers m, int except_qt_key)
+{
+    for (const auto& [tecla, modificador, qt_key] :
+         {std::tuple{int(Keyboard::Shift), Qt::ShiftModifier, int(Qt::Key_Shift)},
+          std::tuple{int(Keyboard::Control), Qt::ControlModifier, int(Qt::Key_Control)},
+          std::tuple{int(Keyboard::Alt), Qt::AltModifier, int(Qt::Key_Alt)}})
+        if (qt_key != except_qt_key && !m.testFlag(modificador) && held_by_events().remove(tecla))
+            held().remove(tecla);
+}
+
+// Sees every key event before its receiver. A key belongs to the window it was pressed in: Qt
+// drops the events meant for a window that a modal one covers, so a release that comes while
+// a message box opens (before the window manager has given it the keyboard) never arrives.
+// Every key the user held is therefore forgotten when their window is covered or loses the
+// keyboard, and each key event's own modifiers correct the ones it carries; leaving the
+// application forgets every key too.
 class KeyTracker : public QObject {
 public:
     using QObject::QObject;
@@ -54,6 +80,7 @@ protected:
         const QEvent::Type type = event->type();
         if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
             auto* key = static_cast<QKeyEvent*>(event);
+            drop_released_modifiers(key->modifiers(), key->key());
             const bool keypad = key->modifiers().testFlag(Qt::KeypadModifier);
             int vk = Keyboard::vk_from_qt(key->key(), keypad);
             // The pad's operator keys have codes of their own: a "*" typed on the letters is
@@ -78,13 +105,11 @@ protected:
                    type == QEvent::MouseButtonDblClick) {
             const Qt::KeyboardModifiers m = static_cast<QInputEvent*>(event)->modifiers();
             event_modifiers() = m;
-            // A modifier's release can be lost (it came while no window of ours had the focus,
-            // as when a shortcut opens a dialog); a mouse button says which are really down.
-            for (const auto& [tecla, modificador] :
-                 {std::pair{int(Keyboard::Shift), Qt::ShiftModifier}, std::pair{int(Keyboard::Control), Qt::ControlModifier},
-                  std::pair{int(Keyboard::Alt), Qt::AltModifier}})
-                if (!m.testFlag(modificador) && held_by_events().remove(tecla))
-                    held().remove(tecla);
+            // A mouse button says which modifiers are really down.
+            drop_released_modifiers(m, 0);
+        } else if (type == QEvent::WindowBlocked || type == QEvent::WindowDeactivate) {
+            if (watched->isWindowType() || (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()))
+                forget_held_by_events();
         } else if (type == QEvent::ApplicationDeactivate) {
             held().clear();
             held_by_events().clear();

@@ -1,5 +1,6 @@
 #include "win/MessageBox.h"
 
+#include "core/Log.h"
 #include "win/ModalQuestions.h"
 #include "win/Responder.h"
 
@@ -51,6 +52,24 @@ QMessageBox::Icon qt_icon(Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// The box itself, or whoever answers in the user's place.
+int ask(const MessageBoxRequest& request)
+{
+    if (Responder* r = Responder::current())
+        return r->answer_message_box(request);
+    QMessageBox box(qt_icon(request.icon), request.title, request.text, QMessageBox::NoButton, QApplication::activeWindow());
+    QList<QPushButton*> pushed;
+    for (const QString& t : button_texts(request.buttons))
+        pushed.append(box.addButton(t, QMessageBox::AcceptRole));
+    box.setDefaultButton(pushed.value(request.default_button - 1));
+    // Escape or the title bar: the last button where it means "no" or "cancel".
+    const bool has_escape = request.buttons != Buttons::Ok && request.buttons != Buttons::AbortRetryIgnore;
+    box.setEscapeButton(has_escape ? pushed.last() : pushed.first());
+    box.exec();
+    const int index = pushed.indexOf(static_cast<QPushButton*>(box.clickedButton()));
+    return index >= 0 ? index + 1 : (has_escape ? button_count(request.buttons) : 1);
+}
+
 } // namespace
 
 int message_box(const QString& title, const QString& text, Icon icon, Buttons buttons, int default_button)
@@ -58,23 +77,13 @@ int message_box(const QString& title, const QString& text, Icon icon, Buttons bu
     const int count = button_count(buttons);
     if (default_button < 1 || default_button > count)
         default_button = 1;
-    MessageBoxRequest request{title, text, icon, buttons, default_button};
     const ModalQuestions::Scope question;
-    if (Responder* r = Responder::current())
-        return r->answer_message_box(request);
-
-    QMessageBox box(qt_icon(icon), title, text, QMessageBox::NoButton, QApplication::activeWindow());
-    const QList<QString> texts = button_texts(buttons);
-    QList<QPushButton*> pushed;
-    for (const QString& t : texts)
-        pushed.append(box.addButton(t, QMessageBox::AcceptRole));
-    box.setDefaultButton(pushed.value(default_button - 1));
-    // Escape or the title bar: the last button where it means "no" or "cancel".
-    const bool has_escape = buttons != Buttons::Ok && buttons != Buttons::AbortRetryIgnore;
-    box.setEscapeButton(has_escape ? pushed.last() : pushed.first());
-    box.exec();
-    const int index = pushed.indexOf(static_cast<QPushButton*>(box.clickedButton()));
-    return index >= 0 ? index + 1 : (has_escape ? count : 1);
+    // Support reads what the user met, and what they answered.
+    (icon == Icon::StopSign ? log_error : log_info)(QStringLiteral("Cuadro «%1»: %2").arg(title, text));
+    const int answer = ask(MessageBoxRequest{title, text, icon, buttons, default_button});
+    if (count > 1)
+        log_info(QStringLiteral("Respuesta a «%1»: %2").arg(title, button_texts(buttons).value(answer - 1).remove(u'&')));
+    return answer;
 }
 
 } // namespace rt

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "win/KeepWindows.h"
+
 namespace rt {
 
 class Window;
@@ -10,12 +12,17 @@ class Window;
 class ModalQuestions {
 public:
     // One question for as long as it lives; `window` is the response window asking, null for a box.
+    // A window closed meanwhile (from outside the program, or by a timer) is deleted only once
+    // the question is answered: the code that asked may be its own.
     class Scope {
     public:
         explicit Scope(const Window* window = nullptr);
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
+
+    private:
+        KeepWindows keep_;
     };
 
     static bool any();

@@ -1,40 +1,14 @@
 #include "win/SheetKeys.h"
 
-#include <QAbstractButton>
+#include "menu/ShortcutCode.h"
+#include "win/Window.h"
+#include "win/WindowKeys.h"
+#include "win/WindowWidget.h"
+
 #include <QApplication>
 #include <QKeyEvent>
-#include <QKeySequence>
-#include <QLabel>
-#include <QMdiSubWindow>
-
-#include <utility>
 
 namespace rt {
-
-namespace {
-
-bool is_mnemonic(const QString& text, int qt_key)
-{
-    return QKeySequence::mnemonic(text) == QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(qt_key)));
-}
-
-// Alt and a letter or digit, nothing else held.
-bool is_alt_letter(const QKeyEvent* k)
-{
-    return (k->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier &&
-           ((k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z) || (k->key() >= Qt::Key_0 && k->key() <= Qt::Key_9));
-}
-
-// A sheet's controls are its own, not those of the frame around it.
-bool in_other_sheet(const QWidget* w, const QWidget* area)
-{
-    for (const QWidget* p = w->parentWidget(); p && p != area; p = p->parentWidget())
-        if (qobject_cast<const QMdiSubWindow*>(p))
-            return true;
-    return false;
-}
-
-} // namespace
 
 namespace {
 
@@ -70,67 +44,50 @@ void SheetKeys::install()
     qApp->installEventFilter(filter);
 }
 
-QWidget* SheetKeys::owner(QWidget* area, int qt_key)
+Window* SheetKeys::window_of(QWidget* widget)
 {
-    if (!area)
-        return nullptr;
-    for (QWidget* w : area->findChildren<QWidget*>()) {
-        if (!w->isVisible() || in_other_sheet(w, area))
-            continue;
-        if (auto* label = qobject_cast<QLabel*>(w)) {
-            QWidget* buddy = label->buddy();
-            if (buddy && buddy->isVisible() && buddy->isEnabled() && is_mnemonic(label->text(), qt_key))
-                return buddy;
-        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-            if (button->isEnabled() && is_mnemonic(button->text(), qt_key))
-                return button;
-        }
-    }
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* ww = dynamic_cast<WindowWidget*>(w))
+            return ww->owner();
     return nullptr;
+}
+
+bool SheetKeys::window_key(QWidget* receiver, QKeyEvent* k, bool press)
+{
+    Window* window = window_of(receiver);
+    if (!window || !window->is_open())
+        return false;
+    const WindowKey* key = WindowKeys::find(window->class_name(), ShortcutCode::from_key_event(*k));
+    if (!key)
+        return false;
+    k->accept();
+    if (press && !k->isAutoRepeat())
+        window->trigger_event(QString::fromLatin1(key->event));
+    return true;
 }
 
 bool SheetKeys::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || !watched->isWidgetType())
         return false;
     auto* k = static_cast<QKeyEvent*>(event);
-    if (event->type() == QEvent::KeyPress) {
-        // Only the very press whose question was answered here; any other key ends the wait.
-        const int pending = std::exchange(swallow_, 0);
-        if (pending != 0 && k->key() == pending && (k->modifiers() & Qt::AltModifier))
+    // Seen by its first receiver, which a key of the table never leaves.
+    if (window_key(static_cast<QWidget*>(watched), k, type == QEvent::KeyPress))
+        return true;
+    if (type != QEvent::KeyPress || watched != QApplication::focusWidget())
+        return false;
+    const bool ctrl_tab = (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && (k->modifiers() & Qt::ControlModifier) &&
+                          !(k->modifiers() & Qt::AltModifier);
+    if (!ctrl_tab)
+        return false;
+    for (QWidget* w = QApplication::focusWidget(); w && !w->isWindow(); w = w->parentWidget())
+        if (w->property(k_keeps_tab).toBool()) {
+            LeaveEvent leave(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+            QCoreApplication::sendEvent(w, &leave);
             return true;
-        const bool ctrl_tab = (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
-                              (k->modifiers() & Qt::ControlModifier) && !(k->modifiers() & Qt::AltModifier);
-        if (!ctrl_tab || watched != QApplication::focusWidget())
-            return false;
-        for (QWidget* w = QApplication::focusWidget(); w && !w->isWindow(); w = w->parentWidget())
-            if (w->property(k_keeps_tab).toBool()) {
-                LeaveEvent leave(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
-                QCoreApplication::sendEvent(w, &leave);
-                return true;
-            }
-        return false;
-    }
-    if (!is_alt_letter(k) || watched != QApplication::focusWidget())
-        return false;
-    QMdiSubWindow* sheet = nullptr;
-    for (QWidget* w = QApplication::focusWidget(); w && !sheet; w = w->parentWidget())
-        sheet = qobject_cast<QMdiSubWindow*>(w);
-    // The sheet that has the keyboard, or a window of its own.
-    QWidget* area = sheet ? sheet->widget() : QApplication::focusWidget()->window();
-    QWidget* target = owner(area, k->key());
-    if (!target)
-        return false;
-    if (auto* button = qobject_cast<QAbstractButton*>(target)) {
-        if (button->focusPolicy() & Qt::TabFocus)
-            button->setFocus(Qt::ShortcutFocusReason);
-        button->click();
-    } else {
-        target->setFocus(Qt::ShortcutFocusReason);
-    }
-    swallow_ = k->key();
-    k->accept();
-    return true;
+        }
+    return false;
 }
 
 } // namespace rt

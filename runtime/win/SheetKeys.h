@@ -3,27 +3,29 @@
 #include <QEvent>
 #include <QObject>
 
+class QKeyEvent;
 class QWidget;
 
 namespace rt {
 
-// Keys the window that has the keyboard answers before the frame around it:
-// - Alt with a letter belongs first to the active sheet: when a label or button of the sheet
-//   shows that letter as its mnemonic, the label's control takes the focus or the button is
-//   pressed, and the frame's menu never gets the key. A letter the sheet does not use goes on
-//   to the frame as usual. Another window answers its own letters the same way, its sheets'
-//   left out.
+class Window;
+
+// Keys the window that has the keyboard answers before the control that has it and before
+// the frame's menu:
+// - the keys of its class's table (WindowKeys), from any of its controls: a combo that would
+//   take Ctrl+N as a letter to search for never sees it;
 // - Ctrl+Tab in a control that keeps Tab for itself (one marked with k_keeps_tab) leaves that
 //   control for the next one (the control gets leave_event()), instead of changing the sheet.
+// Alt with a letter is not among them: the frame's menu shortcuts and titles come first on
+// every sheet, and a window's own mnemonics use other letters.
 // Installed on the application by each window that opens, so that it comes before the filters
-// of the sheets' areas.
+// of the sheets' areas and of the frame's menu.
 class SheetKeys : public QObject {
 public:
     static void install();
 
-    // The control of `area` whose mnemonic is the key, or null: a visible, enabled button,
-    // or the buddy of a visible label.
-    static QWidget* owner(QWidget* area, int qt_key);
+    // The window whose controls hold this widget (the innermost: a sheet, not its frame).
+    static Window* window_of(QWidget* widget);
 
     // The dynamic property that marks a control keeping Tab, and the event it then gets for
     // Ctrl+Tab; forward or back is in leave_forward().
@@ -35,7 +37,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    int swallow_ = 0; // the key press that follows a mnemonic taken here
+    static bool window_key(QWidget* receiver, QKeyEvent* k, bool press);
 };
 
 } // namespace rt

@@ -466,13 +466,17 @@ void Window::teardown()
             if (keep && area->activeSubWindow() != keep)
                 area->setActiveSubWindow(keep);
         }
+        const bool maximized = sub_->isMaximized() && sub_->isVisible();
         sub_->hide();
-        // As the platform does: the sheet active before this one becomes the active sheet.
+        // As the platform does: the sheet active before this one becomes the active sheet, and
+        // maximized when this one was (Qt had taken it out of its maximized state).
         if (active) {
             const QList<QMdiSubWindow*> order = area->subWindowList(QMdiArea::ActivationHistoryOrder);
             for (auto it = order.crbegin(); it != order.crend(); ++it)
                 if (*it != sub_ && (*it)->isVisible()) {
                     area->setActiveSubWindow(*it);
+                    if (maximized && !(*it)->isMaximized())
+                        (*it)->showMaximized();
                     break;
                 }
         }
@@ -690,9 +694,11 @@ Window* Window::open_impl(std::unique_ptr<Window> window, Window* parent, const 
     if (w->type_ == WindowType::MdiSheet && parent && parent->type_ == WindowType::MdiFrame && parent->mdi_)
         sheet = true;
     QPointer<QMdiSubWindow> active_before;
+    bool before_maximized = false;
     if (sheet) {
         w->type_ = WindowType::MdiSheet;
         active_before = parent->mdi_->activeSubWindow();
+        before_maximized = active_before && active_before->isMaximized();
         w->sub_ = parent->mdi_->addSubWindow(w->widget_);
         w->sub_->setAttribute(Qt::WA_DeleteOnClose, false);
         w->sub_->installEventFilter(w->widget_);
@@ -724,8 +730,13 @@ Window* Window::open_impl(std::unique_ptr<Window> window, Window* parent, const 
     w->arrange_ = arrange;
     if (!w->show_held_)
         w->show_opened();
-    else if (QMdiArea* area = w->sub_ ? w->sub_->mdiArea() : nullptr; area && area->activeSubWindow() == w->sub_ && active_before)
-        area->setActiveSubWindow(active_before); // hidden, it leaves the keyboard where it was
+    else if (QMdiArea* area = w->sub_ ? w->sub_->mdiArea() : nullptr; area && area->activeSubWindow() == w->sub_ && active_before) {
+        // Hidden, it leaves the keyboard where it was, and the sheet there as it was: Qt took
+        // that sheet out of its maximized state when this one was maximized over it.
+        area->setActiveSubWindow(active_before);
+        if (before_maximized && active_before && !active_before->isMaximized())
+            active_before->showMaximized();
+    }
     return w;
 }
 

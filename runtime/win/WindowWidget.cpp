@@ -1,5 +1,6 @@
 #include "win/WindowWidget.h"
 
+#include "win/ComboAccessible.h"
 #include "win/Units.h"
 #include "win/Window.h"
 
@@ -30,6 +31,7 @@ WindowWidget::WindowWidget(Window* owner) : owner_(owner)
 {
     static const bool installed = [] {
         QAccessible::installFactory(dialog_accessible);
+        ComboAccessible::install();
         return true;
     }();
     Q_UNUSED(installed);

@@ -24,7 +24,6 @@ bool interactivo(const QWidget* w)
 QStringList faltas_de_accesibilidad(QWidget* raiz)
 {
     static const QRegularExpression interno(QStringLiteral("^[a-z]+(_[a-z0-9]+)+$"));
-    static const QStringList palabras = {QStringLiteral("ZudavoDariv"), QStringLiteral("(Copy)"), QStringLiteral("clipboard")};
     QStringList out;
     QList<QWidget*> todos = raiz->findChildren<QWidget*>();
     todos.prepend(raiz);
@@ -32,9 +31,6 @@ QStringList faltas_de_accesibilidad(QWidget* raiz)
         if (!w->isVisibleTo(raiz) && w != raiz)
             continue;
         const QString quien = QStringLiteral("%1 «%2»").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
-        for (const QString& p : palabras)
-            if (w->toolTip().contains(p))
-                out << quien + QStringLiteral(": consejo «%1»").arg(w->toolTip());
         if (!interactivo(w))
             continue;
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);

@@ -52,12 +52,11 @@ QString DwAccessibleItem::text(QAccessible::Text t) const
     if (kind_ != Kind::Cell) {
         if (t != QAccessible::Name)
             return {};
-        // A picture-only button is named by its definition, as a reader cannot say its picture.
-        const QString shown = shown_text();
-        if (!shown.isEmpty())
-            return shown;
+        // The name its definition gives it, else what it shows: a "..." or a picture tells a
+        // reader nothing.
         const DwObject* object = dw.definition().object(object_);
-        return object ? object->properties.value(QStringLiteral("accessiblename")) : QString();
+        const QString given = object ? object->properties.value(QStringLiteral("accessiblename")) : QString();
+        return given.isEmpty() ? shown_text() : given;
     }
     const int c = dw.definition().column_index(object_);
     if (t == QAccessible::Description)

@@ -543,6 +543,9 @@ QColor DwLayout::colour(const QString& value, const QColor& fallback)
 QFont DwLayout::font_of(const DwObject& o, const ExprContext& ctx, int row) const
 {
     QFont f = QApplication::font();
+    // Letter by letter, as on every output: a ligature ("fi" drawn as one glyph) would leave
+    // the PDF's text unsearchable ("Saldo final" not found).
+    f.setStyleStrategy(QFont::PreferNoShaping);
     const QString face = prop(o, "font.face", ctx, row);
     if (!face.isEmpty())
         f.setFamily(face);

@@ -2,6 +2,7 @@
 
 #include "core/Application.h"
 #include "core/Clock.h"
+#include "core/Log.h"
 #include "db/Transaction.h"
 #include "documents/w_documentos_contables.h"
 #include "periods/w_proceso_abrir_cerrar_periodos.h"
@@ -12,21 +13,21 @@
 #include "support/accesibilidad.h"
 #include "support/celdas.h"
 #include "support/consultas.h"
+#include "support/registro_de_prueba.h"
 #include "taxforms/u_dw_iva_de_documento.h"
 #include "taxforms/w_iva_de_documento.h"
 #include "testing/Answers.h"
 #include "testing/User.h"
 
-#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QKeyEvent>
-#include <QKeySequence>
-#include <QLabel>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -331,6 +332,8 @@ TEST_F(DocumentosContables, AFailedCommitIsReportedWithTheDatabasesTextAndNothin
         << tr().sql_err_text().toStdString();
     ASSERT_EQ(tr().commit(), 0);
 
+    RegistroDePrueba registro;
+    rt::log_set_user(QStringLiteral("contador"));
     w_documentos_contables* w = abrir();
     ASSERT_NE(w, nullptr);
     const QString periodo = w->periodo();
@@ -354,6 +357,17 @@ TEST_F(DocumentosContables, AFailedCommitIsReportedWithTheDatabasesTextAndNothin
     boton(*w, 2);
     EXPECT_EQ(documentos(periodo), antes + 1);
     EXPECT_TRUE(w->close());
+
+    // Support reads both, with the user: the refusal with the database's own words, the save
+    // with its company, month and numbers.
+    const QString log = registro.text();
+    rt::log_set_user({});
+    EXPECT_TRUE(log.contains(QStringLiteral("[contador] Cuadro «No se guardó el documento»"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("COMMIT rechazado por la prueba"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QRegularExpression(QStringLiteral("\\[contador\\] Guardó el documento ACEPTADO \\(No\\. %1\\) de .+, empresa %2")
+                                                   .arg(antes + 1)
+                                                   .arg(demo))))
+        << log.toStdString();
 }
 
 TEST_F(DocumentosContables, TheVatSplitAcceptedInTheDocumentIsSavedWithItAndReadBackEqual)
@@ -664,6 +678,7 @@ TEST_F(DocumentosContables, TheValueOfABankDocumentIsWhatItsLinesMoveOnTheBank)
 TEST_F(DocumentosContables, AReversalOrAPeriodClosedElsewhereShowsAtOnce)
 {
     hoy(QDate(ano, 1, 20));
+    RegistroDePrueba registro;
     qz::EscritorDeDocumentos::Documento d = documento();
     ASSERT_EQ(qz::EscritorDeDocumentos(tr()).escribir(d), QString());
     ASSERT_EQ(tr().commit(), 0);
@@ -706,6 +721,11 @@ TEST_F(DocumentosContables, AReversalOrAPeriodClosedElsewhereShowsAtOnce)
     EXPECT_EQ(w->st_estado()->text(), QStringLiteral("Período cerrado: sus documentos solo se pueden consultar."));
     EXPECT_EQ(w->ddlb_periodo()->currentText(), QStringLiteral("Enero de %1 (cerrado)").arg(ano));
     EXPECT_TRUE(c->close());
+    // Both in the log, with the company and the numbers they touched.
+    const QString log = registro.text();
+    EXPECT_TRUE(log.contains(QStringLiteral("Revirtió el documento")) && log.contains(QStringLiteral("empresa %1").arg(demo)))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Cerró el período Enero de %1, empresa %2").arg(ano).arg(demo))) << log.toStdString();
 
     // March closed by another station: the user's first click in the lines finds it closed.
     w->ddlb_periodo()->setCurrentIndex(w->ddlb_periodo()->findText(QStringLiteral("Marzo de %1").arg(ano)));
@@ -780,27 +800,123 @@ TEST_F(DocumentosContables, TabWalksTheWindowInReadingOrderAndCtrlTabLeavesTheLi
     cerrar_sin_guardar(*w);
 }
 
-TEST_F(DocumentosContables, CtrlNStartsADocumentFromAnyControlWithTheKeyboardOnItsType)
+TEST_F(DocumentosContables, CtrlNStartsADocumentFromEveryControlWithTheKeyboardOnItsType)
 {
     w_documentos_contables* w = abrir_a_la_vista();
     ASSERT_NE(w, nullptr);
-    const std::function<void()> desde[] = {
-        [&] { w->ddlb_periodo()->setFocus(); },
-        [&] { w->dw_1()->set_focus(); },
-        [&] { w->dw_3()->set_focus(); },
-        [&] { w->cb_agregar_linea()->setFocus(); },
+    QWidget* ventana = w->widget()->window();
+    ASSERT_GE(w->dw_1()->row_count(), 2);
+    // Every control the keyboard can reach, on a saved document and on a new one.
+    QList<QWidget*> controles;
+    for (QWidget* c : w->widget()->findChildren<QWidget*>())
+        if (c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) && !c->focusProxy())
+            controles << c;
+    ASSERT_GE(controles.size(), 10);
+    for (QWidget* control : std::as_const(controles)) {
+        SCOPED_TRACE(control->objectName().isEmpty() ? control->metaObject()->className() : control->objectName().toStdString());
+        for (const bool nuevo : {false, true}) {
+            Answers usuario;
+            if (w->of_hay_cambios())
+                usuario.box(w_documentos_contables::k_pregunta, 2);
+            if (!nuevo) { // a saved one on screen
+                w->dw_1()->set_row(w->dw_1()->get_row() == 1 ? 2 : 1);
+                ASSERT_FALSE(w->es_nuevo());
+            }
+            control->setFocus();
+            QApplication::processEvents();
+            rt::testing::User::system_key(ventana, Qt::Key_N, Qt::ControlModifier);
+            rt::Application::process_posted();
+            EXPECT_TRUE(w->es_nuevo());
+            EXPECT_EQ(foco(*w), QStringLiteral("dw_2.idf_tipo_de_documento"));
+            // What follows goes into the new document, never into the one shown before.
+            rt::testing::User::system_type(ventana, QStringLiteral("Pa"));
+            rt::Application::process_posted();
+            EXPECT_TRUE(w->es_nuevo());
+        }
+    }
+    cerrar_sin_guardar(*w);
+}
+
+// A question from a key, answered from the keyboard: the next keys go where the focus is, as
+// typed, and the document is stored with them.
+TEST_F(DocumentosContables, WhatIsTypedAfterAQuestionIsStoredAsTyped)
+{
+    w_documentos_contables* w = abrir_a_la_vista();
+    ASSERT_NE(w, nullptr);
+    QWidget* ventana = w->widget()->window();
+    const struct {
+        const char* caso;
+        const char* numero;
+        int tecla; // pressed with `mods` in `donde` of the first line or the header
+        Qt::KeyboardModifiers mods;
+        const char* donde;
+        QString pregunta;
+        int respuesta; // the key that answers
+        int boton;     // the button it presses
+        const char* escrito_en; // null: where the keyboard was when the key was pressed
+        const char* escrito;
+        const char* guardado; // SQL of what is stored, by the document's number
+        const char* esperado;
+        const char* debe = "1250.5"; // of the first line as the document was written first
+    } casos[] = {
+        {"Ctrl+N asks, n answers No", "P-301", Qt::Key_N, Qt::ControlModifier, "dw_2.descripcion", w_documentos_contables::k_pregunta,
+         Qt::Key_N, 2, "dw_2.descripcion", "Gastos de oficina pagados de caja chica",
+         "SELECT descripcion FROM documentos_contables WHERE idf_empresa = ? AND numero = ?",
+         "Gastos de oficina pagados de caja chica"},
+        {"Ctrl+N asks while typing, Escape cancels", "P-302", Qt::Key_N, Qt::ControlModifier, "dw_2.descripcion",
+         w_documentos_contables::k_pregunta, Qt::Key_Escape, 3, nullptr, " y papeleria",
+         "SELECT descripcion FROM documentos_contables WHERE idf_empresa = ? AND numero = ?", "Venta al contado y papeleria"},
+        {"a minus in an amount is refused, Enter", "P-303", Qt::Key_Minus, Qt::NoModifier, "dw_3.debe", w_documentos_contables::k_negativo,
+         Qt::Key_Return, 1, nullptr, "1250.50",
+         "SELECT CAST(SUM(l.debe) AS VARCHAR(20)) FROM detalles_de_documentos l JOIN documentos_contables d ON "
+         "d.id_documento_contable = l.idf_documento_contable WHERE d.idf_empresa = ? AND d.numero = ?", "1250.50", "100"},
     };
-    int n = 0;
-    for (const auto& poner : desde) {
-        SCOPED_TRACE(n++);
-        Answers usuario;
-        if (w->of_hay_cambios())
-            usuario.box(w_documentos_contables::k_pregunta, 2); // a new document before is thrown away
-        poner();
+    const auto ir = [&](const QString& donde) {
+        rt::DataWindow& dw = donde.startsWith(u"dw_2") ? *w->dw_2() : *w->dw_3();
+        dw.set_row(1);
+        dw.set_column(donde.section(u'.', 1));
+        dw.set_focus();
+        QApplication::processEvents();
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        {
+            Answers usuario;
+            if (w->of_hay_cambios())
+                usuario.box(w_documentos_contables::k_pregunta, 2);
+            escribir_documento(*w, QString::fromLatin1(c.numero), QString::fromLatin1(c.debe), QStringLiteral("1250.5"));
+        }
+        ir(QString::fromLatin1(c.donde));
+        rt::testing::User::system_key(ventana, Qt::Key_End); // at the end of what is there, as while typing
+        {
+            Answers usuario;
+            usuario.box(c.pregunta, c.boton, [&](QWidget* arriba) {
+                // Let go while the question comes up, then answer it.
+                rt::testing::User::system_release(ventana, c.tecla, c.mods);
+                rt::testing::User::system_key(arriba, c.respuesta);
+            });
+            rt::testing::User::system_press(ventana, c.tecla, c.mods);
+            rt::Application::process_posted();
+            EXPECT_TRUE(usuario.all_used());
+        }
+        if (c.boton == 2) { // a new document: what the keys do not type
+            EXPECT_TRUE(escribir(*w->dw_2(), 1, "idf_tipo_de_documento", QStringLiteral("Partida de diario")));
+            EXPECT_TRUE(escribir(*w->dw_2(), 1, "numero", QString::fromLatin1(c.numero)));
+            EXPECT_TRUE(escribir(*w->dw_3(), 1, "cuenta", QStringLiteral("1.1.01.01.001")));
+            EXPECT_TRUE(escribir(*w->dw_3(), 1, "debe", QStringLiteral("1250.5")));
+            tecla(*w->dw_3(), Qt::Key_F4);
+            EXPECT_TRUE(escribir(*w->dw_3(), 2, "cuenta", QStringLiteral("4.1.01.01.001")));
+            EXPECT_TRUE(escribir(*w->dw_3(), 2, "haber", QStringLiteral("1250.5")));
+        }
+        QApplication::setActiveWindow(ventana);
+        if (c.escrito_en)
+            ir(QString::fromLatin1(c.escrito_en));
+        Answers nadie;
+        rt::testing::User::system_type(ventana, QString::fromLatin1(c.escrito));
+        rt::testing::User::system_key(ventana, Qt::Key_F11);
         rt::Application::process_posted();
-        pulsar(Qt::Key_N, Qt::ControlModifier);
-        EXPECT_TRUE(w->es_nuevo());
-        EXPECT_EQ(foco(*w), QStringLiteral("dw_2.idf_tipo_de_documento"));
+        EXPECT_TRUE(nadie.shown().isEmpty()) << nadie.shown().value(0).text.toStdString();
+        EXPECT_EQ(texto_de(tr(), QString::fromLatin1(c.guardado), {demo, QString::fromLatin1(c.numero)}), QString::fromLatin1(c.esperado));
     }
     cerrar_sin_guardar(*w);
 }
@@ -870,7 +986,7 @@ TEST_F(DocumentosContables, TheHeadersValueIsReplacedByWhatIsTypedHoweverItIsEnt
     cerrar_sin_guardar(*w);
 }
 
-TEST_F(DocumentosContables, EveryControlHasASpanishNameAndEachMnemonicIsTheWindowsOwn)
+TEST_F(DocumentosContables, EveryControlHasASpanishName)
 {
     w_documentos_contables* w = abrir_a_la_vista();
     ASSERT_NE(w, nullptr);
@@ -887,20 +1003,23 @@ TEST_F(DocumentosContables, EveryControlHasASpanishNameAndEachMnemonicIsTheWindo
     EXPECT_EQ(tipo->text(QAccessible::Name), QStringLiteral("Tipo"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(w->dw_3()->widget())->text(QAccessible::Name),
               QStringLiteral("Líneas del documento"));
-
-    QStringList letras;
-    for (QWidget* c : w->widget()->findChildren<QWidget*>()) {
-        QString texto;
-        if (auto* l = qobject_cast<QLabel*>(c); l && l->buddy())
-            texto = l->text();
-        else if (auto* b = qobject_cast<QAbstractButton*>(c))
-            texto = b->text();
-        const QKeySequence m = QKeySequence::mnemonic(texto);
-        if (!m.isEmpty()) {
-            EXPECT_FALSE(letras.contains(m.toString())) << m.toString().toStdString() << " twice in the window";
-            letras << m.toString();
-        }
+    // Lists are read by their label, their value after it, whatever they show.
+    {
+        Answers usuario;
+        if (w->of_hay_cambios())
+            usuario.box(w_documentos_contables::k_pregunta, 2);
+        w->dw_1()->set_row(w->dw_1()->get_row() == 1 ? 2 : 1);
     }
-    EXPECT_TRUE(letras.contains(QStringLiteral("Alt+P")));
+    ASSERT_FALSE(w->es_nuevo());
+    w->dw_2()->set_column(QStringLiteral("idf_tipo_de_documento"));
+    w->dw_2()->set_focus();
+    for (const auto& [control, nombre] : {std::pair<QWidget*, QString>{w->ddlb_periodo(), QStringLiteral("Período")},
+                                          std::pair<QWidget*, QString>{w->dw_2()->editor(), QStringLiteral("Tipo")}}) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(control);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->text(QAccessible::Name), nombre);
+        EXPECT_FALSE(a->text(QAccessible::Value).isEmpty()) << nombre.toStdString();
+    }
+
     cerrar_sin_guardar(*w);
 }

@@ -6,6 +6,7 @@
 #include "processes/w_eliminar_importacion_csv.h"
 #include "processes/w_importar_documentos_csv.h"
 #include "processes/w_importar_documentos_otra_empresa.h"
+#include "support/registro_de_prueba.h"
 #include "testing/Answers.h"
 #include "testing/User.h"
 
@@ -147,9 +148,11 @@ TEST_F(Importaciones, GoodFilesInBothSeparatorsAndEncodingsAreImported)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
+        RegistroDePrueba registro;
         const std::int64_t antes = documentos(enero);
         const std::int64_t lineas_antes = todas_las_lineas();
-        auto* w = abrir_csv(archivo(c.contenido));
+        const QString leido = archivo(c.contenido);
+        auto* w = abrir_csv(leido);
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->of_validar().empty());
         EXPECT_EQ(w->dw_errores()->rowCount(), 0);
@@ -172,6 +175,11 @@ TEST_F(Importaciones, GoodFilesInBothSeparatorsAndEncodingsAreImported)
                         {id}),
                   c.descripcion);
         w->close();
+        // The log names the file, the company and what came in.
+        EXPECT_TRUE(registro.text().contains(QStringLiteral("Importó de %1 en la empresa %2: Se importaron %3 documentos")
+                                                 .arg(leido, demo)
+                                                 .arg(c.documentos)))
+            << registro.text().toStdString();
     }
     // The quotes, the comma and the accents came through.
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM detalles_de_documentos WHERE descripcion IN "

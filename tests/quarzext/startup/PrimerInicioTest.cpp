@@ -193,6 +193,7 @@ TEST(PrimerInicio, KilledAtAnyMomentTheNextStartEndsWithUsableBooks)
             QFile log(segundo.datos() + QStringLiteral("/quarzelo.log"));
             ASSERT_TRUE(log.open(QIODevice::ReadOnly));
             const QByteArray escrito = log.readAll();
+            EXPECT_TRUE(escrito.contains("Inicia el programa")) << escrito.toStdString();
             EXPECT_TRUE(escrito.contains("La ventana de ingreso espera al usuario.")) << escrito.toStdString();
             EXPECT_TRUE(escrito.contains("El programa termina por la señal 15")) << escrito.toStdString();
         }

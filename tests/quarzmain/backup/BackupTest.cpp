@@ -9,6 +9,7 @@
 #include "db/FirebirdEnvironment.h"
 #include "db/Transaction.h"
 #include "support/FunctionOverride.h"
+#include "support/registro_de_prueba.h"
 #include "testing/Answers.h"
 
 #include "testing/User.h"
@@ -343,7 +344,8 @@ TEST_F(Backup, CancelRunsTheSupportStatementOnlyWithTheChord)
     EXPECT_EQ(lineas(), 1);
     w = abrir_backup();
     ASSERT_NE(w, nullptr);
-    con_acorde(w, [&] { rt::testing::User::key(*w->dw_1(), Qt::Key_Escape); });
+    // Escape pressed with the chord held comes with its Ctrl and Shift.
+    con_acorde(w, [&] { rt::testing::User::key(*w->dw_1(), Qt::Key_Escape, Qt::ControlModifier | Qt::ShiftModifier); });
     EXPECT_FALSE(w->is_open());
     EXPECT_EQ(lineas(), 2);
     rt::Application::process_posted();
@@ -382,6 +384,7 @@ TEST_F(Backup, AServersPasswordTravelsOnStandardInputOnly)
         // Last: the data-source file keeps a password once written.
         {"de la fuente de datos", QStringLiteral("deLaFuente"), std::nullopt, QStringLiteral("deLaFuente\n")},
     };
+    RegistroDePrueba registro;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         olvidar_corrida();
@@ -404,6 +407,11 @@ TEST_F(Backup, AServersPasswordTravelsOnStandardInputOnly)
         EXPECT_EQ(rt::Application::instance().message().string_parm, QString()) << "nada guarda la contraseña";
         w->close();
     }
+    // The log says what was backed up and where, never with what password.
+    const QString log = registro.text();
+    EXPECT_TRUE(log.contains(QStringLiteral("Proceso de backup terminado: "))) << log.toStdString();
+    for (const char* clave : {"tecleada", "deLaFuente"})
+        EXPECT_FALSE(log.contains(QString::fromLatin1(clave))) << clave;
 }
 
 TEST_F(Backup, WhileGbakRunsTheProgramKeepsGoingButTakesNoClicks)

@@ -6,6 +6,7 @@
 #include "db/Transaction.h"
 #include "platform/Paths.h"
 #include "support/esperar.h"
+#include "support/registro_de_prueba.h"
 #include "testing/Answers.h"
 #include "testing/User.h"
 
@@ -126,6 +127,7 @@ TEST_F(GbakReal, ABackupWhileTheProgramHoldsTheDatabaseRestoresTheSameBooks)
 
 TEST_F(GbakReal, TheRestoreWindowCreatesANewDatabaseAndNeverReplacesOne)
 {
+    RegistroDePrueba bitacora;
     const QStringList vivo = contenido(*conexion_.transaction());
     const QString copia = sacar_backup();
     ASSERT_TRUE(QFileInfo::exists(copia));
@@ -148,6 +150,9 @@ TEST_F(GbakReal, TheRestoreWindowCreatesANewDatabaseAndNeverReplacesOne)
     }
     EXPECT_EQ(contenido_de(nueva), vivo);
     EXPECT_EQ(leer(rt::Registry::file()).toUtf8(), registro) << "una restauración no guarda ajustes";
+    // Support reads which backup went where, and which file the restore made.
+    EXPECT_TRUE(bitacora.text().contains(QStringLiteral("Proceso de backup terminado: %1").arg(copia))) << bitacora.text().toStdString();
+    EXPECT_TRUE(bitacora.text().contains(QStringLiteral("Proceso de restauración terminado: %1").arg(nueva))) << bitacora.text().toStdString();
 
     // The same form again: refused before gbak, the first file untouched.
     const QByteArray antes = suma(nueva);

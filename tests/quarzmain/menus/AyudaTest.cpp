@@ -96,7 +96,7 @@ TEST_F(Ayuda, F1OpensTheHelpIndexOrSaysThereIsNone)
     rt::Help::set_pages(antes);
 }
 
-TEST_F(Ayuda, CtrlTListsEveryKeyOfTheMenus)
+TEST_F(Ayuda, CtrlTListsEveryKeyThatAnswersOnASheetOnce)
 {
     User::key(*marco(), Qt::Key_T, Qt::ControlModifier);
     rt::Window* guia = rt::Window::find_open(QStringLiteral("w_guia_de_teclas"));
@@ -107,13 +107,16 @@ TEST_F(Ayuda, CtrlTListsEveryKeyOfTheMenus)
     for (int f = 0; f < tabla->rowCount(); ++f)
         filas.append(tabla->item(f, 0)->text() + QStringLiteral(" = ") + tabla->item(f, 1)->text());
     for (const char* fila : {"Indice de la ayuda = F1", "Consulta rápida de teclas = Ctrl+T",
-                             "Mostrar o quitar ventana de Mensajes = Ctrl+M", "Cerrar = Ctrl+F4", "Imprimir... = Ctrl+P",
-                             "Menú por selección = Shift+F1", "Ingreso de documentos > Agregar línea = F4",
-                             "Ingreso de documentos > Quitar línea = Ctrl+Supr"})
-        EXPECT_TRUE(filas.contains(QString::fromUtf8(fila))) << fila << "\n" << filas.join(u'\n').toStdString();
+                             "Mostrar o quitar ventana de Mensajes = Ctrl+M", "Cerrar la hoja activa = Ctrl+F4",
+                             "Imprimir la imagen de la hoja activa = Ctrl+P", "Menú por selección = Shift+F1",
+                             "Ingreso de documentos = F3", "Balance de saldos = Alt+B", "Menú Operación = Alt+I",
+                             "IVA compras = Alt+C"})
+        EXPECT_EQ(filas.count(QString::fromUtf8(fila)), 1) << fila << "\n" << filas.join(u'\n').toStdString();
     for (const QString& f : filas) {
         EXPECT_FALSE(f.contains(u'&')) << f.toStdString();
         EXPECT_FALSE(f.startsWith(QStringLiteral("Comandos SQL"))) << "Alt alone answers no key";
+        EXPECT_FALSE(f.endsWith(QStringLiteral("= Ctrl+D"))) << "the hidden Ctrl+D is disabled on sheets: " << f.toStdString();
+        EXPECT_NE(f, QStringLiteral("Menú Cierres = Alt+C")) << "Alt+C is the purchase book's, not the title's";
     }
     User::click(*guia, QStringLiteral("cb_cerrar"));
     EXPECT_EQ(rt::Window::find_open(QStringLiteral("w_guia_de_teclas")), nullptr);

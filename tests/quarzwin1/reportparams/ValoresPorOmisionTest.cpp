@@ -98,21 +98,21 @@ TEST_F(FormularioDeParametros, TheDefaultPeriodFollowsTheClockTheLatestYearOrThe
     }
 }
 
-// Accepted as offered, a listing between two dates covers this month so far, and a cut-off
-// date is today.
-TEST_F(FormularioDeParametros, TheDatesStartOnTheFirstOfThisMonthAndEndToday)
+// The dates start where the report's parameters say; the form has no date of its own.
+TEST_F(FormularioDeParametros, TheDatesStartWhereTheReportSaysAndNowhereElse)
 {
-    for (const QDate hoy : {QDate(ano, 1, 1), QDate(2028, 2, 29), QDate(ano, 5, 10), QDate(ano, 12, 31)}) {
-        SCOPED_TRACE(hoy.toString(Qt::ISODate).toStdString());
-        rt::Clock::set_fixed(QDateTime(hoy, QTime(23, 59)));
+    rt::Clock::set_fixed(QDateTime(QDate(ano, 5, 10), QTime(9, 0)));
+    for (const bool del_reporte : {false, true}) {
+        SCOPED_TRACE(del_reporte);
         Answers usuario;
         n_parametros_de_reportes p;
-        p.of_agregar_parametro(QStringLiteral("fecha_inicio"), QString(), QStringLiteral("Desde"));
+        p.of_agregar_parametro(QStringLiteral("fecha_inicio"), del_reporte ? QStringLiteral("03/02/%1").arg(ano) : QString(),
+                               QStringLiteral("Desde"));
         p.of_agregar_parametro(QStringLiteral("fecha_final"), QString(), QStringLiteral("Hasta"));
         auto* r = dynamic_cast<n_parametros_de_reportes*>(abrir(p, usuario, [](wp_basica& w) { User::click(w.pb_aceptar()); }));
         ASSERT_NE(r, nullptr);
-        EXPECT_EQ(r->of_get_valor(1).to_date(), QDate(hoy.year(), hoy.month(), 1));
-        EXPECT_EQ(r->of_get_valor(2).to_date(), hoy);
+        EXPECT_EQ(r->of_get_valor(1).to_date(), del_reporte ? std::optional<QDate>(QDate(ano, 2, 3)) : std::nullopt);
+        EXPECT_TRUE(r->of_get_valor(2).is_null());
     }
 }
 

@@ -10,6 +10,7 @@
 #include "testing/Answers.h"
 #include "testing/User.h"
 
+#include <QAccessible>
 #include <QStringList>
 #include <QWidget>
 
@@ -158,6 +159,29 @@ TEST_F(FormularioDeParametros, AnInvalidDateKeepsTheWindowOpenUntilItIsCorrected
     }, 1);
     ASSERT_EQ(respuesta, &p);
     EXPECT_EQ(p.of_get_valor(1).to_date(), QDate(2024, 2, 28));
+}
+
+// The keyboard starts on the first field the report asks for, whatever comes before it in the
+// form; each chooser button is read by what it chooses.
+TEST_F(FormularioDeParametros, TheKeyboardStartsOnTheFirstFieldAskedAndTheChoosersSayWhatTheyChoose)
+{
+    Answers usuario;
+    n_parametros_de_reportes p;
+    p.of_agregar_parametro(QStringLiteral("fecha_inicio"), QString(), QStringLiteral("Desde"));
+    p.of_agregar_parametro(QStringLiteral("fecha_final"), QString(), QStringLiteral("Hasta"));
+    abrir(p, usuario, [](wp_basica& w) {
+        EXPECT_EQ(w.dw_1()->get_column_name(), QStringLiteral("fecha_inicio"));
+        QAccessibleInterface* forma = QAccessible::queryAccessibleInterface(w.dw_1()->widget());
+        ASSERT_TRUE(forma);
+        QStringList nombres;
+        for (int i = 0; i < forma->childCount(); ++i)
+            if (QAccessibleInterface* hijo = forma->child(i); hijo && hijo->role() == QAccessible::Button)
+                nombres << hijo->text(QAccessible::Name);
+        for (const char* nombre : {"Elegir la fecha inicial", "Elegir la fecha final"})
+            EXPECT_TRUE(nombres.contains(QString::fromUtf8(nombre))) << nombres.join(u',').toStdString();
+        EXPECT_FALSE(nombres.contains(QStringLiteral("..."))) << nombres.join(u',').toStdString();
+        User::click(w.pb_cancelar());
+    });
 }
 
 TEST_F(FormularioDeParametros, TwoOpeningsInARowEachShowOnlyTheirOwnColumnsAndTitle)

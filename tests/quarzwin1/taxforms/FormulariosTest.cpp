@@ -12,6 +12,7 @@
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones.h"
 #include "support/FunctionOverride.h"
+#include "support/registro_de_prueba.h"
 #include "taxforms/w_periodos_mensuales_formularios.h"
 #include "testing/Answers.h"
 #include "testing/User.h"
@@ -637,7 +638,10 @@ TEST_F(Formularios, VoidingTheDocumentAsksNothingAndLeavesItPendingUntilSaved)
     EXPECT_EQ(leer(QStringLiteral("SELECT estado_del_documento FROM documentos_contables WHERE id_documento_contable = 'FP01'")),
               QStringLiteral("A"))
         << "nothing saved yet";
+    const QString numero = w->dw_1()->get_item_string(1, u"numero");
+    RegistroDePrueba registro;
     EXPECT_EQ(w->of_salvar(), 1);
+    EXPECT_TRUE(registro.text().contains(QStringLiteral("; anuló los documentos %1").arg(numero))) << registro.text().toStdString();
     EXPECT_EQ(leer(QStringLiteral("SELECT estado_del_documento || '/' || valor || '/' || retencion_isr || '/' || retencion_iva || '/' || "
                                   "(SELECT COUNT(*) FROM detalles_de_documentos "
                                   "WHERE idf_documento_contable = 'FP01') FROM documentos_contables WHERE id_documento_contable = 'FP01'")),

@@ -107,13 +107,15 @@ TEST_F(DwReport, PreviewPagesZoomAndRulers)
 TEST_F(DwReport, PdfHoldsThePagesAsPrintedOnTheDefinitionsPaper)
 {
     fill(70);
+    // Letters a font may join into one glyph are found as they are written.
+    dw->set_item(1, u"nombre", QStringLiteral("Saldo final de la oficina"));
     const QString letter = dir.filePath(QStringLiteral("carta.pdf"));
     ASSERT_EQ(dw->save_as(letter, rt::DataWindow::PDF), 1);
     EXPECT_EQ(pdf_info(letter, "Pages"), QStringLiteral("3"));
     EXPECT_TRUE(pdf_info(letter, "Page size").startsWith(QStringLiteral("612 x 792"))) << pdf_info(letter, "Page size").toStdString();
     EXPECT_EQ(pdf_info(letter, "Title"), QStringLiteral("Saldos de prueba"));
     const QString text = pdf_text(letter);
-    for (const char* expected : {"Balance de saldos de prueba", "Página 1 de 3", "Página 3 de 3", "Total de la clase",
+    for (const char* expected : {"Saldo final de la oficina", "Balance de saldos de prueba", "Página 1 de 3", "Página 3 de 3", "Total de la clase",
                                  "Total general", "A001", "P070", "1,234.57", "86,444.05", "172,888.10"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     EXPECT_EQ(text.count(QStringLiteral("Balance de saldos de prueba")), 3) << "the header repeats on each page";

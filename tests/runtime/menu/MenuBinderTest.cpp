@@ -241,13 +241,22 @@ TEST_F(MenuBinderTest, ShortcutsOfHiddenItemsAndAltC)
     EXPECT_EQ(muestra::chosen().size(), 1);
 }
 
-TEST_F(MenuBinderTest, KeysOfOtherWindowsAreNotTheMenus)
+// A window of the frame's own that stands apart (a catalogue, a query) answers the frame's
+// menu keys as a sheet does; one that a question makes modal does not.
+TEST_F(MenuBinderTest, KeysOfTheFramesOwnWindowsAreItsMenusModalOnesAside)
 {
     Window* other = Window::open_instance(std::make_unique<Sheet>("w_otra", ""));
     ASSERT_TRUE(other);
-    EXPECT_FALSE(rt::testing::User::key(other->widget(), Qt::Key_D, Qt::ControlModifier));
+    ASSERT_TRUE(other->widget()->isWindow());
+    EXPECT_TRUE(rt::testing::User::key(other->widget(), Qt::Key_D, Qt::ControlModifier));
+    EXPECT_EQ(muestra::chosen().size(), 1);
     other->close();
-    EXPECT_TRUE(muestra::chosen().isEmpty());
+    other = Window::open_instance(std::make_unique<Sheet>("w_otra", ""));
+    ASSERT_TRUE(other);
+    other->widget()->setWindowModality(Qt::ApplicationModal);
+    EXPECT_FALSE(rt::testing::User::key(other->widget(), Qt::Key_D, Qt::ControlModifier));
+    EXPECT_EQ(muestra::chosen().size(), 1);
+    other->close();
 }
 
 TEST_F(MenuBinderTest, FrameShowsTheActiveSheetsMenu)

@@ -2,12 +2,18 @@
 #include "core/ClassRegistry.h"
 #include "dw/view/DwProgress.h"
 #include "testing/User.h"
-#include "win/SheetKeys.h"
+#include "menu/ShortcutCode.h"
+#include "testing/Answers.h"
+#include "win/CoveredWindows.h"
+#include "win/Keyboard.h"
+#include "win/MessageBox.h"
+#include "win/WindowKeys.h"
 #include "win/Units.h"
 #include "win/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -15,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -28,14 +35,18 @@ struct w_hk_marco : Window {
     w_hk_marco() : Window(WindowType::MdiFrame) { set_class_name(QStringLiteral("w_hk_marco")); }
 };
 
-// A sheet with a period chooser behind "&Período:", a button "&IVA" and an edit; it may hold
-// its showing, as a report does until its form is answered.
+// A sheet with a period chooser behind "Período:", a button "IVA" and an edit; it may hold
+// its showing, as a report does until its form is answered. Its key table starts something new
+// with Ctrl+N; its own "key" event asks a question for Ctrl+Q and opens a response window for
+// Ctrl+R, as windows do from their keys.
 struct w_hk_hoja : Window {
     static inline bool retener = false;
     QComboBox* periodo = nullptr;
     QPushButton* iva = nullptr;
     QLineEdit* texto = nullptr;
     int pulsado = 0;
+    int nuevos = 0;
+    QList<QPair<int, int>> teclas; // each key its "key" event got, with its flags
 
     w_hk_hoja() : Window(WindowType::MdiSheet)
     {
@@ -45,6 +56,24 @@ struct w_hk_hoja : Window {
                 hold_show();
             return rt::Value();
         });
+        define_event(QStringLiteral("ue_nuevo"), [this](const rt::Args&) {
+            ++nuevos;
+            return rt::Value();
+        });
+        define_event(QStringLiteral("key"), [this](const rt::Args& a) {
+            const int tecla = a.value(0).int_or(0);
+            teclas.append({tecla, a.value(1).int_or(0)});
+            if (a.value(1).int_or(0) != rt::Keyboard::FlagControl)
+                return rt::Value(std::int32_t(0));
+            if (tecla == rt::Keyboard::KeyA + ('Q' - 'A'))
+                rt::message_box(QStringLiteral("Hoja"), QStringLiteral("¿Desea guardar?"), rt::Icon::Question,
+                                rt::Buttons::YesNoCancel);
+            else if (tecla == rt::Keyboard::KeyA + ('R' - 'A'))
+                Window::open_response(QStringLiteral("w_hk_pregunta"));
+            else
+                return rt::Value(std::int32_t(0));
+            return rt::Value(std::int32_t(1));
+        });
     }
 
 protected:
@@ -52,17 +81,24 @@ protected:
     {
         resize(2400, 1600);
         auto* filas = new QVBoxLayout(widget());
-        auto* etiqueta = new QLabel(QStringLiteral("&Período:"), widget());
+        auto* etiqueta = new QLabel(QStringLiteral("Período:"), widget());
         periodo = new QComboBox(widget());
         periodo->addItems({QStringLiteral("Enero"), QStringLiteral("Febrero")});
         etiqueta->setBuddy(periodo);
-        iva = new QPushButton(QStringLiteral("&IVA"), widget());
+        iva = new QPushButton(QStringLiteral("IVA"), widget());
         QObject::connect(iva, &QPushButton::clicked, iva, [this] { ++pulsado; });
         texto = new QLineEdit(widget());
         for (QWidget* w : std::initializer_list<QWidget*>{etiqueta, periodo, iva, texto})
             filas->addWidget(w);
     }
 };
+
+struct w_hk_pregunta : Window {
+    w_hk_pregunta() : Window(WindowType::Response) { set_class_name(QStringLiteral("w_hk_pregunta")); }
+};
+
+constexpr rt::WindowKey k_teclas_de_hoja[] = {{rt::ShortcutCode::Ctrl + 'N', "ue_nuevo", "Nuevo"}};
+const rt::WindowKeys::Registration k_registro("w_hk_hoja", "Hoja de prueba", k_teclas_de_hoja);
 
 class HojasYTeclado : public ::testing::Test {
 protected:
@@ -71,6 +107,7 @@ protected:
         auto& reg = rt::ClassRegistry::instance();
         reg.register_class<w_hk_marco>(QStringLiteral("w_hk_marco"));
         reg.register_class<w_hk_hoja>(QStringLiteral("w_hk_hoja"));
+        reg.register_class<w_hk_pregunta>(QStringLiteral("w_hk_pregunta"));
         w_hk_hoja::retener = false;
         marco = Window::open(QStringLiteral("w_hk_marco"));
         ASSERT_NE(marco, nullptr);
@@ -150,36 +187,78 @@ TEST_F(HojasYTeclado, ASheetOpenedMaximisedRestoresToTheSizeItsCodeGaveIt)
     EXPECT_EQ(h->sub_window()->size(), pedido.boundedTo(marco->mdi_area()->viewport()->size()));
 }
 
-TEST_F(HojasYTeclado, AltWithTheSheetsOwnLetterStaysInTheSheetEveryTime)
+TEST_F(HojasYTeclado, TheWindowsOwnKeysWorkFromEveryControlAheadOfIt)
 {
     w_hk_hoja* h = hoja();
     ASSERT_NE(h, nullptr);
-    h->texto->setFocus();
-    QApplication::processEvents();
-    struct Caso {
-        int tecla;
-        bool de_la_hoja;
-    };
-    // Twice each: an ambiguous shortcut would go to the frame every other time.
-    for (const Caso& c : {Caso{Qt::Key_P, true}, Caso{Qt::Key_P, true}, Caso{Qt::Key_I, true}, Caso{Qt::Key_I, true},
-                          Caso{Qt::Key_Z, false}}) {
-        SCOPED_TRACE(QKeySequence(c.tecla).toString().toStdString());
-        h->texto->setFocus();
-        const int antes = h->pulsado;
+    ASSERT_TRUE(User::wait_until([&] { return tiene_el_teclado(*h); }));
+    int n = 0;
+    for (QWidget* control : std::initializer_list<QWidget*>{h->periodo, h->iva, h->texto}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        control->setFocus();
+        QApplication::processEvents();
         const QString periodo = h->periodo->currentText();
-        const bool tomada = User::key(h->texto, c.tecla, Qt::AltModifier, QKeySequence(c.tecla).toString().toLower());
-        EXPECT_EQ(tomada, c.de_la_hoja) << "the frame's menu is never asked for a letter the sheet owns";
-        if (c.tecla == Qt::Key_P) {
-            EXPECT_EQ(QApplication::focusWidget(), h->periodo);
-            EXPECT_EQ(h->periodo->currentText(), periodo) << "the letter is not typed into the list";
-        }
-        EXPECT_EQ(h->pulsado, antes + (c.tecla == Qt::Key_I ? 1 : 0));
-        if (!c.de_la_hoja) {
-            EXPECT_EQ(QApplication::focusWidget(), h->texto);
-        }
+        User::system_key(control, Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(h->nuevos, ++n);
+        EXPECT_EQ(h->periodo->currentText(), periodo) << "a combo does not take Ctrl+N as a letter to look for";
+        EXPECT_EQ(h->texto->text(), QString());
+        EXPECT_EQ(QApplication::focusWidget(), control);
     }
-    EXPECT_EQ(rt::SheetKeys::owner(h->widget(), Qt::Key_P), h->periodo);
-    EXPECT_EQ(rt::SheetKeys::owner(h->widget(), Qt::Key_Z), nullptr);
+}
+
+// Qt drops the keys that reach a window a modal one covers; under a window manager the release
+// of a modifier held for the key that asked often comes before the box has the keyboard. What
+// is typed after the answer goes where the focus is, as typed, whatever was held.
+TEST_F(HojasYTeclado, TypingAfterAQuestionGoesWhereTheFocusIsAsTyped)
+{
+    w_hk_hoja* h = hoja();
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(User::wait_until([&] { return tiene_el_teclado(*h); }));
+    QWidget* marco_w = marco->widget()->window();
+    const struct {
+        const char* caso;
+        int tecla;       // with Ctrl: asks (Q) or opens a response window (R)
+        int respuesta;   // the key that answers
+        int boton;       // the button it presses
+        const char* escrito;
+    } casos[] = {
+        {"question answered No", Qt::Key_Q, Qt::Key_N, 2, "nada nuevo"},
+        {"question cancelled", Qt::Key_Q, Qt::Key_Escape, 3, "queda"},
+        {"question answered Yes", Qt::Key_Q, Qt::Key_S, 1, "si quiero"},
+        {"response window", Qt::Key_R, Qt::Key_Return, 0, "reintento"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        h->texto->clear();
+        h->texto->setFocus();
+        QApplication::setActiveWindow(marco_w);
+        ASSERT_TRUE(User::wait_until([&] { return QApplication::focusWidget() == h->texto; }));
+        const auto mientras = [&](QWidget* arriba) {
+            // The user lets go of the key and its Ctrl while the question comes up, and answers it.
+            User::system_release(marco_w, c.tecla, Qt::ControlModifier);
+            User::system_key(arriba, c.respuesta);
+        };
+        {
+            rt::testing::Answers usuario;
+            if (c.boton > 0)
+                usuario.box(QStringLiteral("¿Desea guardar?"), c.boton, mientras);
+            else
+                usuario.drive(QStringLiteral("w_hk_pregunta"), [&](Window& w) {
+                    mientras(w.widget());
+                    w.close();
+                });
+            User::system_press(marco_w, c.tecla, Qt::ControlModifier);
+            EXPECT_TRUE(usuario.all_used());
+            QApplication::setActiveWindow(marco_w);
+            User::system_type(marco_w, QString::fromLatin1(c.escrito));
+            h->teclas.clear();
+            User::system_key(marco_w, Qt::Key_F2);
+        }
+        EXPECT_EQ(h->texto->text(), QString::fromLatin1(c.escrito));
+        EXPECT_EQ(h->teclas, (QList<QPair<int, int>>{{rt::Keyboard::F1 + 1, 0}})) << "F2 alone, no Ctrl with it";
+        EXPECT_FALSE(rt::Keyboard::is_down(rt::Keyboard::Control));
+        EXPECT_EQ(h->nuevos, 0);
+    }
 }
 
 TEST_F(HojasYTeclado, AProgressBoxGivesTheKeyboardBackWhereItWas)
@@ -200,4 +279,132 @@ TEST_F(HojasYTeclado, AProgressBoxGivesTheKeyboardBackWhereItWas)
     EXPECT_TRUE(User::wait_until([&] { return QApplication::focusWidget() == h->texto; }))
         << "focus on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
     EXPECT_EQ(QApplication::activeWindow(), marco->widget()->window());
+}
+
+// A report holds its sheet (maximized, as reports open) while its form is asked; Escape on the
+// form closes it unseen, and the sheets the user had stay maximized.
+TEST_F(HojasYTeclado, EscapeOnAHeldSheetsFormLeavesTheMaximizedSheetsMaximized)
+{
+    w_hk_hoja* uno = hoja(rt::ArrangeOpen::Layered);
+    w_hk_hoja* dos = hoja(rt::ArrangeOpen::Layered);
+    ASSERT_TRUE(uno && dos);
+    QApplication::processEvents();
+    ASSERT_TRUE(dos->sub_window()->isMaximized());
+    const Qt::WindowStates antes_uno = uno->sub_window()->windowState();
+    const QSize antes_uno_tamano = uno->sub_window()->size();
+    w_hk_hoja::retener = true;
+    w_hk_hoja* retenida = hoja(rt::ArrangeOpen::Layered);
+    ASSERT_NE(retenida, nullptr);
+    {
+        rt::testing::Answers usuario;
+        usuario.drive(QStringLiteral("w_hk_pregunta"), [](Window& w) {
+            User::system_key(w.widget(), Qt::Key_Escape);
+        });
+        Window::open_response(QStringLiteral("w_hk_pregunta"));
+    }
+    retenida->close();
+    rt::Application::process_posted();
+    QApplication::processEvents();
+    EXPECT_EQ(uno->sub_window()->windowState(), antes_uno);
+    EXPECT_EQ(uno->sub_window()->size(), antes_uno_tamano);
+    EXPECT_TRUE(dos->sub_window()->isMaximized());
+    EXPECT_EQ(dos->sub_window()->size(), marco->mdi_area()->viewport()->size());
+    // The sheets stay maximized as the user goes from one to the other.
+    marco->mdi_area()->setActiveSubWindow(uno->sub_window());
+    QApplication::processEvents();
+    EXPECT_TRUE(uno->sub_window()->isMaximized());
+    EXPECT_EQ(uno->sub_window()->size(), marco->mdi_area()->viewport()->size());
+    // Closing the maximized sheet (a report closed with Ctrl+F4) leaves the next one maximized.
+    EXPECT_TRUE(uno->close());
+    rt::Application::process_posted();
+    QApplication::processEvents();
+    EXPECT_EQ(marco->mdi_area()->activeSubWindow(), dos->sub_window());
+    EXPECT_TRUE(dos->sub_window()->isMaximized());
+}
+
+namespace {
+
+// A sheet whose "Salvar" asks a question and goes on working on itself after the answer, and
+// whose "Cerrar" closes it.
+struct w_hk_con_pregunta : Window {
+    QPushButton* salvar = nullptr;
+    QPushButton* cerrar = nullptr;
+    QLineEdit* texto = nullptr;
+    int despues = 0; // what the save did after its question
+    std::function<void()> mientras_pregunta;
+
+    w_hk_con_pregunta() : Window(WindowType::MdiSheet) { set_class_name(QStringLiteral("w_hk_con_pregunta")); }
+
+protected:
+    void create_controls() override
+    {
+        resize(2400, 1600);
+        auto* filas = new QVBoxLayout(widget());
+        salvar = new QPushButton(QStringLiteral("Salvar"), widget());
+        cerrar = new QPushButton(QStringLiteral("Cerrar el reporte"), widget());
+        texto = new QLineEdit(widget());
+        for (QWidget* w : std::initializer_list<QWidget*>{salvar, cerrar, texto})
+            filas->addWidget(w);
+        QObject::connect(cerrar, &QPushButton::clicked, cerrar, [this] { close(); });
+        QObject::connect(salvar, &QPushButton::clicked, salvar, [this] {
+            rt::message_box(QStringLiteral("Salvar"), QStringLiteral("¿Salvar?"), rt::Icon::Question, rt::Buttons::YesNo);
+            ++despues;
+            texto->setText(QStringLiteral("salvado"));
+        });
+    }
+};
+
+void accion(QWidget* w, const QString& nombre)
+{
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    ASSERT_TRUE(a && a->actionInterface());
+    rt::CoveredWindows::run_outside_request([&] { a->actionInterface()->doAction(nombre); });
+}
+
+} // namespace
+
+// While a question of a sheet is up, nothing reaches the sheet: not the mouse, not the keys, not
+// a screen reader's actions; after the answer its code goes on, on a sheet still there.
+TEST_F(HojasYTeclado, NothingReachesASheetUnderAQuestionWhateverSendsIt)
+{
+    rt::ClassRegistry::instance().register_class<w_hk_con_pregunta>(QStringLiteral("w_hk_con_pregunta"));
+    auto* h = dynamic_cast<w_hk_con_pregunta*>(Window::open_sheet(QStringLiteral("w_hk_con_pregunta"), marco));
+    ASSERT_NE(h, nullptr);
+    rt::WeakRef<Window> viva(h);
+    QWidget* ventana = marco->widget()->window();
+    ASSERT_TRUE(User::wait_until([&] { return tiene_el_teclado(*h); }));
+    h->texto->setFocus();
+    {
+        rt::testing::Answers usuario;
+        usuario.box(QStringLiteral("¿Salvar?"), 2, [&](QWidget*) {
+            // A screen reader presses "Cerrar el reporte", gives the edit the keyboard, presses
+            // "Salvar" again; the mouse clicks "Cerrar"; Escape is pressed on the sheet.
+            accion(h->cerrar, QAccessibleActionInterface::pressAction());
+            accion(h->salvar, QAccessibleActionInterface::pressAction());
+            accion(h->texto, QAccessibleActionInterface::setFocusAction());
+            QTest::mouseClick(ventana->windowHandle(), Qt::LeftButton, {},
+                              h->cerrar->mapTo(ventana, h->cerrar->rect().center()));
+            User::system_key(ventana, Qt::Key_Escape);
+            QTest::qWait(300); // a pressed button clicks a moment later
+            EXPECT_TRUE(viva.get() && viva->is_open());
+        });
+        User::click(h->salvar);
+        EXPECT_TRUE(usuario.all_used());
+    }
+    QTest::qWait(300);
+    ASSERT_TRUE(viva.get() && viva->is_open());
+    EXPECT_EQ(h->despues, 1) << "the save ran once, and went on after its answer";
+    EXPECT_EQ(h->texto->text(), QStringLiteral("salvado"));
+    EXPECT_TRUE(h->cerrar->isEnabled()) << "enabled again once the request is over";
+
+    // Closed under its own question all the same (a timer, another program): the code that
+    // asked still finds its window until the question is answered.
+    {
+        rt::testing::Answers usuario;
+        usuario.box(QStringLiteral("¿Salvar?"), 2, [&](QWidget*) { h->close(); });
+        User::click(h->salvar);
+    }
+    EXPECT_EQ(h->despues, 2);
+    EXPECT_FALSE(viva.get() && viva->is_open());
+    rt::Application::process_posted();
 }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QAccessibleWidget>
+
+class QComboBox;
+
+namespace rt {
+
+// A drop-down list as a screen reader meets it: Qt names a combo box on this platform by its
+// current text, so a reader would say "Diciembre de 2026" where the user sees "Período". Its
+// name is the one the program gave it, else its label's; its value is the text it shows.
+class ComboAccessible : public QAccessibleWidget {
+public:
+    explicit ComboAccessible(QComboBox* combo);
+    // Every combo box of the program is read this way once this has run.
+    static void install();
+
+    QString text(QAccessible::Text t) const override;
+    QAccessible::State state() const override;
+    QStringList actionNames() const override;
+    void doAction(const QString& action) override;
+
+private:
+    QComboBox* combo() const;
+};
+
+} // namespace rt
