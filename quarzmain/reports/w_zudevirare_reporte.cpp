@@ -550,9 +550,8 @@ void w_zudevirare_reporte::reordenar()
 rt::Value w_zudevirare_reporte::dw_pdf(const rt::Args&)
 {
     rt::DataWindow& dw = *dw_1();
-    // The report's own paper and orientation, as the preview and the print have them: a PDF
-    // forced onto another sheet (Legal) is not the page the user saw.
     dw.modify(QStringLiteral("DataWindow.Export.PDF.Method=0"));
+    dw.modify(QStringLiteral("DataWindow.Export.PDF.NativeOptions.CustomSize=5"));
     const rt::FileDialog::Result elegido =
         rt::FileDialog::save(QStringLiteral("Salvar como PDF"), QStringLiteral("Archivos PDF (*.PDF *.pdf)"));
     if (elegido.code != 1)
@@ -560,20 +559,24 @@ rt::Value w_zudevirare_reporte::dw_pdf(const rt::Args&)
     QString ruta = elegido.path;
     if (QFileInfo(ruta).suffix().isEmpty())
         ruta += QStringLiteral(".pdf");
+    // No box stops the user in the export; what went wrong is said in the status line and the
+    // log, so a file that could not be written is never taken for saved.
+    const auto en_la_linea_de_estado = [](const QString& texto) {
+        if (rt::Window* marco = rt::Window::main_frame(); marco && marco->main_window())
+            marco->main_window()->statusBar()->showMessage(texto, 15000);
+    };
     if (dw.save_as(ruta, rt::DataWindow::PDF) != 1) {
-        aviso(QStringLiteral("Salvar como PDF"),
-              QStringLiteral("No se pudo guardar el PDF en %1: revise que la carpeta exista y que tenga permiso "
-                             "para escribir en ella.")
-                  .arg(ruta));
+        const QString texto = QStringLiteral("No se pudo guardar el PDF en %1: revise que la carpeta exista y que "
+                                             "tenga permiso para escribir en ella.")
+                                  .arg(ruta);
+        rt::log_error(texto);
+        en_la_linea_de_estado(texto);
         return {};
     }
-    // Saved is not lost: with no program to show it, the status line and the log say where it
-    // went; no box stops the user.
     if (ib_abrir_pdf && !rt::Desktop::open(ruta)) {
         const QString texto = QStringLiteral("El PDF se guardó en %1, pero no hay un programa que lo abra.").arg(ruta);
         rt::log_info(texto);
-        if (rt::Window* marco = rt::Window::main_frame(); marco && marco->main_window())
-            marco->main_window()->statusBar()->showMessage(texto, 15000);
+        en_la_linea_de_estado(texto);
     }
     return {};
 }

@@ -12,6 +12,7 @@
 #include "support/accesibilidad.h"
 #include "support/consulta_lenta.h"
 #include "support/quarzmain/ConexionDePrueba.h"
+#include "support/registro_de_prueba.h"
 #include "testing/Answers.h"
 #include "testing/FakeDesktop.h"
 #include "testing/User.h"
@@ -28,7 +29,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -476,11 +476,12 @@ TEST_F(VisorDeReportesTest, PdfIsOpenedUnlessShiftAloneWasHeldAndAFailureLeavesN
             else
                 respuestas.file(c.archivo);
             const bool falla = !c.archivo.isEmpty() && !c.escrito;
-            if (falla)
-                respuestas.box(1);
+            RegistroDePrueba registro;
             c.pedir(*r);
             rt::Application::process_posted();
-            EXPECT_EQ(respuestas.boxes().size(), falla ? 1 : 0) << "a cancel stays silent";
+            EXPECT_TRUE(respuestas.boxes().isEmpty()) << "no box in the export";
+            EXPECT_EQ(registro.text().contains(QStringLiteral("No se pudo guardar el PDF en %1").arg(c.archivo)), falla)
+                << "a failure is said, never taken for saved; a cancel stays silent";
         }
         const QString escrito = c.archivo.isEmpty() || !QFileInfo(c.archivo).suffix().isEmpty() ? c.archivo
                                                                                                  : c.archivo + ".pdf";
@@ -501,16 +502,12 @@ TEST_F(VisorDeReportesTest, PdfIsOpenedUnlessShiftAloneWasHeldAndAFailureLeavesN
     escritorio_.set_open_result(true);
     EXPECT_TRUE(QFile::exists(dir.filePath("f.pdf")));
 
-    // The preview's pages, on its paper, carrying the report's text.
-    const rt::DwLayout::Paper papel = rt::DwLayout::paper(r->dw_1()->definition());
-    QSizeF puntos = QPageSize(papel.id).size(QPageSize::Point);
-    if (papel.landscape)
-        puntos.transpose();
+    // The export's own sheet (Legal), whatever paper the report prints on, carrying its text.
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {dir.filePath("b.pdf")});
     ASSERT_TRUE(info.waitForFinished());
     const QString del_pdf = QString::fromUtf8(info.readAllStandardOutput());
-    EXPECT_TRUE(del_pdf.contains(QStringLiteral("%1 x %2 pts").arg(puntos.width()).arg(puntos.height()))) << del_pdf.toStdString();
+    EXPECT_TRUE(del_pdf.contains(QStringLiteral("612 x 1008 pts"))) << del_pdf.toStdString();
     QProcess texto;
     texto.start(QStringLiteral("pdftotext"), {dir.filePath("b.pdf"), QStringLiteral("-")});
     ASSERT_TRUE(texto.waitForFinished());
