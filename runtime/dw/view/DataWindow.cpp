@@ -824,22 +824,22 @@ QString DataWindow::dddw_text(int column, const Value& value)
 QStringList DataWindow::column_headings() const
 {
     QStringList out;
-    const DwDefinition& def = definition();
-    for (const DwColumn& c : def.columns) {
-        QString heading = c.name;
-        for (const QString& n : {c.name + QStringLiteral("_t"), QStringLiteral("t_") + c.name}) {
-            const DwObject* o = def.object(n);
-            if (o && o->type == QLatin1String("text") && o->band == QLatin1String("header")) {
-                heading = o->properties.value(QStringLiteral("text"));
-                const int tab = int(heading.indexOf(u'\t'));
-                if (tab >= 0)
-                    heading = heading.left(tab);
-                break;
-            }
-        }
-        out += heading;
-    }
+    for (const DwColumn& c : definition().columns)
+        out += heading_of(c.name);
     return out;
+}
+
+QString DataWindow::heading_of(const QString& name) const
+{
+    const DwDefinition& def = definition();
+    for (const QString& n : {name + QStringLiteral("_t"), QStringLiteral("t_") + name}) {
+        const DwObject* o = def.object(n);
+        if (o && o->type == QLatin1String("text") && o->band == QLatin1String("header")) {
+            const QString heading = o->properties.value(QStringLiteral("text"));
+            return heading.left(heading.indexOf(u'\t'));
+        }
+    }
+    return name;
 }
 
 QString DataWindow::column_label(int column) const
