@@ -703,8 +703,11 @@ int DataWindow::reject(int row, const QString& column, const QString& data, cons
     case 2: return 2;
     case 3: restore = true; return -1;
     default:
+        // The field as the user knows it: its label, not the column's name.
         message_box(QStringLiteral("Error"),
-                    why.isEmpty() ? QStringLiteral("El valor «%1» no es válido para «%2».").arg(data, column) : why,
+                    why.isEmpty() ? QStringLiteral("El valor «%1» no es válido para «%2».")
+                                        .arg(data, column_label(definition().column_index(column)))
+                                  : why,
                     Icon::StopSign);
         return -1;
     }
