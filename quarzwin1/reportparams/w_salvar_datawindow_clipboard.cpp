@@ -108,7 +108,9 @@ void w_salvar_datawindow_clipboard::listar_columnas()
         dw_1_->set_item(fila, QStringLiteral("orden"), std::int32_t(++posicion));
         dw_1_->set_item(fila, QStringLiteral("tipo"), c.index >= 0 ? QStringLiteral("column") : QStringLiteral("compute"));
         dw_1_->set_item(fila, QStringLiteral("coltype"), coltype);
-        dw_1_->set_item(fila, QStringLiteral("formato"), pregunta(".Format"));
+        // "?": no display format of its own, which the user reads as none.
+        const QString formato = pregunta(".Format");
+        dw_1_->set_item(fila, QStringLiteral("formato"), formato == QLatin1String("?") ? QString() : formato);
     }
 }
 
