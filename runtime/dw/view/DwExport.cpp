@@ -168,6 +168,11 @@ QList<DwExport::Column> DwExport::shown_columns(const DataWindow& dw)
     return out;
 }
 
+Value DwExport::value(int row, const Column& column, const DwRowsContext* rows) const
+{
+    return column.index >= 0 ? dw_.data().item(row, column.index) : column.computed->evaluate(*rows, row);
+}
+
 std::unique_ptr<DwRowsContext> DwExport::computed_rows() const
 {
     const bool any = std::any_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.computed != nullptr; });
@@ -222,8 +227,7 @@ QString DwExport::text(QChar separator)
         for (qsizetype c = 0; c < columns_.size(); ++c) {
             if (c > 0)
                 out += separator;
-            const Column& column = columns_[c];
-            const Value v = column.index >= 0 ? data.item(r, column.index) : column.computed->evaluate(*context, r);
+            const Value v = value(r, columns_[c], context.get());
             if (!v.is_null())
                 out += quoted(v.type() == Value::Type::String ? safe_text(v.string_or()) : DwFormat::plain(v), separator);
         }
@@ -291,10 +295,6 @@ int DwExport::save_xlsx(const QString& path, const XlsxOptions& how)
     lxw_worksheet* sheet = workbook_add_worksheet(book, "Hoja1");
     const int columns = int(columns_.size());
     const auto context = computed_rows();
-    const auto value = [&](int r, int c) {
-        const Column& column = columns_[c];
-        return column.index >= 0 ? data.item(r, column.index) : column.computed->evaluate(*context, r);
-    };
     std::vector<lxw_format*> formats(size_t(columns), nullptr);
     for (int c = 0; c < columns; ++c) {
         DwColumn computed;
@@ -311,7 +311,7 @@ int DwExport::save_xlsx(const QString& path, const XlsxOptions& how)
         for (int c = 0; c < columns; ++c) {
             qsizetype widest = headings_ ? columns_[c].heading.size() : 0;
             for (int r = 1; r <= data.row_count(); ++r) {
-                const Value v = value(r, c);
+                const Value v = value(r, columns_[c], context.get());
                 const qsizetype n = v.type() == Value::Type::String ? v.string_or().size()
                                     : v.is_null()                    ? 0
                                                                      : shown_length(v) + 4;
@@ -332,7 +332,7 @@ int DwExport::save_xlsx(const QString& path, const XlsxOptions& how)
     DwProgress progress(dw_.canvas(), QStringLiteral("Guardando filas…"), data.row_count());
     for (int r = 1; r <= data.row_count() && ok; ++r, ++row) {
         for (int c = 0; c < columns; ++c) {
-            const Value v = value(r, c);
+            const Value v = value(r, columns_[c], context.get());
             lxw_format* f = formats[size_t(c)];
             lxw_error e = LXW_NO_ERROR;
             const bool as_text = (!how.numbers && (v.type() == Value::Type::Decimal || v.type() == Value::Type::Double ||

@@ -10,6 +10,7 @@ namespace rt {
 
 class DataWindow;
 class DwRowsContext;
+class Value;
 class Expression;
 
 // Save-as of a DataWindow's rows: text with tabs, CSV, the clipboard and Excel workbooks.
@@ -64,6 +65,8 @@ private:
     static QString quoted(const QString& value, QChar separator);
     // What the computed fields are evaluated over; null when no column is one.
     std::unique_ptr<DwRowsContext> computed_rows() const;
+    // A column's value in a row: the rows' own, or the computed field's.
+    Value value(int row, const Column& column, const DwRowsContext* rows) const;
 
     DataWindow& dw_;
     bool headings_;
