@@ -4,6 +4,7 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "processes/LectorCsv.h"
+#include "text/CodificacionDeTexto.h"
 
 #include <QSet>
 
@@ -35,11 +36,13 @@ QString ImportacionDePuc::leer_tipos(rt::Transaction& tr, QHash<QString, QString
 QList<ImportacionDePuc::Falta> ImportacionDePuc::leer(const QByteArray& bytes, const QHash<QString, QString>& tipos, QList<Cuenta>* cuentas)
 {
     cuentas->clear();
-    const QString texto = LectorCsv::decodificar(bytes);
-    QList<LectorCsv::Fila> filas;
     QString error;
     int linea_error = 0;
-    if (!LectorCsv::leer(texto, LectorCsv::separador(texto), &filas, &error, &linea_error))
+    const std::optional<QString> texto = CodificacionDeTexto::decodificar(bytes, {}, &error, &linea_error);
+    if (!texto)
+        return {{linea_error, error}};
+    QList<LectorCsv::Fila> filas;
+    if (!LectorCsv::leer(*texto, LectorCsv::separador(*texto), &filas, &error, &linea_error))
         return {{linea_error, error}};
     if (filas.isEmpty())
         return {{1, QStringLiteral("El archivo está vacío.")}};

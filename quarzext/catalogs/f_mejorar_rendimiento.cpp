@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "eventlog/f_registrar_evento.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Transaction.h"
 #include "schema/qz_estadisticas_de_indices.h"
 #include "win/HourGlass.h"
@@ -14,13 +15,12 @@ std::int32_t f_mejorar_rendimiento(const QString& version)
     if (!tr || !tr->is_connected())
         return -1;
     rt::HourGlass reloj;
-    QString error;
-    std::optional<std::int32_t> indices = qz_estadisticas_de_indices(*tr, &error);
-    if (indices && tr->commit() != 0) {
-        error = tr->sql_err_text();
+    std::optional<std::int32_t> indices = qz_estadisticas_de_indices(*tr, nullptr);
+    if (indices && tr->commit() != 0)
         indices.reset();
-    }
     if (!indices) {
+        // The failed call's answer, in the user's words.
+        const QString error = rt::DbErrorText::for_user(*tr);
         tr->rollback();
         rt::message_box(QStringLiteral("Error"),
                         QStringLiteral("No pude revisar los índices de la base de datos:\n") + error, rt::Icon::StopSign);

@@ -860,7 +860,7 @@ std::optional<CopiaDeEmpresa::Exportada> CopiaDeEmpresa::exportar(rt::Transactio
     Exportada hecha;
     const int rc = tr.select_into(QStringLiteral("SELECT nombre FROM empresas WHERE id_empresa = ?"), {empresa}, {hecha.nombre});
     if (rc != 0) {
-        falla(error, rc == 100 ? QStringLiteral("No existe la empresa con la llave «%1».").arg(empresa) : tr.sql_err_text());
+        falla(error, rc == 100 ? QStringLiteral("No existe la empresa con la llave «%1».").arg(empresa) : rt::DbErrorText::for_user(tr));
         return std::nullopt;
     }
     const auto del_escritor = [&]() -> std::optional<Exportada> {

@@ -2,6 +2,7 @@
 
 #include "companydata/LibroXlsx.h"
 #include "companydata/TablasDeEmpresa.h"
+#include "db/DbErrorText.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
@@ -31,7 +32,7 @@ std::optional<EmpresaEnExcel::Exportada> EmpresaEnExcel::exportar(rt::Transactio
     Exportada hecha;
     const int rc = tr.select_into(QStringLiteral("SELECT nombre FROM empresas WHERE id_empresa = ?"), {empresa}, {hecha.nombre});
     if (rc != 0)
-        return falla(rc == 100 ? QStringLiteral("No existe la empresa con la llave «%1».").arg(empresa) : tr.sql_err_text());
+        return falla(rc == 100 ? QStringLiteral("No existe la empresa con la llave «%1».").arg(empresa) : rt::DbErrorText::for_user(tr));
 
     const QTemporaryDir trabajo;
     if (!trabajo.isValid())
@@ -71,7 +72,7 @@ std::optional<EmpresaEnExcel::Exportada> EmpresaEnExcel::exportar(rt::Transactio
                 }
             }
             if (leida != 100)
-                return abandona(tr.sql_err_text());
+                return abandona(rt::DbErrorText::for_user(tr));
             QString no_escrito;
             if (!libro.terminar(libro_xlsx, &no_escrito))
                 return abandona(QStringLiteral("Tabla %1: %2").arg(t.nombre, no_escrito));

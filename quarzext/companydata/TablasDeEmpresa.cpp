@@ -1,5 +1,6 @@
 #include "companydata/TablasDeEmpresa.h"
 
+#include "db/DbErrorText.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
@@ -29,7 +30,7 @@ bool filas(rt::Transaction& tr, const QString& sql, const std::function<void(con
     }
     if (rc != 100) {
         if (error)
-            *error = tr.sql_err_text();
+            *error = rt::DbErrorText::for_user(tr);
         return false;
     }
     return true;

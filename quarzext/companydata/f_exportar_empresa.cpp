@@ -5,6 +5,7 @@
 #include "companydata/EmpresaEnExcel.h"
 #include "core/Clock.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Transaction.h"
 #include "services/f_derechos_en_menu.h"
 #include "text/f_cantidad_de.h"
@@ -108,7 +109,7 @@ std::int16_t f_exportar_empresa(const QString& empresa, bool encabezados, std::o
                                    {empresa}, {corto});
     if (rc != 0) {
         rt::message_box(QStringLiteral("Error"),
-                        rc == 100 ? QStringLiteral("No existe la empresa con la llave «%1».").arg(empresa) : tr->sql_err_text(),
+                        rc == 100 ? QStringLiteral("No existe la empresa con la llave «%1».").arg(empresa) : rt::DbErrorText::for_user(*tr),
                         rt::Icon::StopSign);
         return -1;
     }

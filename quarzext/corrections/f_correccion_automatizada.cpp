@@ -5,6 +5,7 @@
 #include "core/FunctionRegistry.h"
 #include "core/MessageObject.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Transaction.h"
 #include "services/f_acorde_de_soporte.h"
 #include "win/MessageBox.h"
@@ -66,7 +67,7 @@ bool ejecutar(const QList<Sentencia>& sentencias, const QString& encabezado = {}
             return false;
         }
         if (tr->execute(s.sql, s.valores) == -1) {
-            fracaso(tr->sql_err_text(), encabezado);
+            fracaso(rt::DbErrorText::for_user(*tr), encabezado);
             return false;
         }
     }
@@ -78,7 +79,7 @@ bool asegurar(const QString& encabezado = {})
     rt::Transaction* tr = qz::transaccion();
     if (tr && tr->commit() == 0)
         return true;
-    fracaso(tr ? tr->sql_err_text() : QString(), encabezado);
+    fracaso(tr ? rt::DbErrorText::for_user(*tr) : QString(), encabezado);
     return false;
 }
 

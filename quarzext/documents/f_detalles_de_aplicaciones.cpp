@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
@@ -22,7 +23,7 @@ QString f_detalles_de_aplicaciones(const QString& empresa, const QString& docume
     while (rc == 0 && (rc = aplicados.fetch({numero})) == 0)
         numeros.append(QString::number(numero));
     if (rc == -1)
-        return tr->sql_err_text();
+        return rt::DbErrorText::for_user(*tr);
     return numeros.join(QStringLiteral(", "));
 }
 

@@ -1,21 +1,6 @@
 #include "processes/LectorCsv.h"
 
-#include <QStringDecoder>
-
 namespace qz {
-
-QString LectorCsv::decodificar(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString texto = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        QStringDecoder ventanas("windows-1252");
-        texto = ventanas.isValid() ? ventanas.decode(bytes) : QString::fromLatin1(bytes);
-    }
-    if (texto.startsWith(QChar(0xFEFF)))
-        texto.remove(0, 1);
-    return texto;
-}
 
 QChar LectorCsv::separador(QStringView texto)
 {

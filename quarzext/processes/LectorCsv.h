@@ -7,8 +7,8 @@
 
 namespace qz {
 
-// Reads a CSV file as spreadsheets write it: UTF-8 (with or without a byte-order mark), else
-// Windows-1252; "," or ";" between fields, whichever the header uses; fields in double quotes
+// Reads a CSV file as spreadsheets write it, its text decoded by qz::CodificacionDeTexto; "," or
+// ";" between fields, whichever the header uses; fields in double quotes
 // may hold the separator, line breaks and doubled quotes. Empty records are skipped.
 class LectorCsv {
 public:
@@ -17,8 +17,6 @@ public:
         QStringList campos;
     };
 
-    // The file's text: UTF-8 when the bytes are valid UTF-8, else Windows-1252.
-    static QString decodificar(const QByteArray& bytes);
     // The separator of the header line: ";" when it has more of them than commas, else ",".
     static QChar separador(QStringView texto);
     // A header's name as compared: trimmed, lower case and without accents ("Descripción").

@@ -6,6 +6,7 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "processes/LectorCsv.h"
+#include "text/CodificacionDeTexto.h"
 #include "text/f_nit_valido.h"
 #include "win/FileDialog.h"
 #include "win/Keyboard.h"
@@ -276,11 +277,13 @@ QList<Falta> w_importar_documentos_csv::preparar(Plan* plan)
         return {{0, QStringLiteral("No se pudo abrir el archivo «%1»: %2").arg(ruta, archivo.errorString())}};
     const QByteArray bytes = archivo.readAll();
     plan->sha256 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-    const QString texto = qz::LectorCsv::decodificar(bytes);
-    QList<qz::LectorCsv::Fila> filas;
     QString error;
     int linea_error = 0;
-    if (!qz::LectorCsv::leer(texto, qz::LectorCsv::separador(texto), &filas, &error, &linea_error))
+    const std::optional<QString> texto = qz::CodificacionDeTexto::decodificar(bytes, {}, &error, &linea_error);
+    if (!texto)
+        return {{linea_error, error}};
+    QList<qz::LectorCsv::Fila> filas;
+    if (!qz::LectorCsv::leer(*texto, qz::LectorCsv::separador(*texto), &filas, &error, &linea_error))
         return {{linea_error, error}};
     if (filas.isEmpty())
         return {{1, QStringLiteral("El archivo está vacío.")}};

@@ -82,6 +82,7 @@ void w_consulta_base::of_abrir_documento(const QString& llave)
 int w_consulta_base::recuperar(const rt::Args& argumentos)
 {
     nota({});
+    dw_1_->set_trans_object(qz::transaccion_para_leer());
     const int filas = dw_1_->retrieve(argumentos);
     if (filas < 0) {
         rt::Transaction* tr = qz::transaccion();

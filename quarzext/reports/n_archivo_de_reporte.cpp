@@ -5,6 +5,7 @@
 #include "db/DbErrorText.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "text/CodificacionDeTexto.h"
 #include "threads/ReadStop.h"
 
 #include <QDate>
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QHash>
 #include <QScopeGuard>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -41,6 +41,15 @@ QString corto(const QString& texto)
 }
 
 QString en_mb(qint64 bytes) { return QString::number(bytes / (1024 * 1024)); }
+
+// "A" for the first column, "AA" after "Z", as a spreadsheet names them.
+QString letra_de_columna(int columna)
+{
+    QString letras;
+    for (int c = columna + 1; c > 0; c = (c - 1) / 26)
+        letras.prepend(QChar(u'A' + (c - 1) % 26));
+    return letras;
+}
 
 // The reading of one file: its name for the messages, the rows handed on and why it stopped.
 struct Lectura {
@@ -81,6 +90,10 @@ struct Lectura {
                                 .arg(corto(celda)))
                    : true;
     }
+    bool celda_ilegible(qint64 numero, int columna, const QString& por_que)
+    {
+        return fallar(QStringLiteral("Fila %1 del archivo «%2», columna %3: %4.").arg(numero).arg(nombre, letra_de_columna(columna), por_que));
+    }
     // A row within the limits goes on; false to stop.
     bool entregar(qint64 numero, QStringList& celdas)
     {
@@ -93,13 +106,35 @@ struct Lectura {
     }
 };
 
-// A number the .xls holds as a double, written back with the digits it was typed with: 15
-// significant digits are what the format keeps, so no binary tail reaches the amounts.
-QString numero_de_xls(double d)
+// A number as a workbook stores it (a double's digits, perhaps with an exponent), written with
+// the 15 significant digits the format keeps and no exponent, so no binary tail ("1160.0999999
+// 999999") reaches the amounts; nothing when it is not a number.
+std::optional<QString> numero_del_libro(QStringView texto)
 {
-    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
-        return QString::number(qint64(d));
-    return QString::number(d, 'g', 15);
+    texto = texto.trimmed();
+    const qsizetype e = std::max(texto.indexOf(u'e'), texto.indexOf(u'E'));
+    const auto mantisa = rt::Decimal::parse(e < 0 ? texto : texto.left(e));
+    bool exponente_bien = true;
+    const int exponente = e < 0 ? 0 : texto.mid(e + 1).toInt(&exponente_bien);
+    if (!mantisa || !mantisa->is_valid() || !exponente_bien || std::abs(exponente) > rt::Decimal::max_scale)
+        return std::nullopt;
+    rt::Decimal potencia = 1;
+    for (int i = 0; i < std::abs(exponente); ++i)
+        potencia = potencia * rt::Decimal(10);
+    const rt::Decimal n = exponente >= 0 ? *mantisa * potencia : *mantisa / potencia;
+    if (!n.is_valid())
+        return std::nullopt;
+    // Digits before the point; below 1, minus the zeros that follow it.
+    const QString digitos = n.abs().to_string();
+    const qsizetype punto = digitos.indexOf(u'.');
+    int enteros = int(punto < 0 ? digitos.size() : punto);
+    if (digitos.startsWith(u'0') && punto > 0) {
+        enteros = 0;
+        for (qsizetype i = punto + 1; i < digitos.size() && digitos[i] == u'0'; ++i)
+            --enteros;
+    }
+    const rt::Decimal redondeado = n.round(std::clamp(15 - enteros, 0, rt::Decimal::max_scale)).normalized();
+    return redondeado.is_valid() ? std::optional<QString>(redondeado.to_string()) : std::nullopt;
 }
 
 void leer_xls(const QByteArray& ruta, Lectura& l)
@@ -124,11 +159,12 @@ void leer_xls(const QByteArray& ruta, Lectura& l)
         QStringList fila;
         for (unsigned short c = 0; c < columnas; ++c) {
             FreeXL_CellValue v;
-            QString t;
+            std::optional<QString> t;
             if (freexl_get_cell_value(h, f, c, &v) == FREEXL_OK) {
                 switch (v.type) {
+                case FREEXL_CELL_NULL: t = QString(); break;
                 case FREEXL_CELL_INT: t = QString::number(v.value.int_value); break;
-                case FREEXL_CELL_DOUBLE: t = numero_de_xls(v.value.double_value); break;
+                case FREEXL_CELL_DOUBLE: t = numero_del_libro(QString::number(v.value.double_value, 'g', 17)); break;
                 case FREEXL_CELL_TEXT:
                 case FREEXL_CELL_SST_TEXT:
                 case FREEXL_CELL_DATE:
@@ -137,7 +173,11 @@ void leer_xls(const QByteArray& ruta, Lectura& l)
                 default: break;
                 }
             }
-            fila << t;
+            if (!t) {
+                l.celda_ilegible(f + 1, c, QStringLiteral("la celda no se puede leer"));
+                return;
+            }
+            fila << *t;
         }
         if (!l.entregar(f + 1, fila))
             return;
@@ -260,6 +300,36 @@ qint64 fila_de_referencia(QStringView ref)
     return ok ? n : 0;
 }
 
+// The text of an .xlsx cell of type `tipo` (its "t") that holds `valor`; nothing, with why, when
+// it cannot be read.
+std::optional<QString> texto_de_celda(const QString& tipo, const QString& valor, const QStringList& compartidos,
+                                      QString* por_que)
+{
+    if (tipo == u"s") {
+        bool es_numero = false;
+        const qlonglong i = valor.trimmed().toLongLong(&es_numero);
+        if (es_numero && i >= 0 && i < compartidos.size())
+            return compartidos[qsizetype(i)];
+        *por_que = QStringLiteral("la celda remite al texto «%1» de la lista de textos del libro, que tiene %2")
+                       .arg(corto(valor))
+                       .arg(compartidos.size());
+        return std::nullopt;
+    }
+    if (tipo.isEmpty() || tipo == u"n") {
+        if (valor.trimmed().isEmpty())
+            return QString();
+        if (auto n = numero_del_libro(valor))
+            return n;
+        *por_que = QStringLiteral("«%1» no es un número").arg(corto(valor));
+        return std::nullopt;
+    }
+    // Texts, booleans, the workbook's errors (#N/A) and ISO dates go on as they stand.
+    if (tipo == u"str" || tipo == u"inlineStr" || tipo == u"b" || tipo == u"e" || tipo == u"d")
+        return valor;
+    *por_que = QStringLiteral("la celda es de un tipo que el programa no lee («%1»)").arg(corto(tipo));
+    return std::nullopt;
+}
+
 void leer_xlsx(int fd, Lectura& l)
 {
     const int copia = ::dup(fd);
@@ -362,6 +432,12 @@ void leer_xlsx(int fd, Lectura& l)
             tipo = x.attributes().value(QStringLiteral("t")).toString();
             const auto r = x.attributes().value(QStringLiteral("r"));
             columna = r.isEmpty() ? int(fila.size()) : columna_de_referencia(r);
+            if (columna < 0) {
+                l.fallar(QStringLiteral("Fila %1 del archivo «%2»: una celda tiene una referencia que no se entiende («%3»).")
+                             .arg(numero)
+                             .arg(l.nombre, corto(r.toString())));
+                return;
+            }
             if (!r.isEmpty() && fila_de_referencia(r) > 0 && !l.pasa_de_filas(fila_de_referencia(r)))
                 return;
             if (!l.pasa_de_columnas(numero, qint64(columna) + 1))
@@ -378,11 +454,15 @@ void leer_xlsx(int fd, Lectura& l)
         } else if (t == QXmlStreamReader::EndElement && (x.name() == u"v" || x.name() == u"t") && en_valor > 0) {
             --en_valor;
         } else if (t == QXmlStreamReader::EndElement && x.name() == u"c" && columna >= 0) {
-            if (tipo == u"s")
-                valor = compartidos.value(valor.toInt());
+            QString por_que;
+            const std::optional<QString> texto = texto_de_celda(tipo, valor, compartidos, &por_que);
+            if (!texto) {
+                l.celda_ilegible(numero, columna, por_que);
+                return;
+            }
             while (fila.size() <= columna)
                 fila << QString();
-            fila[columna] += valor;
+            fila[columna] += *texto;
             columna = -1;
         }
     }
@@ -390,8 +470,8 @@ void leer_xlsx(int fd, Lectura& l)
         l.entregar(numero, fila);
 }
 
-// The text of a CSV, a piece at a time: UTF-8, or the Windows code page the tax authority's
-// files come in when it is not UTF-8 throughout (seen in a first pass, before any row goes on).
+// The text of a CSV, a piece at a time, in the encoding a first pass over all its bytes finds
+// (qz::CodificacionDeTexto), before any row goes on.
 void leer_csv(int fd, Lectura& l)
 {
     constexpr qsizetype k_trozo = 256 * 1024;
@@ -403,19 +483,22 @@ void leer_csv(int fd, Lectura& l)
                 return qsizetype(n);
         }
     };
-    bool utf8 = true;
-    {
-        auto prueba = QStringDecoder(QStringDecoder::Utf8);
-        for (qsizetype n; utf8 && (n = leer()) > 0;) {
-            prueba.decode(QByteArrayView(trozo.constData(), n));
-            utf8 = !prueba.hasError();
-        }
-    }
-    if (::lseek(fd, 0, SEEK_SET) != 0) {
+    const auto no_se_lee = [&] {
         l.fallar(QStringLiteral("No se puede leer el archivo «%1»: %2.").arg(l.nombre, QString::fromLocal8Bit(std::strerror(errno))));
+    };
+    qz::CodificacionDeTexto codificacion;
+    qsizetype n = 0;
+    while ((n = leer()) > 0)
+        codificacion.leer(QByteArrayView(trozo.constData(), n));
+    if (n < 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+        no_se_lee();
         return;
     }
-    auto decodificar = QStringDecoder(utf8 ? QStringDecoder::Utf8 : QStringDecoder::Latin1);
+    if (!codificacion.valida()) {
+        l.fallar(codificacion.problema(l.nombre));
+        return;
+    }
+    QStringDecoder decodificar = codificacion.decodificador();
     QStringList fila;
     QString celda;
     qint64 numero = 1;
@@ -430,14 +513,16 @@ void leer_csv(int fd, Lectura& l)
         celda.clear();
         return true;
     };
-    for (qsizetype n; (n = leer()) > 0;) {
+    while ((n = leer()) > 0) {
         QString texto = decodificar.decode(QByteArrayView(trozo.constData(), n));
         if (primero) {
             primero = false;
             if (texto.startsWith(QChar(0xfeff)))
                 texto.remove(0, 1);
             const QStringView primera = QStringView(texto).left(texto.indexOf(u'\n') >= 0 ? texto.indexOf(u'\n') : texto.size());
-            separador = primera.count(u';') > primera.count(u',') ? u';' : u',';
+            // What the first line holds most of; tabs are what a spreadsheet's "Unicode text" uses.
+            const qsizetype puntos_y_comas = primera.count(u';'), comas = primera.count(u','), tabs = primera.count(u'\t');
+            separador = tabs > std::max(puntos_y_comas, comas) ? u'\t' : puntos_y_comas > comas ? u';' : u',';
         }
         for (const QChar c : std::as_const(texto)) {
             if (comilla_suelta) {
@@ -472,6 +557,10 @@ void leer_csv(int fd, Lectura& l)
             }
         }
     }
+    if (n < 0) {
+        no_se_lee();
+        return;
+    }
     // The end of the last line, unless the file ends with one.
     if ((!fila.isEmpty() || !celda.isEmpty() || comillas) && cerrar_celda())
         l.entregar(numero, fila);
@@ -479,20 +568,61 @@ void leer_csv(int fd, Lectura& l)
 
 QString normal(const QString& s) { return s.simplified().toLower(); }
 
-std::optional<rt::Decimal> numero(QString t)
+// A number as the file writes it: blanks and "Q" left out, the digits perhaps grouped by
+// thousands with the mark that is not the decimal one. The decimal mark is the last of two
+// different marks ("10.080,00", "1,160.10"); a mark written more than once groups thousands,
+// so the decimal is the other ("1.160.000"); a mark written once is the decimal one unless
+// three digits follow it ("1,160", "1.160"), which is read with `de_la_columna`, the mark the
+// column showed before, or else with the point, Guatemala's. `*usada` takes the mark the
+// reading went by (null when the text has none).
+std::optional<rt::Decimal> numero(QString t, QChar de_la_columna, QChar* usada)
 {
-    t = t.trimmed().remove(u' ').remove(QStringLiteral("Q"));
-    if (t.contains(u'.'))
-        t.remove(u',');
-    else if (static const QRegularExpression coma(QStringLiteral(R"(^-?\d+,\d{1,2}$)")); coma.match(t).hasMatch())
-        t.replace(u',', u'.');
-    else
-        t.remove(u',');
-    const auto d = rt::Decimal::parse(t);
+    t = t.trimmed().remove(u' ').remove(QChar(0xA0)).remove(QChar(0x202F)).remove(u'Q');
+    const qsizetype puntos = t.count(u'.');
+    const qsizetype comas = t.count(u',');
+    QChar decimal = u'.';
+    if (puntos > 0 && comas > 0)
+        decimal = t.lastIndexOf(u'.') > t.lastIndexOf(u',') ? u'.' : u',';
+    else if (puntos + comas > 1)
+        decimal = puntos > 0 ? u',' : u'.';
+    else if (puntos + comas == 1) {
+        const QChar marca = puntos > 0 ? u'.' : u',';
+        const bool tres_cifras = t.size() - t.indexOf(marca) - 1 == 3;
+        decimal = !tres_cifras ? marca : de_la_columna.isNull() ? QChar(u'.') : de_la_columna;
+    }
+    *usada = puntos + comas > 0 ? decimal : QChar();
+    const QChar miles = decimal == u'.' ? u',' : u'.';
+    const qsizetype donde = t.indexOf(decimal);
+    QString entera = donde < 0 ? t : t.left(donde);
+    const QString fraccion = donde < 0 ? QString() : t.mid(donde + 1);
+    if (fraccion.contains(u'.') || fraccion.contains(u','))
+        return std::nullopt;
+    QString signo;
+    if (entera.startsWith(u'-') || entera.startsWith(u'+')) {
+        signo = entera.startsWith(u'-') ? QStringLiteral("-") : QString();
+        entera.remove(0, 1);
+    }
+    if (entera.contains(miles)) {
+        const QStringList grupos = entera.split(miles);
+        if (grupos.first().isEmpty() || grupos.first().size() > 3 ||
+            std::any_of(grupos.begin() + 1, grupos.end(), [](const QString& g) { return g.size() != 3; }))
+            return std::nullopt;
+        entera = grupos.join(QString());
+    }
+    const auto d = rt::Decimal::parse(signo + entera + (donde < 0 ? QString() : u'.' + fraccion));
     if (!d || !d->is_valid())
         return std::nullopt;
     return d;
 }
+
+// The decimal mark a column of the file was read with, and the first row that showed it.
+struct MarcaDecimal {
+    QChar marca;
+    int fila = 0;
+    QString texto;
+};
+
+QString nombre_de_marca(QChar marca) { return marca == u',' ? QStringLiteral("la coma") : QStringLiteral("el punto"); }
 
 std::optional<QDate> fecha(const QString& t)
 {
@@ -627,8 +757,10 @@ QString n_archivo_de_reporte::cargar(const QString& ruta, const n_definicion_de_
 
         // The headings' row: the first that holds them all; the rows after it are the data.
         QList<int> indices;
+        int fila_de_encabezados = 0;
         QStringList faltan;
         QString malo;
+        std::vector<MarcaDecimal> decimales(size_t(a.columnas.size()));
         const auto fila = [&](int f, const QStringList& celdas) {
             if (parada.stopped())
                 return false;
@@ -643,8 +775,10 @@ QString n_archivo_de_reporte::cargar(const QString& ruta, const n_definicion_de_
                     if (encontrados.last() < 0)
                         sin << QStringLiteral("«%1»").arg(encabezado);
                 }
-                if (sin.isEmpty())
+                if (sin.isEmpty()) {
                     indices = encontrados;
+                    fila_de_encabezados = f;
+                }
                 else if (faltan.isEmpty() || sin.size() < faltan.size())
                     faltan = sin;
                 return true;
@@ -669,9 +803,20 @@ QString n_archivo_de_reporte::cargar(const QString& ruta, const n_definicion_de_
                         return rechazar(QStringLiteral("no es una fecha"));
                     valores << rt::Value(*d);
                 } else if (campo.tipo == 7 || campo.tipo == 8 || campo.tipo == 16 || campo.tipo == 27 || campo.tipo == 10) {
-                    const auto n = numero(texto);
+                    MarcaDecimal& marca = decimales[size_t(i)];
+                    QChar usada;
+                    const auto n = numero(texto, marca.marca, &usada);
                     if (!n)
                         return rechazar(QStringLiteral("no es un número"));
+                    if (!usada.isNull() && marca.marca.isNull())
+                        marca = {usada, f, corto(texto)};
+                    else if (!usada.isNull() && usada != marca.marca)
+                        return rechazar(QStringLiteral("usa %1 como separador decimal, pero en la fila %2 «%3» se leyó con "
+                                                       "%4: escriba todos los números de la columna con el mismo "
+                                                       "separador decimal")
+                                            .arg(nombre_de_marca(usada))
+                                            .arg(marca.fila)
+                                            .arg(marca.texto, nombre_de_marca(marca.marca)));
                     if (campo.escala <= 0 && n->round(-campo.escala) != *n)
                         return rechazar(QStringLiteral("tiene más de %1 decimales").arg(-campo.escala));
                     if (!cabe(*n, campo))
@@ -703,6 +848,11 @@ QString n_archivo_de_reporte::cargar(const QString& ruta, const n_definicion_de_
             error = faltan.isEmpty() ? QStringLiteral("El archivo «%1» está vacío.").arg(nombre)
                                      : QStringLiteral("El archivo «%1» no tiene las columnas %2.")
                                            .arg(nombre, faltan.join(QStringLiteral(", ")));
+        // Headings and nothing under them is no file of documents: never an empty one in silence.
+        if (error.isEmpty() && !parada.stopped() && leidas.load(std::memory_order_relaxed) == 0)
+            error = QStringLiteral("El archivo «%1» tiene los encabezados en la fila %2, pero ninguna fila de datos después.")
+                        .arg(nombre)
+                        .arg(fila_de_encabezados);
         if (!error.isEmpty() || parada.stopped())
             tr.execute(vaciar);
         return error;

@@ -12,12 +12,14 @@ class Transaction;
 }
 
 // The pre-step of a report that reads the tax authority's file: the first sheet of an .xls
-// (through libfreexl) or an .xlsx, or a CSV (comma or semicolon), is read row by row; the row
-// that holds every heading the definition names starts the data, and each later row that is
-// not blank goes into the definition's table, a global temporary table, inside the report's
-// own transaction, before its SQL runs. Headings are found in any case and order. A file that
-// cannot be read, passes a limit below, lacks a heading or holds a value its column cannot take
-// is refused with the row and the heading named, and the table is left empty.
+// (through libfreexl) or an .xlsx, or a CSV (comma, semicolon or tab; its encoding found by
+// qz::CodificacionDeTexto), is read row by row; the row that holds every heading the definition
+// names starts the data, and each later row that is not blank goes into the definition's
+// table, a global temporary table, inside the report's own transaction, before its SQL runs.
+// Headings are found in any case and order; amounts by the decimal mark they show, or by the
+// one their column showed before (numero). A file that cannot be read, passes a limit below,
+// lacks a heading, has no row under them or holds a cell it cannot read or a value its column
+// cannot take is refused with the row and the column named, and the table is left empty.
 //
 // Only a regular file is read (a device or a pipe never is, nor waited on), and only what the
 // authority's files can hold: nothing but one row and the .xlsx's shared texts is kept in

@@ -60,7 +60,7 @@ public:
                       {QStringLiteral("width"), ancho},
                       {QStringLiteral("height"), alto ? alto : m_.alto},
                       {QStringLiteral("font.height"), m_.letra}};
-        // Only the retrieved values go to the clipboard export.
+        // Only the rows' values go to the clipboard export.
         if (qstrcmp(tipo, "column") != 0)
             o.insert(QStringLiteral("tag"), QStringLiteral("COPYPASTE=N"));
         objetos_.append(o);
@@ -105,6 +105,7 @@ struct Visible {
     bool ajustar = false;
     QString sangria = {}; // the row's level, as an expression
     QString encima = {};  // a cross-tab's heading over its measures
+    QString tipo = {};    // a computed column's declared type, for the exports
 };
 
 // How wide a heading is drawn, in units across, with its margins: bold, in the report's type.
@@ -328,6 +329,7 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
                               c.ancho);
                 visibles.last().ajustar = c.ajustar_texto;
                 visibles.last().sangria = c.sangria;
+                visibles.last().tipo = c.tipo;
             }
             if (porcentajes && d.secciones->montos.contains(c.nombre)) {
                 const QString nombre = c.nombre + QStringLiteral("_pct");
@@ -440,6 +442,12 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
                                  ? hoja.agregar("column", v.nombre, QStringLiteral("detail"), v.x, 0, v.ancho)
                                  : hoja.calculo(v.nombre, QStringLiteral("detail"), v.x, 0, v.ancho, v.expresion);
             poner(o, v);
+            // A computed column (a running balance) is one of the rows' values, in every export.
+            if (!v.expresion.isEmpty()) {
+                o.remove(QStringLiteral("tag"));
+                if (!v.tipo.isEmpty())
+                    o.insert(QStringLiteral("coltype"), v.tipo);
+            }
             // The row grows to the wrapped text's lines; the other columns stay on its first.
             if (v.ajustar)
                 o.insert(QStringLiteral("height.autosize"), QStringLiteral("yes"));

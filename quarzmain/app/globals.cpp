@@ -1,5 +1,6 @@
 #include "app/globals.h"
 
+#include "db/Transaction.h"
 #include "services/n_administrador_de_conexiones.h"
 #include "win/Window.h"
 
@@ -47,6 +48,14 @@ rt::WeakRef<rt::Object> ga_aplicacion;
 rt::WeakRef<rt::Window> gw_frame;
 
 rt::Transaction* transaccion() { return gn_conexion ? gn_conexion->of_get_transaccion() : nullptr; }
+
+rt::Transaction* transaccion_para_leer()
+{
+    rt::Transaction* tr = transaccion();
+    if (tr && tr->is_lost() && !tr->has_writes())
+        tr->rollback();
+    return tr;
+}
 
 void reset_globals()
 {

@@ -65,6 +65,10 @@ extern rt::WeakRef<rt::Window> gw_frame;
 // The transaction of the connection manager gn_conexion; null before the manager exists or
 // connects. Asked afresh before each use, since a new connect replaces it.
 rt::Transaction* transaccion();
+// The same, for a window about to read: a connection found lost whose unit of work wrote
+// nothing is made anew first (nothing is given up), so the window reads again once the server
+// is back; while it is away, the read says the connection was lost.
+rt::Transaction* transaccion_para_leer();
 
 // Back to the state before the application opened (for tests).
 void reset_globals();

@@ -9,12 +9,14 @@
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,18 +26,27 @@ namespace {
 const QString k_sufijo = QStringLiteral(".incompleto");
 const QRegularExpression& k_nombre()
 {
-    static const QRegularExpression nombre(QStringLiteral("\\.(\\d+)\\.incompleto$"));
+    static const QRegularExpression nombre(QStringLiteral("\\.([A-Za-z0-9-]+)\\.(\\d+)\\.incompleto$"));
     return nombre;
 }
 
-// Whether the run that named a temporary file still lives.
-bool vive(const QString& archivo)
+// The process id of the run of this machine that named a temporary file; none for a name of
+// another machine or of another form.
+std::optional<pid_t> de_este_equipo(const QString& archivo)
 {
     const QRegularExpressionMatch m = k_nombre().match(archivo);
-    if (!m.hasMatch())
-        return false;
-    const pid_t pid = pid_t(m.captured(1).toLongLong());
-    return pid == ::getpid() || (pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH));
+    if (!m.hasMatch() || m.captured(1) != n_archivo_en_curso::of_equipo())
+        return std::nullopt;
+    return pid_t(m.captured(2).toLongLong());
+}
+
+bool vive(pid_t pid) { return pid == ::getpid() || (pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH)); }
+
+// A run of this machine that still writes the file.
+bool en_curso_aqui(const QString& archivo)
+{
+    const auto pid = de_este_equipo(archivo);
+    return pid && vive(*pid);
 }
 
 QStringList leer_lista(const QString& lista)
@@ -85,7 +96,7 @@ void anotar(const QString& carpeta)
 } // namespace
 
 n_archivo_en_curso::n_archivo_en_curso(QString final)
-    : final_(std::move(final)), temporal_(final_ + u'.' + QString::number(::getpid()) + k_sufijo)
+    : final_(std::move(final)), temporal_(final_ + u'.' + of_equipo() + u'.' + QString::number(::getpid()) + k_sufijo)
 {
     anotar(QFileInfo(temporal_).absolutePath());
     QFile::remove(temporal_);
@@ -125,7 +136,8 @@ void n_archivo_en_curso::of_limpiar(const QString& carpeta)
 {
     const QDir dir(carpeta);
     for (const QString& archivo : dir.entryList({u'*' + k_sufijo}, QDir::Files | QDir::Hidden)) {
-        if (!k_nombre().match(archivo).hasMatch() || vive(archivo))
+        const auto pid = de_este_equipo(archivo);
+        if (!pid || vive(*pid))
             continue;
         if (QFile::remove(dir.filePath(archivo)))
             rt::log_info(QStringLiteral("Se quitó el archivo incompleto %1 de una ejecución que terminó sin acabarlo.").arg(dir.filePath(archivo)));
@@ -144,13 +156,25 @@ void n_archivo_en_curso::of_limpiar_la_estacion()
     for (const QString& carpeta : leer_lista(lista)) {
         of_limpiar(carpeta);
         const QStringList en_curso = QDir(carpeta).entryList({u'*' + k_sufijo}, QDir::Files | QDir::Hidden);
-        if (std::any_of(en_curso.begin(), en_curso.end(), vive))
+        if (std::any_of(en_curso.begin(), en_curso.end(), en_curso_aqui))
             quedan << carpeta;
     }
     if (quedan.isEmpty())
         QFile::remove(lista);
     else
         grabar_lista(lista, quedan);
+}
+
+QString n_archivo_en_curso::of_equipo()
+{
+    static const QString equipo = [] {
+        QString nombre = QSysInfo::machineHostName();
+        for (QChar& c : nombre)
+            if (!(c.unicode() < 128 && (c.isLetterOrNumber() || c == u'-')))
+                c = u'-';
+        return nombre.isEmpty() ? QStringLiteral("equipo") : nombre;
+    }();
+    return equipo;
 }
 
 QString n_archivo_en_curso::of_lista_de_carpetas()

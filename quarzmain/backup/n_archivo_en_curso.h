@@ -5,9 +5,12 @@
 // A file that a tool writes under a name of its own beside its final one, and that takes the
 // final name only once it is complete: a run that fails, is cancelled or is killed (the program
 // with it) never leaves a half-made file under the name the user was promised. The temporary
-// name carries the program's process id, so the next run in that folder knows a leftover of a
-// run that no longer lives and removes it; the station keeps the folders it wrote into, and the
-// next start of the program clears them all (of_limpiar_la_estacion).
+// name carries the machine's name and the program's process id
+// ("<final>.<equipo>.<pid>.incompleto"), so the next run in that folder knows a leftover of a
+// run of this machine that no longer lives and removes it; what another machine writes into a
+// shared folder is never touched (its process ids mean nothing here), nor a name of another
+// form. The station keeps the folders it wrote into, and the next start of the program clears
+// them all (of_limpiar_la_estacion).
 class n_archivo_en_curso {
 public:
     explicit n_archivo_en_curso(QString final);
@@ -32,6 +35,8 @@ public:
     static void of_limpiar_la_estacion();
     // The station's list of those folders, one a line, in the configuration folder.
     static QString of_lista_de_carpetas();
+    // This machine's name as temporary names carry it: letters, digits and "-".
+    static QString of_equipo();
 
 private:
     QString final_;

@@ -116,8 +116,8 @@ std::int32_t w_catalogo_base::dw_1_itemchanged(int, const QString&, const QStrin
 
 rt::Value w_catalogo_base::open(const rt::Args&)
 {
-    // The connection may have been made after the grid was built.
-    dw_1_->set_trans_object(qz::transaccion());
+    // The connection may have been made after the grid was built, or anew since one was lost.
+    dw_1_->set_trans_object(qz::transaccion_para_leer());
     dw_1_->trigger_event(QStringLiteral("ue_dw_recuperar"));
     of_ajustar_controles();
     dw_1_->set_focus();

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "core/FunctionRegistry.h"
 #include "core/Registration.h"
+#include "db/DbErrorText.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
@@ -103,7 +104,7 @@ std::int32_t w_proceso_renumerar_periodo_mensual::of_guardar_numeros()
     const bool apartados = tr->execute(apartar.arg(QStringLiteral(">")), {is_periodo_mensual_}) == 0;
     if (!apartados || dw_1()->update(false, false) == -1 || tr->execute(apartar.arg(QStringLiteral("<")), {is_periodo_mensual_}) != 0) {
         // The new numbers stay in the grid, pending, as the user sees them.
-        const QString detalle = apartados ? texto_del_error(dw_1()) : tr->sql_err_text();
+        const QString detalle = apartados ? texto_del_error(dw_1()) : rt::DbErrorText::for_user(*tr);
         tr->rollback();
         rt::message_box(QStringLiteral("Alerta"), no_asegurados + QStringLiteral("\n") + detalle, rt::Icon::Information);
         return -1;

@@ -4,6 +4,7 @@
 #include "dw/DwDefinition.h"
 #include "dw/DwFormat.h"
 #include "dw/DwRowsContext.h"
+#include "dw/view/DwExport.h"
 #include "dw/view/DataWindow.h"
 
 #include <QHash>
@@ -185,7 +186,7 @@ void n_texto_para_portapapeles::campo(QString& salida, Regla regla, const rt::Va
 {
     switch (regla) {
     case Regla::Numero: numero(salida, valor); return;
-    case Regla::Texto: limpio(salida, valor.is_null() ? QString() : valor.to_string(), texto_); return;
+    case Regla::Texto: limpio(salida, valor.is_null() ? QString() : rt::DwExport::safe_text(valor.to_string()), texto_); return;
     case Regla::Fecha:
     case Regla::FechaHora:
         if (const auto dia = fecha(regla, valor))
@@ -206,7 +207,7 @@ void n_texto_para_portapapeles::campo(QString& salida, Regla regla, const rt::Va
     }
     case Regla::Otra:
         if (!valor.is_null())
-            limpio(salida, valor.to_string(), {});
+            limpio(salida, valor.type() == rt::Value::Type::String ? rt::DwExport::safe_text(valor.to_string()) : valor.to_string(), {});
         return;
     }
 }
@@ -249,10 +250,12 @@ std::optional<QString> n_texto_para_portapapeles::texto(const rt::DataWindow& or
 
     QString salida;
     if (encabezados_) {
-        QStringList nombres;
-        for (const Columna& c : columnas)
-            nombres += c.objeto;
-        salida = nombres.join(u'\t');
+        QStringList titulos;
+        for (const Columna& c : columnas) {
+            titulos += QString();
+            limpio(titulos.last(), rt::DwExport::safe_text(c.titulo.isEmpty() ? c.objeto : c.titulo), {});
+        }
+        salida = titulos.join(u'\t');
     }
     const int filas = datos.row_count();
     salida.reserve(salida.size() + qsizetype(filas) * (qsizetype(planes.size()) * 12 + 1));

@@ -15,9 +15,11 @@ class DataWindow;
 }
 
 // The tab-separated text of a DataWindow's rows that the clipboard export puts on the
-// clipboard: an optional heading line of column names, then one line per row of the primary
-// buffer in its current order, lines joined by a single line feed. Values come from the
-// buffer's typed items (a computed field is evaluated per row), never from what is painted.
+// clipboard: an optional heading line of the columns' headings, then one line per row of the
+// primary buffer in its current order, lines joined by a single line feed. Values come from
+// the buffer's typed items (a computed field is evaluated per row), never from what is
+// painted. A text a spreadsheet would take for a formula is pasted as text
+// (rt::DwExport::safe_text).
 //
 // Each field keeps its line and its column: a tab, CR, LF or CR LF inside a value becomes one
 // blank, and when a delimiter opens and closes with the same character that character is
@@ -31,10 +33,12 @@ public:
         rt::Value formato_de_fechas;
         rt::Value encabezados;
     };
-    // A column chosen for export: its name in the source and the source's type text.
+    // A column chosen for export: its name in the source, the source's type text and its
+    // heading (its name when it has none).
     struct Columna {
         QString objeto;
         QString coltype;
+        QString titulo = {};
     };
     enum class Regla { Numero, Texto, Fecha, FechaHora, Hora, Decimal, Otra };
 

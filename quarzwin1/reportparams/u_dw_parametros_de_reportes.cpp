@@ -97,7 +97,7 @@ int u_dw_parametros_de_reportes::recuperar_lista(rt::DataStore& lista, bool con_
     if (filas < 0) {
         // The form still opens and can be cancelled; the user hears of it once per opening.
         if (error_de_listas_.isEmpty())
-            error_de_listas_ = lista.db_error_text().isEmpty() ? lista.dataobject() : lista.db_error_text();
+            error_de_listas_ = lista.db_error_for_user().isEmpty() ? lista.dataobject() : lista.db_error_for_user();
         lista.reset();
         filas = 0;
     }
@@ -127,6 +127,8 @@ int u_dw_parametros_de_reportes::periodo_por_omision(rt::DataStore& lista)
 rt::Value u_dw_parametros_de_reportes::constructor(const rt::Args&)
 {
     error_de_listas_.clear();
+    // The lists read on a new connection once the server is back.
+    qz::transaccion_para_leer();
     const QString campo = numero(qz::gl_color_campo);
     for (const char* c : {"cuentabancaria", "ano", "sucursal", "grupo1", "nivel", "grupo_de_empresas", "moneda", "libro",
                           "titulo", "usuario"})

@@ -29,7 +29,8 @@ public:
     u_dw_parametros_de_reportes();
     ~u_dw_parametros_de_reportes() override;
 
-    // The first list that could not be read in this opening, "" when every list was read.
+    // Why the first list that could not be read in this opening failed, in the words of
+    // rt::DbErrorText; "" when every list was read.
     const QString& error_de_listas() const { return error_de_listas_; }
 
     // "nivel.values" for a chart of `niveles` levels, deepest first; "" when the stored list

@@ -115,6 +115,12 @@ void DbErrorText::register_rule(const QString& constraint, const QString& rule) 
 
 void DbErrorText::register_column(const QString& column, const QString& name) { columns().insert(key(column), name); }
 
+QString DbErrorText::lost_connection()
+{
+    return QStringLiteral("Se perdió la conexión con la base de datos: lo que no se había guardado no quedó guardado. "
+                          "Intente de nuevo; si vuelve a fallar, cierre el programa y vuelva a entrar.");
+}
+
 QString DbErrorText::for_user(const Transaction& tr)
 {
     if (!tr.sql_err_text().isEmpty())
@@ -192,8 +198,7 @@ QString DbErrorText::for_user(const QList<Transaction::ErrorPart>& parts, const 
                               "intente de nuevo en un momento.");
 
     if (Transaction::is_lost_connection(parts))
-        return QStringLiteral("Se perdió la conexión con la base de datos: lo que no se había guardado no quedó "
-                              "guardado. Intente de nuevo; si vuelve a fallar, cierre el programa y vuelva a entrar.");
+        return lost_connection();
 
     if (find(parts, isc_except)) {
         // An exception of our own triggers, its name then its message, written for the user.

@@ -25,6 +25,9 @@ public:
     static QString for_user(const QList<Transaction::ErrorPart>& parts, const Transaction::TooLong& too_long,
                             const QString& raw = {});
 
+    // What the user is told when the connection to the database was lost.
+    static QString lost_connection();
+
     // `one`: the table's row with its article ("una moneda"); `many`: its rows ("monedas").
     static void register_table(const QString& table, const QString& one, const QString& many);
     // The rule a CHECK constraint stands for, as a sentence ("el código no puede quedar en blanco").

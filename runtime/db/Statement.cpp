@@ -587,6 +587,8 @@ int Statement::execute(const Args& in, IntoList into)
 {
     if (!check_ready(true) || !bind_inputs(in))
         return -1;
+    if (!returns_rows())
+        tr_->writes_.store(true, std::memory_order_release);
     const bool want_row = into.size() > 0;
     if (want_row && into.size() != outputs_.size()) {
         tr_->set_result(-1, -313, QStringLiteral("La sentencia devuelve %1 columnas y se dieron %2 variables").arg(outputs_.size()).arg(into.size()));

@@ -265,6 +265,7 @@ bool Transaction::start()
                                  static_cast<unsigned char>(lock_timeout & 0xff),
                                  static_cast<unsigned char>((lock_timeout >> 8) & 0xff), 0, 0};
     transaction_ = attachment_->startTransaction(&st, sizeof tpb, tpb);
+    writes_.store(false, std::memory_order_release);
     if (st.failed()) {
         transaction_ = nullptr;
         set_failure(st);
@@ -370,6 +371,7 @@ int Transaction::finish(bool commit)
         attachment_ = std::exchange(fresh.attachment_, nullptr);
         transaction_ = std::exchange(fresh.transaction_, nullptr);
         lost_.store(false, std::memory_order_release);
+        writes_.store(false, std::memory_order_release);
         set_result(0);
         return 0;
     }
@@ -406,6 +408,7 @@ int Transaction::execute_immediate(const QString& sql)
     // The statements this connection keeps prepared hold their tables: DDL on them would
     // answer "object in use". Dynamic SQL is rare, so they are simply prepared again later.
     cache_.clear();
+    writes_.store(true, std::memory_order_release);
     Status st;
     attachment_->execute(&st, transaction_, 0, sql.toUtf8().constData(), SQL_DIALECT_V6, nullptr, nullptr, nullptr,
                          nullptr);

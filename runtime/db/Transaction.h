@@ -97,6 +97,11 @@ public:
     // ended): a connect makes a new one, and so does the next ROLLBACK, to the same database
     // as the same user (-1 with the failure, still lost, while the server is away).
     bool is_connected() const { return attachment_ != nullptr && !lost_.load(std::memory_order_acquire); }
+    // Whether a call found the connection lost and none was made anew since.
+    bool is_lost() const { return attachment_ != nullptr && lost_.load(std::memory_order_acquire); }
+    // Whether the unit of work under way ran anything but a query: a connection lost with no
+    // such work gives up nothing when a reader makes it anew.
+    bool has_writes() const { return writes_.load(std::memory_order_acquire); }
     int sql_code() const { return sql_code_; }
     int sql_db_code() const { return sql_db_code_; }
     QString sql_err_text() const { return sql_err_text_; }
@@ -171,6 +176,7 @@ private:
 
     Firebird::IAttachment* attachment_ = nullptr;
     std::atomic<bool> lost_ = false; // the attachment's connection was lost
+    std::atomic<bool> writes_ = false; // the unit under way ran a statement that is not a query
     Firebird::ITransaction* transaction_ = nullptr;
     Firebird::ITransaction* outer_ = nullptr; // the connection's own, while a snapshot reads
     int sql_code_ = 0;

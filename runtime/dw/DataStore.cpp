@@ -55,6 +55,13 @@ int DataStore::set_trans_object(Transaction* transaction)
     return transaction ? 1 : -1;
 }
 
+QString DataStore::not_connected(const Transaction* tr)
+{
+    // A connection found lost is said as such, whatever was asked of it since.
+    return tr && tr->is_lost() ? DbErrorText::lost_connection()
+                               : QStringLiteral("La DataWindow no tiene una transacción conectada");
+}
+
 void DataStore::report_db_error(int code, const QString& text, const QString& sql, DwBufferKind buffer, int row)
 {
     db_error_code_ = code;
@@ -73,8 +80,7 @@ int DataStore::retrieve(const Args& arguments)
     db_error_for_user_.clear();
     Transaction* tr = transaction_.get();
     if (!tr || !tr->is_connected()) {
-        report_db_error(-1, QStringLiteral("La DataWindow no tiene una transacción conectada"), def_->select,
-                        DwBufferKind::Primary, 0);
+        report_db_error(-1, not_connected(tr), def_->select, DwBufferKind::Primary, 0);
         return -1;
     }
     DwSqlError failure;
@@ -117,8 +123,7 @@ int DataStore::update(bool accept, bool reset_flags)
         return -1;
     Transaction* tr = transaction_.get();
     if (!tr || !tr->is_connected()) {
-        report_db_error(-1, QStringLiteral("La DataWindow no tiene una transacción conectada"), QString(),
-                        DwBufferKind::Primary, 0);
+        report_db_error(-1, not_connected(tr), QString(), DwBufferKind::Primary, 0);
         return -1;
     }
     DwSqlError failure;

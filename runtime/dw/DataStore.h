@@ -110,6 +110,8 @@ protected:
         return true;
     }
     void report_db_error(int code, const QString& text, const QString& sql, DwBufferKind buffer, int row);
+    // Why nothing can be read or written through `tr` (none, never connected, or lost).
+    static QString not_connected(const Transaction* tr);
 
 private:
     void retrieve_children();

@@ -703,8 +703,11 @@ int DataWindow::reject(int row, const QString& column, const QString& data, cons
     case 2: return 2;
     case 3: restore = true; return -1;
     default:
+        // The field as the user knows it: its label, not the column's name.
         message_box(QStringLiteral("Error"),
-                    why.isEmpty() ? QStringLiteral("El valor «%1» no es válido para «%2».").arg(data, column) : why,
+                    why.isEmpty() ? QStringLiteral("El valor «%1» no es válido para «%2».")
+                                        .arg(data, column_label(definition().column_index(column)))
+                                  : why,
                     Icon::StopSign);
         return -1;
     }
@@ -824,22 +827,22 @@ QString DataWindow::dddw_text(int column, const Value& value)
 QStringList DataWindow::column_headings() const
 {
     QStringList out;
-    const DwDefinition& def = definition();
-    for (const DwColumn& c : def.columns) {
-        QString heading = c.name;
-        for (const QString& n : {c.name + QStringLiteral("_t"), QStringLiteral("t_") + c.name}) {
-            const DwObject* o = def.object(n);
-            if (o && o->type == QLatin1String("text") && o->band == QLatin1String("header")) {
-                heading = o->properties.value(QStringLiteral("text"));
-                const int tab = int(heading.indexOf(u'\t'));
-                if (tab >= 0)
-                    heading = heading.left(tab);
-                break;
-            }
-        }
-        out += heading;
-    }
+    for (const DwColumn& c : definition().columns)
+        out += heading_of(c.name);
     return out;
+}
+
+QString DataWindow::heading_of(const QString& name) const
+{
+    const DwDefinition& def = definition();
+    for (const QString& n : {name + QStringLiteral("_t"), QStringLiteral("t_") + name}) {
+        const DwObject* o = def.object(n);
+        if (o && o->type == QLatin1String("text") && o->band == QLatin1String("header")) {
+            const QString heading = o->properties.value(QStringLiteral("text"));
+            return heading.left(heading.indexOf(u'\t'));
+        }
+    }
+    return name;
 }
 
 QString DataWindow::column_label(int column) const

@@ -191,6 +191,9 @@ public:
     // Shown text of a drop-down DataWindow value.
     QString dddw_text(int column, const Value& value);
     QStringList column_headings() const;
+    // The heading of a column or computed field: the text of its header object ("<name>_t" or
+    // "t_<name>"), else its name.
+    QString heading_of(const QString& name) const;
     // What a user reads as a column's name, for screen readers: its heading or the label beside
     // it ("Tipo:" gives "Tipo"), else its name in words ("idf_tipo_de_documento": "Tipo de documento").
     QString column_label(int column) const;

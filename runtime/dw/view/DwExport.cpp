@@ -4,6 +4,8 @@
 #include "dw/DwBuffer.h"
 #include "dw/DwDefinition.h"
 #include "dw/DwFormat.h"
+#include "dw/DwRowsContext.h"
+#include "dw/expr/Expression.h"
 #include "dw/view/DataWindow.h"
 #include "dw/view/DwProgress.h"
 #include "platform/Desktop.h"
@@ -107,9 +109,98 @@ QString temporary_beside(const QString& path)
     return probe.fileName();
 }
 
+// The value a property has where no expression decides otherwise ("default<TAB>expression").
+QString plain_property(const DwObject& o, const char* name)
+{
+    const QString v = o.properties.value(QLatin1String(name));
+    return v.left(v.indexOf(u'\t')).trimmed();
+}
+
+bool shows_values(const DwObject& o) { return o.type == QLatin1String("column") || o.type == QLatin1String("compute"); }
+
+// The columns and computed fields in sight in `band`, left to right.
+std::vector<const DwObject*> shown_in(const DwDefinition& def, const QString& band)
+{
+    std::vector<const DwObject*> out;
+    for (const DwObject& o : def.objects)
+        if (o.band == band && shows_values(o) && plain_property(o, "visible") != QLatin1String("0"))
+            out.push_back(&o);
+    std::stable_sort(out.begin(), out.end(), [](const DwObject* a, const DwObject* b) {
+        return plain_property(*a, "x").toInt() < plain_property(*b, "x").toInt();
+    });
+    return out;
+}
+
 } // namespace
 
-DwExport::DwExport(DataWindow& dw, bool headings) : dw_(dw), headings_(headings) {}
+DwExport::DwExport(DataWindow& dw, bool headings) : dw_(dw), headings_(headings), columns_(shown_columns(dw)) {}
+
+QList<DwExport::Column> DwExport::shown_columns(const DataWindow& dw)
+{
+    const DwDefinition& def = dw.definition();
+    QList<Column> out;
+    const auto add = [&](const QString& name) {
+        for (const Column& c : std::as_const(out))
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+                return;
+        Column c{name, dw.heading_of(name), def.column_index(name), nullptr};
+        if (c.index < 0 && !(c.computed = def.computed(name, nullptr)))
+            return;
+        out.append(c);
+    };
+    // A group's header shows what its rows share, through its columns or the columns its
+    // computed fields name.
+    for (int level = 1; level <= def.group_count(); ++level)
+        for (const DwObject* o : shown_in(def, QStringLiteral("header.%1").arg(level))) {
+            if (o->type == QLatin1String("column")) {
+                add(o->name);
+            } else if (const auto e = def.computed(o->name, nullptr)) {
+                for (const QString& name : e->referenced_columns())
+                    if (def.column_index(name) >= 0)
+                        add(name);
+            }
+        }
+    for (const DwObject* o : shown_in(def, QStringLiteral("detail")))
+        add(o->name);
+    if (std::none_of(def.objects.begin(), def.objects.end(), shows_values))
+        for (const DwColumn& c : def.columns)
+            add(c.name);
+    return out;
+}
+
+Value DwExport::value(int row, const Column& column, const DwRowsContext* rows) const
+{
+    return column.index >= 0 ? dw_.data().item(row, column.index) : column.computed->evaluate(*rows, row);
+}
+
+std::unique_ptr<DwRowsContext> DwExport::computed_rows() const
+{
+    const bool any = std::any_of(columns_.begin(), columns_.end(), [](const Column& c) { return c.computed != nullptr; });
+    return any ? dw_.data().context() : nullptr;
+}
+
+QString DwExport::safe_text(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    const QChar first = text.front();
+    if (first != u'=' && first != u'+' && first != u'-' && first != u'@' && first != u'\t' && first != u'\r')
+        return text;
+    // A signed number is data, not a formula.
+    bool digits = false;
+    bool point = false;
+    bool number = (first == u'+' || first == u'-') && text.size() > 1;
+    for (qsizetype i = 1; number && i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isDigit() && c.unicode() < 128)
+            digits = true;
+        else if (c == u'.' && !point)
+            point = true;
+        else
+            number = false;
+    }
+    return number && digits ? text : u'\'' + text;
+}
 
 QString DwExport::quoted(const QString& v, QChar separator)
 {
@@ -123,22 +214,22 @@ QString DwExport::quoted(const QString& v, QChar separator)
 QString DwExport::text(QChar separator)
 {
     const DwBuffer& data = dw_.data();
-    const int columns = data.column_count();
     QString out;
     if (headings_) {
         QStringList line;
-        for (const QString& h : dw_.column_headings())
-            line += quoted(h, separator);
+        for (const Column& c : std::as_const(columns_))
+            line += quoted(safe_text(c.heading), separator);
         out += line.join(separator) + QStringLiteral("\r\n");
     }
+    const auto context = computed_rows();
     DwProgress progress(dw_.canvas(), QStringLiteral("Guardando filas…"), data.row_count());
     for (int r = 1; r <= data.row_count(); ++r) {
-        for (int c = 0; c < columns; ++c) {
+        for (qsizetype c = 0; c < columns_.size(); ++c) {
             if (c > 0)
                 out += separator;
-            const Value& v = data.item(r, c);
+            const Value v = value(r, columns_[c], context.get());
             if (!v.is_null())
-                out += quoted(DwFormat::plain(v), separator);
+                out += quoted(v.type() == Value::Type::String ? safe_text(v.string_or()) : DwFormat::plain(v), separator);
         }
         out += QStringLiteral("\r\n");
         if (!progress.step(r))
@@ -202,21 +293,25 @@ int DwExport::save_xlsx(const QString& path, const XlsxOptions& how)
         return -1;
     }
     lxw_worksheet* sheet = workbook_add_worksheet(book, "Hoja1");
-    const int columns = data.column_count();
+    const int columns = int(columns_.size());
+    const auto context = computed_rows();
     std::vector<lxw_format*> formats(size_t(columns), nullptr);
     for (int c = 0; c < columns; ++c) {
-        if (const char* f = number_format(def.columns[c])) {
+        DwColumn computed;
+        const DwColumn& kind = columns_[c].index >= 0 ? def.columns[columns_[c].index] : computed;
+        if (columns_[c].index < 0)
+            computed.set_coltype(dw_.describe(columns_[c].name + QStringLiteral(".coltype")));
+        if (const char* f = number_format(kind)) {
             formats[size_t(c)] = workbook_add_format(book);
             format_set_num_format(formats[size_t(c)], f);
         }
     }
     if (how.fit_widths) {
         // Columns are declared before the first row is streamed: measure first.
-        const QStringList headings = headings_ ? dw_.column_headings() : QStringList();
         for (int c = 0; c < columns; ++c) {
-            qsizetype widest = headings.value(c).size();
+            qsizetype widest = headings_ ? columns_[c].heading.size() : 0;
             for (int r = 1; r <= data.row_count(); ++r) {
-                const Value& v = data.item(r, c);
+                const Value v = value(r, columns_[c], context.get());
                 const qsizetype n = v.type() == Value::Type::String ? v.string_or().size()
                                     : v.is_null()                    ? 0
                                                                      : shown_length(v) + 4;
@@ -229,16 +324,15 @@ int DwExport::save_xlsx(const QString& path, const XlsxOptions& how)
     if (headings_) {
         lxw_format* bold = workbook_add_format(book);
         format_set_bold(bold);
-        const QStringList headings = dw_.column_headings();
         for (int c = 0; c < columns; ++c)
-            worksheet_write_string(sheet, 0, lxw_col_t(c), headings[c].toUtf8().constData(), bold);
+            worksheet_write_string(sheet, 0, lxw_col_t(c), columns_[c].heading.toUtf8().constData(), bold);
         row = 1;
     }
     bool ok = true;
     DwProgress progress(dw_.canvas(), QStringLiteral("Guardando filas…"), data.row_count());
     for (int r = 1; r <= data.row_count() && ok; ++r, ++row) {
         for (int c = 0; c < columns; ++c) {
-            const Value& v = data.item(r, c);
+            const Value v = value(r, columns_[c], context.get());
             lxw_format* f = formats[size_t(c)];
             lxw_error e = LXW_NO_ERROR;
             const bool as_text = (!how.numbers && (v.type() == Value::Type::Decimal || v.type() == Value::Type::Double ||

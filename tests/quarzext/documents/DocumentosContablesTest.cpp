@@ -210,7 +210,7 @@ TEST_F(DocumentosContables, BadInputIsRefusedAndTheEditsStayOnScreen)
         const char* mensaje;
         const char* titulo;
     } errores[] = {
-        {"haber", "noventa", "El valor «noventa» no es válido para «haber».", "Error"},
+        {"haber", "noventa", "El valor «noventa» no es válido para «Haber».", "Error"},
         {"haber", "100.005", "El monto 100.005 tiene más de dos decimales.", "Dato no válido"},
         {"debe", "-5", "", "Dato no válido"},
         {"debe", "-0.00", "", "Dato no válido"},

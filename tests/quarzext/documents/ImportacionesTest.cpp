@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "db/Transaction.h"
 #include "processes/LectorCsv.h"
+#include "text/CodificacionDeTexto.h"
 #include "processes/w_eliminar_importacion_csv.h"
 #include "processes/w_importar_documentos_csv.h"
 #include "processes/w_importar_documentos_otra_empresa.h"
@@ -103,8 +104,8 @@ TEST(LectorCsv, QuotingSeparatorsAndEncodings)
     EXPECT_EQ(qz::LectorCsv::separador(u"fecha;tipo;\"a,b,c\"\n1,2,3,4"), QChar(u';'));
     EXPECT_EQ(qz::LectorCsv::separador(u"fecha,tipo;x,y"), QChar(u','));
 
-    EXPECT_EQ(qz::LectorCsv::decodificar(QByteArray("\xEF\xBB\xBF" "energ\xC3\xAD" "a")), QStringLiteral("energía"));
-    EXPECT_EQ(qz::LectorCsv::decodificar(QByteArray("energ\xED" "a \x80 \x93" "x\x94")), QStringLiteral("energía € “x”"));
+    EXPECT_EQ(qz::CodificacionDeTexto::decodificar(QByteArray("\xEF\xBB\xBF" "energ\xC3\xAD" "a")), QStringLiteral("energía"));
+    EXPECT_EQ(qz::CodificacionDeTexto::decodificar(QByteArray("energ\xED" "a \x80 \x93" "x\x94")), QStringLiteral("energía € “x”"));
 }
 
 TEST(ImportacionDeDocumentos, VatAccountsAreKnownByTheirNames)

@@ -1,3 +1,4 @@
+#include "db/Statement.h"
 #include "db/Transaction.h"
 #include "reports/n_archivo_de_reporte.h"
 #include "support/quarzmain/ConexionDePrueba.h"
@@ -136,6 +137,18 @@ protected:
         EXPECT_EQ(::truncate(QFile::encodeName(ruta).constData(), bytes), 0);
         return ruta;
     }
+    // What the table holds, "serie numero monto" a row, by number.
+    QStringList leidas()
+    {
+        rt::Statement st(*conexion_.transaction(),
+                         QStringLiteral("SELECT serie, numero, monto FROM documentos_sat ORDER BY numero"));
+        EXPECT_EQ(st.open(), 0);
+        QStringList out;
+        QList<rt::Value> f;
+        while (st.fetch(f) == 0)
+            out << QStringLiteral("%1 %2 %3").arg(f[0].to_string(), f[1].to_string(), f[2].to_string());
+        return out;
+    }
     qint64 filas()
     {
         rt::Value n;
@@ -272,6 +285,113 @@ TEST_F(ArchivoAcotadoTest, TheFileIsReadApartWhileTheWindowAnswersAndCanBeCancel
     EXPECT_TRUE(cancelado);
     EXPECT_EQ(filas(), 0);
     conexion_.transaction()->rollback();
+}
+
+// A file in each encoding a spreadsheet saves text in is read with its accented headings and
+// letters; one that is none of them, or pieces of two, is refused naming the line.
+TEST_F(ArchivoAcotadoTest, EachEncodingASpreadsheetSavesIsReadAndAFileOfNoneIsRefused)
+{
+    const QByteArray utf8 = "Serie,N\xc3\xbamero,Monto (GTQ)\n\xc3\x91\xe2\x82\xac,1,10.00\n\xe2\x80\x9c" "A\xe2\x80\x9d,2,5.50\n";
+    const QByteArray latin1 = "Serie;N\xfamero;Fecha de emisi\xf3n;Monto (GTQ)\n\xd1" "A;1;2025-01-01;10.00\n\xe1" "B;2;2025-01-02;5.50\n";
+    const QByteArray ventanas = "Serie;N\xfamero;Monto (GTQ)\n\xd1\x80;1;10.00\n\x93" "A\x94;2;5.50\n";
+    QByteArray utf16 = "\xff\xfe";
+    for (const QChar c : QStringLiteral("Serie\tNúmero\tMonto (GTQ)\r\nÑ€\t1\t10.00\r\n“A”\t2\t5.50\r\n"))
+        utf16 += char(c.unicode() & 0xff), utf16 += char(c.unicode() >> 8);
+    struct Caso {
+        const char* que;
+        QByteArray bytes;
+        QString esperado; // the rows read, or the start of the refusal
+    };
+    const QString leido = QStringLiteral("Ñ€ 1 10.00|“A” 2 5.50");
+    const Caso casos[] = {
+        {"UTF-8", utf8, leido},
+        {"UTF-8 con su marca", "\xef\xbb\xbf" + utf8, leido},
+        {"UTF-16 con su marca, entre tabs", utf16, leido},
+        {"Latin-1 de una hoja de cálculo en español", latin1, QStringLiteral("ÑA 1 10.00|áB 2 5.50")},
+        {"Windows-1252 con € y comillas", ventanas, leido},
+        {"UTF-8 y Latin-1 juntos", "Serie,N\xc3\xbamero,Monto (GTQ)\nA,1,10.00\n\xd1,2,5.50\n",
+         QStringLiteral("El archivo «archivo.csv» mezcla dos codificaciones: la línea 1 tiene letras en UTF-8 y la línea 3 en "
+                        "Windows-1252 (Latin-1)")},
+        {"marca de UTF-8 sobre Latin-1", "\xef\xbb\xbf" + latin1,
+         QStringLiteral("El archivo «archivo.csv» comienza con la marca de UTF-8, pero la línea 1 tiene letras que no están en "
+                        "UTF-8.")},
+        {"un byte nulo", "Serie,N\xc3\xbamero,Monto (GTQ)\nA,1,10.00\nB" + QByteArray(1, '\0') + ",2,5.50\n",
+         QStringLiteral("El archivo «archivo.csv» no es un texto que el programa sepa leer: la línea 3 tiene bytes")},
+        {"un byte que Windows-1252 no tiene", "Serie;N\xfamero;Monto (GTQ)\n\x81;1;10.00\n",
+         QStringLiteral("El archivo «archivo.csv» no es un texto que el programa sepa leer: la línea 2")},
+        {"UTF-16 sin su marca", utf16.mid(2), QStringLiteral("El archivo «archivo.csv» no es un texto que el programa sepa leer")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        const QString mensaje = n_archivo_de_reporte::cargar(escribir("archivo.csv", c.bytes), archivo_, *conexion_.transaction());
+        if (c.esperado.startsWith(QStringLiteral("El archivo"))) {
+            EXPECT_TRUE(mensaje.startsWith(c.esperado)) << mensaje.toStdString();
+            EXPECT_TRUE(mensaje.endsWith(QStringLiteral("Guárdelo de nuevo desde su hoja de cálculo como «CSV UTF-8».")))
+                << mensaje.toStdString();
+            EXPECT_EQ(filas(), 0);
+        } else {
+            EXPECT_EQ(mensaje, "");
+            EXPECT_EQ(leidas().join(u'|'), c.esperado);
+        }
+        conexion_.transaction()->rollback();
+    }
+}
+
+// Amounts with a decimal comma or point are read right, grouped by thousands or not; a column
+// that writes its decimals both ways is refused naming the rows and the column, and so is
+// each cell a workbook holds that cannot be read, and a file with headings and no rows.
+TEST_F(ArchivoAcotadoTest, AmountsAreReadByTheirDecimalMarkAndUnreadableCellsAreRefused)
+{
+    const QByteArray encabezados = "Serie;N\xc3\xbamero;Monto (GTQ)\n";
+    const auto hoja = [&](const char* nombre, const QByteArray& segunda) {
+        return xlsx(dir_.filePath(QString::fromLatin1(nombre)), fila_xlsx(1, {"Serie", "N\xc3\xbamero", "Monto (GTQ)"}) + segunda,
+                    0, "");
+    };
+    struct Caso {
+        const char* que;
+        QString ruta;
+        QString esperado; // the rows read, or the refusal
+    };
+    const Caso casos[] = {
+        {"coma decimal y punto de miles", escribir("coma.csv", encabezados + "A;1;10.080,00\nA;2;0,5\nA;3;1.160\nA;4;-2.345.678,9\n"),
+         QStringLiteral("A 1 10080.00|A 2 0.50|A 3 1160.00|A 4 -2345678.90")},
+        {"punto decimal y coma de miles", escribir("punto.csv", encabezados + "A;1;\"10,080.00\"\nA;2;1,160\nA;3;Q 1 234.5\n"),
+         QStringLiteral("A 1 10080.00|A 2 1160.00|A 3 1234.50")},
+        {"las dos marcas en una columna", escribir("mezcla.csv", encabezados + "A;1;1.160\nA;2;10.080,00\n"),
+         QStringLiteral("Fila 3 del archivo «mezcla.csv»: «10.080,00» en la columna «Monto (GTQ)» usa la coma como separador "
+                        "decimal, pero en la fila 2 «1.160» se leyó con el punto: escriba todos los números de la columna "
+                        "con el mismo separador decimal.")},
+        {"miles mal agrupados", escribir("grupos.csv", encabezados + "A;1;1.16.000,00\n"),
+         QStringLiteral("Fila 2 del archivo «grupos.csv»: «1.16.000,00» en la columna «Monto (GTQ)» no es un número.")},
+        {"números de un libro, con su cola binaria y su exponente",
+         hoja("numeros.xlsx", "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>A</t></is></c><c r=\"B2\"><v>1</v></c>"
+                              "<c r=\"C2\"><v>1160.0999999999999</v></c></row>"
+                              "<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>A</t></is></c><c r=\"B3\"><v>2</v></c>"
+                              "<c r=\"C3\"><v>1.5E-1</v></c></row>"),
+         QStringLiteral("A 1 1160.10|A 2 0.15")},
+        {"texto compartido que el libro no tiene",
+         hoja("indice.xlsx", "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>7</v></c></row>"),
+         QStringLiteral("Fila 2 del archivo «indice.xlsx», columna A: la celda remite al texto «7» de la lista de textos del "
+                        "libro, que tiene 0.")},
+        {"número que no lo es", hoja("numero.xlsx", "<row r=\"2\"><c r=\"C2\" t=\"n\"><v>diez</v></c></row>"),
+         QStringLiteral("Fila 2 del archivo «numero.xlsx», columna C: «diez» no es un número.")},
+        {"tipo de celda desconocido", hoja("tipo.xlsx", "<row r=\"2\"><c r=\"AB2\" t=\"zz\"><v>1</v></c></row>"),
+         QStringLiteral("Fila 2 del archivo «tipo.xlsx», columna AB: la celda es de un tipo que el programa no lee («zz»).")},
+        {"encabezados sin filas", escribir("vacio.csv", "Reporte;;\n" + encabezados + ";;\n"),
+         QStringLiteral("El archivo «vacio.csv» tiene los encabezados en la fila 2, pero ninguna fila de datos después.")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        const QString mensaje = n_archivo_de_reporte::cargar(c.ruta, archivo_, *conexion_.transaction());
+        if (c.esperado.contains(u'|')) {
+            EXPECT_EQ(mensaje, "");
+            EXPECT_EQ(leidas().join(u'|'), c.esperado);
+        } else {
+            EXPECT_EQ(mensaje, c.esperado);
+            EXPECT_EQ(filas(), 0);
+        }
+        conexion_.transaction()->rollback();
+    }
 }
 
 } // namespace

@@ -10,10 +10,12 @@
 #include "dw/DwRetriever.h"
 #include "dw/DwRowsContext.h"
 #include "dw/view/DataWindow.h"
+#include "dw/view/DwExport.h"
 #include "dw/view/DwLayout.h"
 #include "dw/view/DwTextWrap.h"
 #include "app/n_empresa_actual.h"
 #include "companydata/LibroXlsx.h"
+#include "processes/LectorCsv.h"
 #include "reports/n_archivo_de_reporte.h"
 #include "reports/n_definicion_de_reporte.h"
 #include "reports/n_generador_de_reporte.h"
@@ -434,7 +436,9 @@ TEST_F(MotorDeReportesTest, EveryDefinitionLoadsUnderItsOwnNameAndItsSqlPrepares
         for (const rt::DwObject& o : def->objects) {
             const int derecha = o.properties.value("x").toInt() + o.properties.value("width").toInt();
             EXPECT_LE(derecha, n_generador_de_reporte::ancho_de_pagina(*d)) << o.name.toStdString();
-            EXPECT_EQ(o.properties.value("tag").contains("COPYPASTE=N"), o.type != u"column") << o.name.toStdString();
+            // The clipboard copies the rows' values: the columns and the detail's computed columns.
+            const bool valor_de_fila = o.type == u"column" || (o.type == u"compute" && o.band == u"detail");
+            EXPECT_EQ(o.properties.value("tag").contains("COPYPASTE=N"), !valor_de_fila) << o.name.toStdString();
         }
         // A report opened by a double-click gets only its own form's columns, from a column
         // of this report or from one of this report's own values.
@@ -533,8 +537,8 @@ TEST(GiroDeUnCruzado, ColumnsFollowTheOrderKeyCellsAddUpAndSixtyIsTheMost)
     }
 }
 
-// The workbook's headings are what a reader of the report understands: each column's title,
-// also for the columns the page keeps out of sight, never the name the SQL gives it.
+// The workbook holds the columns the screen shows, in its order, under the titles a reader of
+// the report understands, never the name the SQL gives a column.
 TEST_F(MotorDeReportesTest, EveryReportOpensOnTheDemoCompanyRetrievesAndMakesAPdfAndAWorkbookHeadedByTitles)
 {
     QTemporaryDir dir;
@@ -580,7 +584,10 @@ TEST_F(MotorDeReportesTest, EveryReportOpensOnTheDemoCompanyRetrievesAndMakesAPd
         const QStringList filas = leer_libro(libro);
         ASSERT_FALSE(filas.isEmpty());
         const QStringList encabezados = filas.first().split(u'\t');
-        EXPECT_EQ(encabezados.size(), dw.definition().columns.size());
+        QStringList en_pantalla;
+        for (const rt::DwExport::Column& c : rt::DwExport::shown_columns(dw))
+            en_pantalla << c.heading;
+        EXPECT_EQ(encabezados, en_pantalla);
         for (const rt::DwColumn& c : dw.definition().columns) {
             EXPECT_FALSE(encabezados.contains(c.name)) << c.name.toStdString();
         }
@@ -721,6 +728,100 @@ TEST_F(MotorDeReportesTest, TheLedgerClosesEachAccountAtItsOpeningPlusDebitsMinu
         const QString cierre = (it->apertura + it->debe - it->haber).to_string();
         EXPECT_EQ(evaluar(dw, "saldo", ultima[it.key()]), cierre) << "running balance at the last line";
         EXPECT_EQ(evaluar(dw, "compute_saldo_1", ultima[it.key()]), cierre) << "the account's closing";
+    }
+    r->close();
+}
+
+// The ledger saved as CSV, exported to a workbook and copied to the clipboard: each holds the
+// columns the screen shows, under its headings and in its order (the account its group header
+// shows first), with the running balance, and all three read back equal to the screen, row by
+// row; the CSV starts with a byte-order mark and the workbook keeps amounts as numbers.
+TEST_F(MotorDeReportesTest, TheLedgerGoesOutWithTheScreensColumnsAndItsRunningBalanceInEveryExport)
+{
+    wr_definido* r = nullptr;
+    {
+        UsuarioDeParametros usuario;
+        por_defecto(usuario);
+        usuario.aceptar({{"periodo_inicio", periodo(4)}, {"periodo_final", periodo(6)}});
+        r = abrir(QStringLiteral("wr_libro_mayor_con_acumulado"));
+    }
+    ASSERT_NE(r, nullptr);
+    rt::DataWindow& dw = *r->dw_1();
+    ASSERT_GT(dw.row_count(), 10);
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("mayor.csv"));
+    const QString libro = dir.filePath(QStringLiteral("mayor.xlsx"));
+    rt::testing::FakeDesktop escritorio;
+    {
+        rt::testing::Answers usuario;
+        usuario.file(csv).file(libro);
+        for (const int boton : {2, 8, 9}) {
+            rt::testing::User::click(r->uo_botones()->boton(boton));
+            rt::Application::process_posted();
+        }
+        rt::Window* copiar = rt::Window::find_open(QStringLiteral("w_salvar_datawindow_clipboard"));
+        ASSERT_NE(copiar, nullptr);
+        rt::testing::User::click(*copiar, QStringLiteral("cb_salvar"));
+        rt::Application::process_posted();
+        EXPECT_TRUE(usuario.boxes().isEmpty());
+        EXPECT_TRUE(usuario.all_used());
+    }
+    // Amounts by their value and dates as the screen writes them, whatever the format.
+    const auto comparable = [](QString celda) {
+        if (const auto n = rt::Decimal::parse(celda))
+            return n->normalized().to_string();
+        const QDateTime momento = QDateTime::fromString(celda, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return momento.isValid() ? momento.date().toString(QStringLiteral("dd/MM/yyyy")) : celda;
+    };
+    const auto tabla = [&](const QList<QStringList>& filas) {
+        QList<QStringList> out;
+        for (const QStringList& f : filas) {
+            out.append(QStringList());
+            for (const QString& c : f)
+                out.last() << comparable(c);
+        }
+        return out;
+    };
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    QList<qz::LectorCsv::Fila> leidas;
+    QString error;
+    int linea = 0;
+    ASSERT_TRUE(qz::LectorCsv::leer(QString::fromUtf8(bytes.mid(3)), u',', &leidas, &error, &linea)) << error.toStdString();
+    QList<QStringList> en_csv;
+    for (const auto& l : leidas)
+        en_csv << l.campos;
+    QList<QStringList> en_libro, tipos;
+    for (const QString& l : leer_libro(libro, true)) {
+        en_libro.append(QStringList());
+        tipos.append(QStringList());
+        for (const QString& c : l.split(u'\t')) {
+            tipos.last() << c.left(1);
+            en_libro.last() << c.mid(2);
+        }
+    }
+    QList<QStringList> en_portapapeles;
+    for (const QString& l : escritorio.clipboard().split(u'\n'))
+        en_portapapeles << l.split(u'\t');
+
+    const QStringList encabezados = {"Cuenta", "Nombre de la cuenta", "Fecha", "Documento", "Descripción", "Debe", "Haber", "Saldo"};
+    for (const auto* t : {&en_csv, &en_libro, &en_portapapeles}) {
+        ASSERT_EQ(t->size(), dw.row_count() + 1);
+        EXPECT_EQ(t->first(), encabezados);
+    }
+    EXPECT_EQ(tabla(en_libro), tabla(en_csv));
+    EXPECT_EQ(tabla(en_portapapeles), tabla(en_csv));
+    const QList<QStringList> leido = tabla(en_csv);
+    for (int fila = 1; fila <= dw.row_count(); ++fila) {
+        SCOPED_TRACE(fila);
+        EXPECT_EQ(leido[fila][0], comparable(dw.get_item_string(fila, u"cuenta")));
+        EXPECT_EQ(leido[fila][5], comparable(dw.get_item_decimal(fila, u"debe")->to_string()));
+        EXPECT_EQ(leido[fila][7], comparable(evaluar(dw, QStringLiteral("saldo"), fila))) << "the running balance";
+        EXPECT_EQ(tipos[fila][0], QStringLiteral("s")) << "an account is a text";
+        for (const int c : {5, 6, 7})
+            EXPECT_TRUE(tipos[fila][c] == u"f" || tipos[fila][c] == u"i") << en_libro[fila][c].toStdString();
     }
     r->close();
 }

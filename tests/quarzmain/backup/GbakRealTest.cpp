@@ -293,15 +293,27 @@ TEST_F(GbakReal, ARestoreKilledAtAnyMomentLeavesNothingUnderItsName)
         QFile::remove(tubo);
     }
 
-    // The next start clears what the killed runs left in the folders the station wrote into;
-    // a file of a run that still lives stays, and so does its folder on the list.
-    EXPECT_FALSE(incompletos(restaurados).isEmpty());
-    const QString de_otro_vivo = restaurados + QStringLiteral("/otra.FDB.%1.incompleto").arg(::getppid());
-    escribir(de_otro_vivo, "a medias");
+    // The next start clears what the killed runs of this machine left in the folders the
+    // station wrote into. A file of a run that still lives stays, and so does its folder on the
+    // list; so do, in a folder other stations share, what another machine writes (whatever its
+    // process id means here) and a name of another form, which nobody can tell the writer of.
+    const QStringList dejados = incompletos(restaurados);
+    ASSERT_FALSE(dejados.isEmpty());
+    for (const QString& f : dejados)
+        EXPECT_TRUE(f.contains(u'.' + n_archivo_en_curso::of_equipo() + u'.')) << f.toStdString();
+    const QString de_otro_vivo =
+        QStringLiteral("otra.FDB.%1.%2.incompleto").arg(n_archivo_en_curso::of_equipo()).arg(::getppid());
+    const QString de_otro_equipo = QStringLiteral("otra.FDB.otro-equipo.%1.incompleto").arg(dejados.size() + 1000000);
+    const QString sin_equipo = QStringLiteral("otra.FDB.%1.incompleto").arg(dejados.size() + 1000000);
+    for (const QString& f : {de_otro_vivo, de_otro_equipo, sin_equipo})
+        escribir(restaurados + u'/' + f, "a medias");
     n_archivo_en_curso::of_limpiar_la_estacion();
-    EXPECT_EQ(incompletos(restaurados), QStringList{QFileInfo(de_otro_vivo).fileName()});
+    QStringList quedan{de_otro_vivo, de_otro_equipo, sin_equipo};
+    quedan.sort();
+    EXPECT_EQ(incompletos(restaurados), quedan);
     EXPECT_TRUE(leer(n_archivo_en_curso::of_lista_de_carpetas()).contains(restaurados));
-    QFile::remove(de_otro_vivo);
+    for (const QString& f : {de_otro_vivo, de_otro_equipo, sin_equipo})
+        QFile::remove(restaurados + u'/' + f);
     n_archivo_en_curso::of_limpiar_la_estacion();
     EXPECT_FALSE(QFileInfo::exists(n_archivo_en_curso::of_lista_de_carpetas())) << "no folder left to watch";
 

@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "backup/n_ajustes_de_estacion.h"
+#include "backup/n_archivo_en_curso.h"
 #include "backup/w_backup_firebird.h"
 #include "backup/w_restore_firebird.h"
 #include "dw/view/DataWindow.h"
@@ -109,7 +110,8 @@ protected:
     // Where gbak writes a file until it is complete.
     static QString en_curso(const QString& archivo)
     {
-        return archivo + u'.' + QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".incompleto");
+        return archivo + u'.' + n_archivo_en_curso::of_equipo() + u'.' + QString::number(QCoreApplication::applicationPid()) +
+               QStringLiteral(".incompleto");
     }
     void tardar(const char* segundos) const { escribir(carpeta(u"gbak/espera"), segundos); }
 

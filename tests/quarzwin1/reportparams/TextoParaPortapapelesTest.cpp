@@ -75,6 +75,34 @@ TEST(TextoParaPortapapelesTest, LosTextosQuedanEnUnCampoYUnaLineaConSusDelimitad
     }
 }
 
+// A text a spreadsheet would run as a formula is pasted as text, inside its delimiters; a
+// number, and a text that is a plain signed number, go as they are.
+TEST(TextoParaPortapapelesTest, LosTextosQueSeriaFormulasSePeganComoTexto)
+{
+    const struct {
+        Regla regla;
+        rt::Value opcion;
+        rt::Value valor;
+        const char* esperado;
+    } casos[] = {
+        {Regla::Texto, texto(""), texto("=cmd|' /C calc'!A0"), "'=cmd|' /C calc'!A0"},
+        {Regla::Texto, texto("\""), texto("=HYPERLINK(\"http://x\")"), "\"'=HYPERLINK(\"\"http://x\"\")\""},
+        {Regla::Texto, texto(""), texto("+SUM(1,2)"), "'+SUM(1,2)"},
+        {Regla::Texto, texto(""), texto("-2+3"), "'-2+3"},
+        {Regla::Texto, texto(""), texto("@SUM(1)"), "'@SUM(1)"},
+        {Regla::Texto, texto(""), texto("\tx"), "' x"},
+        {Regla::Texto, texto(""), texto("\r=x"), "' =x"},
+        {Regla::Texto, texto(""), texto("-12.50"), "-12.50"},
+        {Regla::Otra, rt::Value(), texto("=1+1"), "'=1+1"},
+        {Regla::Numero, rt::Value(), decimal("-12.50"), "-12.5"},
+        {Regla::Decimal, rt::Value(), decimal("-3"), "-3"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valor.to_string().toStdString());
+        EXPECT_EQ(escritor(c.opcion).campo(c.regla, c.valor), QString::fromUtf8(c.esperado));
+    }
+}
+
 TEST(TextoParaPortapapelesTest, LasFechasLlevanSuFormatoYSusDelimitadores)
 {
     const QDate enero(2024, 1, 31);

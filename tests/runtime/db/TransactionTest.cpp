@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -544,15 +545,52 @@ TEST(Transaction, ALostConnectionBeginsAnewOnlyAtTheRollbackThatGivesUpItsWork)
         EXPECT_EQ(rc, -1);
         EXPECT_TRUE(Transaction::is_lost_connection(b->sql_err_parts())) << b->sql_err_text().toStdString();
         EXPECT_FALSE(b->is_connected());
+        EXPECT_TRUE(b->is_lost());
+        EXPECT_TRUE(b->has_writes()) << "a reader must not make it anew under this unit";
     }
     EXPECT_EQ(b->rollback(), 0) << b->sql_err_text().toStdString();
     EXPECT_TRUE(b->is_connected());
+    EXPECT_FALSE(b->is_lost());
+    EXPECT_FALSE(b->has_writes());
     ASSERT_EQ(b->execute(QStringLiteral("INSERT INTO cuentas (id) VALUES ('despues')")), 0) << b->sql_err_text().toStdString();
     ASSERT_EQ(b->commit(), 0);
     std::int64_t n = -1;
     ASSERT_EQ(a->select_into(QStringLiteral("SELECT COUNT(*) FROM cuentas WHERE id <> 'despues'"), {}, {n}), 0);
     EXPECT_EQ(n, 0) << "nothing of the lost unit was committed";
     EXPECT_EQ(count(*a), 1);
+}
+
+// A unit of work is known to have written from its first statement that is not a query until
+// its COMMIT or ROLLBACK; queries, run as cursors or for one row, write nothing.
+TEST(Transaction, AUnitThatWroteIsKnownUntilItEnds)
+{
+    TestDatabase db;
+    auto tr = db.connect();
+    ASSERT_TRUE(tr);
+    create_table(*tr);
+    ASSERT_EQ(tr->commit(), 0);
+    std::int64_t n = 0;
+    const struct {
+        const char* paso;
+        std::function<int()> hacer;
+        bool escribio;
+    } pasos[] = {
+        {"conectada", [] { return 0; }, false},
+        {"consulta de una fila", [&] { return tr->select_into(QStringLiteral("SELECT COUNT(*) FROM cuentas"), {}, {n}); }, false},
+        {"cursor", [&] { Statement c(*tr, QStringLiteral("SELECT id FROM cuentas")); return c.open(); }, false},
+        {"insert", [&] { return tr->execute(QStringLiteral("INSERT INTO cuentas (id) VALUES ('a')")); }, true},
+        {"otra consulta", [&] { return tr->select_into(QStringLiteral("SELECT COUNT(*) FROM cuentas"), {}, {n}); }, true},
+        {"commit", [&] { return tr->commit(); }, false},
+        {"update", [&] { return tr->execute(QStringLiteral("UPDATE cuentas SET id = 'b'")); }, true},
+        {"rollback", [&] { return tr->rollback(); }, false},
+        {"sql dinámico", [&] { return tr->execute_immediate(QStringLiteral("DELETE FROM cuentas")); }, true},
+        {"rollback otra vez", [&] { return tr->rollback(); }, false},
+    };
+    for (const auto& p : pasos) {
+        SCOPED_TRACE(p.paso);
+        EXPECT_EQ(p.hacer(), 0) << tr->sql_err_text().toStdString();
+        EXPECT_EQ(tr->has_writes(), p.escribio);
+    }
 }
 
 TEST(Transaction, StatementsMadeOnALentConnectionByAnotherThreadAreRefusedWhileTheBorrowerMakesItsOwn)

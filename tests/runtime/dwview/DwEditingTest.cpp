@@ -142,7 +142,7 @@ TEST_F(DwEditing, BadValuesAreRefusedWithTheColumnsMessage)
     dw->set_column(QStringLiteral("monto"));
     {
         rt::testing::Answers user;
-        user.box(QStringLiteral("El valor «abc» no es válido para «monto»."), 1)
+        user.box(QStringLiteral("El valor «abc» no es válido para «Monto»."), 1)
             .box(QStringLiteral("El monto no puede ser negativo"), 1)
             .box(QStringLiteral("El monto no puede ser negativo"), 1);
         retype(QStringLiteral("abc"));

@@ -190,3 +190,64 @@ TEST_F(DwSaveAs, FittedWidthsFollowTheLongestValueAsText)
         }
     }
 }
+
+// Texts a spreadsheet would run as formulas go out as text in every text export (an apostrophe
+// in front), numbers stay numbers, and the workbook writes the same texts as text cells.
+TEST_F(DwSaveAs, TextsThatWouldBeFormulasGoOutAsTextAndNumbersStayNumbers)
+{
+    const struct {
+        const char* valor;
+        const char* csv; // as each export quotes it
+        const char* con_tabs;
+    } casos[] = {
+        {"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
+        {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"",
+         "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"+SUM(1,2)", "\"'+SUM(1,2)\"", "'+SUM(1,2)"},
+        {"@SUM(1)", "'@SUM(1)", "'@SUM(1)"},
+        {"-2+3", "'-2+3", "'-2+3"},
+        {"\tx", "'\tx", "\"'\tx\""},
+        {"\rx", "\"'\rx\"", "\"'\rx\""},
+        {"-12.50", "-12.50", "-12.50"},
+        {"+502", "+502", "+502"},
+        {"Caja = chica", "Caja = chica", "Caja = chica"},
+    };
+    dw->reset();
+    for (const auto& c : casos)
+        dw->store().data().append_retrieved({"A1", QString::fromUtf8(c.valor), "A", rt::Decimal::from_scaled(-550, 2),
+                                             rt::Value(), "S", rt::Value(), rt::Value()});
+    dw->changed();
+    const QString csv = dir.filePath(QStringLiteral("hostiles.csv"));
+    ASSERT_EQ(dw->save_as(csv, Type::CSV, false), 1);
+    const QString txt = dir.filePath(QStringLiteral("hostiles.txt"));
+    ASSERT_EQ(dw->save_as(txt, Type::Text, false), 1);
+    ASSERT_EQ(dw->save_as(QString(), Type::Clipboard, false), 1);
+    const QString portapapeles = QGuiApplication::clipboard()->text();
+    const QString libro = dir.filePath(QStringLiteral("hostiles.xlsx"));
+    ASSERT_EQ(dw->save_as(libro, Type::XLSX, false), 1);
+    QProcess lector;
+    lector.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, openpyxl\n"
+                                 "for r in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True):\n"
+                                 "    print(type(r[1]).__name__, repr(r[1]), type(r[3]).__name__)\n"),
+                  libro});
+    ASSERT_TRUE(lector.waitForFinished(60000));
+    const QStringList celdas = QString::fromUtf8(lector.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(celdas.size(), int(std::size(casos))) << lector.readAllStandardError().toStdString();
+
+    QString en_csv, con_tabs;
+    for (const auto& c : casos) {
+        en_csv += QStringLiteral("A1,%1,A,-5.50,,S,,\r\n").arg(QString::fromUtf8(c.csv));
+        con_tabs += QStringLiteral("A1\t%1\tA\t-5.50\t\tS\t\t\r\n").arg(QString::fromUtf8(c.con_tabs));
+    }
+    EXPECT_EQ(read(csv), "\xEF\xBB\xBF" + en_csv.toUtf8());
+    EXPECT_EQ(read(txt), "\xEF\xBB\xBF" + con_tabs.toUtf8());
+    EXPECT_EQ(portapapeles, con_tabs);
+    // The workbook: each text as it stands, in a text cell; the amount a number.
+    for (int i = 0; i < int(std::size(casos)); ++i) {
+        SCOPED_TRACE(casos[i].valor);
+        EXPECT_TRUE(celdas[i].startsWith(QStringLiteral("str "))) << celdas[i].toStdString();
+        EXPECT_TRUE(celdas[i].endsWith(QStringLiteral(" float"))) << celdas[i].toStdString();
+    }
+}
