@@ -250,12 +250,10 @@ std::optional<QString> n_texto_para_portapapeles::texto(const rt::DataWindow& or
 
     QString salida;
     if (encabezados_) {
-        QStringList titulos;
-        for (const Columna& c : columnas) {
-            titulos += QString();
-            limpio(titulos.last(), rt::DwExport::safe_text(c.titulo.isEmpty() ? c.objeto : c.titulo), {});
-        }
-        salida = titulos.join(u'\t');
+        QStringList nombres;
+        for (const Columna& c : columnas)
+            nombres += c.objeto;
+        salida = nombres.join(u'\t');
     }
     const int filas = datos.row_count();
     salida.reserve(salida.size() + qsizetype(filas) * (qsizetype(planes.size()) * 12 + 1));

@@ -15,7 +15,7 @@ class DataWindow;
 }
 
 // The tab-separated text of a DataWindow's rows that the clipboard export puts on the
-// clipboard: an optional heading line of the columns' headings, then one line per row of the
+// clipboard: an optional heading line of column names, then one line per row of the
 // primary buffer in its current order, lines joined by a single line feed. Values come from
 // the buffer's typed items (a computed field is evaluated per row), never from what is
 // painted. A text a spreadsheet would take for a formula is pasted as text
@@ -33,12 +33,10 @@ public:
         rt::Value formato_de_fechas;
         rt::Value encabezados;
     };
-    // A column chosen for export: its name in the source, the source's type text and its
-    // heading (its name when it has none).
+    // A column chosen for export: its name in the source and the source's type text.
     struct Columna {
         QString objeto;
         QString coltype;
-        QString titulo = {};
     };
     enum class Regla { Numero, Texto, Fecha, FechaHora, Hora, Decimal, Otra };
 

@@ -3,7 +3,6 @@
 #include "core/Application.h"
 #include "core/Registration.h"
 #include "dw/view/DataWindow.h"
-#include "dw/view/DwExport.h"
 #include "dw/view/DwProgress.h"
 #include "platform/Desktop.h"
 #include "reportparams/n_texto_para_portapapeles.h"
@@ -94,23 +93,30 @@ rt::Value w_salvar_datawindow_clipboard::open(const rt::Args&)
 void w_salvar_datawindow_clipboard::listar_columnas()
 {
     const rt::DataWindow& origen = *idw_origen_.get();
-    // What the screen shows of each row, in its order, as every export writes it.
-    int posicion = 0;
-    for (const rt::DwExport::Column& c : rt::DwExport::shown_columns(origen)) {
-        const auto pregunta = [&](const char* propiedad) { return origen.describe(c.name + QLatin1String(propiedad)); };
-        const QString coltype = pregunta(".colType");
-        // "!": no column type to write by.
-        if (coltype == QLatin1String("!") || pregunta(".tag").contains(QLatin1String("COPYPASTE=N")))
+    const QString objetos = origen.describe(QStringLiteral("datawindow.objects"));
+    if (objetos.isEmpty())
+        return;
+    QStringList listados;
+    for (const QString& nombre : objetos.split(u'\t')) {
+        const auto pregunta = [&](const char* propiedad) { return origen.describe(nombre + QLatin1String(propiedad)); };
+        if (nombre.isEmpty() || pregunta(".band") != QLatin1String("detail"))
             continue;
-        const int fila = dw_1_->insert_row(0);
-        dw_1_->set_item(fila, QStringLiteral("objeto"), c.name);
-        dw_1_->set_item(fila, QStringLiteral("titulo"), c.heading);
-        dw_1_->set_item(fila, QStringLiteral("orden"), std::int32_t(++posicion));
-        dw_1_->set_item(fila, QStringLiteral("tipo"), c.index >= 0 ? QStringLiteral("column") : QStringLiteral("compute"));
-        dw_1_->set_item(fila, QStringLiteral("coltype"), coltype);
-        // "?": no display format of its own, which the user reads as none.
+        const QString tipo = pregunta(".Type");
+        const QString x = pregunta(".x");
+        const QString coltype = pregunta(".colType");
         const QString formato = pregunta(".Format");
-        dw_1_->set_item(fila, QStringLiteral("formato"), formato == QLatin1String("?") ? QString() : formato);
+        const QString tag = pregunta(".tag");
+        // "!": texts, lines, pictures and buttons have no column type.
+        if (coltype == QLatin1String("!") || tag.contains(QLatin1String("COPYPASTE=N")) || listados.contains(nombre))
+            continue;
+        listados += nombre;
+        const int fila = dw_1_->insert_row(0);
+        dw_1_->set_item(fila, QStringLiteral("objeto"), nombre);
+        const std::optional<rt::Decimal> posicion = rt::Decimal::parse(x.trimmed());
+        dw_1_->set_item(fila, QStringLiteral("orden"), posicion ? rt::Value(*posicion) : rt::Value(std::int32_t(0)));
+        dw_1_->set_item(fila, QStringLiteral("tipo"), tipo);
+        dw_1_->set_item(fila, QStringLiteral("coltype"), coltype);
+        dw_1_->set_item(fila, QStringLiteral("formato"), formato);
     }
 }
 
@@ -134,8 +140,7 @@ std::int16_t w_salvar_datawindow_clipboard::of_copiar_al_portapapeles()
     for (int fila = 1; fila <= listadas; ++fila)
         if (dw_1_->get_item(fila, QStringLiteral("exportar")).string_or() == QLatin1String("S"))
             columnas.append({dw_1_->get_item_string(fila, QStringLiteral("objeto")),
-                             dw_1_->get_item_string(fila, QStringLiteral("coltype")),
-                             dw_1_->get_item_string(fila, QStringLiteral("titulo"))});
+                             dw_1_->get_item_string(fila, QStringLiteral("coltype"))});
 
     const int filas = origen->row_count();
     rt::DwProgress progreso(widget(), QStringLiteral("Copiando filas…"), filas);

@@ -15,10 +15,8 @@ class DataWindow;
 
 // Copies a DataWindow's rows to the clipboard as tab-separated text. Opened with the source
 // DataWindow control as its object parameter (the report viewer's copy-data command), it lists
-// the columns the source shows of each row, as the other exports write them (the group
-// headers' first, then the detail's columns and computed fields left to right, none out of
-// sight), each with its heading and a check box, and a form with the delimiters, the date
-// format and the heading switch. "Copiar" puts the text of
+// the source's detail columns and computed fields left to right, each with a check box, and a
+// form with the delimiters, the date format and the heading switch. "Copiar" puts the text of
 // the marked columns on the clipboard and closes; "Salir" closes and leaves the clipboard
 // alone. The window only reads the source.
 class w_salvar_datawindow_clipboard : public rt::Window {

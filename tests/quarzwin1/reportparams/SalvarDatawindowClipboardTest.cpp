@@ -63,9 +63,8 @@ const char* const k_reporte = R"json({
   ]
 })json";
 
-// The group's column first, as the screen shows it above its rows.
-const QStringList k_listadas = {"grupo", "codigo", "nombre", "monto", "fecha", "registro", "cantidad", "tasa", "c_doble"};
-const QString k_encabezado = QStringLiteral("grupo\tcodigo\tnombre\tmonto\tfecha\tregistro\tcantidad\ttasa\tc_doble");
+const QStringList k_listadas = {"codigo", "nombre", "monto", "fecha", "registro", "cantidad", "tasa", "c_doble"};
+const QString k_encabezado = QStringLiteral("codigo\tnombre\tmonto\tfecha\tregistro\tcantidad\ttasa\tc_doble");
 
 rt::Value texto(const char* s) { return rt::Value(QString::fromUtf8(s)); }
 rt::Value decimal(const char* s) { return rt::Value(*rt::Decimal::parse(QString::fromLatin1(s))); }
@@ -187,19 +186,19 @@ TEST_F(SalvarDatawindowClipboardTest, ListaLosObjetosDelDetalleConTipoDeIzquierd
             const rt::DataWindow& l = *w.dw_1();
             for (int r = 1; r <= l.row_count(); ++r)
                 EXPECT_EQ(l.get_item_string(r, QStringLiteral("exportar")), QStringLiteral("S"));
-            EXPECT_EQ(l.get_item_string(4, QStringLiteral("coltype")), QStringLiteral("decimal(2)"));
-            EXPECT_EQ(l.get_item_string(4, QStringLiteral("formato")), QStringLiteral("#,##0.00"));
-            EXPECT_EQ(l.get_item_string(4, QStringLiteral("tipo")), QStringLiteral("column"));
-            EXPECT_EQ(l.get_item_number(4, QStringLiteral("orden")), 4.0);
-            EXPECT_EQ(l.get_item_string(9, QStringLiteral("tipo")), QStringLiteral("compute"));
-            EXPECT_EQ(l.get_item_string(9, QStringLiteral("coltype")), QStringLiteral("number"));
+            EXPECT_EQ(l.get_item_string(3, QStringLiteral("coltype")), QStringLiteral("decimal(2)"));
+            EXPECT_EQ(l.get_item_string(3, QStringLiteral("formato")), QStringLiteral("#,##0.00"));
+            EXPECT_EQ(l.get_item_string(3, QStringLiteral("tipo")), QStringLiteral("column"));
+            EXPECT_EQ(l.get_item_number(3, QStringLiteral("orden")), 1200.0);
+            EXPECT_EQ(l.get_item_string(8, QStringLiteral("tipo")), QStringLiteral("compute"));
+            EXPECT_EQ(l.get_item_string(8, QStringLiteral("coltype")), QStringLiteral("number"));
             // What the user reads: the kinds in Spanish, not the definition's words.
             const struct {
                 int fila;
                 const char* objeto;
                 const char* visto;
-            } vistos[] = {{4, "coltype_es", "Número con decimales"}, {4, "tipo_es", "Columna"},
-                          {9, "coltype_es", "Número"},              {9, "tipo_es", "Cálculo"}};
+            } vistos[] = {{3, "coltype_es", "Número con decimales"}, {3, "tipo_es", "Columna"},
+                          {8, "coltype_es", "Número"},              {8, "tipo_es", "Cálculo"}};
             for (const auto& v : vistos)
                 EXPECT_EQ(l.describe(QStringLiteral("Evaluate('%1', %2)").arg(QString::fromLatin1(v.objeto)).arg(v.fila)),
                           QString::fromUtf8(v.visto))
@@ -219,8 +218,8 @@ TEST_F(SalvarDatawindowClipboardTest, ListaLosObjetosDelDetalleConTipoDeIzquierd
 
 TEST_F(SalvarDatawindowClipboardTest, CopiaLasFilasConOSinEncabezado)
 {
-    const QString primera = QStringLiteral("G1\tA1\tCaja\t12.25\t31/01/2024\t31/01/2024\t3\t0.5\t24.5");
-    const QString segunda = QStringLiteral("G1\tB2\t\t\t\t\t\t\t");
+    const QString primera = QStringLiteral("A1\tCaja\t12.25\t31/01/2024\t31/01/2024\t3\t0.5\t24.5");
+    const QString segunda = QStringLiteral("B2\t\t\t\t\t\t\t");
     const struct {
         int filas;
         const char* encabezados;
@@ -251,9 +250,9 @@ TEST_F(SalvarDatawindowClipboardTest, SoloSeCopianLasColumnasMarcadasConSMayuscu
             exportar(w, QStringLiteral("nombre"), valor);
             exportar(w, QStringLiteral("c_doble"), valor);
         });
-        EXPECT_EQ(t, QStringLiteral("grupo\tcodigo\tmonto\tfecha\tregistro\tcantidad\ttasa\n"
-                                    "G1\tA1\t12.25\t31/01/2024\t31/01/2024\t3\t0.5\n"
-                                    "G1\tB2\t\t\t\t\t"));
+        EXPECT_EQ(t, QStringLiteral("codigo\tmonto\tfecha\tregistro\tcantidad\ttasa\n"
+                                    "A1\t12.25\t31/01/2024\t31/01/2024\t3\t0.5\n"
+                                    "B2\t\t\t\t\t"));
     }
     // Nothing marked: an empty heading, no line feed before the first row, every row empty.
     for (const char* encabezados : {"S", "N"}) {
@@ -281,8 +280,8 @@ TEST_F(SalvarDatawindowClipboardTest, LasOpcionesDelUsuarioDanLosDelimitadoresYE
         User::click(o, 1, QStringLiteral("encabezados"));
         User::click(*w.dw_1(), 1, QStringLiteral("exportar"));
     });
-    EXPECT_EQ(t, QStringLiteral("\"A1\"\t\"Caja\"\t12.25\t#2024-01-31#\t#2024-01-31#\t3\t0.5\t24.5\n"
-                                "\"B2\"\t\"\"\t\t\t\t\t\t"));
+    EXPECT_EQ(t, QStringLiteral("\"Caja\"\t12.25\t#2024-01-31#\t#2024-01-31#\t3\t0.5\t24.5\n"
+                                "\"\"\t\t\t\t\t\t"));
 }
 
 TEST_F(SalvarDatawindowClipboardTest, SigueElOrdenYElFiltroDelOrigenSinTocarlos)
@@ -301,7 +300,7 @@ TEST_F(SalvarDatawindowClipboardTest, SigueElOrdenYElFiltroDelOrigenSinTocarlos)
         for (const QString& o : k_listadas.mid(2))
             exportar(w, o, texto("N"));
     });
-    EXPECT_EQ(t, QStringLiteral("G1\tC3\nG1\tA1"));
+    EXPECT_EQ(t, QStringLiteral("C3\tC3\nA1\tA1"));
     EXPECT_EQ(estado(origen_), antes);
 }
 
