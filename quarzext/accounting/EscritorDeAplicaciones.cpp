@@ -12,7 +12,8 @@ namespace qz {
 namespace {
 
 // The charges of a side and party with what other credits applied to them (in the charge's
-// currency) and what this credit applies (in its own). Open ones, and those this credit pays.
+// currency) and what this credit applies (in its own). Open ones, and those this credit pays;
+// never a reversed charge nor a reversal, which cancel out.
 const QString k_cargos = QStringLiteral(
     "SELECT d.id_documento_contable, t.nombre_corto || ' ' || COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))), "
     "d.fecha, COALESCE(d.idf_moneda, e.idf_moneda, ''), d.tasa_de_cambio, d.valor, "
@@ -26,6 +27,7 @@ const QString k_cargos = QStringLiteral(
     "FROM documentos_contables d JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
     "JOIN empresas e ON e.id_empresa = d.idf_empresa "
     "WHERE d.idf_empresa = ? AND d.nit = ? AND d.estado_del_documento = 'A' AND t.lado_cxx = ? AND t.efecto_cxx = 'A' "
+    "AND d.idf_documento_revertido IS NULL AND d.idf_reversion IS NULL "
     "ORDER BY d.fecha, d.id_documento_contable");
 
 } // namespace

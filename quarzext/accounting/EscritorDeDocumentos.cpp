@@ -276,6 +276,8 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::escribir(Documento& d)
             return error_de_base();
         if (estado == u"N")
             return QStringLiteral("El documento está anulado: no se puede cambiar ni volver a tener líneas.");
+        if (Resultado r = revisar_reversion(d.id_documento_contable); !r.isEmpty())
+            return r;
         if (Resultado r = tomar_periodo(d.idf_empresa, periodo_guardado, false, nullptr); !r.isEmpty())
             return r;
         secuencia = secuencia_guardada;
@@ -296,6 +298,8 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::escribir(Documento& d)
             return error_de_base();
     }
     Resultado r = escribir_lineas(d);
+    if (r.isEmpty())
+        r = tomar_iva_de_lineas(d.id_documento_contable);
     if (r.isEmpty() && nuevo)
         r = numerar(d, &secuencia);
     if (!r.isEmpty()) {
@@ -319,6 +323,28 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::escribir_lineas(const Docu
             != 0)
             return error_de_base();
     }
+    return {};
+}
+
+EscritorDeDocumentos::Resultado EscritorDeDocumentos::tomar_iva_de_lineas(const QString& documento)
+{
+    if (tr_.execute(QStringLiteral("EXECUTE PROCEDURE pr_poner_iva_de_lineas (?)"), {documento}) != 0)
+        return error_de_base();
+    return {};
+}
+
+EscritorDeDocumentos::Resultado EscritorDeDocumentos::revisar_reversion(const QString& documento)
+{
+    QString revertido;
+    QString reversion;
+    if (tr_.select_into(QStringLiteral("SELECT idf_documento_revertido, idf_reversion FROM documentos_contables WHERE id_documento_contable = ?"),
+                        {documento}, {revertido, reversion})
+        == -1)
+        return error_de_base();
+    if (!reversion.isEmpty())
+        return QStringLiteral("El documento está revertido: no se puede cambiar ni borrar.");
+    if (!revertido.isEmpty())
+        return QStringLiteral("El documento es la reversión de otro: no se puede cambiar ni borrar.");
     return {};
 }
 
@@ -381,12 +407,67 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::borrar(const QString& empr
         return error_de_base();
     if (rc == 100)
         return QStringLiteral("No se encontró el documento.");
+    if (Resultado r = revisar_reversion(id_documento); !r.isEmpty())
+        return r;
     if (Resultado r = tomar_periodo(empresa, periodo, false, nullptr); !r.isEmpty())
         return r;
     if (tr_.execute(QStringLiteral("DELETE FROM documentos_contables WHERE id_documento_contable = ? AND idf_empresa = ?"),
                     {id_documento, empresa})
         != 0)
         return error_de_base();
+    return {};
+}
+
+int EscritorDeDocumentos::aplicaciones(const QString& documento)
+{
+    std::int32_t n = 0;
+    if (tr_.select_into(QStringLiteral("SELECT COUNT(*) FROM aplicaciones_de_documentos WHERE idf_documento_contable = ? "
+                                       "OR idf_documento_aplicado = ?"),
+                        {documento, documento}, {n})
+        != 0)
+        return -1;
+    return n;
+}
+
+EscritorDeDocumentos::Resultado EscritorDeDocumentos::revertir(Documento& espejo, const QString& original, int* quitadas)
+{
+    QString revierte;
+    if (tr_.select_into(QStringLiteral("SELECT idf_documento_revertido FROM documentos_contables WHERE id_documento_contable = ?"),
+                        {original}, {revierte})
+        == -1)
+        return error_de_base();
+    if (!revierte.isEmpty())
+        return QStringLiteral("El documento es la reversión de otro: no se revierte.");
+    espejo.origen = k_reversion;
+    if (Resultado r = escribir(espejo); !r.isEmpty())
+        return r;
+    const int n = aplicaciones(original);
+    if (n < 0)
+        return error_de_base();
+    // The reversal stands for the original in every book: what the VAT books read of it, as
+    // the original holds it.
+    if (tr_.execute(QStringLiteral("MERGE INTO documentos_contables r USING (SELECT * FROM documentos_contables "
+                                   "WHERE id_documento_contable = ? AND idf_empresa = ?) o ON r.id_documento_contable = ? "
+                                   "WHEN MATCHED THEN UPDATE SET r.idf_documento_revertido = o.id_documento_contable, "
+                                   "r.serie = o.serie, r.nit = o.nit, r.nombre = o.nombre, r.idf_moneda = o.idf_moneda, "
+                                   "r.tasa_de_cambio = o.tasa_de_cambio, r.idf_sucursal = o.idf_sucursal, r.forma_del_iva = o.forma_del_iva, "
+                                   "r.valor = o.valor, r.bienes = o.bienes, r.servicios = o.servicios, r.importaciones = o.importaciones, "
+                                   "r.exportaciones = o.exportaciones, r.combustibles = o.combustibles, "
+                                   "r.otros_impuestos = o.otros_impuestos, r.iva = o.iva, r.retencion_isr = o.retencion_isr, "
+                                   "r.retencion_iva = o.retencion_iva, r.galoness = o.galoness, r.galonesr = o.galonesr, "
+                                   "r.galonesd = o.galonesd, r.galoneso = o.galoneso, r.idps = o.idps, r.idpr = o.idpr, "
+                                   "r.idpd = o.idpd, r.idpo = o.idpo, r.importacion_o_exportacion = o.importacion_o_exportacion"),
+                    {original, espejo.idf_empresa, espejo.id_documento_contable})
+            != 0
+        || tr_.sql_n_rows() != 1)
+        return tr_.sql_code() != 0 ? error_de_base() : QStringLiteral("No se encontró el documento.");
+    if (n > 0
+        && tr_.execute(QStringLiteral("DELETE FROM aplicaciones_de_documentos WHERE idf_documento_contable = ? OR idf_documento_aplicado = ?"),
+                       {original, original})
+               != 0)
+        return error_de_base();
+    if (quitadas)
+        *quitadas = n;
     return {};
 }
 

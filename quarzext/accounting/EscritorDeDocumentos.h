@@ -24,7 +24,13 @@ namespace qz {
 // Saves of several stations into one period take their turns in the period's queue
 // (TurnoDePeriodo) and then the lock (ReintentoPorConflicto); the number is given inside the
 // save's transaction, so a save rolled back leaves no gap.
-// A voided document is final: it is never written again, so it keeps no lines.
+// A voided document is final: it is never written again, so it keeps no lines. So are a
+// reversed document and its reversal, which cancel out only as they were written.
+//
+// A document of a VAT book carries as its VAT (`iva`) what its lines move on the company's VAT
+// accounts (an account named with "IVA" as a word, and no withholding), debits for a purchase
+// and credits for a sale, the other way round for a credit note: every save takes it from the
+// lines (pr_poner_iva_de_lineas, the database's rule), whatever path wrote the document.
 class EscritorDeDocumentos {
 public:
     // The origins the program writes documents under; each is created for the company the
@@ -65,6 +71,14 @@ public:
     Resultado escribir(Documento& documento);
     // Deletes a stored document of the company with its lines.
     Resultado borrar(const QString& empresa, const QString& id_documento);
+    // Writes `espejo`, the reversal of document `original` (its lines mirrored by the caller),
+    // and undoes what the original did: the reversal takes the original's value, party and VAT
+    // split (the VAT books count a reversal with the opposite sign) and the original's
+    // applications, those it made and those made to it, are removed, so the pair leaves the
+    // payables and receivables as it cancels out in the ledger. `quitadas`: how many.
+    Resultado revertir(Documento& espejo, const QString& original, int* quitadas = nullptr);
+    // The applications of a document, made by it or to it.
+    int aplicaciones(const QString& documento);
 
     // The checks a write makes, for other paths that store lines: a line (number `n`) has one
     // side, a non-zero amount of two decimals and a detail account of the company; a date
@@ -75,6 +89,14 @@ public:
     // The database's answer to the last statement on `tr`, as the user is told of it; a lock
     // that did not come free in time is said as what happened and what to do.
     static Resultado respuesta_de_la_base(rt::Transaction& tr);
+
+    // The VAT of a document of VAT book `libro` ('C' purchases, 'V' sales) whose lines move
+    // `movido` (debits less credits) on the VAT accounts, `signo` -1 for a credit note: the rule
+    // pr_iva_de_lineas applies at save, for what checks a document before it is written.
+    static rt::Decimal iva_del_libro(const rt::Decimal& movido, const QString& libro, int signo)
+    {
+        return movido * rt::Decimal(libro == u"V" ? -signo : signo);
+    }
 
     // "1,234.50": how the writer's messages and the windows show an amount.
     static QString monto(const rt::Decimal& d);
@@ -87,6 +109,10 @@ public:
 private:
     Resultado revisar_lineas(const Documento& d);
     Resultado escribir_lineas(const Documento& d);
+    // Sets the VAT of a document of a VAT book to what its lines move on the VAT accounts.
+    Resultado tomar_iva_de_lineas(const QString& documento);
+    // Refuses a reversed document and a reversal: the pair is final.
+    Resultado revisar_reversion(const QString& documento);
     // Gives a new document, already written, the period's next number.
     Resultado numerar(const Documento& d, int* secuencia);
     // Proves the period is the company's and open and locks it; with `numerar` it also hands

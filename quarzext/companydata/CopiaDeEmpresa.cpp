@@ -4,6 +4,7 @@
 #include "companydata/RevisionDeImportacion.h"
 #include "companydata/TablasDeEmpresa.h"
 #include "core/Clock.h"
+#include "core/Log.h"
 #include "db/DbErrorText.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
@@ -203,12 +204,14 @@ public:
             return std::nullopt;
         resultado_.en_el_archivo = empresa_;
         resultado_.empresa = mapas_[QStringLiteral("empresas")].value(empresa_, empresa_);
-        // Made once, here: the documents' totals, and what each charge keeps of what active
-        // credits applied to it (the file may bring none, or an older version's).
+        // Made once, here: the documents' totals, what each charge keeps of what active credits
+        // applied to it, and which reversal each reversed document has (the file may bring
+        // none, or an older version's).
         if (tr_.execute(QStringLiteral("EXECUTE PROCEDURE pr_resumir_empresa_importada (?, ?)"),
                         {resultado_.empresa, std::int64_t(filas_por_tabla_.value(QStringLiteral("documentos_contables")))})
                 != 0
-            || tr_.execute(QStringLiteral("EXECUTE PROCEDURE pr_rehacer_aplicado_activo (?)"), {resultado_.empresa}) != 0) {
+            || tr_.execute(QStringLiteral("EXECUTE PROCEDURE pr_rehacer_aplicado_activo (?)"), {resultado_.empresa}) != 0
+            || tr_.execute(QStringLiteral("EXECUTE PROCEDURE pr_rehacer_reversiones (?)"), {resultado_.empresa}) != 0) {
             falla(error_, RevisionDeImportacion::falla_de_la_base(tr_));
             return std::nullopt;
         }
@@ -226,6 +229,15 @@ public:
             falla(error_, RevisionDeImportacion::falla_de_la_base(tr_));
             return std::nullopt;
         }
+        // A file of an older version may hold documents of the VAT books without their VAT:
+        // they take what their lines move on the VAT accounts, as the document writer does.
+        std::int32_t con_iva = 0;
+        if (tr_.select_into(QStringLiteral("SELECT documentos FROM pr_tomar_iva_de_lineas (?)"), {resultado_.empresa}, {con_iva}) != 0) {
+            falla(error_, RevisionDeImportacion::falla_de_la_base(tr_));
+            return std::nullopt;
+        }
+        if (con_iva > 0)
+            rt::log_info(QStringLiteral("Importar empresa: %1 documentos guardados con IVA 0.00 tomaron el IVA de sus líneas.").arg(con_iva));
         return resultado_;
     }
 

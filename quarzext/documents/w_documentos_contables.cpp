@@ -11,6 +11,7 @@
 #include "db/DbErrorText.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "documents/f_tasa_de_iva.h"
 #include "dw/view/DataWindow.h"
 #include "menu/ShortcutCode.h"
 #include "sheets/structdef_parametros_iva.h"
@@ -115,8 +116,10 @@ w_documentos_contables::w_documentos_contables()
     define_event(QStringLiteral("ue_borrar"), [this](const rt::Args&) { return rt::Value(of_borrar()); });
     define_event(QStringLiteral("ue_recuperar"), [this](const rt::Args&) { return rt::Value(of_recuperar()); });
     define_event(QStringLiteral("ue_totales"), [this](const rt::Args&) {
-        if (editable())
+        if (editable()) {
             seguir_valor_bancario(true);
+            seguir_iva_de_lineas();
+        }
         actualizar_totales();
         return rt::Value();
     });
@@ -383,17 +386,33 @@ bool w_documentos_contables::cargar_catalogos()
         p.correlativo = correlativo;
         periodos_.append(p);
     }
+    cuentas_de_iva_.clear();
     rt::Statement cuentas(*tr, QStringLiteral("SELECT c.cuenta, c.id_cuenta_contable, c.nombre, "
-                                              "(SELECT COUNT(*) FROM cuentas_contables h WHERE h.idf_cuenta_padre = c.id_cuenta_contable) "
-                                              "FROM cuentas_contables c WHERE c.idf_empresa = ?"));
+                                              "(SELECT COUNT(*) FROM cuentas_contables h WHERE h.idf_cuenta_padre = c.id_cuenta_contable), "
+                                              "fn_cuenta_de_iva(c.nombre) FROM cuentas_contables c WHERE c.idf_empresa = ?"));
     if (rc == 100)
         rc = cuentas.open({guardia_.empresa()});
     QString numero;
     Cuenta c;
     std::int32_t hijas = 0;
-    while (rc == 0 && (rc = cuentas.fetch({numero, c.id, c.nombre, hijas})) == 0) {
+    std::int16_t de_iva = 0;
+    while (rc == 0 && (rc = cuentas.fetch({numero, c.id, c.nombre, hijas, de_iva})) == 0) {
         c.con_subcuentas = hijas > 0;
         cuentas_.insert(numero, c);
+        if (de_iva == 1)
+            cuentas_de_iva_.insert(c.id);
+    }
+    tipos_de_iva_.clear();
+    rt::Statement tipos_de_iva(*tr, QStringLiteral("SELECT id_tipo_de_documento, libro, signo_iva, COALESCE(clase_sat, '') "
+                                                   "FROM tipos_de_documento WHERE idf_empresa = ? AND libro IN ('C', 'V')"));
+    if (rc == 100)
+        rc = tipos_de_iva.open({guardia_.empresa()});
+    QString id_tipo;
+    TipoDeIva t;
+    std::int16_t signo = 1;
+    while (rc == 0 && (rc = tipos_de_iva.fetch({id_tipo, t.libro, signo, t.clase})) == 0) {
+        t.signo = signo;
+        tipos_de_iva_.insert(id_tipo, t);
     }
     cuentas_de_banco_.clear();
     rt::Statement bancos(*tr, QStringLiteral("SELECT t.id_tipo_de_documento, b.idf_cuenta_contable FROM tipos_de_documento t "
@@ -423,7 +442,10 @@ QString w_documentos_contables::periodo() const { return ii_periodo >= 0 ? perio
 
 bool w_documentos_contables::periodo_abierto() const { return ii_periodo >= 0 && periodos_[ii_periodo].abierto; }
 
-bool w_documentos_contables::editable() const { return periodo_abierto() && (ib_nuevo || !is_documento.isEmpty()) && !ib_anulado; }
+bool w_documentos_contables::editable() const
+{
+    return periodo_abierto() && (ib_nuevo || !is_documento.isEmpty()) && !ib_anulado && !ib_en_reversion;
+}
 
 void w_documentos_contables::mostrar_periodo(int indice, const QString& documento)
 {
@@ -458,8 +480,10 @@ void w_documentos_contables::mostrar_documento(const QString& llave)
     dw_3()->retrieve({llave});
     ib_cargando = cargando;
     ib_anulado = dw_2()->get_item_string(1, u"estado_del_documento") == u"N";
+    ib_revertido = !dw_2()->get_item_string(1, u"idf_reversion").isEmpty();
+    ib_en_reversion = ib_revertido || !dw_2()->get_item_string(1, u"idf_documento_revertido").isEmpty();
     is_nit_guardado = dw_2()->get_item_string(1, u"nit").trimmed();
-    if (!ib_anulado)
+    if (!ib_anulado && !ib_en_reversion)
         seguir_valor_bancario(false);
     of_cargar_aplicaciones();
     const int fila = fila_de_documento(llave);
@@ -482,6 +506,8 @@ void w_documentos_contables::vaciar_documento()
     is_documento.clear();
     ib_nuevo = false;
     ib_anulado = false;
+    ib_revertido = false;
+    ib_en_reversion = false;
     dw_2()->reset();
     dw_3()->reset();
     of_cargar_aplicaciones();
@@ -496,14 +522,17 @@ void w_documentos_contables::aplicar_estado()
     st_estado_->setText(ii_periodo < 0 ? QStringLiteral("La empresa no tiene períodos.")
                         : !abierto     ? QStringLiteral("Período cerrado: sus documentos solo se pueden consultar.")
                         : ib_anulado   ? QStringLiteral("Documento anulado: solo se puede consultar.")
-                                       : QString());
+                        : ib_revertido ? QStringLiteral("Documento revertido: solo se puede consultar; su reversión lo deja sin efecto.")
+                        : ib_en_reversion ? QStringLiteral("Reversión de otro documento: solo se puede consultar.")
+                                          : QString());
     const auto habilitar = [this](int boton, bool si) {
         if (u_boton_imagen* b = uo_botones_->boton(boton))
             b->set_habilitado(si);
     };
     habilitar(k_nuevo, abierto);
     habilitar(k_salvar, editable());
-    habilitar(k_borrar, abierto && con_documento);
+    // The pair of a reversal cancels out only whole: neither of the two goes alone.
+    habilitar(k_borrar, abierto && con_documento && !ib_en_reversion);
     for (QPushButton* b : {cb_iva_, cb_agregar_linea_, cb_quitar_linea_})
         b->setEnabled(editable());
     proteger(!editable());
@@ -580,6 +609,65 @@ void w_documentos_contables::seguir_valor_bancario(bool como_cambio)
         dw_2()->reset_update();
 }
 
+std::optional<rt::Decimal> w_documentos_contables::iva_de_lineas() const
+{
+    const auto t = tipos_de_iva_.constFind(dw_2()->row_count() > 0 ? dw_2()->get_item_string(1, u"idf_tipo_de_documento") : QString());
+    if (t == tipos_de_iva_.constEnd())
+        return std::nullopt;
+    rt::Decimal movido = 0;
+    for (int fila = 1; fila <= dw_3()->row_count(); ++fila)
+        if (cuentas_de_iva_.contains(dw_3()->get_item_string(fila, u"idf_cuenta_contable")))
+            movido += dw_3()->get_item_decimal(fila, u"debe").value_or(0) - dw_3()->get_item_decimal(fila, u"haber").value_or(0);
+    return qz::EscritorDeDocumentos::iva_del_libro(movido, t->libro, t->signo);
+}
+
+void w_documentos_contables::seguir_iva_de_lineas()
+{
+    if (dw_2()->row_count() < 1)
+        return;
+    const rt::Decimal iva = iva_de_lineas().value_or(rt::Decimal(0));
+    if (dw_2()->get_item_decimal(1, u"iva") != iva)
+        dw_2()->set_item(1, u"iva", iva);
+}
+
+bool w_documentos_contables::iva_de_acuerdo()
+{
+    const std::optional<rt::Decimal> de_lineas = iva_de_lineas();
+    if (!de_lineas)
+        return true;
+    using Escritor = qz::EscritorDeDocumentos;
+    const auto parte = [this](const char16_t* columna) { return dw_2()->get_item_decimal(1, columna).value_or(0); };
+    const rt::Decimal partes[] = {parte(u"bienes"), parte(u"servicios"), parte(u"combustibles"), parte(u"importaciones")};
+    const bool pequeno = tipos_de_iva_.value(dw_2()->get_item_string(1, u"idf_tipo_de_documento")).clase == u"FPEQ";
+    const std::optional<rt::Decimal> tasa = pequeno ? rt::Decimal(0) : f_tasa_de_iva(k_clave_de_tasas);
+    if (!tasa)
+        return true;
+    // Each taxable part holds its VAT; the cents each part rounds are no disagreement.
+    rt::Decimal de_partes = 0;
+    rt::Decimal gravado = 0;
+    rt::Decimal holgura = 0;
+    for (const rt::Decimal& p : partes) {
+        if (p.is_zero())
+            continue;
+        gravado += p;
+        de_partes += (p * *tasa / (rt::Decimal(100) + *tasa)).round(2);
+        holgura += rt::Decimal::from_scaled(1, 2);
+    }
+    const rt::Decimal diferencia = *de_lineas - de_partes;
+    if ((diferencia.sign() < 0 ? -diferencia : diferencia) <= holgura)
+        return true;
+    const QString porque = pequeno ? QStringLiteral("una factura de pequeño contribuyente no lleva IVA")
+                                   : QStringLiteral("el %1 % incluido en bienes, servicios, combustibles e importaciones, que suman %2")
+                                         .arg(tasa->to_string(), Escritor::monto(gravado));
+    return rt::message_box(QStringLiteral("IVA del documento"),
+                           QStringLiteral("Las líneas del documento mueven %1 de IVA en las cuentas de IVA, pero su distribución del IVA "
+                                          "lleva %2 (%3).\n\nLos libros de IVA tomarán el IVA de las líneas, %1. "
+                                          "¿Desea guardarlo así?")
+                               .arg(Escritor::monto(*de_lineas), Escritor::monto(de_partes), porque),
+                           rt::Icon::Question, rt::Buttons::YesNo, 2)
+        == 1;
+}
+
 void w_documentos_contables::proteger(bool solo_lectura)
 {
     const QString valor = solo_lectura ? QStringLiteral("yes") : QStringLiteral("no");
@@ -639,6 +727,8 @@ std::int32_t w_documentos_contables::of_nuevo()
     is_documento.clear();
     ib_nuevo = true;
     ib_anulado = false;
+    ib_revertido = false;
+    ib_en_reversion = false;
     dw_2()->reset();
     dw_3()->reset();
     is_nit_guardado.clear();
@@ -745,6 +835,8 @@ std::int32_t w_documentos_contables::of_salvar()
             return rechazar(QStringLiteral("La línea %1 no tiene cuenta.").arg(fila));
         d.lineas.append(l);
     }
+    if (!iva_de_acuerdo())
+        return -1;
     rt::Transaction* tr = qz::transaccion();
     if (!tr)
         return rechazar(QStringLiteral("No conectado"));

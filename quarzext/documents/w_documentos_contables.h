@@ -7,10 +7,12 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -26,7 +28,8 @@ class Transaction;
 // the period's documents in dw_1; below, the chosen document's header in dw_2 and its lines in
 // dw_3, with their running totals and the difference. Documents are written only through the
 // document writer, one COMMIT per save; a refused or failed save rolls back and leaves the
-// edits on screen. A closed period and a voided document are shown read-only.
+// edits on screen. A closed period, a voided document, a reversed one and a reversal are shown
+// read-only, the status line saying why.
 //
 // It opens on the month of today when that period is open, else on the latest open month
 // (never on the closing period 13); a document key in the message object's string parameter
@@ -36,9 +39,11 @@ class Transaction;
 // Lines: "Agregar línea" and F4 add a line, as Tab or Enter past the last cell of the last line
 // do; "Quitar línea" and Ctrl+Supr remove the current one; F11 saves anywhere in the window.
 // Entering an amount selects it, and a minus sign is refused as it is typed. "IVA" opens the
-// VAT split of the document shown (w_iva_de_documento) on the header's row; the save writes the
-// split with the header. The "Valor" of a document whose type pays from or into a bank account
-// (a cheque, a deposit, a transfer) is the amount its lines move on that account.
+// VAT split of the document shown (w_iva_de_documento) on the header's row, beside the VAT its
+// lines move on the VAT accounts, which the document writer stores as the document's VAT; the
+// save writes the split with the header, and asks first, naming both amounts, when the split's
+// VAT disagrees with the lines'. The "Valor" of a document whose type pays from or into a bank
+// account (a cheque, a deposit, a transfer) is the amount its lines move on that account.
 //
 // "Aplicaciones": a document whose type pays or credits charges (a payment, a credit note) lists
 // the open charges of its NIT on its side, and the amount typed against each is applied to it
@@ -81,7 +86,10 @@ public:
     QString periodo() const;
     bool periodo_abierto() const;
     bool anulado() const { return ib_anulado; }
-    // Whether the document shown can be changed: an open period, a document, not voided.
+    // Whether the document shown was reversed or is a reversal.
+    bool en_reversion() const { return ib_en_reversion; }
+    // Whether the document shown can be changed: an open period, a document, not voided, not
+    // reversed and no reversal.
     bool editable() const;
 
     static inline const QString k_negativo =
@@ -116,6 +124,12 @@ private:
         QString nombre;
         bool con_subcuentas = false;
     };
+    // A type of the purchases ('C') or sales ('V') VAT book.
+    struct TipoDeIva {
+        QString libro;
+        int signo = 1; // -1: a credit note
+        QString clase; // the tax authority's class, "FPEQ" a small taxpayer's invoice
+    };
 
     rt::Value open(const rt::Args&);
     rt::Value closequery(const rt::Args&);
@@ -129,6 +143,12 @@ private:
     void aplicar_estado();
     // A bank document's "Valor" follows its lines; `como_cambio` false leaves it unmodified.
     void seguir_valor_bancario(bool como_cambio);
+    // The VAT the lines move on the company's VAT accounts, as the document writer stores it;
+    // none for a type of no VAT book. The header's "iva" follows it, for the VAT window.
+    std::optional<rt::Decimal> iva_de_lineas() const;
+    void seguir_iva_de_lineas();
+    // Whether the VAT split agrees with the lines' VAT, or the user saves it anyway.
+    bool iva_de_acuerdo();
     // Shows the period at this index of the chooser and its first document, or `documento`.
     void mostrar_periodo(int indice, const QString& documento = {});
     void mostrar_documento(const QString& llave);
@@ -164,11 +184,15 @@ private:
 
     QList<Periodo> periodos_;
     QHash<QString, Cuenta> cuentas_; // by number
+    QSet<QString> cuentas_de_iva_;   // the VAT accounts' keys
+    QHash<QString, TipoDeIva> tipos_de_iva_; // by key
     QHash<QString, QString> cuentas_de_banco_; // document type → its bank account's ledger account
     int ii_periodo = -1;
     QString is_documento;
     bool ib_nuevo = false;
     bool ib_anulado = false;
+    bool ib_revertido = false;    // another document reverses it
+    bool ib_en_reversion = false; // reversed, or a reversal
     bool ib_cargando = false;
     QString is_error_item;
 };

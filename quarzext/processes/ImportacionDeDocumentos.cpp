@@ -8,23 +8,11 @@
 #include "dw/view/DwProgress.h"
 
 #include <QHeaderView>
-#include <QRegularExpression>
 #include <QTableWidget>
 
 #include <algorithm>
 
 namespace qz {
-
-bool ImportacionDeDocumentos::es_cuenta_de_iva(const QString& nombre)
-{
-    static const QRegularExpression palabra(QStringLiteral("\\bIVA\\b"));
-    QString plano;
-    // Accents and the dots of "I.V.A." do not count.
-    for (const QChar c : nombre.normalized(QString::NormalizationForm_D))
-        if (c.category() != QChar::Mark_NonSpacing && c != u'.')
-            plano += c.toUpper();
-    return palabra.match(plano).hasMatch() && !plano.contains(QLatin1String("RETEN"));
-}
 
 QTableWidget* ImportacionDeDocumentos::tabla_de_faltas(QWidget* parent)
 {
@@ -58,13 +46,13 @@ QString ImportacionDeDocumentos::leer_libros(rt::Transaction& tr, const QString&
     *libros = {};
     QList<rt::Value> fila;
     rt::Statement c(tr, QStringLiteral("SELECT c.cuenta, c.id_cuenta_contable, IIF(EXISTS (SELECT 1 FROM cuentas_contables h "
-                                       "WHERE h.idf_cuenta_padre = c.id_cuenta_contable), 0, 1), c.nombre FROM cuentas_contables c "
-                                       "WHERE c.idf_empresa = ?"));
+                                       "WHERE h.idf_cuenta_padre = c.id_cuenta_contable), 0, 1), fn_cuenta_de_iva(c.nombre) "
+                                       "FROM cuentas_contables c WHERE c.idf_empresa = ?"));
     if (c.open({empresa}) != 0)
         return EscritorDeDocumentos::respuesta_de_la_base(tr);
     while (c.fetch(fila) == 0) {
         libros->cuentas.insert(fila.value(0).to_string(), {fila.value(1).to_string(), fila.value(2).int_or(1) == 1});
-        if (es_cuenta_de_iva(fila.value(3).to_string()))
+        if (fila.value(3).int_or(0) == 1)
             libros->cuentas_de_iva.insert(fila.value(1).to_string());
     }
     rt::Statement t(tr, QStringLiteral("SELECT nombre_corto, id_tipo_de_documento, IIF(efecto_cxx = 'B', lado_cxx, NULL), libro, clase_sat, "
@@ -158,10 +146,11 @@ QString ImportacionDeDocumentos::escribir(rt::Transaction& tr, const QString& em
                            d.id_documento_contable})
                    != 0)
             return EscritorDeDocumentos::respuesta_de_la_base(tr);
+        // The VAT itself is the writer's, from the lines.
         if (c.iva
             && tr.execute(QStringLiteral("UPDATE documentos_contables SET bienes = ?, servicios = ?, combustibles = ?, importaciones = ?, "
-                                         "exportaciones = ?, iva = ? WHERE id_documento_contable = ?"),
-                          {c.iva->bienes, c.iva->servicios, c.iva->combustibles, c.iva->importaciones, c.iva->exportaciones, c.iva->iva,
+                                         "exportaciones = ? WHERE id_documento_contable = ?"),
+                          {c.iva->bienes, c.iva->servicios, c.iva->combustibles, c.iva->importaciones, c.iva->exportaciones,
                            d.id_documento_contable})
                    != 0)
             return EscritorDeDocumentos::respuesta_de_la_base(tr);

@@ -56,14 +56,13 @@ public:
         rt::Decimal valor = 0;
     };
     // A document's VAT split as the document window keeps it: each part of the value with its
-    // VAT, the rest exempt.
+    // VAT, the rest exempt. The VAT itself the document writer takes from the lines.
     struct Iva {
         rt::Decimal bienes = 0;
         rt::Decimal servicios = 0;
         rt::Decimal combustibles = 0;
         rt::Decimal importaciones = 0;
         rt::Decimal exportaciones = 0;
-        rt::Decimal iva = 0;
     };
     // What a document of a file carries besides its header and lines: its party, its value,
     // its VAT split and the charges it pays.
@@ -97,7 +96,8 @@ public:
             bool abierto = false;
         };
         QHash<QString, Cuenta> cuentas;
-        // The keys of the VAT accounts, known by their names ("IVA por cobrar").
+        // The keys of the VAT accounts, known by their names ("IVA por cobrar") as the database's
+        // fn_cuenta_de_iva knows them.
         QSet<QString> cuentas_de_iva;
         QHash<QString, QString> tipos;
         // The same types by key, with what the VAT books need of them.
@@ -108,10 +108,6 @@ public:
     };
     // "" when read, else the database's answer.
     static QString leer_libros(rt::Transaction& tr, const QString& empresa, Libros* libros);
-
-    // Whether an account of this name holds VAT: "IVA" (or "I.V.A.") as a word of it, and no
-    // withholding.
-    static bool es_cuenta_de_iva(const QString& nombre);
 
     // The table "dw_errores" the faults are listed in.
     static QTableWidget* tabla_de_faltas(QWidget* parent);

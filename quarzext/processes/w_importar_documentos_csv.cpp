@@ -138,11 +138,13 @@ struct Grupo {
     std::array<int, k_partes> lineas_de_partes = {};
 };
 
-// The VAT split of a document of a VAT book. The VAT is what its lines move on the VAT accounts,
-// or the file's iva column; the parts are the file's columns, else the whole value goes to the
-// part the type's class says (imports for a DUA) or, when nothing says, to goods. A document
-// without a value in the file takes the total of its debits. What was assumed is returned, ""
-// when nothing was; a fault of the given split goes to `falta`.
+// The VAT split of a document of a VAT book. Its VAT is what its lines move on the VAT accounts,
+// as the document writer stores it: a file's iva column that says otherwise is a fault. The
+// parts are the file's columns; without them the whole value goes to exempt when the lines
+// carry no VAT (but for a small taxpayer's invoice), to imports for a DUA, and otherwise to
+// goods, a small taxpayer's invoice included (its VAT credit is none). A document without a
+// value in the file takes the total of its debits. What was assumed is returned, "" when nothing
+// was; a fault of the given split goes to `falta`.
 QString distribuir_iva(Grupo& g, const qz::ImportacionDeDocumentos::Libros& libros, const qz::ImportacionDeDocumentos::Libros::Tipo& tipo,
                        QString* falta)
 {
@@ -154,8 +156,7 @@ QString distribuir_iva(Grupo& g, const qz::ImportacionDeDocumentos::Libros& libr
         if (libros.cuentas_de_iva.contains(l.idf_cuenta_contable))
             en_cuentas_de_iva += l.debe - l.haber;
     }
-    // Purchases debit their VAT, sales credit it; a credit note turns both round.
-    const rt::Decimal iva_de_cuentas = en_cuentas_de_iva * rt::Decimal(tipo.libro == u"V" ? -tipo.signo : tipo.signo);
+    const rt::Decimal iva_de_cuentas = Escritor::iva_del_libro(en_cuentas_de_iva, tipo.libro, tipo.signo);
     if (!g.complemento.valor) {
         g.complemento.valor = debe;
         supuestos << QStringLiteral("se tomó como valor el total de su debe, %1").arg(Escritor::monto(debe));
@@ -163,10 +164,10 @@ QString distribuir_iva(Grupo& g, const qz::ImportacionDeDocumentos::Libros& libr
     const rt::Decimal valor = *g.complemento.valor;
     Importacion::Iva iva;
     const auto& p = g.partes;
-    iva.iva = p[Iva - Bienes].value_or(iva_de_cuentas);
     if (p[Iva - Bienes] && *p[Iva - Bienes] != iva_de_cuentas)
-        supuestos << QStringLiteral("el IVA del archivo, %1, no es lo que mueven sus cuentas de IVA, %2")
-                         .arg(Escritor::monto(*p[Iva - Bienes]), Escritor::monto(iva_de_cuentas));
+        *falta = QStringLiteral("El documento %1 da %2 de IVA en la columna iva, pero sus líneas mueven %3 en las cuentas de IVA: "
+                                "corrija la columna o las líneas.")
+                     .arg(g.nombre, Escritor::monto(*p[Iva - Bienes]), Escritor::monto(iva_de_cuentas));
     const bool con_partes = std::any_of(p.begin(), p.end() - 1, [](const auto& v) { return v.has_value(); });
     if (con_partes) {
         iva.bienes = p[0].value_or(0);
@@ -175,20 +176,24 @@ QString distribuir_iva(Grupo& g, const qz::ImportacionDeDocumentos::Libros& libr
         iva.importaciones = p[Importaciones - Bienes].value_or(0);
         iva.exportaciones = p[Exportaciones - Bienes].value_or(0);
         const rt::Decimal suma = iva.bienes + iva.servicios + iva.combustibles + iva.importaciones + iva.exportaciones;
-        if (suma > valor)
+        if (suma > valor && falta->isEmpty())
             *falta = QStringLiteral("El documento %1 reparte %2 entre bienes, servicios, combustibles, importaciones y exportaciones, "
                                     "más que su valor, %3.")
                          .arg(g.nombre, Escritor::monto(suma), Escritor::monto(valor));
-    } else if (iva.iva.is_zero()) {
-        // Without VAT the value is exempt; a small taxpayer's invoice is expected to be so.
-        if (tipo.clase != u"FPEQ")
-            supuestos << QStringLiteral("no mueve cuentas de IVA: todo su valor va a exentos");
+    } else if (iva_de_cuentas.is_zero() && tipo.clase != u"FPEQ") {
+        supuestos << QStringLiteral("no mueve cuentas de IVA: todo su valor va a exentos");
     } else if (tipo.clase == u"DUA") {
         iva.importaciones = valor;
+        supuestos << QStringLiteral("es una póliza de importación (DUA) que no dice cómo se reparte: se tomó todo como importaciones, "
+                                    "con IVA %1")
+                         .arg(Escritor::monto(iva_de_cuentas));
     } else {
         iva.bienes = valor;
-        supuestos << QStringLiteral("no dice si es de bienes o de servicios: se tomó todo como bienes, con IVA %1")
-                         .arg(Escritor::monto(iva.iva));
+        supuestos << (tipo.clase == u"FPEQ"
+                          ? QStringLiteral("es de pequeño contribuyente y no dice si es de bienes o de servicios: se tomó todo como bienes, "
+                                           "con IVA %1")
+                          : QStringLiteral("no dice si es de bienes o de servicios: se tomó todo como bienes, con IVA %1"))
+                         .arg(Escritor::monto(iva_de_cuentas));
     }
     g.complemento.iva = iva;
     return supuestos.join(QStringLiteral("; "));

@@ -124,7 +124,7 @@ bool w_importar_documentos_otra_empresa::aviso(const QString& texto, rt::Icon ic
 }
 
 bool w_importar_documentos_otra_empresa::preparar(const QString& origen, Importacion::Documentos* documentos, QStringList* etiquetas,
-                                                  QList<Falta>* faltas)
+                                                  QList<Importacion::Complemento>* complementos, QList<Falta>* faltas)
 {
     rt::Transaction& tr = *qz::transaccion();
     const QString empresa = guardia_.empresa();
@@ -145,8 +145,14 @@ bool w_importar_documentos_otra_empresa::preparar(const QString& origen, Importa
     const QDate hasta = em_hasta_->date();
     QMap<QString, QString> sin_tipo, sin_cuenta, sin_periodo; // sorted, each once
     QHash<QString, int> indice;
+    // Its party, value and VAT split go with it, in quetzales as the lines are.
     rt::Statement d(tr, QStringLiteral("SELECT d.id_documento_contable, d.fecha, d.numero, d.descripcion, t.nombre_corto, a.ano, m.correlativo, "
-                                       "d.secuencia_mes_fiscal FROM documentos_contables d "
+                                       "d.secuencia_mes_fiscal, d.nit, d.nombre, CAST(ROUND(d.valor * d.tasa_de_cambio, 2) AS NUMERIC(18,2)), "
+                                       "CAST(ROUND(d.bienes * d.tasa_de_cambio, 2) AS NUMERIC(18,2)), "
+                                       "CAST(ROUND(d.servicios * d.tasa_de_cambio, 2) AS NUMERIC(18,2)), "
+                                       "CAST(ROUND(d.combustibles * d.tasa_de_cambio, 2) AS NUMERIC(18,2)), "
+                                       "CAST(ROUND(d.importaciones * d.tasa_de_cambio, 2) AS NUMERIC(18,2)), "
+                                       "CAST(ROUND(d.exportaciones * d.tasa_de_cambio, 2) AS NUMERIC(18,2)) FROM documentos_contables d "
                                        "JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
                                        "JOIN periodos_mensuales m ON m.id_periodo_mensual = d.idf_periodo_mensual "
                                        "JOIN periodos_anuales a ON a.id_periodo_anual = m.idf_periodo_anual "
@@ -177,6 +183,11 @@ bool w_importar_documentos_otra_empresa::preparar(const QString& origen, Importa
         doc.origen = Escritor::k_empresa;
         indice.insert(fila.value(0).to_string(), int(documentos->size()));
         documentos->append(doc);
+        const auto monto = [&fila](int k) { return fila.value(k).decimal_or(rt::Decimal(0)); };
+        complementos->append({.nit = fila.value(8).to_string(),
+                              .nombre = fila.value(9).to_string(),
+                              .valor = monto(10),
+                              .iva = Importacion::Iva{monto(11), monto(12), monto(13), monto(14), monto(15)}});
         etiquetas->append(QStringLiteral("El documento No. %1 del período %2 de %3").arg(fila.value(7).to_string()).arg(numero).arg(ano));
     }
     rt::Statement l(tr, QStringLiteral("SELECT l.idf_documento_contable, c.cuenta, l.descripcion, l.debe, l.haber FROM detalles_de_documentos l "
@@ -224,8 +235,9 @@ QString w_importar_documentos_otra_empresa::of_importar()
     }
     Importacion::Documentos documentos;
     QStringList etiquetas;
+    QList<Importacion::Complemento> complementos;
     QList<Falta> faltas;
-    if (!preparar(origen, &documentos, &etiquetas, &faltas))
+    if (!preparar(origen, &documentos, &etiquetas, &complementos, &faltas))
         return {};
     const QString nombre_origen = ddlb_empresa_->currentText();
     if (!faltas.isEmpty()) {
@@ -269,7 +281,7 @@ QString w_importar_documentos_otra_empresa::of_importar()
 
     const Importacion::Registro registro{.tipo = Importacion::k_empresa, .empresa_origen = origen, .desde = desde, .hasta = hasta};
     QString id;
-    QString error = Importacion::escribir(*tr, guardia_.empresa(), registro, documentos, etiquetas, widget(), &id);
+    QString error = Importacion::escribir(*tr, guardia_.empresa(), registro, documentos, etiquetas, widget(), &id, complementos);
     if (error.isEmpty() && tr->commit() != 0)
         error = Escritor::respuesta_de_la_base(*tr);
     if (!error.isEmpty()) {

@@ -38,9 +38,10 @@ protected:
 private:
     rt::Value open(const rt::Args&);
     bool aviso(const QString& texto, rt::Icon icono = rt::Icon::Exclamation);
-    // The source's documents mapped onto the open company; the codes it lacks go to `faltas`.
+    // The source's documents mapped onto the open company, each with its party, value and VAT
+    // split in `complementos`; the codes it lacks go to `faltas`.
     bool preparar(const QString& origen, qz::ImportacionDeDocumentos::Documentos* documentos, QStringList* etiquetas,
-                  QList<Falta>* faltas);
+                  QList<qz::ImportacionDeDocumentos::Complemento>* complementos, QList<Falta>* faltas);
 
     GuardiaDeEmpresa guardia_;
     QComboBox* ddlb_empresa_ = nullptr;

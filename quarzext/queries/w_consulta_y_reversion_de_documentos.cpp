@@ -165,14 +165,17 @@ QString w_consulta_y_reversion_de_documentos::of_revertir()
     QString tipo;
     QString tipo_corto;
     QString numero;
-    if (const int rc = tr->select_into(QStringLiteral("SELECT d.idf_tipo_de_documento, t.nombre_corto, COALESCE(d.numero, '') "
-                                                      "FROM documentos_contables d JOIN tipos_de_documento t "
+    QString revierte;
+    if (const int rc = tr->select_into(QStringLiteral("SELECT d.idf_tipo_de_documento, t.nombre_corto, COALESCE(d.numero, ''), "
+                                                      "d.idf_documento_revertido FROM documentos_contables d JOIN tipos_de_documento t "
                                                       "ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
                                                       "WHERE d.id_documento_contable = ? AND d.idf_empresa = ?"),
-                                       {original, guardia_.empresa()}, {tipo, tipo_corto, numero});
+                                       {original, guardia_.empresa()}, {tipo, tipo_corto, numero, revierte});
         rc != 0)
         return aviso(rc == 100 ? QStringLiteral("No se encontró el documento.") : rt::DbErrorText::for_user(*tr), rt::Icon::StopSign);
     const QString nombre = (tipo_corto + u' ' + numero).trimmed();
+    if (!revierte.isEmpty())
+        return aviso(QStringLiteral("El documento %1 es la reversión de otro: no se revierte.").arg(nombre));
 
     std::int32_t secuencia_previa = 0;
     QString periodo_previo;
@@ -205,9 +208,19 @@ QString w_consulta_y_reversion_de_documentos::of_revertir()
     if (abierto != u"S")
         return aviso(QStringLiteral("El período «%1» está cerrado: elija una fecha de un período abierto.").arg(nombre_periodo));
 
+    qz::EscritorDeDocumentos escritor(*tr);
+    const int aplicaciones = escritor.aplicaciones(original);
+    if (aplicaciones < 0)
+        return aviso(rt::DbErrorText::for_user(*tr), rt::Icon::StopSign);
+    const QString y_aplicaciones =
+        aplicaciones == 0 ? QString()
+                          : QStringLiteral("\nSe quitarán sus aplicaciones (%1): los cargos que pagaba, o los abonos que lo pagaban, "
+                                           "quedarán pendientes.")
+                                .arg(aplicaciones);
     if (rt::message_box(k_titulo,
                         QStringLiteral("¿Desea revertir el documento %1 con un documento del %2 en el período «%3»?")
-                            .arg(nombre, dia(fecha), nombre_periodo),
+                                .arg(nombre, dia(fecha), nombre_periodo)
+                            + y_aplicaciones,
                         rt::Icon::Question, rt::Buttons::YesNo, 2)
         != 1)
         return {};
@@ -220,9 +233,9 @@ QString w_consulta_y_reversion_de_documentos::of_revertir()
         .fecha = fecha,
         .numero = qz::EscritorDeDocumentos::numero_de_reversion(numero),
         .descripcion = QStringLiteral("Reversión de %1").arg(nombre),
-        .origen = qz::EscritorDeDocumentos::k_reversion,
         .usuario = qz::gs_usuario,
     };
+    int quitadas = 0;
     rt::Statement lineas(*tr, QStringLiteral("SELECT idf_cuenta_contable, descripcion, debe, haber FROM detalles_de_documentos "
                                              "WHERE idf_documento_contable = ? AND idf_empresa = ? ORDER BY linea"));
     QString error;
@@ -236,13 +249,7 @@ QString w_consulta_y_reversion_de_documentos::of_revertir()
                                   .debe = l.value(3).to_decimal().value_or(rt::Decimal(0)),
                                   .haber = l.value(2).to_decimal().value_or(rt::Decimal(0))});
         lineas.close();
-        qz::EscritorDeDocumentos escritor(*tr);
-        error = escritor.escribir(espejo);
-        if (error.isEmpty()
-            && tr->execute(QStringLiteral("UPDATE documentos_contables SET idf_documento_revertido = ? WHERE id_documento_contable = ?"),
-                           {original, espejo.id_documento_contable})
-                   != 0)
-            error = qz::EscritorDeDocumentos::respuesta_de_la_base(*tr);
+        error = escritor.revertir(espejo, original, &quitadas);
         if (error.isEmpty() && tr->commit() != 0)
             error = qz::EscritorDeDocumentos::respuesta_de_la_base(*tr);
     }
@@ -256,8 +263,9 @@ QString w_consulta_y_reversion_de_documentos::of_revertir()
                      .arg(nombre_periodo, guardia_.empresa()));
     f_avisar_cambio_en_libros(guardia_.empresa());
     rt::message_box(k_titulo, QStringLiteral("Se grabó la reversión: documento No. %1 del período «%2».")
-                                  .arg(espejo.secuencia_mes_fiscal)
-                                  .arg(nombre_periodo));
+                                      .arg(espejo.secuencia_mes_fiscal)
+                                      .arg(nombre_periodo)
+                                  + (quitadas == 0 ? QString() : QStringLiteral("\nSe quitaron sus aplicaciones (%1).").arg(quitadas)));
     of_buscar();
     return espejo.id_documento_contable;
 }

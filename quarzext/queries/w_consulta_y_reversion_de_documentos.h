@@ -13,8 +13,10 @@ class QLineEdit;
 
 // Finds a document by type and number, or the documents between two dates, shows the chosen
 // one's lines, and reverses it: a mirror document on a date of an open period, debe and haber
-// swapped, origin REVERSION, linked to the original, its number marked "R-". A document is
-// reversed once; the other windows are told of the change.
+// swapped, origin REVERSION, linked to the original, its number marked "R-", written by the
+// document writer, which undoes the original's applications (the question and the answer say
+// how many). A document is reversed once, and a reversal is not reversed; the other windows
+// are told of the change.
 class w_consulta_y_reversion_de_documentos : public w_consulta_base {
 public:
     w_consulta_y_reversion_de_documentos();

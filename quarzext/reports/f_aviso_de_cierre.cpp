@@ -7,7 +7,7 @@
 QString f_aviso_de_cierre(rt::Transaction& tr, const QString& empresa, std::int64_t ano)
 {
     rt::Value aviso;
-    if (tr.select_into(QStringLiteral("SELECT aviso FROM pr_aviso_de_cierre(?, ?)"), {rt::Value(empresa), rt::Value(std::int32_t(ano))},
+    if (tr.select_into(QStringLiteral("SELECT aviso_de_saldos FROM pr_aviso_de_cierre(?, ?)"), {rt::Value(empresa), rt::Value(std::int32_t(ano))},
                        {aviso}) != 0 ||
         aviso.is_null())
         return QString();

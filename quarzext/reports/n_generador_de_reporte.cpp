@@ -2,10 +2,12 @@
 
 #include "dw/DataStore.h"
 #include "dw/DwDefinition.h"
+#include "dw/view/DataWindow.h"
 #include "dw/view/DwTextWrap.h"
 #include "reports/n_lector_del_balance_de_saldos.h"
 #include "reports/n_lector_del_libro_diario.h"
 #include "reports/n_lector_del_libro_mayor.h"
+#include "services/n_parametros_de_reportes.h"
 
 #include <QApplication>
 #include <QFont>
@@ -377,7 +379,8 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
     }
     hoja.texto(QStringLiteral("t_parametros"), QStringLiteral("header"), 0, 40 + 3 * h, ancho, e.parametros)
         .insert(QStringLiteral("alignment"), QStringLiteral("2"));
-    // A warning the rows give (a year whose closing is missing) stands under the parameters.
+    // The warnings the rows give (a year whose closing is missing) stand under the parameters,
+    // one line each (mostrar_avisos makes room for more than one).
     const bool con_aviso = !d.aviso.isEmpty() || !d.aviso_de_cierre.isEmpty();
     if (con_aviso) {
         QJsonObject& t = hoja.texto(QStringLiteral("t_aviso"), QStringLiteral("header"), 0, 44 + 4 * h, ancho, QString());
@@ -774,4 +777,32 @@ QString n_generador_de_reporte::seccionar(const rt::DataStore& origen, const n_d
     poner_calculadas(s.valores.size());
     destino.reset_update();
     return QString();
+}
+
+void n_generador_de_reporte::mostrar_avisos(rt::DataWindow& dw, const QStringList& avisos)
+{
+    const QString texto = avisos.join(u'\n');
+    if (dw.describe(QStringLiteral("t_aviso.text")) == texto)
+        return;
+    // One line is the height of the parameters' line above it.
+    const int linea = dw.describe(QStringLiteral("t_parametros.height")).toInt();
+    const int y = dw.describe(QStringLiteral("t_aviso.y")).toInt();
+    const int alto = std::max<int>(1, int(avisos.size())) * linea;
+    const int crece = alto - dw.describe(QStringLiteral("t_aviso.height")).toInt();
+    QStringList cambios{QStringLiteral("t_aviso.text='") + n_parametros_de_reportes::escapar(texto) + u'\''};
+    if (linea > 0 && crece != 0) {
+        cambios << QStringLiteral("t_aviso.height=%1").arg(alto);
+        for (const QString& o : dw.describe(QStringLiteral("datawindow.objects")).split(u'\t', Qt::SkipEmptyParts)) {
+            if (dw.describe(o + QStringLiteral(".band")) != u"header")
+                continue;
+            for (const char* eje : {"y", "y1", "y2"}) {
+                bool numero = false;
+                const int v = dw.describe(o + u'.' + QLatin1String(eje)).toInt(&numero);
+                if (numero && v > y)
+                    cambios << QStringLiteral("%1.%2=%3").arg(o, QLatin1String(eje)).arg(v + crece);
+            }
+        }
+        cambios << QStringLiteral("datawindow.header.height=%1").arg(dw.describe(QStringLiteral("datawindow.header.height")).toInt() + crece);
+    }
+    dw.modify(cambios.join(u' '));
 }

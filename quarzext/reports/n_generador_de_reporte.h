@@ -12,6 +12,7 @@
 
 namespace rt {
 class DataStore;
+class DataWindow;
 class DwDefinition;
 }
 
@@ -62,6 +63,10 @@ public:
     // each amount with its percentage of the base, and after the last row of a section the
     // rows computed from the sections' sums. "" or what went wrong.
     static QString seccionar(const rt::DataStore& origen, const n_definicion_de_reporte& d, rt::DataStore& destino);
+    // The header's warnings (t_aviso, under the parameters), one line each: the header grows or
+    // shrinks to their lines and what stands below them moves with it. None leaves the one line
+    // the layout gave them, empty. Nothing changes when they are already shown.
+    static void mostrar_avisos(rt::DataWindow& dw, const QStringList& avisos);
     // The definition that retrieves a cross-tab's or a statement's rows before the engine lays them out.
     static std::shared_ptr<rt::DwDefinition> generar_origen(const n_definicion_de_reporte& d, QString* error = nullptr);
 };

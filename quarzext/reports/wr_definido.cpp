@@ -463,13 +463,15 @@ void wr_definido::terminar(const n_definicion_de_reporte& d)
     if (dw.describe(QStringLiteral("t_sin_datos.visible")) != sin_datos)
         dw.modify(QStringLiteral("t_sin_datos.visible='%1'").arg(sin_datos));
     if (!d.aviso.isEmpty() || !d.aviso_de_cierre.isEmpty()) {
-        QString aviso;
-        for (int f = 1; !d.aviso.isEmpty() && f <= dw.row_count() && aviso.isEmpty(); ++f)
-            aviso = dw.get_item_string(f, d.aviso).trimmed();
-        if (aviso.isEmpty() && !d.aviso_de_cierre.isEmpty())
-            aviso = aviso_de_cierre(d.aviso_de_cierre);
-        if (dw.describe(QStringLiteral("t_aviso.text")) != aviso)
-            dw.modify(QStringLiteral("t_aviso.text='") + n_parametros_de_reportes::escapar(aviso) + u'\'');
+        // Every warning the rows give, each once and in their order; then the closing's.
+        QStringList avisos;
+        for (int f = 1; !d.aviso.isEmpty() && f <= dw.row_count(); ++f)
+            if (const QString aviso = dw.get_item_string(f, d.aviso).trimmed(); !aviso.isEmpty() && !avisos.contains(aviso))
+                avisos << aviso;
+        if (!d.aviso_de_cierre.isEmpty())
+            if (const QString aviso = aviso_de_cierre(d.aviso_de_cierre); !aviso.isEmpty() && !avisos.contains(aviso))
+                avisos << aviso;
+        n_generador_de_reporte::mostrar_avisos(dw, avisos);
     }
     abierto_ = true;
     of_pagina_actual();

@@ -163,9 +163,9 @@ QString tipo_de_cuenta(const QString& numero)
     QString tipo;
     qsizetype largo = 0;
     for (const auto& s : k_tipos_por_subarbol) {
-        const QString raiz = QString::fromLatin1(s.raiz);
+        const QString raiz = QString::fromUtf8(s.raiz);
         if ((numero == raiz || numero.startsWith(raiz + u'.')) && raiz.size() > largo) {
-            tipo = QString::fromLatin1(s.tipo);
+            tipo = QString::fromUtf8(s.tipo);
             largo = raiz.size();
         }
     }
@@ -380,7 +380,7 @@ private:
 
     bool exec(const char* sql, const rt::Args& args)
     {
-        if (tr_.execute(QString::fromLatin1(sql), args) == 0)
+        if (tr_.execute(QString::fromUtf8(sql), args) == 0)
             return true;
         error = tr_.sql_err_text();
         return false;
@@ -502,7 +502,7 @@ bool Generador::tiene_columna(const char* tabla, const char* columna)
 {
     std::int64_t n = 0;
     tr_.select_into(QStringLiteral("SELECT COUNT(*) FROM rdb$relation_fields WHERE rdb$relation_name = ? AND rdb$field_name = ?"),
-                    {QString::fromLatin1(tabla).toUpper(), QString::fromLatin1(columna).toUpper()}, {n});
+                    {QString::fromUtf8(tabla).toUpper(), QString::fromUtf8(columna).toUpper()}, {n});
     return n > 0;
 }
 
@@ -524,7 +524,7 @@ bool Generador::nomenclatura()
 {
     QHash<QString, QString> ids;
     for (const CuentaModelo& m : k_nomenclatura) {
-        const QString numero = QString::fromLatin1(m.cuenta);
+        const QString numero = QString::fromUtf8(m.cuenta);
         const QStringList partes = numero.split(u'.');
         const QString padre = partes.size() > 1 ? ids.value(numero.left(numero.lastIndexOf(u'.'))) : QString();
         // Totalling accounts are those with accounts below them: every level but the last.
@@ -539,19 +539,19 @@ bool Generador::nomenclatura()
                   "idf_cuenta_padre, idf_tipo_de_cuenta, totalizadora) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                   {id, empresa_, numero, QString::fromUtf8(m.nombre), int(partes.size()),
                    padre.isEmpty() ? rt::Value() : rt::Value(padre),
-                   tipo_de_cuenta(numero), QString::fromLatin1(totalizadora ? "S" : "N")}))
+                   tipo_de_cuenta(numero), QString::fromUtf8(totalizadora ? "S" : "N")}))
             return false;
     }
     if (!con_puc_)
         return true;
     int orden = 0;
     for (const auto& p : k_puc) {
-        const QString numero = QString::fromLatin1(p.cuenta);
+        const QString numero = QString::fromUtf8(p.cuenta);
         if (!exec("UPDATE OR INSERT INTO cuentas_puc (id_cuenta_puc, nombre, idf_tipo_de_cuenta, orden) VALUES (?, ?, ?, ?) "
                   "MATCHING (id_cuenta_puc)",
-                  {QString::fromLatin1(p.puc), QString::fromUtf8(p.nombre), tipo_de_cuenta(numero), ++orden})
+                  {QString::fromUtf8(p.puc), QString::fromUtf8(p.nombre), tipo_de_cuenta(numero), ++orden})
             || !exec("UPDATE cuentas_contables SET idf_cuenta_puc = ? WHERE id_cuenta_contable = ?",
-                     {QString::fromLatin1(p.puc), ids.value(numero)}))
+                     {QString::fromUtf8(p.puc), ids.value(numero)}))
             return false;
     }
     return true;
@@ -565,8 +565,8 @@ bool Generador::catalogos()
         sucursales_[i] = llave();
         if (!exec("INSERT INTO sucursales (id_sucursal, idf_empresa, sucursal, nombre, direccion, establecimiento_sat) "
                   "VALUES (?, ?, ?, ?, ?, ?)",
-                  {sucursales_[i], empresa_, QString::fromLatin1(sucursales[i][0]), QString::fromLatin1(sucursales[i][1]),
-                   QString::fromLatin1(sucursales[i][2]), QString::number(i + 1)}))
+                  {sucursales_[i], empresa_, QString::fromUtf8(sucursales[i][0]), QString::fromUtf8(sucursales[i][1]),
+                   QString::fromUtf8(sucursales[i][2]), QString::number(i + 1)}))
             return false;
     }
     const char* const bancos[2][5] = {{"012-345678-9", "Banco Industrial, S.A.", "Cuenta monetaria principal", "GTQ", c::banco},
@@ -576,8 +576,8 @@ bool Generador::catalogos()
         bancos_[i] = llave();
         if (!exec("INSERT INTO cuentas_bancarias (id_cuentabancaria, idf_empresa, cuentabancaria, banco, nombre, idf_moneda, "
                   "idf_cuenta_contable) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                  {bancos_[i], empresa_, QString::fromLatin1(bancos[i][0]), QString::fromLatin1(bancos[i][1]),
-                   QString::fromLatin1(bancos[i][2]), QString::fromLatin1(bancos[i][3]), cuenta(bancos[i][4]).id}))
+                  {bancos_[i], empresa_, QString::fromUtf8(bancos[i][0]), QString::fromUtf8(bancos[i][1]),
+                   QString::fromUtf8(bancos[i][2]), QString::fromUtf8(bancos[i][3]), cuenta(bancos[i][4]).id}))
             return false;
     }
     const char* const origenes[][3] = {{"CONTA", "Contabilidad", "S"},
@@ -592,7 +592,7 @@ bool Generador::catalogos()
             origen_cierre_ = id;
         if (!exec("INSERT INTO origenes_de_documentos (id_origen_de_documento, idf_empresa, nombre_corto, nombre, sistema) "
                   "VALUES (?, ?, ?, ?, ?)",
-                  {id, empresa_, QString::fromLatin1(o[0]), QString::fromUtf8(o[1]), QString::fromLatin1(o[2])}))
+                  {id, empresa_, QString::fromUtf8(o[0]), QString::fromUtf8(o[1]), QString::fromUtf8(o[2])}))
             return false;
     }
     if (!exec("INSERT INTO notas (id_nota, idf_empresa, titulo, texto) VALUES (?, ?, ?, ?)",
@@ -622,10 +622,10 @@ bool Generador::catalogos()
     };
     for (const auto& t : tipos) {
         const QString id = llave();
-        tipos_.insert(QString::fromLatin1(t.corto), id);
+        tipos_.insert(QString::fromUtf8(t.corto), id);
         if (!exec("INSERT INTO tipos_de_documento (id_tipo_de_documento, idf_empresa, nombre_corto, nombre, libro, "
                   "idf_sucursal, idf_cuentabancaria, idf_origen_de_documento) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                  {id, empresa_, QString::fromLatin1(t.corto), QString::fromUtf8(t.nombre), QString::fromLatin1(t.libro), sucursales_[0],
+                  {id, empresa_, QString::fromUtf8(t.corto), QString::fromUtf8(t.nombre), QString::fromUtf8(t.libro), sucursales_[0],
                    t.banco >= 0 ? rt::Value(bancos_[t.banco]) : rt::Value(), origen_}))
             return false;
     }
@@ -635,9 +635,9 @@ bool Generador::catalogos()
                                         {"COBROD", "C", "B", nullptr}, {"COMPRA", "P", "A", "FACT"}, {"FPEQ", "P", "A", "FPEQ"},
                                         {"PAGO", "P", "B", nullptr},    {"RETENC", "P", "B", nullptr}, {"CONTADO", nullptr, nullptr, "FACT"}};
         for (const auto& l : lados) {
-            const auto texto = [](const char* t) { return t ? rt::Value(QString::fromLatin1(t)) : rt::Value(); };
+            const auto texto = [](const char* t) { return t ? rt::Value(QString::fromUtf8(t)) : rt::Value(); };
             if (!exec("UPDATE tipos_de_documento SET lado_cxx = ?, efecto_cxx = ?, clase_sat = ? WHERE id_tipo_de_documento = ?",
-                      {texto(l[0 + 1]), texto(l[2]), texto(l[3]), tipos_.value(QString::fromLatin1(l[0]))}))
+                      {texto(l[0 + 1]), texto(l[2]), texto(l[3]), tipos_.value(QString::fromUtf8(l[0]))}))
                 return false;
         }
     }
@@ -649,7 +649,7 @@ bool Generador::catalogos()
         return false;
 
     for (const Parte& p : k_partes) {
-        const QString numero = QString::fromLatin1(p.nit);
+        const QString numero = QString::fromUtf8(p.nit);
         nits_.push_back(numero == u"CF" ? numero : GeneradorDeLibros::nit_con_digito(numero));
         if (!exec("INSERT INTO clientes_y_proveedores (id_cliente_proveedor, idf_empresa, nit, nombre, direccion, tipo) "
                   "VALUES (?, ?, ?, ?, ?, ?)",
@@ -658,14 +658,14 @@ bool Generador::catalogos()
             return false;
         if (con_lados_
             && !exec("UPDATE clientes_y_proveedores SET regimen_iva = ?, dias_de_credito = 30 WHERE idf_empresa = ? AND nit = ?",
-                     {QString::fromLatin1(p.clase == Clase::PequenoContribuyente ? "PEQUENO" : "GENERAL"), empresa_, nits_.back()}))
+                     {QString::fromUtf8(p.clase == Clase::PequenoContribuyente ? "PEQUENO" : "GENERAL"), empresa_, nits_.back()}))
             return false;
     }
     for (const GrupoModelo& g : k_grupos) {
         grupos_.push_back(llave());
         if (!exec("INSERT INTO grupos_de_activos_fijos (id_grupo_de_activos_fijos, idf_empresa, nombre_corto, nombre, "
                   "porcentaje_de_depreciacion) VALUES (?, ?, ?, ?, ?)",
-                  {grupos_.back(), empresa_, QString::fromLatin1(g.corto), QString::fromUtf8(g.nombre),
+                  {grupos_.back(), empresa_, QString::fromUtf8(g.corto), QString::fromUtf8(g.nombre),
                    Decimal::from_scaled(g.centesimos_de_tasa, 2)}))
             return false;
         if (con_depreciaciones_
@@ -688,13 +688,13 @@ bool Generador::ano_fiscal(int ano, bool abierto)
     for (int c = 1; c <= 13; ++c) {
         const QString periodo = llave();
         const bool cierre = c == 13;
-        const QString corto = cierre ? QStringLiteral("Cierre") : QString::fromLatin1(k_meses[c - 1]);
+        const QString corto = cierre ? QStringLiteral("Cierre") : QString::fromUtf8(k_meses[c - 1]);
         const QDate fecha = cierre ? QDate(ano, 12, 31) : QDate(ano, c, 1);
         if (!exec("INSERT INTO periodos_mensuales (id_periodo_mensual, idf_periodo_anual, idf_empresa, correlativo, "
                   "secuencia, nombre_corto, nombre, mes, periodo_abierto) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                   {periodo, id, empresa_, std::int16_t(c), ano * 100 + c, corto,
                    corto + QStringLiteral(" de ") + QString::number(ano), fecha,
-                   QString::fromLatin1(abierto && !cierre ? "S" : "N")}))
+                   QString::fromUtf8(abierto && !cierre ? "S" : "N")}))
             return false;
         periodos_.insert(ano * 100 + c, periodo);
     }
@@ -714,7 +714,7 @@ bool Generador::periodos_de_conciliacion()
             if (id.isEmpty()
                 || !exec("INSERT INTO periodos_conciliacion (id_periodo_conciliacion, idf_empresa, numero, mes_nombre, "
                          "fecha_inicio, fecha_final) VALUES (?, ?, ?, ?, ?, ?)",
-                         {id, empresa_, a * 100 + m, QString::fromLatin1(k_meses[m - 1]) + u' ' + QString::number(a), inicio,
+                         {id, empresa_, a * 100 + m, QString::fromUtf8(k_meses[m - 1]) + u' ' + QString::number(a), inicio,
                           inicio.addMonths(1).addDays(-1)}))
                 return false;
         }
@@ -765,11 +765,11 @@ bool Generador::escribir(Documento& d, std::vector<Aplicacion>* aplicaciones)
               "estado_del_documento, forma_del_iva, valor, bienes, servicios, importaciones, exportaciones, combustibles, "
               "otros_impuestos, iva, galoness, idps, galonesd, idpd, importacion_o_exportacion, usuario) "
               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-              {id, empresa_, periodo_, secuencia_, tipos_.value(QString::fromLatin1(d.tipo)), sucursal,
+              {id, empresa_, periodo_, secuencia_, tipos_.value(QString::fromUtf8(d.tipo)), sucursal,
                d.origen.isEmpty() ? origen_ : d.origen, d.banco >= 0 ? rt::Value(bancos_[d.banco]) : nulo, conciliacion,
                d.fecha, d.serie.isEmpty() ? nulo : rt::Value(d.serie), d.numero.isEmpty() ? nulo : rt::Value(d.numero),
                d.descripcion, nit.isEmpty() ? nulo : rt::Value(nit), nombre.isEmpty() ? nulo : rt::Value(nombre),
-               QString::fromLatin1(d.dolares ? "USD" : "GTQ"), d.tasa, QString::fromLatin1(d.anulado ? "N" : "A"),
+               QString::fromUtf8(d.dolares ? "USD" : "GTQ"), d.tasa, QString::fromUtf8(d.anulado ? "N" : "A"),
                std::int16_t(d.forma_del_iva), d.valor, d.bienes, d.servicios, d.importaciones, d.exportaciones,
                d.combustibles, d.otros_impuestos, d.iva, d.galoness, d.idps, d.galonesd, d.idpd,
                d.importacion_o_exportacion.isEmpty() ? nulo : rt::Value(d.importacion_o_exportacion),
@@ -818,7 +818,7 @@ bool Generador::escribir(Documento& d, std::vector<Aplicacion>* aplicaciones)
             if (con_lados_) {
                 if (!exec("INSERT INTO aplicaciones_de_documentos (id_aplicacion_de_documento, idf_empresa, idf_documento_contable, "
                           "idf_documento_aplicado, valor, sobreaplicacion, usuario) VALUES (?, ?, ?, ?, ?, ?, 'admin')",
-                          {llave(), empresa_, id, a.cargo.id, a.valor, QString::fromLatin1(a.valor > a.cargo.saldo ? "S" : "N")}))
+                          {llave(), empresa_, id, a.cargo.id, a.valor, QString::fromUtf8(a.valor > a.cargo.saldo ? "S" : "N")}))
                     return false;
                 continue;
             }
@@ -903,7 +903,7 @@ bool Generador::venta(bool contado)
         ++numero; // a number never issued: the gap the correlative check finds
         saltar_ = false;
     }
-    d.serie = QString::fromLatin1(contado ? "B" : "A");
+    d.serie = QString::fromUtf8(contado ? "B" : "A");
     d.numero = QString::number(++numero);
     if (!contado && anular_) {
         anular_ = false;
@@ -1267,7 +1267,7 @@ bool Generador::fijos_del_mes(int indice_de_ano, int ano, int m)
         if (iva_retenido.sign() > 0)
             l.push_back({c::retenciones_iva, iva_retenido, 0});
         if (!cheque(dia(10), QStringLiteral("Pago de IVA y retenciones del mes anterior"),
-                    GeneradorDeLibros::nit_con_digito(QString::fromLatin1(k_nit_sat)),
+                    GeneradorDeLibros::nit_con_digito(QString::fromUtf8(k_nit_sat)),
                     QStringLiteral("Superintendencia de Administración Tributaria"), std::move(l)))
             return false;
     }
@@ -1284,10 +1284,10 @@ bool Generador::fijos_del_mes(int indice_de_ano, int ano, int m)
                     {{c::prestamo, capital, 0}, {c::intereses_pagados, interes, 0}}))
             return false;
     }
-    if (!compra(k_inmobiliaria, Decimal(9000), dia(1), QStringLiteral("Alquiler del local de %1").arg(QString::fromLatin1(k_meses[m - 1]))))
+    if (!compra(k_inmobiliaria, Decimal(9000), dia(1), QStringLiteral("Alquiler del local de %1").arg(QString::fromUtf8(k_meses[m - 1]))))
         return false;
     if (!compra(k_energia, monto(1200, 3500), dia(8)) || !compra(k_telefonos, monto(700, 1200), dia(12))
-        || !compra(k_limpieza, Decimal(600), dia(20), QStringLiteral("Limpieza del local de %1").arg(QString::fromLatin1(k_meses[m - 1]))))
+        || !compra(k_limpieza, Decimal(600), dia(20), QStringLiteral("Limpieza del local de %1").arg(QString::fromUtf8(k_meses[m - 1]))))
         return false;
     for (const ActivoModelo& a : k_activos) {
         if (a.ano != indice_de_ano || a.mes != m)
@@ -1295,10 +1295,10 @@ bool Generador::fijos_del_mes(int indice_de_ano, int ano, int m)
         activos_.push_back({&a, dia(a.dia), Decimal(0), Decimal(0), llave()});
         if (!exec("INSERT INTO activos_fijos (id_activo_fijo, idf_empresa, idf_grupo_de_activos_fijos, codigo, descripcion, "
                   "fecha_de_adquisicion, valor_de_adquisicion, valor_residual) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                  {activos_.back().id, empresa_, grupos_[a.grupo], QString::fromLatin1(a.codigo), QString::fromUtf8(a.descripcion),
+                  {activos_.back().id, empresa_, grupos_[a.grupo], QString::fromUtf8(a.codigo), QString::fromUtf8(a.descripcion),
                    activos_.back().adquisicion, Decimal::from_scaled(a.costo, 0), Decimal::from_scaled(a.residual, 0)})
             || !compra(a.proveedor, Decimal::from_scaled(a.costo, 0), activos_.back().adquisicion,
-                       QStringLiteral("Compra de activo fijo %1: %2").arg(QString::fromLatin1(a.codigo), QString::fromUtf8(a.descripcion))))
+                       QStringLiteral("Compra de activo fijo %1: %2").arg(QString::fromUtf8(a.codigo), QString::fromUtf8(a.descripcion))))
             return false;
     }
     // Payroll: the staff grows with the books.
@@ -1317,7 +1317,7 @@ bool Generador::fijos_del_mes(int indice_de_ano, int ano, int m)
         d.nombre = QStringLiteral("Planilla de sueldos");
         d.valor = sueldos + bonificacion - laboral;
         d.numero = QString::number(++cheque_);
-        d.descripcion = QStringLiteral("Planilla de sueldos de %1, %2 empleados").arg(QString::fromLatin1(k_meses[m - 1])).arg(empleados);
+        d.descripcion = QStringLiteral("Planilla de sueldos de %1, %2 empleados").arg(QString::fromUtf8(k_meses[m - 1])).arg(empleados);
         d.lineas = {{c::sueldos, sueldos, 0},
                     {c::bonificacion, bonificacion, 0},
                     {c::cuota_patronal, patronal, 0},
@@ -1341,7 +1341,7 @@ bool Generador::fijos_del_mes(int indice_de_ano, int ano, int m)
     Documento d;
     d.fecha = fin;
     d.tipo = "PARTIDA";
-    d.descripcion = QStringLiteral("Depreciación de %1").arg(QString::fromLatin1(k_meses[m - 1]));
+    d.descripcion = QStringLiteral("Depreciación de %1").arg(QString::fromUtf8(k_meses[m - 1]));
     Decimal total;
     for (std::size_t g = 0; g < std::size(k_grupos); ++g) {
         if (por_grupo[g].sign() > 0) {
@@ -1456,7 +1456,7 @@ bool Generador::formularios(int m)
     Documento d;
     d.fecha = dia(31);
     d.tipo = "FORMS";
-    d.descripcion = QStringLiteral("Liquidación del IVA y formularios de %1").arg(QString::fromLatin1(k_meses[m - 1]));
+    d.descripcion = QStringLiteral("Liquidación del IVA y formularios de %1").arg(QString::fromUtf8(k_meses[m - 1]));
     if (debito.sign() > 0) {
         d.lineas.push_back({c::iva_debito, debito, 0});
         if (credito.sign() > 0)

@@ -62,7 +62,7 @@ const QStringList& w_iva_de_documento::is_columnas()
         QStringLiteral("combustibles"), QStringLiteral("Exportaciones"), QStringLiteral("otros_impuestos"),
         QStringLiteral("galoness"), QStringLiteral("galonesr"), QStringLiteral("galonesd"),  QStringLiteral("galoneso"),
         QStringLiteral("idps"),     QStringLiteral("idpr"),     QStringLiteral("idpd"),      QStringLiteral("idpo"),
-        k_bandera,
+        QStringLiteral("iva"),      k_bandera,
     };
     return columnas;
 }

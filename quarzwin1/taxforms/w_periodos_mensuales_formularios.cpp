@@ -386,11 +386,16 @@ std::int32_t w_periodos_mensuales_formularios::of_salvar()
         if (dw_1()->get_item_string(fila, u"estado_del_documento") == u"N" &&
             dw_1()->get_item_status(fila, u"estado_del_documento") == rt::DwRowStatus::DataModified)
             anulados << dw_1()->get_item_string(fila, u"numero");
+    const rt::Value documento = encabezado_borrado || dw_1()->row_count() < 1 ? rt::Value() : dw_1()->get_item(1, u"id_documento_contable");
     QString error;
     if (dw_2()->update(false, false) == -1)
         error = dw_2()->store().db_error_for_user();
     else if (dw_1()->update(false, false) == -1)
         error = dw_1()->store().db_error_for_user();
+    // A document of a VAT book carries the VAT its lines move, as every save takes it.
+    else if (!documento.is_null()
+             && tr->execute(QStringLiteral("EXECUTE PROCEDURE pr_poner_iva_de_lineas (?)"), {documento}) != 0)
+        error = rt::DbErrorText::for_user(*tr);
     else if (tr->commit() != 0)
         error = rt::DbErrorText::for_user(*tr);
     if (!error.isEmpty()) {

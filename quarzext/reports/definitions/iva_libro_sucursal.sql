@@ -1,6 +1,7 @@
 -- The VAT book of one side per branch (one branch, or each in turn when none is given), the
--- documents of the book's types in branch, period, date, series and number order, sorted on
--- narrow keys and then read whole; voided ones stand with no amount.
+-- documents of the book's types in branch, period, date, series and number order (a number by
+-- its value, as the ledger orders them), sorted on narrow keys and then read whole; voided ones
+-- stand with no amount.
 EXECUTE BLOCK (empresa VARCHAR(40) = :empresa, lado VARCHAR(1) = :lado, periodo_inicio VARCHAR(40) = :periodo_inicio,
                periodo_final VARCHAR(40) = :periodo_final, sucursal VARCHAR(40) = :sucursal)
 RETURNS (sucursal_nombre VARCHAR(250), orden INTEGER, periodo VARCHAR(200), fecha DATE, tipo VARCHAR(20), serie VARCHAR(20), numero VARCHAR(30),
@@ -16,6 +17,7 @@ BEGIN
   SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final INTO hasta;
   FOR SELECT k.id_documento
       FROM (SELECT d.id_documento_contable id_documento, pa.ano * 100 + pm.correlativo o, d.fecha f, d.serie s, d.numero n,
+                   CHAR_LENGTH(TRIM(LEADING '0' FROM d.numero)) nl, TRIM(LEADING '0' FROM d.numero) nc,
                    COALESCE(d.idf_sucursal, t.idf_sucursal, '') b
             FROM periodos_anuales pa
             JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
@@ -25,7 +27,7 @@ BEGIN
               AND t.libro = IIF(:lado = 'P', 'C', 'V')
               AND (COALESCE(:sucursal, '') = '' OR COALESCE(d.idf_sucursal, t.idf_sucursal) = :sucursal)
             ROWS 2000000000) k
-      ORDER BY k.b, k.o, k.f, k.s, k.n, k.id_documento
+      ORDER BY k.b, k.o, k.f, k.s, k.nl, k.nc, k.n, k.id_documento
       INTO id DO
   BEGIN
     SELECT COALESCE(b.sucursal || ' ' || b.nombre, 'Sin sucursal'), v.orden, v.periodo, v.fecha, v.tipo, v.serie, v.numero, v.nit,

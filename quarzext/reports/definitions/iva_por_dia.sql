@@ -1,6 +1,11 @@
 -- The sales book of the whole company consolidated per day, document type and series, with the
--- first and last numbers and how many documents each line stands for.
-SELECT v.fecha, v.tipo, v.serie, MIN(v.numero) AS del_numero, MAX(v.numero) AS al_numero, COUNT(*) AS documentos,
+-- first and last numbers and how many documents each line stands for. The first and last are
+-- by value, as the ledger orders numbers, by length without leading zeros, then by text (the
+-- number without its leading zeros, right-aligned in 30 characters, keys the number itself).
+SELECT v.fecha, v.tipo, v.serie,
+       CAST(SUBSTRING(MIN(LPAD(TRIM(LEADING '0' FROM v.numero), 30) || v.numero) FROM 31) AS VARCHAR(30)) AS del_numero,
+       CAST(SUBSTRING(MAX(LPAD(TRIM(LEADING '0' FROM v.numero), 30) || v.numero) FROM 31) AS VARCHAR(30)) AS al_numero,
+       COUNT(*) AS documentos,
        SUM(v.bienes) AS bienes, SUM(v.servicios) AS servicios, SUM(v.combustibles) AS combustibles,
        SUM(v.importaciones) AS importaciones, SUM(v.exentos) AS exentos, SUM(v.iva) AS iva, SUM(v.total) AS total,
        MIN(v.id_documento_contable) AS id_primero

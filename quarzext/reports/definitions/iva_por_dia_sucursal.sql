@@ -1,6 +1,10 @@
 -- The sales book of each branch consolidated per day, document type and series, with the
--- first and last numbers and how many documents each line stands for.
-SELECT COALESCE(b.sucursal || ' ' || b.nombre, 'Sin sucursal') AS sucursal_nombre, v.fecha, v.tipo, v.serie, MIN(v.numero) AS del_numero, MAX(v.numero) AS al_numero, COUNT(*) AS documentos,
+-- first and last numbers (by value, as iva_por_dia.sql) and how many documents each line
+-- stands for.
+SELECT COALESCE(b.sucursal || ' ' || b.nombre, 'Sin sucursal') AS sucursal_nombre, v.fecha, v.tipo, v.serie,
+       CAST(SUBSTRING(MIN(LPAD(TRIM(LEADING '0' FROM v.numero), 30) || v.numero) FROM 31) AS VARCHAR(30)) AS del_numero,
+       CAST(SUBSTRING(MAX(LPAD(TRIM(LEADING '0' FROM v.numero), 30) || v.numero) FROM 31) AS VARCHAR(30)) AS al_numero,
+       COUNT(*) AS documentos,
        SUM(v.bienes) AS bienes, SUM(v.servicios) AS servicios, SUM(v.combustibles) AS combustibles,
        SUM(v.importaciones) AS importaciones, SUM(v.exentos) AS exentos, SUM(v.iva) AS iva, SUM(v.total) AS total,
        MIN(v.id_documento_contable) AS id_primero

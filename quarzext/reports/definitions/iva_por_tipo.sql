@@ -7,4 +7,5 @@ WHERE v.idf_empresa = :empresa AND v.libro = IIF(:lado = 'P', 'C', 'V') AND v.iv
   AND v.orden BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
                   AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
   AND (COALESCE(CAST(:documento AS VARCHAR(40)), '') = '' OR v.idf_tipo_de_documento = :documento)
-ORDER BY v.tipo, v.fecha, v.serie, v.numero, v.id_documento_contable
+ORDER BY v.tipo, v.fecha, v.serie,
+         CHAR_LENGTH(TRIM(LEADING '0' FROM v.numero)), TRIM(LEADING '0' FROM v.numero), v.numero, v.id_documento_contable

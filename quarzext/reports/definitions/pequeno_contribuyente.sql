@@ -22,4 +22,5 @@ SELECT * FROM (SELECT v.orden, v.periodo, 1 AS clase_de_fila, v.fecha, v.tipo, v
 
   GROUP BY v.orden, v.periodo, pa.tasa_pequeno_contribuyente
 ) u
-ORDER BY u.orden, u.clase_de_fila, u.fecha, u.serie, u.numero, u.id_documento_contable
+ORDER BY u.orden, u.clase_de_fila, u.fecha, u.serie,
+         CHAR_LENGTH(TRIM(LEADING '0' FROM u.numero)), TRIM(LEADING '0' FROM u.numero), u.numero, u.id_documento_contable

@@ -22,4 +22,5 @@ SELECT * FROM (SELECT COALESCE(b.sucursal || ' ' || b.nombre, 'Sin sucursal') AS
     AND (COALESCE(CAST(:sucursal AS VARCHAR(40)), '') = '' OR v.idf_sucursal = :sucursal)
   GROUP BY b.sucursal, b.nombre, v.idf_sucursal, v.orden, v.periodo, pa.tasa_pequeno_contribuyente
 ) u
-ORDER BY u.sucursal_nombre, u.orden, u.clase_de_fila, u.fecha, u.serie, u.numero, u.id_documento_contable
+ORDER BY u.sucursal_nombre, u.orden, u.clase_de_fila, u.fecha, u.serie,
+         CHAR_LENGTH(TRIM(LEADING '0' FROM u.numero)), TRIM(LEADING '0' FROM u.numero), u.numero, u.id_documento_contable

@@ -26,6 +26,8 @@ BEGIN
                 JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
                 JOIN v_periodos_ordenados o ON o.id_periodo_mensual = d.idf_periodo_mensual
                 WHERE d.idf_empresa = :empresa AND d.estado_del_documento = 'A' AND t.lado_cxx = :lado
+                  -- a reversed document and its reversal cancel out, and neither is a charge or a credit
+                  AND d.idf_documento_revertido IS NULL AND d.idf_reversion IS NULL
                   AND t.efecto_cxx = 'A' AND (COALESCE(:un_nit, '') = '' OR d.nit = :un_nit)
                   AND o.orden BETWEEN :desde AND :hasta
                 ROWS 2000000000) x

@@ -10,6 +10,8 @@ FROM (SELECT * FROM (
         JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
         JOIN v_periodos_ordenados o ON o.id_periodo_mensual = d.idf_periodo_mensual
         WHERE d.idf_empresa = :empresa AND d.idf_tipo_de_documento = :documento AND d.estado_del_documento = 'A'
+          -- a reversed document and its reversal cancel out, and neither is a charge or a credit
+          AND d.idf_documento_revertido IS NULL AND d.idf_reversion IS NULL
           AND t.lado_cxx = CAST(:lado AS CHAR(1))
           AND o.orden BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
                           AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)

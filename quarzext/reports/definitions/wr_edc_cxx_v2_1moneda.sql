@@ -10,6 +10,8 @@ FROM (SELECT * FROM (
         JOIN empresas e ON e.id_empresa = d.idf_empresa
         JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
         WHERE d.idf_empresa = :empresa AND d.estado_del_documento = 'A' AND t.lado_cxx = CAST(:lado AS CHAR(1))
+          -- a reversed document and its reversal cancel out, and neither is a charge or a credit
+          AND d.idf_documento_revertido IS NULL AND d.idf_reversion IS NULL
           AND (COALESCE(CAST(:nit AS VARCHAR(20)), '') = '' OR d.nit = :nit)
           AND COALESCE(d.idf_moneda, e.idf_moneda) = :moneda AND d.fecha <= :fecha_final
         ROWS 2000000000) x

@@ -11,6 +11,8 @@ FROM (SELECT COALESCE(d.nit, 'C/F') AS nit, COALESCE(d.nombre, '') AS nombre, pm
       JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
       JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual
       WHERE d.idf_empresa = :empresa AND d.estado_del_documento = 'A' AND t.lado_cxx = CAST(:lado AS CHAR(1))
+        -- a reversed document and its reversal cancel out, and neither is a charge or a credit
+        AND d.idf_documento_revertido IS NULL AND d.idf_reversion IS NULL
         AND t.efecto_cxx IN ('A', 'B')
         AND pa.ano * 100 + pm.correlativo
             BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)

@@ -236,6 +236,52 @@ TEST(CopiaDeEmpresa, TheClosedPeriodsGetTheirBalancesMadeAgainFromTheLines)
     ASSERT_EQ(destino->commit(), 0);
 }
 
+// A file of an older version: documents of the VAT books stored with VAT 0.00 while their
+// lines move VAT, and a reversal whose original does not name it. Imported, each document
+// carries its lines' VAT and the reversed one names its reversal.
+TEST(CopiaDeEmpresa, AnOlderFilesDocumentsTakeTheirLinesVatAndTheirReversals)
+{
+    TestDatabase origen_db(TestDatabase::Content::Demo);
+    auto origen = origen_db.connect();
+    ASSERT_TRUE(origen);
+    const QString empresa = empresa_demo(*origen);
+    const QString del_libro = QStringLiteral("FROM documentos_contables d JOIN tipos_de_documento t ON t.id_tipo_de_documento = "
+                                             "d.idf_tipo_de_documento WHERE d.idf_empresa = ? AND t.libro IN ('C', 'V') AND d.iva <> 0");
+    const std::int64_t con_iva = numero(*origen, QStringLiteral("SELECT COUNT(*) ") + del_libro, {empresa});
+    ASSERT_GT(con_iva, 0);
+    QString original, reversion;
+    ASSERT_EQ(origen->select_into(QStringLiteral("SELECT MIN(d.id_documento_contable), MAX(d.id_documento_contable) ") + del_libro, {empresa},
+                                  {original, reversion}),
+              0);
+    ASSERT_EQ(origen->execute(QStringLiteral("UPDATE documentos_contables SET idf_documento_revertido = ? WHERE id_documento_contable = ?"),
+                              {original, reversion}),
+              0);
+    ASSERT_EQ(origen->execute(QStringLiteral("UPDATE documentos_contables d SET d.iva = 0, d.idf_reversion = NULL WHERE d.idf_empresa = ?"),
+                              {empresa}),
+              0);
+    ASSERT_EQ(origen->commit(), 0);
+    QString error;
+    const auto archivo = qz::CopiaDeEmpresa::exportar(*origen, empresa, &error);
+    ASSERT_TRUE(archivo) << error.toStdString();
+
+    TestDatabase destino_db(TestDatabase::Content::Schema);
+    auto destino = destino_db.connect();
+    ASSERT_TRUE(destino);
+    const auto hecha = qz::CopiaDeEmpresa::importar(*destino, *archivo, &error);
+    ASSERT_TRUE(hecha) << error.toStdString();
+    EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) ") + del_libro, {hecha->empresa}), con_iva);
+    EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) ") + del_libro +
+                                   QStringLiteral(" AND d.iva <> (SELECT i.iva FROM pr_iva_de_lineas(d.id_documento_contable) i)"),
+                     {hecha->empresa}),
+              0);
+    EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM documentos_contables o JOIN documentos_contables r "
+                                              "ON r.idf_documento_revertido = o.id_documento_contable AND o.idf_reversion = r.id_documento_contable "
+                                              "WHERE o.idf_empresa = ?"),
+                     {hecha->empresa}),
+              1);
+    ASSERT_EQ(destino->commit(), 0);
+}
+
 // Rows go to the database many to a statement: a table whose rows fill whole statements, one
 // short or one over, or more than are read at a time, comes back row for row, its text blobs
 // too; a row the engine refuses inside a statement is the one named, and nothing is left.

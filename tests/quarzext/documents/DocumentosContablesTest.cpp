@@ -633,6 +633,104 @@ TEST_F(DocumentosContables, AVoidedDocumentIsShownReadOnlyAndGetsNoLinesBack)
     EXPECT_TRUE(w->close());
 }
 
+// A reversed document and its reversal cancel out only together: neither is edited nor
+// deleted, in the window (read-only, the status line saying why) or by the writer.
+TEST_F(DocumentosContables, AReversedDocumentAndItsReversalAreOnlyShown)
+{
+    qz::EscritorDeDocumentos::Documento d = documento();
+    ASSERT_EQ(qz::EscritorDeDocumentos(tr()).escribir(d), QString());
+    qz::EscritorDeDocumentos::Documento r = documento();
+    r.numero = qz::EscritorDeDocumentos::numero_de_reversion(d.numero);
+    for (auto& l : r.lineas)
+        std::swap(l.debe, l.haber);
+    ASSERT_EQ(qz::EscritorDeDocumentos(tr()).revertir(r, d.id_documento_contable), QString());
+    ASSERT_EQ(tr().commit(), 0);
+
+    const struct {
+        QString llave;
+        QString estado;
+    } casos[] = {
+        {d.id_documento_contable, QStringLiteral("Documento revertido: solo se puede consultar; su reversión lo deja sin efecto.")},
+        {r.id_documento_contable, QStringLiteral("Reversión de otro documento: solo se puede consultar.")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.estado.toStdString());
+        w_documentos_contables* w = abrir(c.llave);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->en_reversion());
+        EXPECT_FALSE(w->editable());
+        EXPECT_EQ(w->st_estado()->text(), c.estado);
+        for (int n : {2, 3})
+            EXPECT_FALSE(w->uo_botones()->boton(n)->isEnabled()) << n;
+        EXPECT_FALSE(escribir(*w->dw_3(), 1, "descripcion", QStringLiteral("cambio")));
+        EXPECT_EQ(w->of_salvar(), 0);
+        EXPECT_TRUE(w->close());
+
+        qz::EscritorDeDocumentos escritor(tr());
+        qz::EscritorDeDocumentos::Documento cambio = documento(rt::Decimal(5));
+        cambio.id_documento_contable = c.llave;
+        EXPECT_TRUE(escritor.escribir(cambio).contains(QStringLiteral("no se puede cambiar ni borrar")));
+        EXPECT_TRUE(escritor.borrar(demo, c.llave).contains(QStringLiteral("no se puede cambiar ni borrar")));
+        tr().rollback();
+    }
+}
+
+// A purchase whose split holds more VAT than its lines move: the save asks first, naming both
+// amounts; "No" stores nothing and keeps what was typed, "Sí" stores it with its lines' VAT.
+TEST_F(DocumentosContables, AVatSplitThatDisagreesWithTheVatLinesIsAskedAbout)
+{
+    w_documentos_contables* w = abrir();
+    ASSERT_NE(w, nullptr);
+    w->ddlb_periodo()->setCurrentIndex(indice_en_la_lista(*w->ddlb_periodo(), enero));
+    boton(*w, 1);
+    rt::DataWindow& cabecera = *w->dw_2();
+    rt::DataWindow& lineas = *w->dw_3();
+    ASSERT_TRUE(escribir(cabecera, 1, "idf_tipo_de_documento", QStringLiteral("Factura de compra")));
+    ASSERT_TRUE(escribir(cabecera, 1, "numero", QStringLiteral("C-77")));
+    const std::pair<const char*, const char*> partidas[] = {
+        {"1.1.03.01.001", "1020"}, {"1.1.04.01.001", "100"}, {"2.1.01.01.001", "1120"}};
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            tecla(lineas, Qt::Key_F4);
+        ASSERT_TRUE(escribir(lineas, i + 1, "cuenta", QString::fromLatin1(partidas[i].first)));
+        ASSERT_TRUE(escribir(lineas, i + 1, i < 2 ? "debe" : "haber", QString::fromLatin1(partidas[i].second)));
+    }
+    ASSERT_TRUE(escribir(cabecera, 1, "valor", QStringLiteral("1120")));
+    rt::Application::process_posted();
+    EXPECT_EQ(cabecera.get_item_decimal(1, u"iva"), rt::Decimal(100)) << "the header follows the lines' VAT";
+    {
+        Answers usuario;
+        usuario.drive(QStringLiteral("w_iva_de_documento"), [](rt::Window& ventana) {
+            auto& v = dynamic_cast<w_iva_de_documento&>(ventana);
+            EXPECT_TRUE(escribir_en_celda(*v.dw_1(), 1, QStringLiteral("bienes"), QStringLiteral("1120")));
+            rt::testing::User::click(v.pb_ok());
+        });
+        rt::testing::User::click(w->cb_iva());
+        EXPECT_TRUE(usuario.all_used());
+    }
+    const qint64 antes = documentos(enero);
+    {
+        Answers usuario;
+        usuario.box(2);
+        EXPECT_EQ(w->of_salvar(), -1);
+        ASSERT_EQ(usuario.boxes().size(), 1);
+        EXPECT_EQ(usuario.boxes()[0].title, QStringLiteral("IVA del documento"));
+        EXPECT_TRUE(usuario.boxes()[0].text.contains(QStringLiteral("100.00"))) << usuario.boxes()[0].text.toStdString();
+        EXPECT_TRUE(usuario.boxes()[0].text.contains(QStringLiteral("120.00"))) << usuario.boxes()[0].text.toStdString();
+    }
+    EXPECT_EQ(documentos(enero), antes);
+    EXPECT_TRUE(w->es_nuevo());
+    {
+        Answers usuario;
+        usuario.box(1);
+        EXPECT_EQ(w->of_salvar(), 1);
+    }
+    ASSERT_FALSE(w->documento().isEmpty());
+    EXPECT_EQ(texto(QStringLiteral("SELECT iva || '|' || bienes FROM documentos_contables WHERE id_documento_contable = ?"), {w->documento()}),
+              QStringLiteral("100.00|1120.00"));
+    EXPECT_TRUE(w->close());
+}
+
 TEST_F(DocumentosContables, TheValueOfABankDocumentIsWhatItsLinesMoveOnTheBank)
 {
     // A cheque stored without its value, as older books hold them.

@@ -108,15 +108,15 @@ TEST(LectorCsv, QuotingSeparatorsAndEncodings)
     EXPECT_EQ(qz::CodificacionDeTexto::decodificar(QByteArray("energ\xED" "a \x80 \x93" "x\x94")), QStringLiteral("energía € “x”"));
 }
 
-TEST(ImportacionDeDocumentos, VatAccountsAreKnownByTheirNames)
+TEST_F(Importaciones, VatAccountsAreKnownByTheirNames)
 {
     const std::pair<const char*, bool> casos[] = {
         {"IVA por cobrar (crédito fiscal)", true}, {"Iva débito fiscal", true}, {"Crédito fiscal - I.V.A.", true},
         {"Retenciones de IVA por pagar", false},   {"IVA retenido", false},      {"Divisas", false},
-        {"Servicios de Ivanhoe, S.A.", false},
+        {"Servicios de Ivanhoe, S.A.", false},     {"Leiva y asociados", false}, {"IVA", true},
     };
     for (const auto& [nombre, iva] : casos)
-        EXPECT_EQ(qz::ImportacionDeDocumentos::es_cuenta_de_iva(QString::fromUtf8(nombre)), iva) << nombre;
+        EXPECT_EQ(contar(QStringLiteral("SELECT fn_cuenta_de_iva(?) FROM rdb$database"), {QString::fromUtf8(nombre)}), iva ? 1 : 0) << nombre;
 }
 
 TEST_F(Importaciones, GoodFilesInBothSeparatorsAndEncodingsAreImported)
@@ -187,6 +187,45 @@ TEST_F(Importaciones, GoodFilesInBothSeparatorsAndEncodingsAreImported)
                                     "('Venta, al contado', 'Venta \"mostrador\"', 'Pago de energía', 'Ajuste; señor', 'Crédito')")),
               5);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE numero = '9' AND descripcion = 'Pago de energía'")), 1);
+}
+
+// Without the split columns, every document of a VAT book is placed by one rule and listed,
+// with what was taken, before anything is imported: a small taxpayer's invoice, which moves no
+// VAT, goes whole to goods as any invoice does; another purchase that moves no VAT, to exempt.
+// A file's iva that is not what the lines move is refused, naming both amounts.
+TEST_F(Importaciones, WithoutTheSplitColumnsEveryVatBookDocumentIsPlacedAndListedBeforeImporting)
+{
+    auto* w = abrir_csv(archivo(utf8(QStringLiteral("fecha,tipo,numero,descripcion,cuenta,debe,haber,valor\n"
+                                                    "15/01/%1,FPEQ,PQ-1,Papelería,6.1.02.01.005,500.00,,500.00\n"
+                                                    "15/01/%1,FPEQ,PQ-1,Papelería,2.1.01.01.001,,500.00,\n"
+                                                    "16/01/%1,COMPRA,EX-1,Libros,6.1.02.01.005,300.00,,300.00\n"
+                                                    "16/01/%1,COMPRA,EX-1,Libros,2.1.01.01.001,,300.00,\n"))));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->of_validar().empty());
+    const auto supuestos = w->of_supuestos();
+    ASSERT_EQ(supuestos.size(), 2);
+    EXPECT_EQ(supuestos[0].linea, 2);
+    EXPECT_TRUE(supuestos[0].texto.contains(QStringLiteral("PQ-1")) && supuestos[0].texto.contains(QStringLiteral("pequeño contribuyente"))
+                && supuestos[0].texto.contains(QStringLiteral("como bienes, con IVA 0.00")))
+        << supuestos[0].texto.toStdString();
+    EXPECT_TRUE(supuestos[1].texto.contains(QStringLiteral("EX-1")) && supuestos[1].texto.contains(QStringLiteral("exentos")))
+        << supuestos[1].texto.toStdString();
+    ASSERT_FALSE(importar(*w).isEmpty());
+    w->close();
+    EXPECT_EQ(texto(QStringLiteral("SELECT LIST(numero || ' ' || bienes || ' ' || iva, ', ') FROM (SELECT numero, bienes, iva "
+                                   "FROM documentos_contables WHERE numero IN ('PQ-1', 'EX-1') ORDER BY numero)")),
+              QStringLiteral("EX-1 0.00 0.00, PQ-1 500.00 0.00"));
+
+    w = abrir_csv(archivo(utf8(QStringLiteral("fecha,tipo,numero,descripcion,cuenta,debe,haber,valor,bienes,iva\n"
+                                              "15/01/%1,COMPRA,IV-1,Compra,1.1.03.01.001,100.00,,112.00,112.00,10.00\n"
+                                              "15/01/%1,COMPRA,IV-1,Compra,1.1.04.01.001,12.00,,,,\n"
+                                              "15/01/%1,COMPRA,IV-1,Compra,2.1.01.01.001,,112.00,,,\n"))));
+    ASSERT_NE(w, nullptr);
+    const auto faltas = w->of_validar();
+    ASSERT_EQ(faltas.size(), 1);
+    EXPECT_TRUE(faltas[0].texto.contains(QStringLiteral("10.00")) && faltas[0].texto.contains(QStringLiteral("12.00")))
+        << faltas[0].texto.toStdString();
+    w->close();
 }
 
 TEST_F(Importaciones, EveryFaultIsListedByLineAndNothingIsWritten)
@@ -527,6 +566,13 @@ TEST_F(Importaciones, AnotherCompanysDocumentsComeInByCodeOnlyWhenEveryCodeIsThe
                      {id, periodo_otra}),
               fuente)
         << "each to the period of the same year and number";
+    // Each stands in its VAT book as in the source's: its party, value, split and VAT.
+    const QString en_los_libros = QStringLiteral(
+        "SELECT COUNT(*) || ' ' || SUM(v.bienes) || ' ' || SUM(v.servicios) || ' ' || SUM(v.iva) || ' ' || SUM(v.total) || ' ' || "
+        "COUNT(v.nit) FROM v_iva_de_documentos v JOIN documentos_contables d ON d.id_documento_contable = v.id_documento_contable "
+        "WHERE v.libro <> 'N' AND ");
+    EXPECT_EQ(texto(en_los_libros + QStringLiteral("d.idf_importacion = ?"), {id}),
+              texto(en_los_libros + QStringLiteral("d.idf_empresa = ? AND d.fecha BETWEEN ? AND ? AND d.estado_del_documento = 'A'"), de_enero));
     EXPECT_EQ(texto(QStringLiteral("SELECT tipo || ' ' || idf_empresa_origen || ' ' || fecha_desde || ' ' || fecha_hasta FROM importaciones "
                                    "WHERE id_importacion = ?"),
                     {id}),

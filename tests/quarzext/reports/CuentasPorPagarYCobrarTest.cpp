@@ -5,21 +5,28 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
+#include "queries/w_consulta_y_reversion_de_documentos.h"
 #include "reports/wr_definido.h"
 #include "schema/GeneradorDeLibros.h"
 #include "support/quarzext/UsuarioDeParametros.h"
 #include "support/quarzext/w_marco_para_reportes.h"
 #include "support/quarzmain/ConexionDePrueba.h"
+#include "testing/Answers.h"
 #include "testing/FakeDesktop.h"
+#include "testing/User.h"
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDate>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QMap>
 #include <QSet>
 
 #include <memory>
 #include <random>
+#include <tuple>
 
 using rt::Decimal;
 
@@ -180,6 +187,91 @@ protected:
                       {lado, empresa_, al, lado == u"P" ? QStringLiteral("0001") : QStringLiteral("0002")})
                     .to_decimal();
     }
+
+    // At the end of month `mes`, on side `lado`: the parties' balances, the open charges by
+    // document, the ageing and the statements agree with each other and with the control
+    // accounts.
+    void comprobar_saldos(const QString& lado, int mes)
+    {
+        const QDate al = QDate(2025, mes, 1).addMonths(1).addDays(-1);
+        const QMap<QString, QString> a_la_fecha{{"fecha_final", al.toString(Qt::ISODate)}};
+        SCOPED_TRACE(lado.toStdString() + " " + al.toString(Qt::ISODate).toStdString());
+        const Decimal en_libros = control(lado, al);
+
+        wr_definido* r = abrir(QStringLiteral("wr_saldos_cxx_consolidado"), lado, a_la_fecha);
+        ASSERT_NE(r, nullptr);
+        const QMap<QString, Decimal> por_parte = por(*r->dw_1(), "nit", "saldo_quetzales");
+        r->close();
+        Decimal suma;
+        for (const Decimal& s : por_parte)
+            suma += s;
+        EXPECT_EQ(suma, en_libros) << "the parties' balances are the control accounts'";
+        ASSERT_FALSE(por_parte.isEmpty());
+
+        r = abrir(QStringLiteral("wr_saldos_de_proveedores"), lado, a_la_fecha);
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& docs = *r->dw_1();
+        EXPECT_EQ(por(docs, "nit", "saldo_quetzales"), por_parte) << "the charges by document add up to each party";
+        QSet<QString> lados;
+        for (int f = 1; f <= docs.row_count(); ++f) {
+            lados << valor(QStringLiteral("SELECT t.lado_cxx || t.efecto_cxx FROM documentos_contables d JOIN tipos_de_documento t "
+                                          "ON t.id_tipo_de_documento = d.idf_tipo_de_documento WHERE d.id_documento_contable = ?"),
+                           {docs.get_item_string(f, u"id_documento_contable")})
+                         .to_string();
+            // Foreign charges: their balance in quetzales is at the charge's rate.
+            if (docs.get_item_string(f, u"moneda") == u"USD") {
+                EXPECT_EQ(cifra(docs, f, "saldo_quetzales"), cifra(docs, f, "saldo") * dec(QStringLiteral("7.80")));
+            }
+            if (docs.get_item_string(f, u"id_documento_contable") == sobreaplicado_) {
+                EXPECT_LT(cifra(docs, f, "saldo"), Decimal(0));
+                EXPECT_EQ(docs.get_item_string(f, u"estado"), QStringLiteral("Sobreaplicado"));
+            }
+        }
+        EXPECT_EQ(lados, QSet<QString>{lado + u'A'}) << "only the side's charges";
+        r->close();
+
+        r = abrir(QStringLiteral("wr_bas_cxx"), lado, a_la_fecha);
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& bas = *r->dw_1();
+        for (int f = 1; f <= bas.row_count(); ++f) {
+            const Decimal cubetas = cifra(bas, f, "corriente") + cifra(bas, f, "de_1_a_30") + cifra(bas, f, "de_31_a_60") +
+                                    cifra(bas, f, "de_61_a_90") + cifra(bas, f, "mas_de_90");
+            EXPECT_EQ(cubetas, cifra(bas, f, "total")) << bas.get_item_string(f, u"nit").toStdString();
+        }
+        EXPECT_EQ(por(bas, "nit", "total"), por_parte);
+        r->close();
+
+        // The statement in quetzales from the first month: each party ends at its balance.
+        r = abrir(QStringLiteral("wr_edc_cxx_v2_2columnasv2"), lado,
+                  {{"periodo_inicio", periodo(mes > 2 ? 2 : 1)}, {"periodo_final", periodo(mes)}});
+        ASSERT_NE(r, nullptr);
+        QMap<QString, Decimal> esperado = por_parte;
+        for (auto it = esperado.begin(); it != esperado.end();)
+            it = it->is_zero() ? esperado.erase(it) : std::next(it);
+        QMap<QString, Decimal> estados = ultimos_saldos(*r->dw_1());
+        for (auto it = estados.begin(); it != estados.end();)
+            it = it->is_zero() ? estados.erase(it) : std::next(it);
+        EXPECT_EQ(estados, esperado);
+        EXPECT_GT(r->dw_1()->page_count(), int(esperado.size()) - 1) << "one party per page";
+        r->close();
+
+        // In each currency, with the applications: each party ends at its open charges there.
+        for (const QString& moneda : {moneda_, QStringLiteral("USD")}) {
+            QMap<QString, Decimal> abiertos;
+            rt::Statement s(*conexion_->transaction(),
+                            QStringLiteral("SELECT nit, saldo FROM pr_saldos_cxx(?, ?, ?) WHERE COALESCE(moneda, ?) = ?"));
+            ASSERT_EQ(s.open({empresa_, lado, al, moneda_, moneda}), 0);
+            QList<rt::Value> fila;
+            while (s.fetch(fila) == 0)
+                abiertos[fila[0].to_string()] += *fila[1].to_decimal();
+            r = abrir(QStringLiteral("wr_estadodecuenta_cxx_v2"), lado,
+                      {{"moneda", moneda}, {"fecha_final", al.toString(Qt::ISODate)}});
+            ASSERT_NE(r, nullptr);
+            EXPECT_EQ(ultimos_saldos(*r->dw_1()), abiertos) << moneda.toStdString();
+            r->close();
+        }
+    }
+
     // Per value of a column, the sum of an amount column.
     static QMap<QString, Decimal> por(rt::DataWindow& dw, const char* clave, const char* monto)
     {
@@ -211,87 +303,74 @@ protected:
 // document, the ageing and the statements agree with each other and with the control accounts.
 TEST_F(CuentasPorPagarYCobrarTest, BalancesAgeingAndStatementsEqualTheControlAccounts)
 {
-    for (const int mes : {2, 4, 6}) {
-        const QDate al = QDate(2025, mes, 1).addMonths(1).addDays(-1);
-        const QMap<QString, QString> a_la_fecha{{"fecha_final", al.toString(Qt::ISODate)}};
-        for (const QString& lado : {QStringLiteral("P"), QStringLiteral("C")}) {
-            SCOPED_TRACE(lado.toStdString() + " " + al.toString(Qt::ISODate).toStdString());
-            const Decimal en_libros = control(lado, al);
+    for (const int mes : {2, 4, 6})
+        for (const QString& lado : {QStringLiteral("P"), QStringLiteral("C")})
+            comprobar_saldos(lado, mes);
+}
 
-            wr_definido* r = abrir(QStringLiteral("wr_saldos_cxx_consolidado"), lado, a_la_fecha);
-            ASSERT_NE(r, nullptr);
-            const QMap<QString, Decimal> por_parte = por(*r->dw_1(), "nit", "saldo_quetzales");
-            r->close();
-            Decimal suma;
-            for (const Decimal& s : por_parte)
-                suma += s;
-            EXPECT_EQ(suma, en_libros) << "the parties' balances are the control accounts'";
-            ASSERT_FALSE(por_parte.isEmpty());
+// "Revertir" on a supplier's payment applied to an invoice, and on an invoice nobody paid: each
+// reversal carries its original's value and party, the payment's application goes with it (the
+// question says so), and at the month's end the ageing, the balances and the statements again
+// equal the control account, which the pair leaves as it was before the payment.
+TEST_F(CuentasPorPagarYCobrarTest, AReversedPaymentOrChargeLeavesTheAgeingEqualToTheLedger)
+{
+    rt::Value pago, cargo_pagado, sin_pagar;
+    ASSERT_EQ(conexion_->transaction()->select_into(
+                  QStringLiteral("SELECT FIRST 1 a.idf_documento_contable, a.idf_documento_aplicado FROM aplicaciones_de_documentos a "
+                                 "JOIN documentos_contables d ON d.id_documento_contable = a.idf_documento_contable "
+                                 "WHERE d.idf_tipo_de_documento = 'PP' AND d.fecha <= ? AND a.sobreaplicacion = 'N' ORDER BY d.fecha"),
+                  {QDate(2025, 6, 15)}, {pago, cargo_pagado}),
+              0);
+    ASSERT_EQ(conexion_->transaction()->select_into(
+                  QStringLiteral("SELECT FIRST 1 d.id_documento_contable FROM documentos_contables d WHERE d.idf_tipo_de_documento = 'FP' "
+                                 "AND d.fecha <= ? AND NOT EXISTS (SELECT 1 FROM aplicaciones_de_documentos a "
+                                 "WHERE a.idf_documento_aplicado = d.id_documento_contable) ORDER BY d.fecha"),
+                  {QDate(2025, 6, 15)}, {sin_pagar}),
+              0);
+    ASSERT_FALSE(pago.is_null() || sin_pagar.is_null());
+    ejecutar(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'S' WHERE id_periodo_mensual = ?"), {periodo(6)});
+    ASSERT_EQ(conexion_->transaction()->commit(), 0);
 
-            r = abrir(QStringLiteral("wr_saldos_de_proveedores"), lado, a_la_fecha);
-            ASSERT_NE(r, nullptr);
-            rt::DataWindow& docs = *r->dw_1();
-            EXPECT_EQ(por(docs, "nit", "saldo_quetzales"), por_parte) << "the charges by document add up to each party";
-            QSet<QString> lados;
-            for (int f = 1; f <= docs.row_count(); ++f) {
-                lados << valor(QStringLiteral("SELECT t.lado_cxx || t.efecto_cxx FROM documentos_contables d JOIN tipos_de_documento t "
-                                              "ON t.id_tipo_de_documento = d.idf_tipo_de_documento WHERE d.id_documento_contable = ?"),
-                               {docs.get_item_string(f, u"id_documento_contable")})
-                             .to_string();
-                // Foreign charges: their balance in quetzales is at the charge's rate.
-                if (docs.get_item_string(f, u"moneda") == u"USD") {
-                    EXPECT_EQ(cifra(docs, f, "saldo_quetzales"), cifra(docs, f, "saldo") * dec(QStringLiteral("7.80")));
-                }
-                if (docs.get_item_string(f, u"id_documento_contable") == sobreaplicado_) {
-                    EXPECT_LT(cifra(docs, f, "saldo"), Decimal(0));
-                    EXPECT_EQ(docs.get_item_string(f, u"estado"), QStringLiteral("Sobreaplicado"));
-                }
-            }
-            EXPECT_EQ(lados, QSet<QString>{lado + u'A'}) << "only the side's charges";
-            r->close();
-
-            r = abrir(QStringLiteral("wr_bas_cxx"), lado, a_la_fecha);
-            ASSERT_NE(r, nullptr);
-            rt::DataWindow& bas = *r->dw_1();
-            for (int f = 1; f <= bas.row_count(); ++f) {
-                const Decimal cubetas = cifra(bas, f, "corriente") + cifra(bas, f, "de_1_a_30") + cifra(bas, f, "de_31_a_60") +
-                                        cifra(bas, f, "de_61_a_90") + cifra(bas, f, "mas_de_90");
-                EXPECT_EQ(cubetas, cifra(bas, f, "total")) << bas.get_item_string(f, u"nit").toStdString();
-            }
-            EXPECT_EQ(por(bas, "nit", "total"), por_parte);
-            r->close();
-
-            // The statement in quetzales from the first month: each party ends at its balance.
-            r = abrir(QStringLiteral("wr_edc_cxx_v2_2columnasv2"), lado,
-                      {{"periodo_inicio", periodo(mes > 2 ? 2 : 1)}, {"periodo_final", periodo(mes)}});
-            ASSERT_NE(r, nullptr);
-            QMap<QString, Decimal> esperado = por_parte;
-            for (auto it = esperado.begin(); it != esperado.end();)
-                it = it->is_zero() ? esperado.erase(it) : std::next(it);
-            QMap<QString, Decimal> estados = ultimos_saldos(*r->dw_1());
-            for (auto it = estados.begin(); it != estados.end();)
-                it = it->is_zero() ? estados.erase(it) : std::next(it);
-            EXPECT_EQ(estados, esperado);
-            EXPECT_GT(r->dw_1()->page_count(), int(esperado.size()) - 1) << "one party per page";
-            r->close();
-
-            // In each currency, with the applications: each party ends at its open charges there.
-            for (const QString& moneda : {moneda_, QStringLiteral("USD")}) {
-                QMap<QString, Decimal> abiertos;
-                rt::Statement s(*conexion_->transaction(),
-                                QStringLiteral("SELECT nit, saldo FROM pr_saldos_cxx(?, ?, ?) WHERE COALESCE(moneda, ?) = ?"));
-                ASSERT_EQ(s.open({empresa_, lado, al, moneda_, moneda}), 0);
-                QList<rt::Value> fila;
-                while (s.fetch(fila) == 0)
-                    abiertos[fila[0].to_string()] += *fila[1].to_decimal();
-                r = abrir(QStringLiteral("wr_estadodecuenta_cxx_v2"), lado,
-                          {{"moneda", moneda}, {"fecha_final", al.toString(Qt::ISODate)}});
-                ASSERT_NE(r, nullptr);
-                EXPECT_EQ(ultimos_saldos(*r->dw_1()), abiertos) << moneda.toStdString();
-                r->close();
-            }
-        }
+    auto* w = dynamic_cast<w_consulta_y_reversion_de_documentos*>(rt::Window::open(QStringLiteral("w_consulta_y_reversion_de_documentos")));
+    ASSERT_NE(w, nullptr);
+    for (const auto& [documento, tipo, aplicaciones] : {std::tuple{pago.to_string(), "PP", 1}, std::tuple{sin_pagar.to_string(), "FP", 0}}) {
+        SCOPED_TRACE(tipo);
+        const QString numero = valor(QStringLiteral("SELECT numero FROM documentos_contables WHERE id_documento_contable = ?"), {documento}).to_string();
+        w->ddlb_tipo()->setCurrentIndex(w->ddlb_tipo()->findText(QString::fromLatin1(tipo)));
+        w->sle_numero()->setText(numero);
+        ASSERT_EQ(w->of_buscar(), 1);
+        w->em_fecha()->setDate(QDate(2025, 6, 30));
+        rt::testing::Answers usuario;
+        usuario.box(1).box(1);
+        rt::testing::User::click(*w, QStringLiteral("pb_revertir"));
+        ASSERT_TRUE(usuario.all_used());
+        EXPECT_EQ(usuario.boxes()[0].text.contains(QStringLiteral("Se quitarán sus aplicaciones (1)")), aplicaciones == 1)
+            << usuario.boxes()[0].text.toStdString();
+        const auto original = [&](const char* columna) {
+            return valor(QStringLiteral("SELECT ") + QLatin1String(columna) + QStringLiteral(" FROM documentos_contables WHERE id_documento_contable = ?"),
+                         {documento})
+                .to_string();
+        };
+        const auto reversion = [&](const char* columna) {
+            return valor(QStringLiteral("SELECT ") + QLatin1String(columna) + QStringLiteral(" FROM documentos_contables WHERE idf_documento_revertido = ?"),
+                         {documento})
+                .to_string();
+        };
+        for (const char* columna : {"valor", "nit", "nombre", "idf_moneda", "tasa_de_cambio"})
+            EXPECT_EQ(reversion(columna), original(columna)) << columna;
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM aplicaciones_de_documentos WHERE idf_documento_contable = ? "
+                                       "OR idf_documento_aplicado = ?"),
+                        {documento, documento})
+                      .int_or(-1),
+                  0);
     }
+    w->close();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM pr_saldos_cxx(?, 'P', ?) WHERE id_documento_base = ?"),
+                    {empresa_, QDate(2025, 6, 30), cargo_pagado})
+                  .int_or(0),
+              1)
+        << "the invoice the payment paid is open again";
+    comprobar_saldos(QStringLiteral("P"), 6);
 }
 
 // A party with documents in both currencies: a dollar payment applied to a quetzal invoice.

@@ -899,8 +899,10 @@ TEST_P(EstadosFinancierosTest, TheBalanceSheetAtTheClosingPeriodTakesThePostedCl
 }
 
 // Without the last year's closing the books carry its income and expense into this year: the
-// trial balances, the ledgers and an account's movements say so in their header as the
-// statements do, and say nothing once it is posted.
+// trial balances, the ledgers and an account's movements say so in their header, each in its
+// own words (their previous balances hold it, the balance sheet's equity shows it apart), and
+// say nothing once it is posted. With an account of no type besides, the balance sheet's
+// header gives both warnings, a line each, and what stands under them moves down a line.
 TEST_P(EstadosFinancierosTest, TheBooksSayAMissingClosingAsTheStatementsDo)
 {
     if (ano_ == primer_ano_)
@@ -945,8 +947,17 @@ TEST_P(EstadosFinancierosTest, TheBooksSayAMissingClosingAsTheStatementsDo)
         }
         return out;
     };
+    // What the books say where the balance sheet says `aviso`: the same years, their own words.
+    const auto de_los_libros = [](const QString& aviso) {
+        if (aviso.isEmpty())
+            return aviso;
+        const qsizetype dos_puntos = aviso.indexOf(u':');
+        return aviso.startsWith(QStringLiteral("No está contabilizado"))
+                   ? aviso.left(dos_puntos) + QStringLiteral(": el saldo anterior de las cuentas de resultados incluye su resultado.")
+                   : aviso.left(dos_puntos) + QStringLiteral(": su saldo anterior incluye lo que no cerraron.");
+    };
     const QString antes = estado(QStringLiteral("wr_balance_general"), {{"periodo_final", periodo(ano_, 3)}}).aviso;
-    EXPECT_EQ(avisos(), QStringList(9, antes));
+    EXPECT_EQ(avisos(), QStringList(9, de_los_libros(antes)));
     if (!antes.isEmpty())
         return; // the books already lack a closing
 
@@ -958,8 +969,45 @@ TEST_P(EstadosFinancierosTest, TheBooksSayAMissingClosingAsTheStatementsDo)
               0);
     ASSERT_EQ(conexion_->transaction()->commit(), 0);
     const QString sin_cierre = estado(QStringLiteral("wr_balance_general"), {{"periodo_final", periodo(ano_, 3)}}).aviso;
-    EXPECT_TRUE(sin_cierre.contains(QString::number(ano_ - 1))) << sin_cierre.toStdString();
-    EXPECT_EQ(avisos(), QStringList(9, sin_cierre));
+    EXPECT_EQ(sin_cierre, QStringLiteral("No está contabilizado el cierre de %1: su resultado se presenta aparte en el patrimonio, "
+                                         "no en el del ejercicio.")
+                              .arg(ano_ - 1));
+    EXPECT_EQ(avisos(), QStringList(9, QStringLiteral("No está contabilizado el cierre de %1: el saldo anterior de las cuentas de "
+                                                      "resultados incluye su resultado.")
+                                           .arg(ano_ - 1)));
+
+    const auto alturas = [](rt::DataWindow& dw) {
+        return std::tuple{dw.describe(QStringLiteral("t_aviso.height")).toInt(), dw.describe(QStringLiteral("t_parametros.height")).toInt(),
+                          dw.describe(QStringLiteral("l_inferior.y1")).toInt(), dw.describe(QStringLiteral("datawindow.header.height")).toInt()};
+    };
+    wr_definido* r = abrir(QStringLiteral("wr_balance_general"), {{"periodo_final", periodo(ano_, 3)}});
+    ASSERT_NE(r, nullptr);
+    const auto [aviso_1, linea, raya_1, encabezado_1] = alturas(*r->dw_1());
+    r->close();
+    EXPECT_EQ(aviso_1, linea);
+    ASSERT_EQ(conexion_->transaction()->execute(
+                  QStringLiteral("INSERT INTO cuentas_contables (id_cuenta_contable, idf_empresa, cuenta, nombre, nivel, totalizadora) "
+                                 "VALUES ('SIN-TIPO', ?, '99', 'Cuenta sin tipo', 1, 'N')"),
+                  {empresa_}),
+              0);
+    ASSERT_EQ(conexion_->transaction()->execute(
+                  QStringLiteral("UPDATE detalles_de_documentos SET idf_cuenta_contable = 'SIN-TIPO' WHERE id_detalle_de_documento = "
+                                 "(SELECT FIRST 1 dd.id_detalle_de_documento FROM detalles_de_documentos dd JOIN documentos_contables d "
+                                 "ON d.id_documento_contable = dd.idf_documento_contable WHERE dd.idf_empresa = ? AND "
+                                 "d.idf_periodo_mensual = ? AND d.estado_del_documento = 'A' ORDER BY dd.id_detalle_de_documento)"),
+                  {empresa_, periodo(ano_, 2)}),
+              0);
+    ASSERT_EQ(conexion_->transaction()->commit(), 0);
+    r = abrir(QStringLiteral("wr_balance_general"), {{"periodo_final", periodo(ano_, 3)}});
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->dw_1()->describe(QStringLiteral("t_aviso.text")),
+              sin_cierre + QStringLiteral("\nHay cuentas sin tipo de cuenta, presentadas como «Sin clasificar» con su saldo deudor; "
+                                          "el activo más ese saldo iguala al pasivo y patrimonio."));
+    const auto [aviso_2, linea_2, raya_2, encabezado_2] = alturas(*r->dw_1());
+    EXPECT_EQ(aviso_2, 2 * linea);
+    EXPECT_EQ(raya_2, raya_1 + linea) << "the headings' line moves down one line";
+    EXPECT_EQ(encabezado_2, encabezado_1 + linea);
+    r->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Libros, EstadosFinancierosTest,

@@ -1,3 +1,4 @@
+#include "accounting/EscritorDeDocumentos.h"
 #include "app/globals.h"
 #include "app/w_zudevirare_frame.h"
 #include "core/Application.h"
@@ -5,16 +6,23 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
+#include "documents/w_documentos_contables.h"
 #include "processes/w_cierre_anual.h"
 #include "processes/w_importar_documentos_csv.h"
 #include "reports/n_definicion_de_reporte.h"
 #include "reports/wr_definido.h"
 #include "schema/GeneradorDeLibros.h"
+#include "sheets/u_boton_imagen.h"
+#include "sheets/vo_botones_documentos_contables.h"
+#include "support/celdas.h"
 #include "support/quarzext/UsuarioDeParametros.h"
 #include "support/quarzext/w_marco_para_reportes.h"
 #include "support/quarzmain/ConexionDePrueba.h"
+#include "taxforms/u_dw_iva_de_documento.h"
+#include "taxforms/w_iva_de_documento.h"
 #include "testing/Answers.h"
 #include "testing/FakeDesktop.h"
+#include "testing/User.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +38,7 @@
 
 #include <memory>
 #include <tuple>
+#include <vector>
 
 using rt::Decimal;
 
@@ -1142,6 +1151,220 @@ TEST_P(LibrosDefinidosTest, ACsvImportedMonthsVatBooksMoveItsVatAccounts)
         EXPECT_EQ(iva * Decimal(signo), movido(cuenta, libro, mes));
     }
     EXPECT_EQ(visto, esperado);
+}
+
+// Documents typed in "Ingreso de documentos", as a bookkeeper types them: the lines with the
+// VAT on its account and the value split in the "IVA" window. Each stands in its VAT book with
+// the VAT its lines move, and the month's book adds up to what the trial balance shows on the
+// VAT account.
+TEST_P(LibrosDefinidosTest, DocumentsTypedInTheDocumentWindowCarryTheirVatIntoTheBooks)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    const int mes = 12;
+    ASSERT_EQ(tr.execute(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'S' WHERE id_periodo_mensual = ?"), {periodo(mes)}), 0);
+    ASSERT_EQ(tr.commit(), 0);
+    struct Linea {
+        const char *cuenta, *debe, *haber;
+    };
+    struct Caso {
+        const char* nombre;
+        const char* tipo;
+        const char* numero;
+        std::vector<Linea> lineas;
+        const char *bienes, *servicios;
+        // as the book shows it: goods, services, VAT, total
+        const char *b, *s, *iva, *total;
+    };
+    const Caso casos[] = {
+        {"a purchase of goods", "Factura de compra", "T-1",
+         {{"1.1.03.01.001", "1000", ""}, {"1.1.04.01.001", "120", ""}, {"2.1.01.01.001", "", "1120"}},
+         "1120", "", "1000.00", "0.00", "120.00", "1120.00"},
+        {"a purchase of goods and services", "Factura de compra", "T-2",
+         {{"1.1.03.01.001", "1000", ""}, {"6.1.02.01.001", "500", ""}, {"1.1.04.01.001", "180", ""}, {"2.1.01.01.001", "", "1680"}},
+         "1120", "560", "1000.00", "500.00", "180.00", "1680.00"},
+        {"a cash sale", "Factura de venta al contado", "T-3",
+         {{"1.1.01.01.001", "1120", ""}, {"4.1.01.01.001", "", "1000"}, {"2.1.02.01.001", "", "120"}},
+         "1120", "", "1000.00", "0.00", "120.00", "1120.00"},
+    };
+    auto* w = dynamic_cast<w_documentos_contables*>(rt::Window::open_with_parm(QStringLiteral("w_documentos_contables"), QString()));
+    ASSERT_NE(w, nullptr);
+    const QString nombre_del_mes = valor(QStringLiteral("SELECT nombre FROM periodos_mensuales WHERE id_periodo_mensual = ?"), {periodo(mes)}).to_string();
+    w->ddlb_periodo()->setCurrentIndex(w->ddlb_periodo()->findText(nombre_del_mes, Qt::MatchStartsWith));
+    ASSERT_EQ(w->periodo(), periodo(mes));
+    QMap<QString, QString> llaves;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        rt::testing::User::click(w->uo_botones()->boton(1)); // Nuevo
+        rt::Application::process_posted();
+        rt::DataWindow& cabecera = *w->dw_2();
+        rt::DataWindow& lineas = *w->dw_3();
+        ASSERT_TRUE(escribir_en_celda(cabecera, 1, QStringLiteral("idf_tipo_de_documento"), QString::fromUtf8(c.tipo)));
+        ASSERT_TRUE(escribir_en_celda(cabecera, 1, QStringLiteral("numero"), QString::fromLatin1(c.numero)));
+        ASSERT_TRUE(escribir_en_celda(cabecera, 1, QStringLiteral("descripcion"), QString::fromUtf8(c.nombre)));
+        for (std::size_t i = 0; i < c.lineas.size(); ++i) {
+            if (i > 0) {
+                rt::testing::User::key(lineas, Qt::Key_F4);
+                rt::Application::process_posted();
+            }
+            const int fila = int(i) + 1;
+            ASSERT_EQ(lineas.row_count(), fila);
+            ASSERT_TRUE(escribir_en_celda(lineas, fila, QStringLiteral("cuenta"), QString::fromLatin1(c.lineas[i].cuenta)));
+            const bool debe = *c.lineas[i].debe != 0;
+            ASSERT_TRUE(escribir_en_celda(lineas, fila, QString::fromLatin1(debe ? "debe" : "haber"),
+                                          QString::fromLatin1(debe ? c.lineas[i].debe : c.lineas[i].haber)));
+        }
+        ASSERT_TRUE(escribir_en_celda(cabecera, 1, QStringLiteral("valor"), QString::fromLatin1(c.total)));
+        rt::Application::process_posted();
+        rt::testing::Answers usuario;
+        usuario.drive(QStringLiteral("w_iva_de_documento"), [&](rt::Window& ventana) {
+            auto& v = dynamic_cast<w_iva_de_documento&>(ventana);
+            rt::DataWindow& g = *v.dw_1();
+            EXPECT_EQ(g.get_item_decimal(1, u"iva"), Decimal::parse(QString::fromLatin1(c.iva))) << "the VAT its lines move";
+            EXPECT_TRUE(escribir_en_celda(g, 1, QStringLiteral("bienes"), QString::fromLatin1(c.bienes)));
+            if (*c.servicios) {
+                EXPECT_TRUE(escribir_en_celda(g, 1, QStringLiteral("servicios"), QString::fromLatin1(c.servicios)));
+            }
+            rt::testing::User::click(v.pb_ok());
+        });
+        rt::testing::User::click(w->cb_iva());
+        rt::testing::User::key(cabecera, Qt::Key_F11);
+        rt::Application::process_posted();
+        EXPECT_TRUE(usuario.all_used());
+        EXPECT_TRUE(usuario.boxes().isEmpty()) << usuario.boxes().value(0).text.toStdString();
+        ASSERT_FALSE(w->documento().isEmpty());
+        llaves.insert(w->documento(), QString::fromUtf8(c.nombre));
+    }
+    w->close();
+    rt::Application::process_posted();
+
+    // Each in its book with the hand VAT; the month's books add up to the VAT accounts' rows.
+    const QMap<QString, Cifras> saldos = balance(mes, mes);
+    QStringList vistos;
+    for (const auto& [clase, cuenta, de_la_cuenta] :
+         {std::tuple{"wr_iva_credito_v4", "1.1.04.01.001", saldos.value(QStringLiteral("1.1.04.01.001")).debe},
+          std::tuple{"wr_iva_debito_v2", "2.1.02.01.001", saldos.value(QStringLiteral("2.1.02.01.001")).haber}}) {
+        SCOPED_TRACE(clase);
+        wr_definido* r = abrir(QString::fromLatin1(clase), periodos(mes, mes));
+        ASSERT_NE(r, nullptr);
+        rt::DataWindow& dw = *r->dw_1();
+        Decimal iva;
+        for (int f = 1; f <= dw.row_count(); ++f) {
+            iva += dec(dw, f, "iva");
+            const QString nombre = llaves.value(dw.get_item_string(f, u"id_documento_contable"));
+            for (const Caso& c : casos) {
+                if (nombre != QString::fromUtf8(c.nombre))
+                    continue;
+                SCOPED_TRACE(c.nombre);
+                vistos << nombre;
+                EXPECT_EQ(dec(dw, f, "bienes").to_string(), QString::fromLatin1(c.b));
+                EXPECT_EQ(dec(dw, f, "servicios").to_string(), QString::fromLatin1(c.s));
+                EXPECT_EQ(dec(dw, f, "iva").to_string(), QString::fromLatin1(c.iva));
+                EXPECT_EQ(dec(dw, f, "total").to_string(), QString::fromLatin1(c.total));
+            }
+        }
+        r->close();
+        EXPECT_EQ(iva, de_la_cuenta) << cuenta;
+    }
+    EXPECT_EQ(vistos.size(), 3);
+}
+
+// A day's sales numbered 4, 0005, 39, 40, 99 and 100, written in another order: the VAT books
+// list them by value, as the ledger orders numbers, and the daily book's line runs from the
+// first to the last of them.
+TEST_P(LibrosDefinidosTest, TheVatBooksOrderAndRangeADaysNumbersByTheirValue)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    const int mes = 12;
+    ASSERT_EQ(tr.execute(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'S' WHERE id_periodo_mensual = ?"), {periodo(mes)}), 0);
+    const auto cuenta = [&](const char* numero) {
+        return valor(QStringLiteral("SELECT id_cuenta_contable FROM cuentas_contables WHERE idf_empresa = ? AND cuenta = ?"),
+                     {empresa_, QString::fromLatin1(numero)})
+            .to_string();
+    };
+    const QString venta = valor(QStringLiteral("SELECT id_tipo_de_documento FROM tipos_de_documento WHERE idf_empresa = ? AND nombre_corto = 'VENTA'"),
+                                {empresa_})
+                              .to_string();
+    for (const QString& numero : {QStringLiteral("100"), QStringLiteral("40"), QStringLiteral("0005"), QStringLiteral("99"),
+                                  QStringLiteral("4"), QStringLiteral("39")}) {
+        qz::EscritorDeDocumentos::Documento d{
+            .id_documento_contable = {},
+            .idf_empresa = empresa_,
+            .idf_periodo_mensual = periodo(mes),
+            .idf_tipo_de_documento = venta,
+            .fecha = QDate(ano_, mes, 28),
+            .numero = numero,
+            .descripcion = QStringLiteral("Venta ") + numero,
+            .usuario = QStringLiteral("admin"),
+            .lineas = {{.idf_cuenta_contable = cuenta("1.1.01.01.001"), .debe = Decimal(112)},
+                       {.idf_cuenta_contable = cuenta("4.1.01.01.001"), .haber = Decimal(100)},
+                       {.idf_cuenta_contable = cuenta("2.1.02.01.001"), .haber = Decimal(12)}},
+        };
+        ASSERT_EQ(qz::EscritorDeDocumentos(tr).escribir(d), QString());
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET serie = 'ZZ', valor = 112, bienes = 112 WHERE id_documento_contable = ?"),
+                             {d.id_documento_contable}),
+                  0);
+    }
+    ASSERT_EQ(tr.commit(), 0);
+
+    const QStringList en_orden{QStringLiteral("4"),  QStringLiteral("0005"), QStringLiteral("39"),
+                               QStringLiteral("40"), QStringLiteral("99"),   QStringLiteral("100")};
+    for (const char* clase : {"wr_iva_debito_v2", "wr_iva_debito_v2_sucursal"}) {
+        SCOPED_TRACE(clase);
+        wr_definido* r = abrir(QString::fromLatin1(clase), periodos(mes, mes));
+        ASSERT_NE(r, nullptr);
+        QStringList vistos;
+        for (int f = 1; f <= r->dw_1()->row_count(); ++f)
+            if (r->dw_1()->get_item_string(f, u"serie") == u"ZZ")
+                vistos << r->dw_1()->get_item_string(f, u"numero");
+        r->close();
+        EXPECT_EQ(vistos, en_orden);
+    }
+    for (const char* clase : {"wr_iva_debito_v2_por_dia", "wr_iva_debito_v2_sucursal_por_dia"}) {
+        SCOPED_TRACE(clase);
+        wr_definido* r = abrir(QString::fromLatin1(clase), periodos(mes, mes));
+        ASSERT_NE(r, nullptr);
+        const int f = fila_con(*r->dw_1(), QStringLiteral("serie"), QStringLiteral("ZZ"));
+        ASSERT_GT(f, 0);
+        EXPECT_EQ(r->dw_1()->get_item_string(f, u"del_numero"), QStringLiteral("4"));
+        EXPECT_EQ(r->dw_1()->get_item_string(f, u"al_numero"), QStringLiteral("100"));
+        EXPECT_EQ(dec(*r->dw_1(), f, "documentos"), Decimal(6));
+        r->close();
+    }
+}
+
+// "Proveedores mayores" counts a supplier's purchases: a voided one is none, so a supplier
+// whose only purchase was voided is not listed, while one with a purchase is, with it alone.
+TEST_P(LibrosDefinidosTest, AVoidedPurchaseIsNoDocumentOfTheMajorSuppliers)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    const int mes = mes_mas_lleno(tr, empresa_, ano_, "C");
+    QStringList compras;
+    for (const auto& d : filas_de(tr, QString::fromLatin1(k_documentos_del_libro), {empresa_, periodo(mes), QStringLiteral("C")}))
+        if (d[1].to_string() == u"A" && compras.size() < 2)
+            compras << d[0].to_string();
+    ASSERT_EQ(compras.size(), 2);
+    const QString anulado = qz::GeneradorDeLibros::nit_con_digito(QStringLiteral("9100001"));
+    const QString vigente = qz::GeneradorDeLibros::nit_con_digito(QStringLiteral("9100002"));
+    for (const QString& nit : {anulado, vigente})
+        ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO clientes_y_proveedores (id_cliente_proveedor, idf_empresa, nit, nombre, regimen_iva) "
+                                            "VALUES (?, ?, ?, ?, 'GENERAL')"),
+                             {QStringLiteral("prueba-") + nit, empresa_, nit, QStringLiteral("Proveedor ") + nit}),
+                  0)
+            << tr.sql_err_text().toStdString();
+    ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET nit = ?, estado_del_documento = 'N' WHERE id_documento_contable = ?"),
+                         {anulado, compras[0]}),
+              0);
+    ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET nit = ? WHERE id_documento_contable = ?"), {vigente, compras[1]}), 0);
+    ASSERT_EQ(tr.commit(), 0);
+
+    wr_definido* r = abrir(QStringLiteral("wr_iva_credito_proveedores_mayores"), periodos(mes, mes));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(fila_con(*r->dw_1(), QStringLiteral("nit"), anulado), 0);
+    const int f = fila_con(*r->dw_1(), QStringLiteral("nit"), vigente);
+    ASSERT_GT(f, 0);
+    EXPECT_EQ(dec(*r->dw_1(), f, "documentos"), Decimal(1));
+    EXPECT_FALSE(dec(*r->dw_1(), f, "total").is_zero());
+    r->close();
 }
 
 // The year's closing takes what the income statement takes: a voided document that kept its

@@ -2,6 +2,7 @@
 #include "core/Clock.h"
 #include "db/FirebirdEnvironment.h"
 #include "db/SchemaMigrator.h"
+#include "db/Statement.h"
 #include "db/Transaction.h"
 #include "schema/GeneradorDeLibros.h"
 #include "schema/f_revisar_base_de_datos.h"
@@ -182,6 +183,43 @@ TEST(DemoData, SalesAndPurchasesCarryTheirVat)
                               " ON c.id_cuenta_contable = l.idf_cuenta_contable "
                               " WHERE l.idf_documento_contable = d.id_documento_contable AND c.cuenta IN ('1.1.04.01.001', '2.1.02.01.001'))")),
               0);
+    // The demo writes the VAT the document writer would take from the lines.
+    EXPECT_EQ(number(*tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables d JOIN tipos_de_documento t "
+                                         "ON t.id_tipo_de_documento = d.idf_tipo_de_documento WHERE t.libro IN ('C', 'V') "
+                                         "AND d.iva <> (SELECT i.iva FROM pr_iva_de_lineas(d.id_documento_contable) i)")),
+              0);
+}
+
+// Every text of the demo is stored as written, once encoded: none holds "Ã", what UTF-8 read
+// as Latin-1 leaves of "ó" or "á".
+TEST(DemoData, NoTextIsEncodedTwice)
+{
+    TestDatabase db(TestDatabase::Content::Demo);
+    auto tr = db.connect();
+    ASSERT_TRUE(tr);
+    rt::Statement s(*tr, QStringLiteral(
+        "EXECUTE BLOCK RETURNS (columna VARCHAR(130)) AS "
+        "DECLARE tabla VARCHAR(63); DECLARE campo VARCHAR(63); DECLARE n INTEGER; "
+        "BEGIN "
+        "  FOR SELECT TRIM(rf.rdb$relation_name), TRIM(rf.rdb$field_name) FROM rdb$relation_fields rf "
+        "      JOIN rdb$relations r ON r.rdb$relation_name = rf.rdb$relation_name "
+        "      JOIN rdb$fields f ON f.rdb$field_name = rf.rdb$field_source "
+        "      WHERE COALESCE(r.rdb$system_flag, 0) = 0 AND r.rdb$view_blr IS NULL AND f.rdb$field_type IN (14, 37) "
+        "      INTO :tabla, :campo DO "
+        "  BEGIN "
+        "    EXECUTE STATEMENT 'SELECT COUNT(*) FROM \"' || tabla || '\" WHERE \"' || campo || '\" LIKE ''%Ã%''' INTO :n; "
+        "    columna = tabla || '.' || campo; "
+        "    IF (n > 0) THEN SUSPEND; "
+        "  END "
+        "END"));
+    ASSERT_EQ(s.open({}), 0) << tr->sql_err_text().toStdString();
+    QStringList con_a;
+    QString columna;
+    while (s.fetch({columna}) == 0)
+        con_a << columna;
+    EXPECT_TRUE(con_a.isEmpty()) << con_a.join(u' ').toStdString();
+    EXPECT_GT(number(*tr, QStringLiteral("SELECT COUNT(*) FROM cuentas_bancarias WHERE nombre = 'Cuenta de depósitos en dólares'")), 0)
+        << "the texts are there, written right";
 }
 
 TEST(DemoData, IsqlSeesTheSameBalancedBooks)

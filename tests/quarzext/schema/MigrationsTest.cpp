@@ -1,4 +1,5 @@
 #include "db/SchemaMigrator.h"
+#include "db/Statement.h"
 #include "db/Transaction.h"
 #include "schema/GeneradorDeLibros.h"
 #include "schema/f_revisar_base_de_datos.h"
@@ -10,6 +11,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 
 using rt::SchemaMigrator;
@@ -23,6 +25,30 @@ QList<SchemaMigrator::Migration> program_migrations()
     const auto list = SchemaMigrator::from_folder(qz::carpeta_de_migraciones(), &error);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     return list;
+}
+
+// A database at the version before migration `nombre`, holding generated books of `lineas`
+// lines; null when it could not be made (the failure is reported).
+std::unique_ptr<rt::Transaction> libros_antes_de(TestDatabase& db, const char* nombre, int lineas, qz::GeneradorDeLibros::Resultado* r)
+{
+    const auto list = program_migrations();
+    const auto migracion = std::find_if(list.begin(), list.end(), [&](const SchemaMigrator::Migration& m) {
+        return m.name == QLatin1String(nombre);
+    });
+    EXPECT_NE(migracion, list.end()) << nombre;
+    auto tr = db.connect();
+    QString error;
+    if (migracion == list.end() || !tr || !qz::aplicar_migraciones(*tr, migracion->version - 1, &error)) {
+        ADD_FAILURE() << error.toStdString();
+        return nullptr;
+    }
+    qz::GeneradorDeLibros::Opciones o;
+    o.lineas = lineas;
+    if (!qz::GeneradorDeLibros::generar(*tr, o, &error, r)) {
+        ADD_FAILURE() << error.toStdString();
+        return nullptr;
+    }
+    return tr;
 }
 
 // Every table and view of the schema with its fields, as the SQL console sees them.
@@ -235,25 +261,77 @@ TEST(Migrations, RepeatedNumbersInAPeriodAreRepairedBeforeTheyBecomeUnique)
     tr->rollback();
 }
 
+// Books kept before every document of a VAT book took its VAT from its lines: those stored
+// with a VAT of zero while their lines carry one take their lines' (the event log says how many
+// of each company), the others keep theirs; a reversed document names its reversal; the demo's
+// two texts stored encoded twice are set right.
+TEST(Migrations, DocumentsStoredWithoutTheirVatTakeTheirLinesVatAndTheDemoTextsAreMended)
+{
+    TestDatabase db;
+    qz::GeneradorDeLibros::Resultado r;
+    auto tr = libros_antes_de(db, "iva_de_las_lineas_y_reversiones", 300, &r);
+    ASSERT_TRUE(tr);
+    QString error;
+    QMap<QString, rt::Decimal> con_iva;
+    rt::Statement s(*tr, QStringLiteral("SELECT FIRST 3 d.id_documento_contable, d.iva FROM documentos_contables d JOIN tipos_de_documento t "
+                                        "ON t.id_tipo_de_documento = d.idf_tipo_de_documento WHERE t.libro IN ('C', 'V') AND d.iva > 0 "
+                                        "ORDER BY t.libro, d.id_documento_contable"));
+    ASSERT_EQ(s.open({}), 0);
+    QList<rt::Value> fila;
+    while (s.fetch(fila) == 0)
+        con_iva.insert(fila[0].to_string(), *fila[1].to_decimal());
+    s.close();
+    ASSERT_EQ(con_iva.size(), 3);
+    for (const QString& d : con_iva.keys())
+        ASSERT_EQ(tr->execute(QStringLiteral("UPDATE documentos_contables SET iva = ? WHERE id_documento_contable = ?"),
+                              {d == con_iva.lastKey() ? rt::Decimal(1) : rt::Decimal(0), d}),
+                  0);
+    ASSERT_EQ(tr->execute(QStringLiteral("UPDATE cuentas_bancarias SET nombre = 'Cuenta de depÃ³sitos en dÃ³lares' WHERE idf_empresa = ? "
+                                         "AND idf_moneda = 'USD'"),
+                          {r.id_empresa}),
+              0);
+    ASSERT_EQ(tr->execute(QStringLiteral("UPDATE documentos_contables SET form_iva_descr = 'DeclaraciÃ³n mensual del IVA' "
+                                         "WHERE id_documento_contable = ?"),
+                          {con_iva.firstKey()}),
+              0);
+    const QString revertido = con_iva.firstKey();
+    const QString reversion = con_iva.lastKey();
+    ASSERT_EQ(tr->execute(QStringLiteral("UPDATE documentos_contables SET idf_documento_revertido = ? WHERE id_documento_contable = ?"),
+                          {revertido, reversion}),
+              0);
+    ASSERT_EQ(tr->commit(), 0);
+
+    ASSERT_TRUE(qz::aplicar_migraciones(*tr, -1, &error)) << error.toStdString();
+    EXPECT_EQ(numero_de(*tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE id_documento_contable = ? AND idf_reversion = ?"),
+                        {revertido, reversion}),
+              1);
+    EXPECT_EQ(numero_de(*tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE idf_reversion IS NOT NULL")), 1);
+    for (const auto& [d, iva] : con_iva.asKeyValueRange()) {
+        rt::Decimal ahora;
+        ASSERT_EQ(tr->select_into(QStringLiteral("SELECT iva FROM documentos_contables WHERE id_documento_contable = ?"), {d}, {ahora}), 0);
+        EXPECT_EQ(ahora, d == con_iva.lastKey() ? rt::Decimal(1) : iva) << d.toStdString();
+    }
+    QString dato;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT dato FROM bitacora_de_eventos WHERE tipo = 'IVA de las líneas'"), {}, {dato}), 0);
+    EXPECT_TRUE(dato.startsWith(QStringLiteral("2 documentos de "))) << dato.toStdString();
+    EXPECT_EQ(numero_de(*tr, QStringLiteral("SELECT COUNT(*) FROM cuentas_bancarias WHERE nombre = 'Cuenta de depósitos en dólares'")), 1);
+    EXPECT_EQ(numero_de(*tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE form_iva_descr = 'Declaración mensual del IVA' "
+                                            "AND id_documento_contable = ?"),
+                        {con_iva.firstKey()}),
+              1);
+    tr->rollback();
+}
+
 // The report schema lands on books kept before it: applications made then take their
 // credit's date and period and their value, new amounts start at zero, and the views and
 // procedures read the old rows.
 TEST(Migrations, TheReportSchemaLandsOnBooksKeptBeforeIt)
 {
-    const auto list = program_migrations();
-    const auto primera = std::find_if(list.begin(), list.end(), [](const SchemaMigrator::Migration& m) {
-        return m.name == QLatin1String("plan_unico_de_cuentas");
-    });
-    ASSERT_NE(primera, list.end());
     TestDatabase db;
-    auto tr = db.connect();
+    qz::GeneradorDeLibros::Resultado r;
+    auto tr = libros_antes_de(db, "plan_unico_de_cuentas", 200, &r);
     ASSERT_TRUE(tr);
     QString error;
-    ASSERT_TRUE(qz::aplicar_migraciones(*tr, primera->version - 1, &error)) << error.toStdString();
-    qz::GeneradorDeLibros::Opciones o;
-    o.lineas = 200;
-    qz::GeneradorDeLibros::Resultado r;
-    ASSERT_TRUE(qz::GeneradorDeLibros::generar(*tr, o, &error, &r)) << error.toStdString();
     QString credito, cargo, periodo, grupo;
     QDate fecha;
     ASSERT_EQ(tr->select_into(QStringLiteral("SELECT FIRST 1 id_documento_contable, fecha, idf_periodo_mensual FROM documentos_contables "

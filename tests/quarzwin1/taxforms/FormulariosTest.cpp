@@ -431,6 +431,22 @@ TEST_F(Formularios, ASavedEditWritesTheLinesAndTheFormsTogether)
               QStringLiteral("CC"));
 }
 
+// A forms document whose type goes to the purchases book carries, once saved, the VAT its lines
+// move on the VAT accounts, as every save of a document takes it.
+TEST_F(Formularios, AFormsDocumentOfAVatBookTakesItsLinesVatWhenSaved)
+{
+    ejecutar(QStringLiteral("UPDATE tipos_de_documento SET libro = 'C' WHERE id_tipo_de_documento = 'TF'"));
+    ejecutar(QStringLiteral("UPDATE cuentas_contables SET nombre = 'IVA por cobrar' WHERE id_cuenta_contable = 'CA'"));
+    w_periodos_mensuales_formularios* w = abrir(k_enero);
+    ASSERT_NE(w, nullptr);
+    w->dw_1()->set_item(1, u"form_isr1_numero", QStringLiteral("778899"));
+    Answers usuario;
+    User::key(*w->dw_2(), Qt::Key_F11);
+    rt::Application::process_posted();
+    EXPECT_TRUE(usuario.all_used());
+    EXPECT_EQ(leer(QStringLiteral("SELECT iva FROM documentos_contables WHERE id_documento_contable = 'FP01'")), QStringLiteral("100.00"));
+}
+
 TEST_F(Formularios, BadEditsAreRefusedWithNothingWrittenAndKept)
 {
     const struct {
