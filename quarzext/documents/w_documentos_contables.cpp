@@ -284,6 +284,8 @@ void w_documentos_contables::create_controls()
         if (columna.compare(QLatin1String("idf_tipo_de_documento"), Qt::CaseInsensitive) == 0
             || columna.compare(QLatin1String("nit"), Qt::CaseInsensitive) == 0)
             post_event(QStringLiteral("ue_aplicaciones"));
+        if (columna.compare(QLatin1String("nit"), Qt::CaseInsensitive) == 0)
+            nombre_del_nit(a.value(2).string_or().trimmed());
         return rt::Value(std::int32_t(0));
     });
     for (rt::DataWindow* dw : {dw_2(), dw_3(), dw_aplicaciones_.get()}) {
@@ -550,6 +552,21 @@ bool w_documentos_contables::revisar_periodo()
         && (abierto == u"S") != periodos_[ii_periodo].abierto)
         of_refrescar();
     return periodo_abierto();
+}
+
+// The VAT books list the party by the document's own name: a known NIT brings the catalog's
+// name, and a name already typed is left as it is.
+void w_documentos_contables::nombre_del_nit(const QString& nit)
+{
+    if (nit.isEmpty() || dw_2()->row_count() < 1 || !dw_2()->get_item_string(1, u"nombre").trimmed().isEmpty())
+        return;
+    rt::Transaction* tr = qz::transaccion();
+    if (!tr)
+        return;
+    rt::Statement nombres(*tr, QStringLiteral("SELECT nombre FROM clientes_y_proveedores WHERE idf_empresa = ? AND nit = ?"));
+    QString nombre;
+    if (nombres.open({guardia_.empresa(), nit}) == 0 && nombres.fetch({nombre}) == 0 && !nombre.trimmed().isEmpty())
+        dw_2()->set_item(1, u"nombre", nombre.trimmed());
 }
 
 void w_documentos_contables::of_refrescar()

@@ -112,6 +112,8 @@ protected:
     void create_controls() override;
 
 private:
+    // Fills the document's name from the catalog when the NIT typed is a known party.
+    void nombre_del_nit(const QString& nit);
     struct Periodo {
         QString id;
         QString nombre;

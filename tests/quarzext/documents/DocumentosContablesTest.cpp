@@ -370,6 +370,31 @@ TEST_F(DocumentosContables, AFailedCommitIsReportedWithTheDatabasesTextAndNothin
         << log.toStdString();
 }
 
+// The VAT books print the document's name: a known party's NIT brings it, a typed one stays.
+TEST_F(DocumentosContables, AKnownNitBringsThePartysNameUnlessANameWasTyped)
+{
+    const QString nit = texto(QStringLiteral("SELECT FIRST 1 nit FROM clientes_y_proveedores WHERE idf_empresa = ? AND nombre <> '' "
+                                             "ORDER BY nit"),
+                              {demo});
+    ASSERT_FALSE(nit.isEmpty());
+    const QString nombre = texto(QStringLiteral("SELECT nombre FROM clientes_y_proveedores WHERE idf_empresa = ? AND nit = ?"), {demo, nit});
+    w_documentos_contables* w = abrir();
+    ASSERT_NE(w, nullptr);
+    escribir_documento(*w, QStringLiteral("NIT-1"), QStringLiteral("100"), QStringLiteral("100"));
+    EXPECT_TRUE(escribir(*w->dw_2(), 1, "nit", nit));
+    EXPECT_EQ(w->dw_2()->get_item_string(1, u"nombre"), nombre);
+    tecla(*w->dw_3(), Qt::Key_F11);
+    EXPECT_EQ(texto(QStringLiteral("SELECT nombre FROM documentos_contables WHERE idf_empresa = ? AND numero = 'NIT-1'"), {demo}), nombre);
+
+    escribir_documento(*w, QStringLiteral("NIT-2"), QStringLiteral("100"), QStringLiteral("100"));
+    EXPECT_TRUE(escribir(*w->dw_2(), 1, "nombre", QStringLiteral("Sucursal Norte")));
+    EXPECT_TRUE(escribir(*w->dw_2(), 1, "nit", nit));
+    EXPECT_EQ(w->dw_2()->get_item_string(1, u"nombre"), QStringLiteral("Sucursal Norte"));
+    EXPECT_TRUE(escribir(*w->dw_2(), 1, "nit", QStringLiteral("9999999-9")));
+    EXPECT_EQ(w->dw_2()->get_item_string(1, u"nombre"), QStringLiteral("Sucursal Norte"));
+    cerrar_sin_guardar(*w);
+}
+
 TEST_F(DocumentosContables, TheVatSplitAcceptedInTheDocumentIsSavedWithItAndReadBackEqual)
 {
     w_documentos_contables* w = abrir();
