@@ -90,7 +90,7 @@ int ReintentoPorConflicto::repetir(rt::Transaction& tr, const std::function<int(
         if (!t_esperando)
             return sentencia();
         int rc = -1;
-        tr.run_apart([&] { rc = sentencia(); }, *t_esperando);
+        tr.run_apart([&] { rc = sentencia(); }, *t_esperando, QStringLiteral("con un documento que espera su turno"));
         return rc;
     };
     QElapsedTimer reloj;

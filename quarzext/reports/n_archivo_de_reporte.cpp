@@ -869,7 +869,8 @@ QString n_archivo_de_reporte::cargar(const QString& ruta, const n_definicion_de_
                          parada.stop();
                      }
                      return !parado;
-                 });
+                 },
+                 QStringLiteral("leyendo un reporte"));
     if (parado || parada.stopped()) {
         // The rows written before the cancel go (the delete may have been cancelled with the insert).
         tr.execute(QStringLiteral("DELETE FROM \"%1\"").arg(a.tabla.toUpper()));

@@ -372,7 +372,8 @@ bool wr_definido::ejecutar()
     const rt::Args args = argumentos(d, valores_, is_lado);
     // Every read of the report (the rows, a matrix's source, the file the report compares
     // against, put into its table first) in one snapshot: one state of the books, and the
-    // file's rows go when it ends.
+    // file's rows go when it ends. So too on the program's connection, when the report could
+    // not have its own.
     rt::Transaction& tr = *of_transaccion_de_reporte();
     struct Instantanea {
         rt::Transaction& tr;
@@ -382,7 +383,7 @@ bool wr_definido::ejecutar()
             if (propia)
                 tr.end_snapshot();
         }
-    } instantanea{tr, tr.read_only && tr.begin_snapshot()};
+    } instantanea{tr, !tr.in_snapshot() && tr.begin_snapshot()};
     if (d.archivo) {
         const QString ruta = valores_.value(d.archivo->parametro).to_string().trimmed();
         // Read on a thread of its own, with the count and the cancel of a report's rows.

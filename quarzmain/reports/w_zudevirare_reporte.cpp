@@ -257,6 +257,8 @@ void w_zudevirare_reporte::preparar_reporte()
 {
     rt::DataWindow& dw = *dw_1();
     dw.set_trans_object(of_transaccion_de_reporte());
+    // One state of the books, also when it reads on the program's connection.
+    dw.store().set_report(true);
     dw.modify(QStringLiteral("DataWindow.Print.Preview=yes"));
     if (si_ultimo_zoom < 50)
         si_ultimo_zoom = 100;

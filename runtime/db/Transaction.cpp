@@ -350,6 +350,10 @@ int Transaction::finish(bool commit)
 {
     if (refused())
         return -1;
+    if (outer_) {
+        refuse(QStringLiteral("leyendo un reporte"));
+        return -1;
+    }
     // A ROLLBACK ends the unit of work of a connection that was lost, which the server had
     // already undone: the next one begins on a new attachment once the server is back. Never
     // before the caller gave up the old unit, or its later statements would commit alone.
@@ -472,15 +476,21 @@ bool Transaction::refused()
 {
     if (!is_lent())
         return false;
+    QString busy_with;
     {
         std::lock_guard<std::mutex> guard(lend_mutex_);
         if (borrower_ == std::this_thread::get_id())
             return false;
+        busy_with = busy_with_;
     }
-    set_result(-1, -904,
-               QStringLiteral("La conexión a la base de datos está ocupada leyendo un reporte: espere a que "
-                              "termine o cancélelo"));
+    refuse(busy_with.isEmpty() ? QStringLiteral("con otra tarea") : busy_with);
     return true;
+}
+
+void Transaction::refuse(const QString& busy_with)
+{
+    set_result(-1, -904,
+               QStringLiteral("La conexión a la base de datos está ocupada %1: espere a que termine o cancélelo").arg(busy_with));
 }
 
 void Transaction::cancel_operation()
@@ -492,7 +502,8 @@ void Transaction::cancel_operation()
     attachment_->cancelOperation(&st, fb_cancel_raise);
 }
 
-bool Transaction::run_apart(const std::function<void()>& work, const std::function<bool()>& waiting)
+bool Transaction::run_apart(const std::function<void()>& work, const std::function<bool()>& waiting,
+                            const QString& busy_with)
 {
     if (!waiting || is_lent()) {
         work(); // lent already: the work's calls are refused
@@ -502,24 +513,34 @@ bool Transaction::run_apart(const std::function<void()>& work, const std::functi
         std::lock_guard<std::mutex> guard(lend_mutex_);
         work_done_ = false;
         lent_outcome_ = Outcome();
+        busy_with_ = busy_with;
     }
+    // Lent before the thread starts: no call of another thread slips in before the borrower's.
     lent_.store(true, std::memory_order_release);
     std::exception_ptr thrown;
-    std::thread worker([this, &work, &thrown] {
-        {
+    std::thread worker;
+    try {
+        worker = std::thread([this, &work, &thrown] {
+            {
+                std::lock_guard<std::mutex> guard(lend_mutex_);
+                borrower_ = std::this_thread::get_id();
+            }
+            try {
+                work();
+            } catch (...) {
+                thrown = std::current_exception(); // read once the thread is joined
+            }
             std::lock_guard<std::mutex> guard(lend_mutex_);
-            borrower_ = std::this_thread::get_id();
-        }
-        try {
-            work();
-        } catch (...) {
-            thrown = std::current_exception(); // read once the thread is joined
-        }
-        std::lock_guard<std::mutex> guard(lend_mutex_);
-        borrower_ = std::thread::id();
-        work_done_ = true;
-        lend_back_.notify_all();
-    });
+            borrower_ = std::thread::id();
+            work_done_ = true;
+            lend_back_.notify_all();
+        });
+    } catch (...) {
+        // No borrower will ever give it back: the connection is this thread's again, and
+        // abandon_all does not wait for it.
+        lent_.store(false, std::memory_order_release);
+        throw;
+    }
     bool cancelled = false;
     Outcome outcome;
     const auto wait_for_worker = [&] {

@@ -75,20 +75,27 @@ public:
     // Lends the connection to a thread of its own for `work` (calls of this transaction and of
     // its statements that may keep the database busy for long), while this thread calls
     // `waiting` about every 20 ms (to keep the program answering). Calls made meanwhile from
-    // any other thread are refused: they answer -1 with "La conexión … está ocupada". When
-    // `waiting` answers false, the operation under way is cancelled through the connection
-    // (the work's call then fails) and the wait goes on until the work is back. Answers false
-    // when it was cancelled; the outcome of the work's last call is left on the transaction.
-    // Without `waiting` the work simply runs on this thread.
-    // What the work throws is thrown again here, once the work's thread has ended.
-    bool run_apart(const std::function<void()>& work, const std::function<bool()>& waiting);
+    // any other thread are refused: they answer -1 with "La conexión a la base de datos está
+    // ocupada " and `busy_with`, what the work does in the user's words ("leyendo un
+    // reporte"; "con otra tarea" when empty). When `waiting` answers false, the operation
+    // under way is cancelled through the connection (the work's call then fails) and the wait
+    // goes on until the work is back. Answers false when it was cancelled; the outcome of the
+    // work's last call is left on the transaction. Without `waiting` the work simply runs on
+    // this thread.
+    // What the work throws is thrown again here, once the work's thread has ended. A thread
+    // that cannot start throws std::system_error before any of the work ran, the connection
+    // not lent.
+    bool run_apart(const std::function<void()>& work, const std::function<bool()>& waiting,
+                   const QString& busy_with = {});
     bool is_lent() const { return lent_.load(std::memory_order_acquire); }
 
     // A read that must see one committed state however many statements it runs (a report):
     // begins a read-only snapshot transaction beside the connection's own and reads in it
     // until end_snapshot() commits it, so that it holds back no cleanup once the rows are in.
     // It never sees this connection's uncommitted work. False with the outcome when it
-    // cannot begin; the connection's own transaction goes on untouched.
+    // cannot begin; the connection's own transaction goes on untouched. While it reads, a
+    // COMMIT or ROLLBACK is refused: it would end the snapshot, and work done after it would
+    // be committed by end_snapshot().
     bool begin_snapshot();
     void end_snapshot();
     bool in_snapshot() const { return outer_ != nullptr; }
@@ -162,6 +169,8 @@ private:
     void close_cursors();
     // True (with the refusal as the outcome) when the connection is lent to another thread.
     bool refused();
+    // -1 with "the connection is busy" and what with, as the outcome.
+    void refuse(const QString& busy_with);
     void cancel_operation();
 
     struct Outcome {
@@ -204,6 +213,7 @@ private:
     std::mutex lend_mutex_;
     std::condition_variable lend_back_;
     std::thread::id borrower_; // guarded by lend_mutex_
+    QString busy_with_;        // guarded by lend_mutex_
     bool work_done_ = false;   // guarded by lend_mutex_
     Outcome lent_outcome_;     // guarded by lend_mutex_
 };

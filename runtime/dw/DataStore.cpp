@@ -84,8 +84,8 @@ int DataStore::retrieve(const Args& arguments)
         return -1;
     }
     DwSqlError failure;
-    const int rows =
-        DwRetriever::retrieve(*buffer_, *tr, arguments, &failure, [this](int n) { return retrieve_progress(n); });
+    const int rows = DwRetriever::retrieve(
+        *buffer_, *tr, arguments, &failure, [this](int n) { return retrieve_progress(n); }, report_);
     if (rows < 0) {
         current_row_ = 0;
         if (!failure.cancelled)

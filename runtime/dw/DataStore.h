@@ -37,6 +37,10 @@ public:
 
     int set_trans_object(Transaction* transaction);
     Transaction* trans_object() const { return transaction_.get(); }
+    // A report's retrieve reads one committed state of the books on whatever connection it
+    // is given (see DwRetriever::retrieve); kept across definitions.
+    void set_report(bool report) { report_ = report; }
+    bool is_report() const { return report_; }
 
     // Rows retrieved, or -1.
     int retrieve(const Args& arguments = {});
@@ -121,6 +125,7 @@ private:
     std::shared_ptr<DwBuffer> buffer_;
     WeakRef<Transaction> transaction_;
     int current_row_ = 0;
+    bool report_ = false;
     std::map<QString, std::unique_ptr<DataStore>> children_;
     int db_error_code_ = 0;
     QString db_error_text_;

@@ -6,19 +6,16 @@
 #include "dw/DwDefinition.h"
 #include "dw/DwRowSource.h"
 #include "dw/DwRowWriter.h"
+#include "dw/RowFeed.h"
 #include "core/Log.h"
 #include "threads/ReadStop.h"
-#include "threads/RowFeed.h"
 
 #include <QElapsedTimer>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <exception>
 #include <optional>
+#include <system_error>
 #include <utility>
-#include <vector>
 
 namespace rt {
 
@@ -182,6 +179,240 @@ constexpr int k_busy_ms = 250;
 // again: it is woken as soon as rows come.
 constexpr int k_rows_wait_ms = 10;
 
+// One retrieve under way: what its steps share. The reader's thread writes rc and broke; the
+// waiting thread reads them once the reader has ended.
+struct Read {
+    Read(DwBuffer& d, Transaction& t, const Args& a, const std::function<bool(int)>& p, bool report)
+        : data(d), def(d.definition()), tr(t), arguments(a), progress(p),
+          snapshot((report || t.read_only) && !t.in_snapshot())
+    {
+    }
+    DwBuffer& data;
+    const DwDefinition& def;
+    Transaction& tr;
+    const Args& arguments;
+    const std::function<bool(int rows)>& progress;
+    // A report reads every row from one committed state, however many statements its reader
+    // runs and whichever connection it reads on (a read-only one is a report's own), and lets
+    // it go as soon as the rows are read. A snapshot the caller began (to fill a table the
+    // rows are read from) is the caller's to end.
+    const bool snapshot;
+    QString sql;
+    Args values;
+    std::optional<Statement> st; // the cursor on the SELECT, unless the definition's own reader reads
+    // The read's one stop: the cancel, the window's close and abandon_all set it, and every
+    // thread the read uses (the reader's helpers too) ends its waits with it.
+    ReadStop stop;
+    int rc = -1;            // the reader's outcome: 100 once every row was read
+    QString broke;          // what the reader threw, for the log and the user
+    bool refused = false;   // the progress cancelled
+    bool misshapen = false; // a reader's row of the wrong width
+};
+
+int fail(Read& r, DwSqlError* error, int code, const QString& text)
+{
+    r.data.reset();
+    *error = DwSqlError{code, text, r.sql.isEmpty() ? r.def.select : r.sql, DwBufferKind::Primary, 0};
+    return -1;
+}
+
+void close(Read& r)
+{
+    if (r.st && r.st->is_open())
+        r.st->close();
+}
+
+int cancelled(Read& r, DwSqlError* error)
+{
+    close(r);
+    fail(r, error, 0, QStringLiteral("Recuperación cancelada"));
+    error->cancelled = true;
+    return -1;
+}
+
+// The SELECT with its arguments bound and, unless the definition's own reader reads the rows,
+// prepared and matched to the columns: 0, or -1 with `error`.
+int prepare(Read& r, DwSqlError* error)
+{
+    if (r.def.select.trimmed().isEmpty())
+        return fail(r, error, -1, QStringLiteral("El objeto DataWindow no tiene consulta"));
+    QString problem;
+    if (!DwRetriever::bind_arguments(r.def, r.arguments, &r.sql, &r.values, &problem))
+        return fail(r, error, -1, QStringLiteral("No se puede recuperar: ") + problem);
+    if (r.def.row_source)
+        return 0;
+    r.st.emplace(r.tr, r.sql);
+    if (!r.st->is_prepared())
+        return fail(r, error, r.tr.sql_db_code(), r.tr.sql_err_text());
+    if (r.st->columns().size() != r.def.column_count())
+        return fail(r, error, -1,
+                    QStringLiteral("La consulta devuelve %1 columnas y el objeto DataWindow tiene %2")
+                        .arg(r.st->columns().size())
+                        .arg(r.def.column_count()));
+    return 0;
+}
+
+// Every item in its column's type, gathered in column form on the reading thread; a value the
+// column cannot take stays as it came. 100 once every row was read.
+int read_all(Read& r, DwRowWriter& out)
+{
+    if (r.def.row_source)
+        return r.def.row_source->write(r.tr, r.def, r.arguments, out);
+    int rc = r.st->open(r.values);
+    QList<Value> row;
+    while (rc == 0 && (rc = r.st->fetch(row)) == 0) {
+        for (const Value& v : std::as_const(row))
+            out.value(v);
+        if (!out.row())
+            break;
+    }
+    return rc;
+}
+
+// Runs a step of the reader, keeping the first thing a step threw for the log and the user:
+// nothing the reader does leaves it as an exception.
+template <typename Step>
+void guarded(Read& r, const Step& step)
+{
+    try {
+        step();
+    } catch (const std::exception& e) {
+        if (r.broke.isEmpty())
+            r.broke = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        if (r.broke.isEmpty())
+            r.broke = QStringLiteral("excepción desconocida");
+    }
+}
+
+// The reader's whole work, on whichever thread it reads: the rows read (in the snapshot) and
+// handed over, then `feed`, when the rows go through one, told that the reader has ended.
+void read_rows(Read& r, DwRowWriter& out, RowFeed* feed)
+{
+    const ReadStop::Current current(&r.stop);
+    guarded(r, [&] {
+        if (!r.snapshot || r.tr.begin_snapshot())
+            r.rc = read_all(r, out);
+    });
+    // As soon as the last row is read: the window may take long to take them all.
+    if (r.snapshot)
+        r.tr.end_snapshot();
+    guarded(r, [&] {
+        if (r.broke.isEmpty() && !out.misshapen())
+            out.flush();
+    });
+    if (feed)
+        guarded(r, [&] { feed->finish(); });
+}
+
+// A row goes into the buffer on the buffer's thread; false when the progress cancels.
+bool take(Read& r, const DwRowWriter::Block& block, int i)
+{
+    r.data.append_retrieved(block.columns, i);
+    return !r.progress || r.progress(r.data.row_count());
+}
+
+// The rows read and taken on this thread.
+void read_here(Read& r)
+{
+    DwRowWriter out(r.data, [&](DwRowWriter::Block&& block) {
+        for (int i = 0; i < block.rows && !r.refused; ++i)
+            r.refused = !take(r, block, i);
+        return !r.refused;
+    });
+    read_rows(r, out, nullptr);
+    r.misshapen = out.misshapen();
+}
+
+// The query opened and read on a thread of its own (the database may sort the whole result
+// before the first row), in batches this thread takes between calls of `waiting`: the first
+// rows show while the rest arrive, and a cancel reaches the database. False when `waiting`
+// cancelled the read.
+bool read_apart(Read& r, const std::function<bool()>& waiting)
+{
+    RowFeed feed(r.stop);
+    const RowFeed::Take take_row = [&](const DwRowWriter::Block& block, int i) { return take(r, block, i); };
+    // Turns of taking rows and answering the events, while rows wait and for about `busy_ms`
+    // (one turn at least): the reader's thread is only waited for when the program keeps up
+    // with it. False when cancelled.
+    const auto turns = [&](int busy_ms) {
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            if (!feed.drain(take_row, k_drain_ms)) {
+                r.refused = true;
+                return false;
+            }
+            bool go_on = false;
+            try {
+                go_on = waiting();
+            } catch (...) {
+                r.stop.stop();
+                feed.stop();
+                throw;
+            }
+            if (!go_on) {
+                r.stop.stop();
+                feed.stop();
+                return false;
+            }
+            if (!feed.pending())
+                feed.wait_for_rows(k_rows_wait_ms);
+        } while (clock.elapsed() < busy_ms && feed.pending());
+        return true;
+    };
+    DwRowWriter out(
+        r.data, [&](DwRowWriter::Block&& block) { return feed.put(std::move(block)); }, [&] { return feed.idle(); });
+    bool started = false;
+    bool waited = false;
+    try {
+        waited = r.tr.run_apart(
+            [&] {
+                started = true;
+                read_rows(r, out, &feed);
+            },
+            [&] { return turns(feed.pending() ? k_busy_ms : 0); }, QStringLiteral("leyendo un reporte"));
+    } catch (const std::system_error& e) {
+        if (started)
+            throw; // the wait threw it, once the reader had ended
+        r.broke = QString::fromLocal8Bit(e.what()); // no thread to read on: nothing was read
+        return true;
+    }
+    r.misshapen = out.misshapen();
+    if (!waited && !r.refused)
+        return false;
+    // What the reader left is taken in turns as well: a whole batch at once stalls the program.
+    while (!r.refused && feed.pending())
+        if (!turns(0))
+            r.refused = true;
+    return true;
+}
+
+// The rows read, or -1 with `error` saying why not.
+int outcome(Read& r, DwSqlError* error)
+{
+    if (!r.broke.isEmpty()) {
+        log_error(QStringLiteral("La lectura de «%1» falló: %2").arg(r.def.name, r.broke));
+        close(r);
+        return fail(r, error, -1,
+                    QStringLiteral("El reporte no se pudo leer por una falla interna del programa (%1). "
+                                   "Se anotó en el registro; intente de nuevo.")
+                        .arg(r.broke));
+    }
+    if (r.refused)
+        return cancelled(r, error);
+    if (r.misshapen)
+        return fail(r, error, -1,
+                    QStringLiteral("Una fila no tiene las %1 columnas del objeto DataWindow").arg(r.def.column_count()));
+    if (r.rc != 100) {
+        const int code = r.tr.sql_db_code();
+        const QString text = r.tr.sql_err_text();
+        close(r);
+        return fail(r, error, code, text);
+    }
+    return r.data.row_count();
+}
+
 } // namespace
 
 DwRetriever::Waiting::Waiting(std::function<bool()> waiting) : waiting_(std::move(waiting)), outer_(current_waiting)
@@ -192,176 +423,18 @@ DwRetriever::Waiting::Waiting(std::function<bool()> waiting) : waiting_(std::mov
 DwRetriever::Waiting::~Waiting() { current_waiting = outer_; }
 
 int DwRetriever::retrieve(DwBuffer& data, Transaction& tr, const Args& arguments, DwSqlError* error,
-                          const std::function<bool(int rows)>& progress)
+                          const std::function<bool(int rows)>& progress, bool report)
 {
     data.reset();
-    const DwDefinition& def = data.definition();
-    QString sql;
-    Args values;
-    QString problem;
-    auto fail = [&](int code, const QString& text) {
-        data.reset();
-        *error = DwSqlError{code, text, sql.isEmpty() ? def.select : sql, DwBufferKind::Primary, 0};
+    Read r(data, tr, arguments, progress, report);
+    if (prepare(r, error) < 0)
         return -1;
-    };
-    auto cancelled = [&] {
-        fail(0, QStringLiteral("Recuperación cancelada"));
-        error->cancelled = true;
-        return -1;
-    };
-    if (def.select.trimmed().isEmpty())
-        return fail(-1, QStringLiteral("El objeto DataWindow no tiene consulta"));
-    if (!bind_arguments(def, arguments, &sql, &values, &problem))
-        return fail(-1, QStringLiteral("No se puede recuperar: ") + problem);
-
-    // The definition's own reader, or a cursor on its SELECT.
-    std::optional<Statement> st;
-    if (!def.row_source) {
-        st.emplace(tr, sql);
-        if (!st->is_prepared())
-            return fail(tr.sql_db_code(), tr.sql_err_text());
-        if (st->columns().size() != def.column_count())
-            return fail(-1, QStringLiteral("La consulta devuelve %1 columnas y el objeto DataWindow tiene %2")
-                                .arg(st->columns().size())
-                                .arg(def.column_count()));
-    }
-    // Every item in its column's type, gathered in column form on the reading thread; a
-    // value the column cannot take stays as it came.
-    const auto read_all = [&](DwRowWriter& out) {
-        if (def.row_source)
-            return def.row_source->write(tr, def, arguments, out);
-        int r = st->open(values);
-        QList<Value> row;
-        while (r == 0 && (r = st->fetch(row)) == 0) {
-            for (const Value& v : std::as_const(row))
-                out.value(v);
-            if (!out.row())
-                break;
-        }
-        return r;
-    };
-    // The read's one stop: the cancel, the window's close and abandon_all set it, and every
-    // thread the read uses (the reader's helpers too) ends its waits with it.
-    ReadStop stop;
-    // A report's own connection reads every row from one committed state, however many
-    // statements its reader runs, and lets it go as soon as the rows are read. A snapshot
-    // the caller began (to fill a table the rows are read from) is the caller's to end.
-    const bool snapshot = tr.read_only && !tr.in_snapshot();
-    QString broke; // what the reader threw, for the log and the user
-    const auto read_rows = [&](DwRowWriter& out) {
-        const ReadStop::Current current(&stop);
-        if (snapshot && !tr.begin_snapshot())
-            return -1;
-        int r = -1;
-        try {
-            r = read_all(out);
-        } catch (const std::exception& e) {
-            broke = QString::fromLocal8Bit(e.what());
-        } catch (...) {
-            broke = QStringLiteral("excepción desconocida");
-        }
-        if (snapshot)
-            tr.end_snapshot();
-        return r;
-    };
-    const auto close = [&] {
-        if (st && st->is_open())
-            st->close();
-    };
-    // Rows go into the buffer on this thread; false when the progress cancels.
-    const auto take = [&](const DwRowWriter::Block& block, int i) {
-        data.append_retrieved(block.columns, i);
-        return !progress || progress(data.row_count());
-    };
-    const std::function<bool()> outer = current_waiting ? current_waiting->waiting_ : std::function<bool()>();
-    int rc = -1;
-    bool refused = false; // the progress cancelled
-    bool misshapen = false; // a reader's row of the wrong width
-    if (!outer) {
-        DwRowWriter out(data, [&](DwRowWriter::Block&& block) {
-            for (int i = 0; i < block.rows && !refused; ++i)
-                refused = !take(block, i);
-            return !refused;
-        });
-        rc = read_rows(out);
-        if (!refused && !out.misshapen())
-            out.flush();
-        misshapen = out.misshapen();
-    } else {
-        // The query is opened and read on a thread of its own (the database may sort the whole
-        // result before the first row), in batches this thread takes between its events: the
-        // first rows show while the rest arrive, and a cancel reaches the database.
-        RowFeed feed(stop);
-        // Turns of taking rows and answering the events, while rows wait and for about
-        // `busy_ms` (one turn at least): the reader's thread is only waited for when the
-        // program keeps up with it. False when cancelled.
-        const auto turns = [&](int busy_ms) {
-            QElapsedTimer clock;
-            clock.start();
-            do {
-                if (!feed.drain(take, k_drain_ms)) {
-                    refused = true;
-                    return false;
-                }
-                bool go_on = false;
-                try {
-                    go_on = outer();
-                } catch (...) {
-                    stop.stop();
-                    feed.stop();
-                    throw;
-                }
-                if (!go_on) {
-                    stop.stop();
-                    feed.stop();
-                    return false;
-                }
-                if (!feed.pending())
-                    feed.wait_for_rows(k_rows_wait_ms);
-            } while (clock.elapsed() < busy_ms && feed.pending());
-            return true;
-        };
-        DwRowWriter out(
-            data, [&](DwRowWriter::Block&& block) { return feed.put(std::move(block)); }, [&] { return feed.idle(); });
-        const bool waited = tr.run_apart(
-            [&] {
-                rc = read_rows(out);
-                if (!out.misshapen())
-                    out.flush();
-                feed.finish();
-            },
-            [&] { return turns(feed.pending() ? k_busy_ms : 0); });
-        misshapen = out.misshapen();
-        if (!waited && !refused) {
-            close();
-            return cancelled();
-        }
-        // What the reader left is taken in turns as well: a whole batch at once stalls the
-        // program.
-        while (!refused && feed.pending())
-            if (!turns(0))
-                refused = true;
-    }
-    if (!broke.isEmpty()) {
-        log_error(QStringLiteral("La lectura de «%1» falló: %2").arg(def.name, broke));
-        close();
-        return fail(-1, QStringLiteral("El reporte no se pudo leer por una falla interna del programa (%1). "
-                                       "Se anotó en el registro; intente de nuevo.")
-                            .arg(broke));
-    }
-    if (refused) {
-        close();
-        return cancelled();
-    }
-    if (misshapen)
-        return fail(-1, QStringLiteral("Una fila no tiene las %1 columnas del objeto DataWindow").arg(def.column_count()));
-    if (rc != 100) {
-        const int code = tr.sql_db_code();
-        const QString text = tr.sql_err_text();
-        close();
-        return fail(code, text);
-    }
-    return data.row_count();
+    const std::function<bool()> waiting = current_waiting ? current_waiting->waiting_ : std::function<bool()>();
+    if (!waiting)
+        read_here(r);
+    else if (!read_apart(r, waiting))
+        return cancelled(r, error);
+    return outcome(r, error);
 }
 
 std::shared_ptr<DwDefinition> DwRetriever::syntax_from_sql(Transaction& tr, const QString& select, QString* error)

@@ -26,8 +26,11 @@ public:
     // may sort the whole result first), and the rows come into the buffer here in batches of
     // at most about 25 ms, with the Waiting's function called between them (about every 20 ms);
     // answering false cancels the query in the database, with the same outcome.
+    // A `report`'s rows, and any read on a read-only connection (a report's own), all come
+    // from one committed state of the books: a snapshot begun for the retrieve (unless the
+    // caller began one) and ended once the last row is read.
     static int retrieve(DwBuffer& data, Transaction& tr, const Args& arguments, DwSqlError* error,
-                        const std::function<bool(int rows)>& progress = {});
+                        const std::function<bool(int rows)>& progress = {}, bool report = false);
 
     // The wait of the retrieves of this thread while it lives (the innermost one counts).
     class Waiting {

@@ -27,6 +27,9 @@ namespace rt {
 //
 // The read's stop (ReadStop::current() of the thread that makes the work) ends it: helpers
 // take no more pieces and next() answers -1.
+//
+// A helper thread that cannot start throws std::system_error from the constructor, with no
+// helper left running.
 template <typename Piece>
 class OrderedWork {
 public:
@@ -44,21 +47,18 @@ public:
                 changed_.notify_all();
             });
         helpers = int(std::min<std::size_t>(std::size_t(std::max(helpers, 0)), pieces > 1 ? pieces - 1 : 0));
-        for (int i = 0; i < helpers; ++i)
-            threads_.emplace_back([this] { help(); });
-    }
-    ~OrderedWork()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            ending_ = true;
+        try {
+            threads_.reserve(std::size_t(helpers));
+            for (int i = 0; i < helpers; ++i)
+                threads_.emplace_back([this] { help(); });
+        } catch (...) {
+            // A thread that cannot start fails the work whole: no destructor runs after a
+            // constructor throws, so the helpers already started end here.
+            end();
+            throw;
         }
-        changed_.notify_all();
-        for (std::thread& t : threads_)
-            t.join();
-        if (stop_)
-            stop_->forget(waker_);
     }
+    ~OrderedWork() { end(); }
     OrderedWork(const OrderedWork&) = delete;
     OrderedWork& operator=(const OrderedWork&) = delete;
 
@@ -119,6 +119,20 @@ public:
 
 private:
     enum class State { Free, Helper, Here, Ready, Failed, Done };
+
+    // The helpers end and are joined; the stop forgets this work.
+    void end()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ending_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+        if (stop_)
+            stop_->forget(waker_);
+    }
 
     bool stopped() const { return stop_ && stop_->stopped(); }
 

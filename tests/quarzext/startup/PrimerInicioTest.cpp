@@ -239,6 +239,16 @@ TEST(Senales, TermOrIntInsideAResponseWindowRollBackAndEnd)
     }
 }
 
+// How long a program told to end may take to be gone, from the signal on, while it reads a
+// book. A sanitized build runs every step of the ending (the read's stop, the rollback, the
+// engine's shutdown) several times slower: it is given five times as long.
+constexpr qint64 k_fin_por_senal_ms = 2000;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr qint64 k_factor_sanitizado = 5;
+#else
+constexpr qint64 k_factor_sanitizado = 1;
+#endif
+
 TEST(Senales, TermWhileABookIsReadRollsBackAndEndsAtOnce)
 {
     // The reader waits for room the window does not make: the signal must still end it all.
@@ -265,7 +275,9 @@ TEST(Senales, TermWhileABookIsReadRollsBackAndEndsAtOnce)
         reloj.start();
         ::kill(pid_t(hijo.processId()), SIGTERM);
         ASSERT_TRUE(hijo.waitForFinished(20000)) << "the signal ends a program whose report is being read";
-        std::printf("[ señal ] el programa terminó %lld ms después de SIGTERM\n", static_cast<long long>(reloj.elapsed()));
+        const qint64 ms = reloj.elapsed();
+        std::printf("[ señal ] el programa terminó %lld ms después de SIGTERM\n", static_cast<long long>(ms));
+        EXPECT_LE(ms, k_fin_por_senal_ms * k_factor_sanitizado) << "a program told to end ends within 2 s";
         EXPECT_EQ(hijo.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(hijo.exitCode(), 128 + SIGTERM);
         auto tr = db.connect();

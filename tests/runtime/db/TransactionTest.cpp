@@ -2,6 +2,7 @@
 #include "db/Transaction.h"
 #include "platform/Paths.h"
 #include "support/TestDatabase.h"
+#include "support/hilos_que_no_arrancan.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -634,5 +636,82 @@ TEST(Transaction, WhatTheLentWorkThrowsIsThrownToTheWaitingThread)
     EXPECT_THROW(tr->run_apart([] { throw std::runtime_error("falla"); }, [] { return true; }), std::runtime_error);
     EXPECT_FALSE(tr->is_lent());
     create_table(*tr);
+    EXPECT_EQ(count(*tr), 0);
+}
+
+TEST(Transaction, AThreadThatCannotStartRunsNothingAndLeavesTheConnectionUnlent)
+{
+    TestDatabase db;
+    auto tr = db.connect();
+    ASSERT_TRUE(tr);
+    create_table(*tr);
+    bool corrio = false;
+    {
+        const HilosQueNoArrancan sin_hilos;
+        EXPECT_THROW(tr->run_apart([&] { corrio = true; }, [] { return true; }), std::system_error);
+    }
+    EXPECT_FALSE(corrio);
+    EXPECT_FALSE(tr->is_lent()) << "abandon_all would wait for it forever";
+    EXPECT_EQ(count(*tr), 0) << "the connection answers this thread";
+    EXPECT_TRUE(tr->run_apart([&] { corrio = true; }, [] { return true; })) << "and is lent again";
+    EXPECT_TRUE(corrio);
+}
+
+// A call refused while the connection is lent says what holds it.
+TEST(Transaction, TheRefusalOfALentConnectionSaysWhatItIsBusyWith)
+{
+    TestDatabase db;
+    auto tr = db.connect();
+    ASSERT_TRUE(tr);
+    create_table(*tr);
+    const struct {
+        QString ocupada;
+        QString dice;
+    } casos[] = {
+        {QStringLiteral("leyendo un reporte"), QStringLiteral("ocupada leyendo un reporte: espere")},
+        {QStringLiteral("con un documento que espera su turno"),
+         QStringLiteral("ocupada con un documento que espera su turno: espere")},
+        {QString(), QStringLiteral("ocupada con otra tarea: espere")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.dice.toStdString());
+        std::atomic<bool> soltar = false;
+        QString dicho;
+        tr->run_apart(
+            [&] {
+                while (!soltar)
+                    std::this_thread::yield();
+            },
+            [&] {
+                if (dicho.isEmpty()) {
+                    std::int64_t n = 0;
+                    EXPECT_EQ(tr->select_into(QStringLiteral("SELECT COUNT(*) FROM cuentas"), {}, {n}), -1);
+                    dicho = tr->sql_err_text();
+                }
+                soltar = true;
+                return true;
+            },
+            c.ocupada);
+        EXPECT_TRUE(dicho.contains(c.dice)) << dicho.toStdString();
+    }
+}
+
+// A snapshot's reads end with end_snapshot alone: a COMMIT meanwhile would end it early and
+// leave later work to be committed by end_snapshot.
+TEST(Transaction, ACommitOrRollbackWhileASnapshotReadsIsRefused)
+{
+    TestDatabase db;
+    auto tr = db.connect();
+    ASSERT_TRUE(tr);
+    create_table(*tr);
+    ASSERT_EQ(tr->execute(QStringLiteral("INSERT INTO cuentas (id) VALUES ('propia')")), 0);
+    ASSERT_TRUE(tr->begin_snapshot());
+    EXPECT_EQ(tr->commit(), -1);
+    EXPECT_TRUE(tr->sql_err_text().contains(QStringLiteral("ocupada leyendo un reporte"))) << tr->sql_err_text().toStdString();
+    EXPECT_EQ(tr->rollback(), -1);
+    EXPECT_TRUE(tr->in_snapshot());
+    tr->end_snapshot();
+    EXPECT_EQ(count(*tr), 1) << "the connection's own work is still there";
+    EXPECT_EQ(tr->rollback(), 0);
     EXPECT_EQ(count(*tr), 0);
 }

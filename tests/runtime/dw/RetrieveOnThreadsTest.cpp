@@ -1,7 +1,8 @@
 // A retrieve read on threads (the reader's, and its helpers) ends at once when the window
 // cancels it or the program must end, carries what a thread threw to the user as a failure,
-// and reads one committed state on a read-only connection.
+// and a report reads one committed state on whatever connection it reads.
 #include "CuentasDatabase.h"
+#include "support/hilos_que_no_arrancan.h"
 
 #include "db/Statement.h"
 #include "dw/DwDefinition.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include <functional>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -175,30 +178,44 @@ TEST_F(RetrieveOnThreads, AbandoningAllFromTheWaitReturnsWhileTheReaderWaitsForR
     }
 }
 
-TEST_F(RetrieveOnThreads, WhatAThreadThrowsIsAFailureTheUserIsTold)
+// What a thread throws, and a thread the read cannot start (the reader's or a helper's), fail
+// the retrieve with the user's message; the connection is the program's again and answers.
+TEST_F(RetrieveOnThreads, WhatAThreadThrowsOrAThreadThatCannotStartIsAFailureTheUserIsTold)
 {
     struct Caso {
         const char* nombre;
         int ayudantes;
-        bool apart; // read on a thread of its own
+        bool apart;    // read on a thread of its own
+        int arrancan;  // threads this thread may start; -1 any
+        const char* dice; // null: the system's words for "no more threads"
     };
-    for (const Caso c : {Caso{"the reader, here", 0, false}, Caso{"the reader, apart", 0, true},
-                         Caso{"a helper", 4, true}}) {
+    for (const Caso c : {Caso{"the reader, here", 0, false, -1, "fila imposible"},
+                         Caso{"the reader, apart", 0, true, -1, "fila imposible"},
+                         Caso{"a helper", 4, true, -1, "fila imposible"},
+                         Caso{"the reader's thread cannot start", 0, true, 0, nullptr},
+                         Caso{"a helper cannot start", 4, false, 1, nullptr}}) {
         SCOPED_TRACE(c.nombre);
         rt::ReadThreads::set_helpers(c.ayudantes);
         std::optional<rt::DwRetriever::Waiting> esperando;
         if (c.apart)
             esperando.emplace([] { return true; });
         RecordingStore ds;
-        ds.create(definicion(std::make_shared<MuchasFilas>(MuchasFilas::k_filas / 2)));
+        ds.create(definicion(std::make_shared<MuchasFilas>(c.arrancan < 0 ? MuchasFilas::k_filas / 2 : -1)));
         ds.set_trans_object(tr.get());
         const Vigilante vigilante("excepción");
-        EXPECT_EQ(ds.retrieve({"E1"}), -1);
+        {
+            const HilosQueNoArrancan sin_hilos(c.arrancan);
+            EXPECT_EQ(ds.retrieve({"E1"}), -1);
+        }
         EXPECT_EQ(ds.row_count(), 0);
         ASSERT_EQ(ds.errors.size(), 1);
-        EXPECT_TRUE(ds.errors[0][1].to_string().startsWith(QStringLiteral("El reporte no se pudo leer por una falla interna")))
-            << ds.errors[0][1].to_string().toStdString();
-        EXPECT_TRUE(ds.errors[0][1].to_string().contains(QStringLiteral("fila imposible")));
+        const QString dicho = ds.errors[0][1].to_string();
+        EXPECT_TRUE(dicho.startsWith(QStringLiteral("El reporte no se pudo leer por una falla interna"))) << dicho.toStdString();
+        const QString dice = c.dice ? QString::fromUtf8(c.dice)
+                                    : QString::fromLocal8Bit(std::generic_category().message(EAGAIN));
+        EXPECT_TRUE(dicho.contains(dice)) << dicho.toStdString();
+        EXPECT_FALSE(tr->is_lent());
+        EXPECT_EQ(stored("1101", "nombre").to_string(), QStringLiteral("Caja"));
     }
 }
 
@@ -232,7 +249,9 @@ private:
 };
 } // namespace
 
-TEST_F(RetrieveOnThreads, AReadOnlyConnectionReadsOneCommittedStateAndLetsItGo)
+// A report reads one state on its own read-only connection, and so does one that falls back to
+// the program's connection, where it must not stay in the snapshot either.
+TEST_F(RetrieveOnThreads, AReportReadsOneCommittedStateOnAnyConnectionAndLetsItGo)
 {
     rt::Transaction propia;
     propia.read_only = true;
@@ -246,23 +265,48 @@ TEST_F(RetrieveOnThreads, AReadOnlyConnectionReadsOneCommittedStateAndLetsItGo)
                   0);
         ASSERT_EQ(otra->commit(), 0);
     };
-    for (const bool apart : {false, true}) {
-        SCOPED_TRACE(apart ? "apart" : "here");
-        std::optional<rt::DwRetriever::Waiting> esperando;
-        if (apart)
-            esperando.emplace([] { return true; });
-        RecordingStore ds;
-        ds.create(definicion(std::make_shared<ContarYLeer>(guardar_otra)));
-        ds.set_trans_object(&propia);
-        const int filas = ds.retrieve({"E1"});
-        ASSERT_GT(filas, 0);
-        EXPECT_EQ(ds.get_item_string(filas, u"nombre"), QStringLiteral("%1 de %1").arg(filas))
-            << "the count and the rows are of one state";
-        EXPECT_FALSE(propia.in_snapshot());
-    }
+    const struct {
+        const char* nombre;
+        rt::Transaction* conexion;
+    } conexiones[] = {{"its own", &propia}, {"the program's", tr.get()}};
+    for (const auto& c : conexiones)
+        for (const bool apart : {false, true}) {
+            SCOPED_TRACE(c.nombre);
+            SCOPED_TRACE(apart ? "apart" : "here");
+            std::optional<rt::DwRetriever::Waiting> esperando;
+            if (apart)
+                esperando.emplace([] { return true; });
+            RecordingStore ds;
+            ds.set_report(true);
+            ds.create(definicion(std::make_shared<ContarYLeer>(guardar_otra)));
+            ds.set_trans_object(c.conexion);
+            const int filas = ds.retrieve({"E1"});
+            ASSERT_GT(filas, 0);
+            EXPECT_EQ(ds.get_item_string(filas, u"nombre"), QStringLiteral("%1 de %1").arg(filas))
+                << "the count and the rows are of one state";
+            EXPECT_FALSE(c.conexion->in_snapshot());
+        }
     // The next read sees what was committed meanwhile.
     RecordingStore ds;
     ds.create(definicion(std::make_shared<ContarYLeer>([] {})));
     ds.set_trans_object(&propia);
     EXPECT_EQ(ds.retrieve({"E1"}), 5 + n);
+}
+
+// What fails while the last rows are handed over, after the reading itself, is a failure the
+// user is told like any other.
+TEST_F(RetrieveOnThreads, AFailureHandingOverTheLastRowsIsTheUsersMessage)
+{
+    class ProgresoQueFalla : public RecordingStore {
+    protected:
+        bool retrieve_progress(int) override { throw std::runtime_error("progreso imposible"); }
+    };
+    ProgresoQueFalla ds;
+    ds.create(definicion(std::make_shared<ContarYLeer>([] {})));
+    ds.set_trans_object(tr.get());
+    EXPECT_EQ(ds.retrieve({"E1"}), -1);
+    EXPECT_EQ(ds.row_count(), 0);
+    ASSERT_EQ(ds.errors.size(), 1);
+    EXPECT_TRUE(ds.errors[0][1].to_string().startsWith(QStringLiteral("El reporte no se pudo leer por una falla interna")));
+    EXPECT_TRUE(ds.errors[0][1].to_string().contains(QStringLiteral("progreso imposible")));
 }

@@ -3,12 +3,16 @@
 // stop ends every wait at once.
 #include "threads/OrderedWork.h"
 #include "threads/ReadStop.h"
+#include "support/hilos_que_no_arrancan.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -105,4 +109,23 @@ TEST(OrderedWork, TheReadsStopEndsItAndItsHelpersAtOnce)
     EXPECT_LE(dadas, 1);
     otro.join();
     EXPECT_LE(hechas.load(), 1 + 6 + 3) << "helpers took no more pieces than they were let ahead";
+}
+
+// A helper that cannot start fails the work before any piece is given: those started end,
+// and the read's stop holds nothing of the work that never was.
+TEST(OrderedWork, AHelperThatCannotStartFailsTheWorkWithNoThreadLeft)
+{
+    const auto hilos = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}); };
+    for (const int arrancan : {0, 1, 2}) {
+        SCOPED_TRACE(arrancan);
+        rt::ReadStop stop;
+        const rt::ReadStop::Current actual(&stop);
+        const auto antes = hilos();
+        {
+            const HilosQueNoArrancan sin_hilos(arrancan);
+            EXPECT_THROW(rt::OrderedWork<Pieza>(10, [](std::size_t, Pieza&) { return true; }, 3), std::system_error);
+        }
+        EXPECT_EQ(hilos(), antes) << "every helper started has ended";
+        stop.stop(); // would wake the work that is gone
+    }
 }

@@ -1,4 +1,4 @@
-#include "threads/RowFeed.h"
+#include "dw/RowFeed.h"
 
 #include "threads/ReadStop.h"
 

@@ -30,6 +30,9 @@ public:
     // The reader has ended: a taker waiting for rows stops waiting.
     void finish();
     // Whether the taker has no rows waiting: the reader then hands over what it holds.
+    // Relaxed: the count is only a hint of when to hand a block over (a stale one makes a block
+    // smaller or larger, never loses a row); the rows themselves pass under the mutex, which
+    // orders them.
     bool idle() const { return waiting_.load(std::memory_order_relaxed) == 0; }
 
     // The taker's side. Waits up to `ms` while no rows wait and the reader goes on: without
@@ -50,7 +53,7 @@ private:
 
     ReadStop& read_stop_;
     std::uint64_t waker_ = 0;
-    std::atomic<std::size_t> waiting_ = 0; // waiting_rows_, read without the lock
+    std::atomic<std::size_t> waiting_ = 0; // waiting_rows_, published for idle() (see there)
     std::mutex mutex_;
     std::condition_variable room_;
     std::condition_variable rows_;

@@ -1,7 +1,7 @@
 // A reader waiting for room in a full feed wakes when the read is stopped, by the taker or by
 // abandoning everything, and hands on nothing more.
+#include "dw/RowFeed.h"
 #include "threads/ReadStop.h"
-#include "threads/RowFeed.h"
 
 #include <gtest/gtest.h>
 
