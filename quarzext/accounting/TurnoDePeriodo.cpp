@@ -14,17 +14,27 @@ int TurnoDePeriodo::esperar(const QString& periodo)
     // One trip: a ticket, its row written and committed on its own (the saves behind must see
     // it at once), the row held by this save until it ends (a COMMIT takes it away, a ROLLBACK
     // leaves it free), and the month's nearest ticket ahead still there.
+    // One trip: the month's next ticket and its row, written and committed together on their
+    // own (the saves behind must see the row before they get the next ticket; takers who meet
+    // on the month's row try again at once), the row held by this save until it ends (a COMMIT
+    // takes it away, a ROLLBACK leaves it free), and the month's nearest ticket ahead still
+    // there. The ticket stays in the transaction's context: a second document of the month in
+    // the same transaction does not queue again.
     static const QString tomar = QStringLiteral(
         "EXECUTE BLOCK (p TYPE OF COLUMN turnos_en_periodos.idf_periodo_mensual = ?) RETURNS (t BIGINT, adelante BIGINT) AS "
         "DECLARE marca VARCHAR(80); BEGIN "
         "marca = 'TURNO ' || p; t = 0; adelante = 0; "
         "IF (RDB$GET_CONTEXT('USER_TRANSACTION', marca) IS NULL) THEN BEGIN "
-        "t = GEN_ID(sq_turnos_en_periodos, 1); "
-        "IN AUTONOMOUS TRANSACTION DO INSERT INTO turnos_en_periodos (idf_periodo_mensual, turno) VALUES (:p, :t); "
+        "WHILE (t = 0) DO BEGIN "
+        "IN AUTONOMOUS TRANSACTION DO BEGIN "
+        "UPDATE colas_de_periodos SET turno = turno + 1 WHERE idf_periodo_mensual = :p RETURNING turno INTO :t; "
+        "IF (t = 0) THEN BEGIN t = 1; INSERT INTO colas_de_periodos (idf_periodo_mensual, turno) VALUES (:p, 1); END "
+        "INSERT INTO turnos_en_periodos (idf_periodo_mensual, turno) VALUES (:p, :t); END "
+        "WHEN GDSCODE deadlock, GDSCODE update_conflict, GDSCODE lock_conflict, GDSCODE unique_key_violation DO t = 0; END "
         "DELETE FROM turnos_en_periodos WHERE idf_periodo_mensual = :p AND turno = :t; "
         "SELECT FIRST 1 turno FROM turnos_en_periodos WHERE idf_periodo_mensual = :p AND turno < :t ORDER BY turno DESC "
         "INTO :adelante; "
-        "RDB$SET_CONTEXT('USER_TRANSACTION', marca, 'S'); END "
+        "RDB$SET_CONTEXT('USER_TRANSACTION', marca, t); END "
         "SUSPEND; END");
     std::int64_t turno = 0;
     std::int64_t adelante = 0;
@@ -59,26 +69,35 @@ int TurnoDePeriodo::esperar_a(const QString& periodo, std::int64_t adelante, std
     const QStringList args{periodo, QString::number(adelante)};
     QElapsedTimer reloj;
     reloj.start();
-    int con_turno = 0; // steps the save ahead spent past its own wait
+    int con_turno = 0;   // looks that found the save ahead past its own wait
+    int seguidos = 0;    // tries in a row that ended at once
+    qint64 mirado = 0;   // when the last look was
+    constexpr int k_seguidos = 1000;
     for (;;) {
         rt::SideTransaction paso(tr_, k_paso_s);
         if (!paso.is_started())
             return -1;
         if (paso.run(probar, args) == 0)
             return paso.commit();
-        if (!paso.timed_out()) {
-            // Its end changed the row under the wait: gone.
-            if (!ReintentoPorConflicto::es_conflicto(tr_))
-                return -1;
+        // Firebird also ends the wait with a conflict when a save further ahead commits: the
+        // row is tried again, and is gone once the one ahead has ended. A Cancel or a lost
+        // connection ends the wait; a failure that keeps coming leaves it to the counter.
+        if (paso.cancelled() || tr_.is_lost())
+            return -1;
+        seguidos = paso.timed_out() ? 0 : seguidos + 1;
+        if (seguidos >= k_seguidos || reloj.elapsed() >= limite_ms) {
             tr_.set_result(0);
             return 0;
         }
+        if (reloj.elapsed() - mirado < k_paso_s * 1000)
+            continue;
+        mirado = reloj.elapsed();
         rt::SideTransaction vistazo(tr_, 0);
         std::int64_t retenido = 0;
         if (!vistazo.is_started() || vistazo.run(mirar, args, &retenido) == -1 || vistazo.commit() != 0)
             return -1;
         con_turno = retenido == 1 ? 0 : con_turno + 1;
-        if (con_turno >= 2 || reloj.elapsed() >= limite_ms) {
+        if (con_turno >= 2) {
             tr_.set_result(0);
             return 0;
         }

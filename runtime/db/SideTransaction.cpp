@@ -103,6 +103,7 @@ SideTransaction::~SideTransaction()
 int SideTransaction::run(const QString& sql, const QStringList& in, std::int64_t* out)
 {
     timed_out_ = false;
+    cancelled_ = false;
     if (!transaction_) {
         on_.set_result(-1, 0, QStringLiteral("No conectado"));
         return -1;
@@ -112,7 +113,9 @@ int SideTransaction::run(const QString& sql, const QStringList& in, std::int64_t
     const QByteArray text = sql.toUtf8();
     Firebird::IAttachment* att = on_.attachment();
     const auto failed = [&] {
-        timed_out_ = has_code(Transaction::parts_of(st), isc_lock_timeout);
+        const QList<Transaction::ErrorPart> parts = Transaction::parts_of(st);
+        timed_out_ = has_code(parts, isc_lock_timeout);
+        cancelled_ = has_code(parts, isc_cancelled);
         on_.set_failure(st);
         return -1;
     };

@@ -35,11 +35,14 @@ public:
     // The last failure was a lock wait that ran out of time (the row is still held), not the
     // holder's end.
     bool timed_out() const { return timed_out_; }
+    // The last failure was a Cancel through the connection.
+    bool cancelled() const { return cancelled_; }
 
 private:
     Transaction& on_;
     Firebird::ITransaction* transaction_ = nullptr;
     bool timed_out_ = false;
+    bool cancelled_ = false;
 };
 
 } // namespace rt
