@@ -14,23 +14,18 @@ int TurnoDePeriodo::esperar(const QString& periodo)
     // One trip: a ticket, its row written and committed on its own (the saves behind must see
     // it at once), the row held by this save until it ends (a COMMIT takes it away, a ROLLBACK
     // leaves it free), and the month's nearest ticket ahead still there.
-    // One trip: the month's next ticket and its row, written and committed together on their
-    // own (the saves behind must see the row before they get the next ticket; takers who meet
-    // on the month's row try again at once), the row held by this save until it ends (a COMMIT
-    // takes it away, a ROLLBACK leaves it free), and the month's nearest ticket ahead still
-    // there. The ticket stays in the transaction's context: a second document of the month in
-    // the same transaction does not queue again.
+    // One trip: a ticket, its row written and committed on its own (the saves behind must see
+    // it at once), the row held by this save until it ends (a COMMIT takes it away, a ROLLBACK
+    // leaves it free), and the month's nearest ticket ahead still there. The ticket stays in
+    // the transaction's context: a second document of the month in the same transaction does
+    // not queue again.
     static const QString tomar = QStringLiteral(
         "EXECUTE BLOCK (p TYPE OF COLUMN turnos_en_periodos.idf_periodo_mensual = ?) RETURNS (t BIGINT, adelante BIGINT) AS "
         "DECLARE marca VARCHAR(80); BEGIN "
         "marca = 'TURNO ' || p; t = 0; adelante = 0; "
         "IF (RDB$GET_CONTEXT('USER_TRANSACTION', marca) IS NULL) THEN BEGIN "
-        "WHILE (t = 0) DO BEGIN "
-        "IN AUTONOMOUS TRANSACTION DO BEGIN "
-        "UPDATE colas_de_periodos SET turno = turno + 1 WHERE idf_periodo_mensual = :p RETURNING turno INTO :t; "
-        "IF (t = 0) THEN BEGIN t = 1; INSERT INTO colas_de_periodos (idf_periodo_mensual, turno) VALUES (:p, 1); END "
-        "INSERT INTO turnos_en_periodos (idf_periodo_mensual, turno) VALUES (:p, :t); END "
-        "WHEN GDSCODE deadlock, GDSCODE update_conflict, GDSCODE lock_conflict, GDSCODE unique_key_violation DO t = 0; END "
+        "t = GEN_ID(sq_turnos_en_periodos, 1); "
+        "IN AUTONOMOUS TRANSACTION DO INSERT INTO turnos_en_periodos (idf_periodo_mensual, turno) VALUES (:p, :t); "
         "DELETE FROM turnos_en_periodos WHERE idf_periodo_mensual = :p AND turno = :t; "
         "SELECT FIRST 1 turno FROM turnos_en_periodos WHERE idf_periodo_mensual = :p AND turno < :t ORDER BY turno DESC "
         "INTO :adelante; "
@@ -45,11 +40,11 @@ int TurnoDePeriodo::esperar(const QString& periodo)
         return 0; // already this transaction's month, or nobody ahead
     // Read here: the wait runs apart under a window's Aviso, and the bound is the window's.
     const std::int64_t limite = ReintentoPorConflicto::espera_maxima_ms(tr_);
-    const int espera = ReintentoPorConflicto::esperar(tr_, [&] { return esperar_a(periodo, adelante, limite); });
+    const int espera = ReintentoPorConflicto::esperar(tr_, [&] { return esperar_a(periodo, turno, adelante, limite); });
     return espera >= 0 || ReintentoPorConflicto::es_conflicto(tr_) ? 0 : -1;
 }
 
-int TurnoDePeriodo::esperar_a(const QString& periodo, std::int64_t adelante, std::int64_t limite_ms)
+int TurnoDePeriodo::esperar_a(const QString& periodo, std::int64_t turno, std::int64_t adelante, std::int64_t limite_ms)
 {
     // The row ahead taken away in a transaction the server ends itself: a station frozen in
     // this wait keeps nothing of it, and the save behind can tell its turn came.
@@ -66,19 +61,34 @@ int TurnoDePeriodo::esperar_a(const QString& periodo, std::int64_t adelante, std
         "IN AUTONOMOUS TRANSACTION DO DELETE FROM turnos_en_periodos WHERE idf_periodo_mensual = :p AND turno = :b; "
         "WHEN ANY DO retenido = 1; END "
         "SUSPEND; END");
-    const QStringList args{periodo, QString::number(adelante)};
+    // Tickets come from one sequence: one taken just before this save's may have shown its row
+    // only after this save looked. Once the one ahead has ended, such a ticket (between the two)
+    // is waited for in turn; those below the one that ended, it waited for already.
+    static const QString siguiente = QStringLiteral(
+        "SELECT FIRST 1 turno FROM turnos_en_periodos WHERE idf_periodo_mensual = ? AND turno > ? AND turno < ? ORDER BY turno DESC");
+    QStringList args{periodo, QString::number(adelante)};
     QElapsedTimer reloj;
     reloj.start();
-    int con_turno = 0;   // looks that found the save ahead past its own wait
     int seguidos = 0;    // tries in a row that ended at once
+    int pasado = 0;      // looks in a row that found the one ahead past its own wait
     qint64 mirado = 0;   // when the last look was
     constexpr int k_seguidos = 1000;
     for (;;) {
         rt::SideTransaction paso(tr_, k_paso_s);
         if (!paso.is_started())
             return -1;
-        if (paso.run(probar, args) == 0)
-            return paso.commit();
+        if (paso.run(probar, args) == 0) {
+            std::int64_t otro = 0;
+            const int hay = paso.run(siguiente, {periodo, args[1], QString::number(turno)}, &otro);
+            if (hay == -1 || paso.commit() != 0)
+                return -1;
+            if (hay == 100 || otro <= 0)
+                return 0;
+            args[1] = QString::number(otro);
+            pasado = 0;
+            mirado = reloj.elapsed();
+            continue;
+        }
         // Firebird also ends the wait with a conflict when a save further ahead commits: the
         // row is tried again, and is gone once the one ahead has ended. A Cancel or a lost
         // connection ends the wait; a failure that keeps coming leaves it to the counter.
@@ -96,8 +106,11 @@ int TurnoDePeriodo::esperar_a(const QString& periodo, std::int64_t adelante, std
         std::int64_t retenido = 0;
         if (!vistazo.is_started() || vistazo.run(mirar, args, &retenido) == -1 || vistazo.commit() != 0)
             return -1;
-        con_turno = retenido == 1 ? 0 : con_turno + 1;
-        if (con_turno >= 2) {
+        // The one ahead is past its own wait but still holds its row: it is at the counter for a
+        // few milliseconds, or it stopped answering. Found so twice, a step apart, it stopped:
+        // this save goes on to the counter, where it waits its turn as saves did before the queue.
+        pasado = retenido == 1 ? 0 : pasado + 1;
+        if (pasado >= 2) {
             tr_.set_result(0);
             return 0;
         }

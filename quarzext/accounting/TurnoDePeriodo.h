@@ -24,10 +24,11 @@ namespace qz {
 // the period's row), and all of them then go on at once, each writing its own rows.
 //
 // A save ahead that stops answering (a frozen station, a pulled cable) must not hold the month:
-// the wait on the one ahead goes in steps of k_paso_s, and between steps looks whether that one
-// still waits for its own turn. Once it has had its turn for a whole step and still holds its
-// row, this save goes on to the counter, as saves did before the queue; the saves behind keep
-// their order. A frozen station thus costs the others of its month at most two steps.
+// the wait on the one ahead goes in steps of k_paso_s, and after each step looks whether that
+// one still waits for its own turn. Found past its wait and still holding its row at two looks
+// a step apart, it stopped: this save goes on to the counter, as saves did before the queue, and
+// the saves behind keep their order. A frozen station thus costs the others of its month two
+// steps at most (and the time of a save), once.
 //
 // The queue only orders: a save whose predecessor has not locked its row yet, a wait that has
 // passed its bounds, or work outside the queue (a closing, an import: EscritorDeDocumentos
@@ -48,9 +49,10 @@ public:
     int esperar(const QString& periodo);
 
 private:
-    // Waits on ticket `adelante` of `periodo` until it ends, or until it has had its turn for
-    // a whole step, or `limite_ms` passed: 0, or -1 with the failure.
-    int esperar_a(const QString& periodo, std::int64_t adelante, std::int64_t limite_ms);
+    // Waits until no ticket of `periodo` below `turno` is held, beginning with `adelante`, or
+    // until the one ahead stays past its own wait for a step, or `limite_ms` passed: 0, or -1
+    // with the failure.
+    int esperar_a(const QString& periodo, std::int64_t turno, std::int64_t adelante, std::int64_t limite_ms);
 
     rt::Transaction& tr_;
 };

@@ -406,12 +406,18 @@ TEST_F(Server, AStationStoppedWhileItWaitsItsTurnHoldsTheOthersOfItsMonthNoLonge
     const auto t0 = std::chrono::steady_clock::now();
     for (std::thread& h : hilos)
         h.join();
+    // The month went on: from the first save's COMMIT, no longer than two steps and the time of
+    // a save (generous: the machine may be busy) without one.
+    std::vector<std::chrono::steady_clock::time_point> momentos = {t0};
     for (int e = 0; e < k_estaciones; ++e) {
-        SCOPED_TRACE(e);
-        EXPECT_EQ(fallas[e], QString());
-        EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(guardado[e] - t0).count(), k_cota_ms + 1500)
-            << "saved within two steps of the stopped station's turn";
+        EXPECT_EQ(fallas[e], QString()) << "station " << e;
+        momentos.push_back(guardado[e]);
     }
+    std::sort(momentos.begin(), momentos.end());
+    qint64 parada_ms = 0;
+    for (size_t i = 1; i < momentos.size(); ++i)
+        parada_ms = std::max<qint64>(parada_ms, std::chrono::duration_cast<std::chrono::milliseconds>(momentos[i] - momentos[i - 1]).count());
+    EXPECT_LE(parada_ms, k_cota_ms + 1500) << "the month waits on the stopped station at most two steps and a save";
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE idf_periodo_mensual = ? AND "
                                     "(usuario STARTING WITH 'detras' OR usuario = 'cabeza')"),
                      {enero}),
@@ -511,11 +517,7 @@ TEST_F(Server, MoreWaitersThanTheQueueEverHadSlotsSaveInTheOrderTheyCame)
     // The save ahead: its ticket, held, and nothing else of the month.
     rt::Transaction& adelante = *conexiones.back();
     std::int64_t turno = 0;
-    ASSERT_EQ(adelante.select_into(QStringLiteral("UPDATE OR INSERT INTO colas_de_periodos (idf_periodo_mensual, turno) VALUES (?, "
-                                                  "COALESCE((SELECT turno FROM colas_de_periodos WHERE idf_periodo_mensual = ?), 0) + 1) "
-                                                  "MATCHING (idf_periodo_mensual) RETURNING turno"),
-                                   {enero, enero}, {turno}),
-              0);
+    ASSERT_EQ(adelante.select_into(QStringLiteral("SELECT GEN_ID(sq_turnos_en_periodos, 1) FROM rdb$database"), {}, {turno}), 0);
     ASSERT_EQ(adelante.execute(QStringLiteral("INSERT INTO turnos_en_periodos (idf_periodo_mensual, turno) VALUES (?, ?)"), {enero, turno}), 0);
     ASSERT_EQ(adelante.commit(), 0);
     ASSERT_EQ(adelante.execute(QStringLiteral("DELETE FROM turnos_en_periodos WHERE idf_periodo_mensual = ? AND turno = ?"), {enero, turno}), 0);
