@@ -16,7 +16,7 @@ int main(int argc, char* argv[])
     ProgramaDePrueba programa(argc, argv, 4);
     if (programa.fallo())
         return programa.fallo();
-    if (!rt::DataSources::write({.name = QStringLiteral("archivo"), .database = QString::fromLocal8Bit(argv[3]), .user = QStringLiteral("SYSDBA")}))
+    if (!rt::DataSources::write({.name = QStringLiteral("archivo"), .database = QString::fromLocal8Bit(argv[3]), .user = QStringLiteral("SYSDBA"), .role = {}, .password = {}}))
         return 5;
     n_administrador_de_conexiones conexion;
     if (conexion.of_conectar(QStringLiteral("archivo"), QStringLiteral("SYSDBA"), {}, {}, {}) != 1) {
