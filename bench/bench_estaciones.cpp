@@ -5,13 +5,21 @@
 // on the embedded engine shared by all the processes on one file.
 //
 //   bench_estaciones [--segundos N] [--largo] [--estaciones 1,5,10,20] [--solo servidor|embebido]
-//                    [--pausa S] [--un-mes] [--deshacer-calentamiento]
+//                    [--pausa S] [--un-mes] [--deshacer-calentamiento] [--rondas R]
+//                    [--congelar S] [--retener S]
 //
 // Default: 10 s per round (--largo: 60 s). --pausa S: each station thinks S seconds after each
 // save, as a person at a desk does (default: none, saves back to back). --un-mes: all the
 // stations post into the first open month (the close then closes the second one).
 // --deshacer-calentamiento: the save each station makes before the round (the first of the
-// company's typed documents, all at once) is rolled back, as a save the user cancels. Prints per
+// company's typed documents, all at once) is rolled back, as a save the user cancels.
+// --rondas R: each number of stations R times, with a line of medians. --congelar S: 3 s into
+// the round the first station is stopped (SIGSTOP) for S seconds, as a PC that hangs, most
+// likely while its save waits its turn; the round says the longest the other stations went
+// without a save meanwhile (with --un-mes: the stopped station's month). --retener S: 3 s into
+// the round a process imports 20 documents into the second company's month and holds it S
+// seconds before its COMMIT, while the stations post into the first company only; the round
+// says the slowest save that began meanwhile. Prints per
 // round documents/s, lines/s, the p50 and p99 of a save (write and COMMIT), what the slowest 1%
 // of saves spent on average in their turn on the period (the statement that takes the number,
 // its waits included), in their COMMIT and in the rest of the write, the statements run
@@ -38,6 +46,7 @@
 #include "dw/view/DataWindow.h"
 #include "periods/w_proceso_abrir_cerrar_periodos.h"
 #include "platform/Paths.h"
+#include "processes/ImportacionDeDocumentos.h"
 #include "quarzext.h"
 #include "schema/GeneradorDeLibros.h"
 #include "schema/f_revisar_base_de_datos.h"
@@ -60,9 +69,12 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <vector>
+
+#include <signal.h>
 
 namespace {
 
@@ -195,6 +207,7 @@ int estacion(const QStringList& a)
     int rechazos = 0;
     QStringList latencias;
     QStringList partes;
+    QStringList hechos; // each save's start and end, ms since the epoch
     QElapsedTimer reloj;
     while (ahora() < fin) {
         const int e = (azar() % 20 == 0 && !libros[1].meses.isEmpty()) ? 1 : 0;
@@ -216,6 +229,7 @@ int estacion(const QStringList& a)
         d.lineas.append({.idf_cuenta_contable = l.cuentas[int(azar() % l.cuentas.size())], .descripcion = {}, .debe = 0,
                          .haber = rt::Decimal::from_scaled(suma, 2)});
         reloj.start();
+        const qint64 empezado = ahora();
         const std::int64_t turno_antes = qz::ReintentoPorConflicto::en_turno_us();
         QString error = Escritor(*tr).escribir(d);
         const qint64 escrito_ns = reloj.nsecsElapsed();
@@ -226,6 +240,7 @@ int estacion(const QStringList& a)
             ++guardados;
             lineas += n;
             latencias << QString::number(ms, 'f', 2);
+            hechos << QStringLiteral("%1:%2").arg(empezado).arg(ahora());
             // Where the save's time went: its turn on the period (the waits included), the
             // COMMIT, and the rest of the write.
             partes << QStringLiteral("%1/%2").arg((qz::ReintentoPorConflicto::en_turno_us() - turno_antes) / 1000.0, 0, 'f', 2)
@@ -248,6 +263,7 @@ int estacion(const QStringList& a)
               .arg(fallas).arg(rechazos));
     decir(QStringLiteral("LAT ") + latencias.join(u' '));
     decir(QStringLiteral("PARTES ") + partes.join(u' '));
+    decir(QStringLiteral("HECHOS ") + hechos.join(u' '));
     tr->disconnect();
     return 0;
 }
@@ -300,6 +316,49 @@ int cierre(const QStringList& a)
     decir(QStringLiteral("CIERRE %1 %2 %3").arg(bien ? QStringLiteral("ok") : QStringLiteral("falla"), periodo).arg(reloj.elapsed()));
     w->close();
     qz::gn_conexion = nullptr;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Unattended work that holds a month: args datos config dsn empresa cuando segundos. Imports 20
+// documents into the company's first open month at `cuando` and holds it `segundos` before the
+// COMMIT; says "RETENCION <from> <to>" (ms since the epoch).
+
+int retencion(const QStringList& a)
+{
+    if (a.size() < 8 || !preparar(a[2], a[3]))
+        return 2;
+    auto tr = conectar(a[4]);
+    if (!tr)
+        return 3;
+    const QString empresa = a[5];
+    Libros l;
+    if (!leer_libros(*tr, empresa, &l))
+        return 4;
+    tr->commit();
+    qz::gs_usuario = QStringLiteral("retencion");
+    qz::ImportacionDeDocumentos::Documentos documentos;
+    QStringList etiquetas;
+    for (int i = 0; i < 20; ++i) {
+        documentos.append({.id_documento_contable = {}, .idf_empresa = empresa, .idf_periodo_mensual = l.meses[0].id,
+                           .idf_tipo_de_documento = l.tipo, .fecha = l.meses[0].fecha, .origen = Escritor::k_csv,
+                           .lineas = {{.idf_cuenta_contable = l.cuentas[0], .debe = 10}, {.idf_cuenta_contable = l.cuentas[1], .haber = 10}}});
+        etiquetas << QString::number(i + 1);
+    }
+    esperar_hasta(a[6].toLongLong());
+    const qint64 desde = ahora();
+    QString id;
+    QString error = qz::ImportacionDeDocumentos::escribir(*tr, empresa, {.tipo = qz::ImportacionDeDocumentos::k_csv}, documentos, etiquetas,
+                                                         nullptr, &id);
+    esperar_hasta(desde + a[7].toLongLong() * 1000);
+    if (error.isEmpty() && tr->commit() != 0)
+        error = tr->sql_err_text();
+    if (!error.isEmpty()) {
+        tr->rollback();
+        decir(QStringLiteral("FALLA retención: %1").arg(error));
+        return 5;
+    }
+    decir(QStringLiteral("RETENCION %1 %2").arg(desde).arg(ahora()));
     return 0;
 }
 
@@ -388,6 +447,9 @@ struct Fila {
     QString carga;
     QString cierre;
     QString lentos; // the slowest 1% of saves, mean ms: turn / COMMIT / rest
+    double reparto = 0;   // the station farthest from the mean count of saves, % of the mean
+    double parada_s = -1; // --congelar: the longest the others went without a save
+    double retenida_ms = -1; // --retener: the slowest save that began while the month was held
     QStringList faltas; // invariants broken
 };
 
@@ -451,6 +513,9 @@ struct Modo {
     int pausa_ms = 0;
     bool un_mes = false;
     bool deshacer = false;
+    int rondas = 1;
+    int congelar_s = 0;
+    int retener_s = 0;
 };
 
 Fila ronda(const Motor& m, const QString& yo, const QString& original, int n, const Modo& modo, const QString& empresa_a,
@@ -475,17 +540,35 @@ Fila ronda(const Motor& m, const QString& yo, const QString& original, int n, co
         p->start(yo, args);
         procesos.push_back(std::move(p));
     };
+    // While a month of the second company is held, the stations post into the first one only.
+    const QString empresa_de_estaciones = modo.retener_s > 0 ? empresa_a : empresa_b;
     for (int e = 0; e < n; ++e)
         lanzar({QStringLiteral("--estacion"), datos, config, dsn, QStringLiteral("estacion%1").arg(e), QString::number(1000 + e),
-                QString::number(inicio), QString::number(fin), empresa_a, empresa_b, QString::number(modo.pausa_ms),
+                QString::number(inicio), QString::number(fin), empresa_a, empresa_de_estaciones, QString::number(modo.pausa_ms),
                 modo.un_mes ? QStringLiteral("1") : QStringLiteral("0"), modo.deshacer ? QStringLiteral("1") : QStringLiteral("0")});
     lanzar({QStringLiteral("--cierre"), datos, config, dsn, empresa_a, QString::number(inicio + segundos * 500),
             modo.un_mes ? QStringLiteral("1") : QStringLiteral("0")});
     lanzar({QStringLiteral("--balance"), datos, config, dsn, empresa_a, QString::number(inicio), QString::number(fin)});
+    if (modo.retener_s > 0)
+        lanzar({QStringLiteral("--retencion"), datos, config, dsn, empresa_b, QString::number(inicio + 3000), QString::number(modo.retener_s)});
 
     const qint64 pid_servidor = qEnvironmentVariable("QZ_TEST_SERVER_PID").toLongLong();
     esperar_hasta(inicio);
     const double cpu_antes = m.prefijo.isEmpty() ? -1 : segundos_de_cpu_de(pid_servidor);
+    qint64 congelada_desde = 0;
+    qint64 congelada_hasta = 0;
+    if (modo.congelar_s > 0) {
+        esperar_hasta(inicio + 3000);
+        const auto pid = pid_t(procesos.front()->processId());
+        ::kill(pid, SIGSTOP);
+        congelada_desde = ahora();
+        esperar_hasta(congelada_desde + modo.congelar_s * qint64(1000));
+        ::kill(pid, SIGCONT);
+        congelada_hasta = ahora();
+    }
+    std::vector<std::pair<qint64, qint64>> hechos; // the other stations' saves: start, end
+    qint64 retenida_desde = 0;
+    qint64 retenida_hasta = 0;
     bool medido = false;
     std::vector<double> latencias;
     std::vector<std::pair<double, double>> partes; // per save, as latencias: its turn and its COMMIT
@@ -529,6 +612,12 @@ Fila ronda(const Motor& m, const QString& yo, const QString& original, int n, co
                     const QStringList t = c[i].split(u'/');
                     partes.push_back({t.value(0).toDouble(), t.value(1).toDouble()});
                 }
+            } else if (c[0] == u"HECHOS" && !(modo.congelar_s > 0 && p == procesos.front())) {
+                for (qsizetype i = 1; i < c.size(); ++i)
+                    hechos.push_back({c[i].section(u':', 0, 0).toLongLong(), c[i].section(u':', 1, 1).toLongLong()});
+            } else if (c[0] == u"RETENCION" && c.size() >= 3) {
+                retenida_desde = c[1].toLongLong();
+                retenida_hasta = c[2].toLongLong();
             } else if (c[0] == u"CIERRE" && c.size() >= 4) {
                 f.cierre = QStringLiteral("%1 (%2 ms)").arg(c[1], c[3]);
                 periodo_cerrado = c[2];
@@ -567,6 +656,29 @@ Fila ronda(const Motor& m, const QString& yo, const QString& original, int n, co
     }
     f.p50 = percentil(latencias, 0.50);
     f.p99 = percentil(latencias, 0.99);
+    if (!creidos.isEmpty()) {
+        const double media = double(guardados) / double(creidos.size());
+        for (const std::int64_t c : std::as_const(creidos))
+            f.reparto = std::max(f.reparto, media > 0 ? 100.0 * std::abs(double(c) - media) / media : 0.0);
+    }
+    if (modo.congelar_s > 0) {
+        std::vector<qint64> momentos = {congelada_desde, congelada_hasta};
+        for (const auto& [empezo, acabo] : hechos)
+            if (acabo > congelada_desde && acabo < congelada_hasta)
+                momentos.push_back(acabo);
+        std::sort(momentos.begin(), momentos.end());
+        qint64 parada = 0;
+        for (size_t i = 1; i < momentos.size(); ++i)
+            parada = std::max(parada, momentos[i] - momentos[i - 1]);
+        f.parada_s = parada / 1000.0;
+    }
+    if (modo.retener_s > 0) {
+        if (retenida_desde == 0)
+            f.faltas << QStringLiteral("la retención no informó");
+        for (const auto& [empezo, acabo] : hechos)
+            if (empezo >= retenida_desde && empezo < retenida_hasta)
+                f.retenida_ms = std::max(f.retenida_ms, double(acabo - empezo));
+    }
 
     auto tr = conectar(dsn);
     if (!tr) {
@@ -627,25 +739,48 @@ int rondas(const Motor& m, const QString& yo, const QList<int>& estaciones, cons
                 reloj.elapsed() / 1000.0, segundos,
                 modo.pausa_ms > 0 ? qPrintable(QStringLiteral("un documento y %1 s de pausa").arg(modo.pausa_ms / 1000.0)) : "sin pausa",
                 modo.un_mes ? "todas en un mes" : "cuatro meses abiertos", qPrintable(nucleos()));
+    std::printf("  empresas %s y %s\n", qPrintable(empresa_a), qPrintable(empresa_b));
     std::printf("| motor | estaciones | documentos/s | líneas/s | p50 ms | p99 ms | 1 %% más lento: turno / COMMIT / resto ms "
-                "| reintentos | reintentos/doc | fallas | CPU servidor s | carga | cierre del mes | invariantes |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+                "| reintentos | reintentos/doc | reparto ±%% | parada s | retenida ms | fallas | CPU servidor s | carga | cierre del mes "
+                "| invariantes |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     std::fflush(stdout);
+    const auto cifra = [](double v, int decimales) { return v < 0 ? QStringLiteral("-") : QString::number(v, 'f', decimales); };
     double uno_solo = 0;
     bool todo_bien = true;
     for (int n : estaciones) {
-        const Fila f = ronda(m, yo, original, n, modo, empresa_a, empresa_b);
+        std::vector<Fila> filas;
+        for (int r = 0; r < std::max(1, modo.rondas); ++r) {
+            const Fila f = ronda(m, yo, original, n, modo, empresa_a, empresa_b);
+            std::printf("| %s | %d | %.1f | %.1f | %.1f | %.1f | %s | %lld | %.3f | %.0f | %s | %s | %d | %s | %s | %s | %s |\n",
+                        qPrintable(m.nombre), n, f.docs_s, f.lineas_s, f.p50, f.p99, qPrintable(f.lentos),
+                        static_cast<long long>(f.reintentos), f.guardados > 0 ? double(f.reintentos) / f.guardados : 0.0, f.reparto,
+                        qPrintable(cifra(f.parada_s, 2)), qPrintable(cifra(f.retenida_ms, 0)), f.fallas,
+                        f.cpu_servidor < 0 ? "-" : qPrintable(QString::number(f.cpu_servidor, 'f', 1)), qPrintable(f.carga),
+                        qPrintable(f.cierre), f.faltas.isEmpty() ? "bien" : qPrintable(f.faltas.join(QStringLiteral("; "))));
+            std::fflush(stdout);
+            todo_bien = todo_bien && f.faltas.isEmpty() && f.fallas == 0;
+            filas.push_back(f);
+        }
+        const auto mediana = [&](auto campo) {
+            std::vector<double> v;
+            for (const Fila& f : filas)
+                v.push_back(campo(f));
+            return percentil(v, 0.5);
+        };
+        const double docs_s = mediana([](const Fila& f) { return f.docs_s; });
+        if (filas.size() > 1)
+            std::printf("| mediana de %zu | %d | %.1f | | | %.1f | | | %.3f | %.0f | %s | %s | %.0f | | | | |\n", filas.size(), n, docs_s,
+                        mediana([](const Fila& f) { return f.p99; }),
+                        mediana([](const Fila& f) { return f.guardados > 0 ? double(f.reintentos) / f.guardados : 0.0; }),
+                        mediana([](const Fila& f) { return f.reparto; }), qPrintable(cifra(mediana([](const Fila& f) { return f.parada_s; }), 2)),
+                        qPrintable(cifra(mediana([](const Fila& f) { return f.retenida_ms; }), 0)),
+                        mediana([](const Fila& f) { return double(f.fallas); }));
         if (n == 1)
-            uno_solo = f.docs_s;
-        std::printf("| %s | %d | %.1f | %.1f | %.1f | %.1f | %s | %lld | %.2f | %d | %s | %s | %s | %s |\n", qPrintable(m.nombre), n,
-                    f.docs_s, f.lineas_s, f.p50, f.p99, qPrintable(f.lentos), static_cast<long long>(f.reintentos),
-                    f.guardados > 0 ? double(f.reintentos) / f.guardados : 0.0, f.fallas,
-                    f.cpu_servidor < 0 ? "-" : qPrintable(QString::number(f.cpu_servidor, 'f', 1)), qPrintable(f.carga),
-                    qPrintable(f.cierre), f.faltas.isEmpty() ? "bien" : qPrintable(f.faltas.join(QStringLiteral("; "))));
-        std::fflush(stdout);
-        todo_bien = todo_bien && f.faltas.isEmpty() && f.fallas == 0;
+            uno_solo = docs_s;
         if (n > 1 && uno_solo > 0)
-            std::printf("  %d estaciones: %.1fx los documentos/s de una\n", n, f.docs_s / uno_solo);
+            std::printf("  %d estaciones: %.1fx los documentos/s de una\n", n, docs_s / uno_solo);
+        std::fflush(stdout);
     }
     QFile::remove(original);
     return todo_bien ? 0 : 1;
@@ -666,6 +801,8 @@ int main(int argc, char* argv[])
         return cierre(args);
     if (modo == u"--balance")
         return balance(args);
+    if (modo == u"--retencion")
+        return retencion(args);
 
     Modo opciones;
     opciones.segundos = args.contains(QStringLiteral("--largo")) ? 60 : 10;
@@ -675,6 +812,12 @@ int main(int argc, char* argv[])
         opciones.pausa_ms = std::max(0, int(args.value(i + 1).toDouble() * 1000));
     opciones.un_mes = args.contains(QStringLiteral("--un-mes"));
     opciones.deshacer = args.contains(QStringLiteral("--deshacer-calentamiento"));
+    if (const qsizetype i = args.indexOf(QStringLiteral("--rondas")); i >= 0)
+        opciones.rondas = std::max(1, args.value(i + 1).toInt());
+    if (const qsizetype i = args.indexOf(QStringLiteral("--congelar")); i >= 0)
+        opciones.congelar_s = std::max(1, args.value(i + 1).toInt());
+    if (const qsizetype i = args.indexOf(QStringLiteral("--retener")); i >= 0)
+        opciones.retener_s = std::max(1, args.value(i + 1).toInt());
     QList<int> estaciones = {1, 5, 10, 20};
     if (const qsizetype i = args.indexOf(QStringLiteral("--estaciones")); i >= 0) {
         estaciones.clear();

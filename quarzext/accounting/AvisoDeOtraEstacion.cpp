@@ -1,5 +1,6 @@
 #include "accounting/AvisoDeOtraEstacion.h"
 
+#include "db/EmbeddedFileLock.h"
 #include "db/Transaction.h"
 #include "win/MessageBox.h"
 
@@ -11,14 +12,8 @@ QString AvisoDeOtraEstacion::mensaje()
 {
     return QStringLiteral(
         "Otra estación tiene abierto este mismo archivo de base de datos sin servidor: las dos se esperan en cada documento "
-        "que guardan y el trabajo se vuelve lento.\n\n"
-        "Para trabajar con varias estaciones ponga la base de datos en un servidor de Firebird 3:\n"
-        "1. Instale Firebird 3 en el equipo que hará de servidor (paquete firebird3.0-server), cierre el programa en todas "
-        "las estaciones y lleve allí la base de datos (Archivo ▸ Backup externo y restáurela en el servidor).\n"
-        "2. En cada estación agregue en ~/.config/quarzelo/odbc.ini una fuente de datos con Database=servidor/3050:/ruta/"
-        "quarzelo.fdb y User=SYSDBA, y en perfiles.ini un perfil que la nombre; escriba su contraseña con Ayuda ▸ Opciones "
-        "especiales para el departamento de soporte ▸ Generar contraseña para perfil de conexiones.\n"
-        "3. Abra el programa en cada estación con ese perfil.");
+        "que guardan y el trabajo se vuelve lento.\n\n")
+        + rt::EmbeddedFileLock::server_steps();
 }
 
 QString AvisoDeOtraEstacion::revisar(rt::Transaction& tr)

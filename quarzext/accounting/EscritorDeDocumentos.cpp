@@ -355,7 +355,7 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::numerar(const Documento& d
     // Anything but a plain success (a closed period, a number already in use) goes the long way.
     // The saves ahead in the period's queue go first, each woken by the COMMIT of the one
     // before it.
-    if (TurnoDePeriodo(tr_).esperar(d.idf_periodo_mensual) != 0)
+    if (turno_ == Turno::en_cola && TurnoDePeriodo(tr_).esperar(d.idf_periodo_mensual) != 0)
         return error_de_base();
     std::int32_t n = 0;
     const int rc = ReintentoPorConflicto::ejecutar(tr_, [&] {

@@ -22,8 +22,8 @@ namespace qz {
 // company's and open and locks it, so a closing run on another station either waits for the
 // save or makes it fail; no document lands in a closed period. Editing and deleting lock the stored period the same way.
 // Saves of several stations into one period take their turns in the period's queue
-// (TurnoDePeriodo) and then the lock (ReintentoPorConflicto); the number is given inside the
-// save's transaction, so a save rolled back leaves no gap.
+// (TurnoDePeriodo, unless written without one) and then the lock (ReintentoPorConflicto); the
+// number is given inside the save's transaction, so a save rolled back leaves no gap.
 // A voided document is final: it is never written again, so it keeps no lines. So are a
 // reversed document and its reversal, which cancel out only as they were written.
 //
@@ -65,7 +65,13 @@ public:
     // Empty when it was written; otherwise the reason, for the user.
     using Resultado = QString;
 
-    explicit EscritorDeDocumentos(rt::Transaction& tr) : tr_(tr) {}
+    // How a new document meets the other saves into its month. A window's save waits its turn
+    // in the month's queue (TurnoDePeriodo). Work nobody watches (an import, a closing) numbers
+    // many documents and holds the month until its COMMIT: it takes no turn, so that no save
+    // of another month waits behind it, and meets the saves on the counter.
+    enum class Turno { en_cola, sin_cola };
+
+    explicit EscritorDeDocumentos(rt::Transaction& tr, Turno turno = Turno::en_cola) : tr_(tr), turno_(turno) {}
 
     // Writes a new document or replaces the stored one, header and lines.
     Resultado escribir(Documento& documento);
@@ -122,6 +128,7 @@ private:
     Resultado error_de_base();
 
     rt::Transaction& tr_;
+    Turno turno_;
 };
 
 } // namespace qz

@@ -2,63 +2,119 @@
 
 #include "accounting/ReintentoPorConflicto.h"
 
+#include "db/SideTransaction.h"
 #include "db/Transaction.h"
 
-#include <cstdint>
+#include <QElapsedTimer>
 
 namespace qz {
 
-namespace {
-
-// The ticket from the queue's own sequence: a sequence's name cannot be a parameter.
-QString siguiente_turno()
-{
-    QString casos;
-    for (int c = 0; c < TurnoDePeriodo::k_colas; ++c)
-        casos += QStringLiteral(" WHEN %1 THEN GEN_ID(sq_turnos_%1, 1)").arg(c);
-    return QStringLiteral("CASE cola") + casos + QStringLiteral(" END");
-}
-
-} // namespace
-
 int TurnoDePeriodo::esperar(const QString& periodo)
 {
-    // One trip: the month's queue (a company's consecutive months in different queues), a
-    // ticket, and its slot locked. The slot is free but when a save far behind (128 tickets)
-    // still waits, or the save behind locked it first; after that wait the lock is tried again
-    // with a new ticket.
+    // One trip: a ticket, its row written and committed on its own (the saves behind must see
+    // it at once), the row held by this save until it ends (a COMMIT takes it away, a ROLLBACK
+    // leaves it free), and the month's nearest ticket ahead still there.
+    // One trip: a ticket, its row written and committed on its own (the saves behind must see
+    // it at once), the row held by this save until it ends (a COMMIT takes it away, a ROLLBACK
+    // leaves it free), and the month's nearest ticket ahead still there. The ticket stays in
+    // the transaction's context: a second document of the month in the same transaction does
+    // not queue again.
     static const QString tomar = QStringLiteral(
-        "EXECUTE BLOCK (p TYPE OF COLUMN periodos_mensuales.id_periodo_mensual = ?) "
-        "RETURNS (cola SMALLINT, t BIGINT) AS DECLARE marca VARCHAR(80); BEGIN "
-        "marca = 'TURNO ' || p; t = 0; cola = NULL; "
+        "EXECUTE BLOCK (p TYPE OF COLUMN turnos_en_periodos.idf_periodo_mensual = ?) RETURNS (t BIGINT, adelante BIGINT) AS "
+        "DECLARE marca VARCHAR(80); BEGIN "
+        "marca = 'TURNO ' || p; t = 0; adelante = 0; "
         "IF (RDB$GET_CONTEXT('USER_TRANSACTION', marca) IS NULL) THEN BEGIN "
-        "SELECT MOD(BIN_AND(HASH(m.idf_empresa), 65535) + a.ano * 13 + m.correlativo, %1) FROM periodos_mensuales m "
-        "JOIN periodos_anuales a ON a.id_periodo_anual = m.idf_periodo_anual WHERE m.id_periodo_mensual = :p INTO :cola; "
-        "IF (cola IS NOT NULL) THEN BEGIN "
-        "t = %2; "
-        "UPDATE turnos_de_periodos SET turno = :t WHERE cola = :cola AND puesto = MOD(:t, %3); "
-        "RDB$SET_CONTEXT('USER_TRANSACTION', marca, 'S'); END END "
-        "cola = COALESCE(cola, 0); SUSPEND; END")
-                                   .arg(k_colas)
-                                   .arg(siguiente_turno())
-                                   .arg(k_puestos);
-    std::int16_t cola = 0;
+        "t = GEN_ID(sq_turnos_en_periodos, 1); "
+        "IN AUTONOMOUS TRANSACTION DO INSERT INTO turnos_en_periodos (idf_periodo_mensual, turno) VALUES (:p, :t); "
+        "DELETE FROM turnos_en_periodos WHERE idf_periodo_mensual = :p AND turno = :t; "
+        "SELECT FIRST 1 turno FROM turnos_en_periodos WHERE idf_periodo_mensual = :p AND turno < :t ORDER BY turno DESC "
+        "INTO :adelante; "
+        "RDB$SET_CONTEXT('USER_TRANSACTION', marca, t); END "
+        "SUSPEND; END");
     std::int64_t turno = 0;
-    const int rc = ReintentoPorConflicto::ejecutar(tr_, [&] { return tr_.select_into(tomar, {periodo}, {cola, turno}); });
+    std::int64_t adelante = 0;
+    const int rc = ReintentoPorConflicto::ejecutar(tr_, [&] { return tr_.select_into(tomar, {periodo}, {turno, adelante}); });
     if (rc != 0)
         return ReintentoPorConflicto::es_conflicto(tr_) ? 0 : -1;
-    if (turno <= 0)
-        return 0; // already this transaction's month, or not a period
-    // The slot ahead stays locked until that save commits or rolls back; this save's turn has
-    // come when it can lock that slot itself. (Firebird also ends the wait, with a conflict,
-    // when a save further ahead commits: it is waited for again.)
-    const std::int16_t adelante = std::int16_t((turno - 1) % k_puestos);
-    std::int64_t suyo = 0;
-    const int espera = ReintentoPorConflicto::esperar(tr_, [&] {
-        return tr_.select_into(QStringLiteral("SELECT turno FROM turnos_de_periodos WHERE cola = ? AND puesto = ? WITH LOCK"),
-                               {cola, adelante}, {suyo});
-    });
+    if (turno <= 0 || adelante <= 0)
+        return 0; // already this transaction's month, or nobody ahead
+    // Read here: the wait runs apart under a window's Aviso, and the bound is the window's.
+    const std::int64_t limite = ReintentoPorConflicto::espera_maxima_ms(tr_);
+    const int espera = ReintentoPorConflicto::esperar(tr_, [&] { return esperar_a(periodo, turno, adelante, limite); });
     return espera >= 0 || ReintentoPorConflicto::es_conflicto(tr_) ? 0 : -1;
+}
+
+int TurnoDePeriodo::esperar_a(const QString& periodo, std::int64_t turno, std::int64_t adelante, std::int64_t limite_ms)
+{
+    // The row ahead taken away in a transaction the server ends itself: a station frozen in
+    // this wait keeps nothing of it, and the save behind can tell its turn came.
+    static const QString probar = QStringLiteral(
+        "EXECUTE BLOCK (p TYPE OF COLUMN turnos_en_periodos.idf_periodo_mensual = ?, a BIGINT = ?) AS BEGIN "
+        "IN AUTONOMOUS TRANSACTION DO DELETE FROM turnos_en_periodos WHERE idf_periodo_mensual = :p AND turno = :a; END");
+    // Whether the save ahead still waits for its own turn: the ticket ahead of it is held. A
+    // ticket left behind by a save that rolled back goes meanwhile.
+    static const QString mirar = QStringLiteral(
+        "EXECUTE BLOCK (p TYPE OF COLUMN turnos_en_periodos.idf_periodo_mensual = ?, a BIGINT = ?) RETURNS (retenido BIGINT) AS "
+        "DECLARE b BIGINT; BEGIN retenido = 0; "
+        "FOR SELECT FIRST 1 turno FROM turnos_en_periodos WHERE idf_periodo_mensual = :p AND turno < :a ORDER BY turno DESC "
+        "INTO :b DO BEGIN "
+        "IN AUTONOMOUS TRANSACTION DO DELETE FROM turnos_en_periodos WHERE idf_periodo_mensual = :p AND turno = :b; "
+        "WHEN ANY DO retenido = 1; END "
+        "SUSPEND; END");
+    // Tickets come from one sequence: one taken just before this save's may have shown its row
+    // only after this save looked. Once the one ahead has ended, such a ticket (between the two)
+    // is waited for in turn; those below the one that ended, it waited for already.
+    static const QString siguiente = QStringLiteral(
+        "SELECT FIRST 1 turno FROM turnos_en_periodos WHERE idf_periodo_mensual = ? AND turno > ? AND turno < ? ORDER BY turno DESC");
+    QStringList args{periodo, QString::number(adelante)};
+    QElapsedTimer reloj;
+    reloj.start();
+    int seguidos = 0;    // tries in a row that ended at once
+    int pasado = 0;      // looks in a row that found the one ahead past its own wait
+    qint64 mirado = 0;   // when the last look was
+    constexpr int k_seguidos = 1000;
+    for (;;) {
+        rt::SideTransaction paso(tr_, k_paso_s);
+        if (!paso.is_started())
+            return -1;
+        if (paso.run(probar, args) == 0) {
+            std::int64_t otro = 0;
+            const int hay = paso.run(siguiente, {periodo, args[1], QString::number(turno)}, &otro);
+            if (hay == -1 || paso.commit() != 0)
+                return -1;
+            if (hay == 100 || otro <= 0)
+                return 0;
+            args[1] = QString::number(otro);
+            pasado = 0;
+            mirado = reloj.elapsed();
+            continue;
+        }
+        // Firebird also ends the wait with a conflict when a save further ahead commits: the
+        // row is tried again, and is gone once the one ahead has ended. A Cancel or a lost
+        // connection ends the wait; a failure that keeps coming leaves it to the counter.
+        if (paso.cancelled() || tr_.is_lost())
+            return -1;
+        seguidos = paso.timed_out() ? 0 : seguidos + 1;
+        if (seguidos >= k_seguidos || reloj.elapsed() >= limite_ms) {
+            tr_.set_result(0);
+            return 0;
+        }
+        if (reloj.elapsed() - mirado < k_paso_s * 1000)
+            continue;
+        mirado = reloj.elapsed();
+        rt::SideTransaction vistazo(tr_, 0);
+        std::int64_t retenido = 0;
+        if (!vistazo.is_started() || vistazo.run(mirar, args, &retenido) == -1 || vistazo.commit() != 0)
+            return -1;
+        // The one ahead is past its own wait but still holds its row: it is at the counter for a
+        // few milliseconds, or it stopped answering. Found so twice, a step apart, it stopped:
+        // this save goes on to the counter, where it waits its turn as saves did before the queue.
+        pasado = retenido == 1 ? 0 : pasado + 1;
+        if (pasado >= 2) {
+            tr_.set_result(0);
+            return 0;
+        }
+    }
 }
 
 } // namespace qz

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace rt {
 class Transaction;
 }
@@ -11,23 +13,32 @@ namespace qz {
 // A save's place in the queue of the month it numbers a document in. Waiting on the month's
 // counter itself, every waiting save wakes at each commit and tries again, and only one gets
 // through: with dozens of stations that herd was most of the server's work and set the pace.
-// Here a save takes the next ticket of the month's queue (a sequence: it never waits), locks
-// its ticket's slot until its transaction ends, and waits until it can lock the slot of the
-// ticket just ahead; it then finds the counter free.
+// Here a save takes a ticket in its month's queue (a row of its own, written at once in a
+// transaction of its own: it never waits), holds that row until its transaction ends, and
+// waits until the row of the ticket just ahead in the month is gone; it then finds the counter
+// free. Each month has its own queue: saves into another month or another company never wait
+// here on each other, and the queue is as long as its waiters.
 //
 // The queue is taken just before the number, after the header and lines are written: those
 // wait anyway while any save holds the month (a document's reference to its period waits for
 // the period's row), and all of them then go on at once, each writing its own rows.
 //
-// The queue only orders: a save whose predecessor has not locked its slot yet, a wait that has
-// passed its bounds, or work outside the queue (a closing, an import) still meet on the
-// counter, where ReintentoPorConflicto settles them as before. A transaction that already took
-// its turn in a month (it holds the counter) does not queue there again.
+// A save ahead that stops answering (a frozen station, a pulled cable) must not hold the month:
+// the wait on the one ahead goes in steps of k_paso_s, and after each step looks whether that
+// one still waits for its own turn. Found past its wait and still holding its row at two looks
+// a step apart, it stopped: this save goes on to the counter, as saves did before the queue, and
+// the saves behind keep their order. A frozen station thus costs the others of its month two
+// steps at most (and the time of a save), once.
+//
+// The queue only orders: a save whose predecessor has not locked its row yet, a wait that has
+// passed its bounds, or work outside the queue (a closing, an import: EscritorDeDocumentos
+// writes them without a turn) still meet on the counter, where ReintentoPorConflicto settles
+// them as before. A transaction that already took its turn in a month (it holds the counter)
+// does not queue there again.
 class TurnoDePeriodo {
 public:
-    // The queues and the slots of each (as the database made them).
-    static constexpr int k_colas = 64;
-    static constexpr int k_puestos = 128;
+    // The longest single wait on the save ahead, in seconds (the engine counts whole seconds).
+    static constexpr int k_paso_s = 1;
 
     explicit TurnoDePeriodo(rt::Transaction& tr) : tr_(tr) {}
 
@@ -38,6 +49,11 @@ public:
     int esperar(const QString& periodo);
 
 private:
+    // Waits until no ticket of `periodo` below `turno` is held, beginning with `adelante`, or
+    // until the one ahead stays past its own wait for a step, or `limite_ms` passed: 0, or -1
+    // with the failure.
+    int esperar_a(const QString& periodo, std::int64_t turno, std::int64_t adelante, std::int64_t limite_ms);
+
     rt::Transaction& tr_;
 };
 

@@ -123,7 +123,7 @@ QString ImportacionDeDocumentos::escribir(rt::Transaction& tr, const QString& em
                != 0)
         return EscritorDeDocumentos::respuesta_de_la_base(tr);
 
-    EscritorDeDocumentos escritor(tr);
+    EscritorDeDocumentos escritor(tr, EscritorDeDocumentos::Turno::sin_cola);
     rt::DwProgress progreso(ventana, QStringLiteral("Importando %1...").arg(ImportacionDeDocumentos::documentos(t.documentos)), t.documentos);
     for (int i = 0; i < documentos.size(); ++i) {
         if (!progreso.step(i))

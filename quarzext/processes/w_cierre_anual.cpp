@@ -292,8 +292,9 @@ QString w_cierre_anual::of_generar()
         aviso(QStringLiteral("La empresa no tiene tipos de documento: agregue uno antes de generar el cierre."));
         return {};
     }
+    // A replaced closing is rewritten in place: it keeps its key and its number in period 13.
     qz::EscritorDeDocumentos::Documento d{
-        .id_documento_contable = {},
+        .id_documento_contable = rc == 0 ? anterior : QString(),
         .idf_empresa = guardia_.empresa(),
         .idf_periodo_mensual = a.id_cierre,
         .idf_tipo_de_documento = tipo,
@@ -305,10 +306,7 @@ QString w_cierre_anual::of_generar()
     };
     for (const Linea& l : std::as_const(vista_.lineas))
         d.lineas.append({.idf_cuenta_contable = l.id_cuenta, .descripcion = {}, .debe = l.debe, .haber = l.haber});
-    qz::EscritorDeDocumentos escritor(*tr);
-    QString error = rc == 0 ? escritor.borrar(guardia_.empresa(), anterior) : QString();
-    if (error.isEmpty())
-        error = escritor.escribir(d);
+    QString error = qz::EscritorDeDocumentos(*tr, qz::EscritorDeDocumentos::Turno::sin_cola).escribir(d);
     if (error.isEmpty() && tr->commit() != 0)
         error = qz::EscritorDeDocumentos::respuesta_de_la_base(*tr);
     if (!error.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "services/n_administrador_de_conexiones.h"
 
+#include "db/DataSources.h"
+#include "db/EmbeddedFileLock.h"
 #include "db/Transaction.h"
 
 n_administrador_de_conexiones::n_administrador_de_conexiones()
@@ -24,6 +26,17 @@ int n_administrador_de_conexiones::connect_new(const QString& dbparm, const QStr
     // A live connection is closed before it is replaced, so it does not linger unreachable.
     if (itr_transaccion && itr_transaccion->is_connected())
         itr_transaccion->disconnect();
+    // A file opened without a server takes one engine only: another one's is refused before
+    // anything is written to it.
+    if (const auto fuente = rt::DataSources::find(rt::DataSources::dsn_of(dbparm));
+        fuente && rt::DataSources::is_embedded(*fuente) && !fuente->database.trimmed().isEmpty()) {
+        if (const QString rechazo = rt::EmbeddedFileLock::acquire(fuente->database.trimmed()); !rechazo.isEmpty()) {
+            itr_transaccion.reset();
+            ib_conectado = false;
+            is_mensaje = rechazo;
+            return -1;
+        }
+    }
     itr_transaccion = std::make_unique<rt::Transaction>();
     itr_transaccion->dbparm = dbparm;
     itr_transaccion->dbms = QStringLiteral("ODBC");

@@ -521,13 +521,20 @@ TEST_F(Consultas, TheAnnualClosingZeroesTheResultAccountsIntoEquity)
     rt::testing::User::click(*w, QStringLiteral("pb_vista_previa"));
     EXPECT_EQ(w->dw_vista()->rowCount(), 4);
     EXPECT_EQ(w->st_resultado()->text(), QStringLiteral("Total debe: 1,000.00   Total haber: 1,000.00   Utilidad del ejercicio: 250.00"));
+    QString primero;
     {
         rt::testing::Answers usuario;
         usuario.box(1);
-        EXPECT_FALSE(w->of_generar().isEmpty());
+        primero = w->of_generar();
+        EXPECT_FALSE(primero.isEmpty());
         EXPECT_TRUE(usuario.all_used());
     }
     EXPECT_EQ(lineas_del_cierre(), esperado);
+    const auto numero_del_cierre = [&] {
+        return contar(QStringLiteral("SELECT secuencia_mes_fiscal FROM documentos_contables WHERE id_documento_contable = ?"), {primero});
+    };
+    const std::int64_t numero = numero_del_cierre();
+    const std::int64_t contador_del_cierre = contador(cierre_o);
 
     // Again: the existing closing is left out of the balances; No keeps it, Yes replaces it.
     {
@@ -541,8 +548,10 @@ TEST_F(Consultas, TheAnnualClosingZeroesTheResultAccountsIntoEquity)
     {
         rt::testing::Answers usuario;
         usuario.box(1).box(1);
-        EXPECT_FALSE(w->of_generar().isEmpty());
+        EXPECT_EQ(w->of_generar(), primero) << "the closing replaced in place";
     }
+    EXPECT_EQ(numero_del_cierre(), numero) << "the replaced closing keeps its number";
+    EXPECT_EQ(contador(cierre_o), contador_del_cierre) << "and takes no new one";
     EXPECT_EQ(w->st_resultado()->text(), QStringLiteral("Total debe: 1,150.00   Total haber: 1,150.00   Pérdida del ejercicio: 150.00"));
     EXPECT_EQ(lineas_del_cierre(), QStringLiteral("3.1.03.01.002:150.00/0.00 4.1.01.01.001:1000.00/0.00 5.1.01.01.001:0.00/600.00 "
                                                   "6.1.01.01.001:0.00/550.00"));

@@ -4,9 +4,12 @@
 #include "LibrosDeDocumentos.h"
 
 #include "accounting/ReintentoPorConflicto.h"
+#include "accounting/TurnoDePeriodo.h"
+#include "processes/ImportacionDeDocumentos.h"
 
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
+#include "platform/Paths.h"
 #include "periods/w_proceso_abrir_cerrar_periodos.h"
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones.h"
@@ -16,13 +19,18 @@
 #include "win/Window.h"
 
 #include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include <signal.h>
 
 using Escritor = qz::EscritorDeDocumentos;
 
@@ -341,4 +349,222 @@ TEST_F(Server, TheFirstDocumentsOfAnOriginStillSaveWhenTheSaveThatMadeItRollsBac
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM origenes_de_documentos WHERE idf_empresa = ? AND nombre_corto = ?"),
                      {demo, Escritor::k_csv}),
               1);
+}
+
+TEST_F(Server, AStationStoppedWhileItWaitsItsTurnHoldsTheOthersOfItsMonthNoLongerThanTwoSteps)
+{
+    if (!TestDatabase::on_server())
+        GTEST_SKIP() << "Sin servidor: tests/server/run-server-tests lo corre con uno";
+    // A save holds January; a station (a program of its own) queues behind it and is stopped
+    // there, as a PC that hangs or sleeps; ten more save into January. Once the first save
+    // commits, the stopped one has its turn and never takes it: the one behind it waits two
+    // steps at most and goes on, and the rest follow it in turn.
+    constexpr int k_estaciones = 10;
+    constexpr qint64 k_cota_ms = 2 * qz::TurnoDePeriodo::k_paso_s * 1000;
+    const std::int64_t antes = contador(enero);
+    auto conexiones = estaciones(k_estaciones + 1);
+    ASSERT_EQ(conexiones.size(), size_t(k_estaciones + 1));
+    rt::Transaction& cabeza = *conexiones.back();
+    Escritor::Documento primero = documento();
+    primero.usuario = QStringLiteral("cabeza");
+    ASSERT_EQ(Escritor(cabeza).escribir(primero), QString());
+
+    QTemporaryDir datos;
+    QProcess detenida;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("FIREBIRD"));
+    env.remove(QStringLiteral("FIREBIRD_LOCK"));
+    detenida.setProcessEnvironment(env);
+    detenida.start(QStringLiteral(QZ_GUARDA_UN_DOCUMENTO), {datos.path(), rt::Paths::config_dir(), conexion.database().dbparm(), demo, enero,
+                                                             QStringLiteral("detenida")});
+    ASSERT_TRUE(detenida.waitForStarted(10000));
+    const auto turnos = [&] {
+        return contar(QStringLiteral("SELECT COUNT(*) FROM turnos_en_periodos WHERE idf_periodo_mensual = ?"), {enero});
+    };
+    // Its ticket is there once it waits behind the first save.
+    QElapsedTimer espera;
+    espera.start();
+    while (turnos() < 2 && espera.elapsed() < 60000 && detenida.state() == QProcess::Running)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(turnos(), 2) << detenida.readAll().toStdString();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(::kill(pid_t(detenida.processId()), SIGSTOP), 0);
+
+    std::vector<QString> fallas(k_estaciones);
+    std::vector<std::chrono::steady_clock::time_point> guardado(k_estaciones);
+    std::vector<std::thread> hilos;
+    for (int e = 0; e < k_estaciones; ++e) {
+        hilos.emplace_back([&, e] {
+            Escritor::Documento d = documento();
+            d.usuario = QStringLiteral("detras%1").arg(e);
+            fallas[e] = guardar_reteniendo(*conexiones[e], d, std::chrono::milliseconds(0));
+            guardado[e] = std::chrono::steady_clock::now();
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(cabeza.commit(), 0);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (std::thread& h : hilos)
+        h.join();
+    // The month went on: from the first save's COMMIT, no longer than two steps and the time of
+    // a save (generous: the machine may be busy) without one.
+    std::vector<std::chrono::steady_clock::time_point> momentos = {t0};
+    for (int e = 0; e < k_estaciones; ++e) {
+        EXPECT_EQ(fallas[e], QString()) << "station " << e;
+        momentos.push_back(guardado[e]);
+    }
+    std::sort(momentos.begin(), momentos.end());
+    qint64 parada_ms = 0;
+    for (size_t i = 1; i < momentos.size(); ++i)
+        parada_ms = std::max<qint64>(parada_ms, std::chrono::duration_cast<std::chrono::milliseconds>(momentos[i] - momentos[i - 1]).count());
+    EXPECT_LE(parada_ms, k_cota_ms + 1500) << "the month waits on the stopped station at most two steps and a save";
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE idf_periodo_mensual = ? AND "
+                                    "(usuario STARTING WITH 'detras' OR usuario = 'cabeza')"),
+                     {enero}),
+              k_estaciones + 1)
+        << "the others' documents are in while the stopped one still waits";
+
+    // Woken, the stopped station saves too, after the others.
+    ASSERT_EQ(::kill(pid_t(detenida.processId()), SIGCONT), 0);
+    ASSERT_TRUE(detenida.waitForFinished(60000));
+    const QByteArray salida = detenida.readAllStandardOutput();
+    EXPECT_EQ(detenida.exitCode(), 0) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(QByteArrayLiteral("guardado ") + QByteArray::number(antes + k_estaciones + 2))) << salida.toStdString();
+    EXPECT_EQ(contador(enero), antes + k_estaciones + 2);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(DISTINCT secuencia_mes_fiscal) FROM documentos_contables WHERE idf_periodo_mensual = ? "
+                                    "AND secuencia_mes_fiscal > ?"),
+                     {enero, antes}),
+              k_estaciones + 2);
+}
+
+TEST_F(Server, AnImportHoldingAMonthOfAnotherCompanyDoesNotDelayASave)
+{
+    if (!TestDatabase::on_server())
+        GTEST_SKIP() << "Sin servidor: tests/server/run-server-tests lo corre con uno";
+    // The other company imports documents into its first open month and holds it 3 s before
+    // its COMMIT. A save into the demo's January goes on at once; a save into the imported
+    // month meets the import on the month's counter and gets the number after its documents.
+    constexpr auto k_retenido = std::chrono::seconds(3);
+    const QString mes_otra = texto(QStringLiteral("SELECT FIRST 1 id_periodo_mensual FROM periodos_mensuales WHERE idf_empresa = ? "
+                                                  "AND periodo_abierto = 'S' AND correlativo <= 12 ORDER BY mes"),
+                                   {otra});
+    ASSERT_FALSE(mes_otra.isEmpty());
+    QDate fecha_otra;
+    ASSERT_EQ(tr().select_into(QStringLiteral("SELECT mes FROM periodos_mensuales WHERE id_periodo_mensual = ?"), {mes_otra}, {fecha_otra}), 0);
+    const QString tipo_otra = texto(QStringLiteral("SELECT FIRST 1 id_tipo_de_documento FROM tipos_de_documento WHERE idf_empresa = ? "
+                                                   "ORDER BY IIF(nombre_corto = 'PARTIDA', 0, 1)"),
+                                    {otra});
+    const QString ventas_otra = cuenta(QStringLiteral("4.1.01.01.001"), otra);
+    const std::int64_t antes_otra = contador(mes_otra);
+    auto conexiones = estaciones(3);
+    ASSERT_EQ(conexiones.size(), size_t(3));
+
+    qz::ImportacionDeDocumentos::Documentos importados;
+    QStringList etiquetas;
+    for (int i = 0; i < 5; ++i) {
+        importados.append({.id_documento_contable = {}, .idf_empresa = otra, .idf_periodo_mensual = mes_otra, .idf_tipo_de_documento = tipo_otra, .fecha = fecha_otra,
+                           .origen = Escritor::k_csv,
+                           .lineas = {{.idf_cuenta_contable = caja_otra, .debe = 10}, {.idf_cuenta_contable = ventas_otra, .haber = 10}}});
+        etiquetas << QStringLiteral("Documento %1").arg(i + 1);
+    }
+    std::atomic<bool> importado = false;
+    QString falla_importacion;
+    std::thread importacion([&] {
+        rt::Transaction& t = *conexiones[0];
+        QString id;
+        falla_importacion = qz::ImportacionDeDocumentos::escribir(t, otra, {.tipo = qz::ImportacionDeDocumentos::k_csv}, importados,
+                                                                 etiquetas, nullptr, &id);
+        importado = true;
+        std::this_thread::sleep_for(k_retenido);
+        if (falla_importacion.isEmpty() && t.commit() != 0)
+            falla_importacion = t.sql_err_text();
+        if (!falla_importacion.isEmpty())
+            t.rollback();
+    });
+    while (!importado)
+        std::this_thread::yield();
+
+    Escritor::Documento otra_empresa = documento();
+    otra_empresa.usuario = QStringLiteral("otra_empresa");
+    const auto desde = std::chrono::steady_clock::now();
+    EXPECT_EQ(guardar_reteniendo(*conexiones[1], otra_empresa, std::chrono::milliseconds(0)), QString());
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - desde).count();
+    EXPECT_LT(ms, 1000) << "a save of another company waits on nothing of the import";
+
+    Escritor::Documento mismo_mes{.id_documento_contable = {}, .idf_empresa = otra, .idf_periodo_mensual = mes_otra, .idf_tipo_de_documento = tipo_otra,
+                                  .fecha = fecha_otra, .usuario = QStringLiteral("mismo_mes"),
+                                  .lineas = {{.idf_cuenta_contable = caja_otra, .debe = 20}, {.idf_cuenta_contable = ventas_otra, .haber = 20}}};
+    EXPECT_EQ(guardar_reteniendo(*conexiones[2], mismo_mes, std::chrono::milliseconds(0)), QString());
+    importacion.join();
+    EXPECT_EQ(falla_importacion, QString());
+    EXPECT_EQ(mismo_mes.secuencia_mes_fiscal, antes_otra + 6) << "after the import's five";
+    EXPECT_EQ(contador(mes_otra), antes_otra + 6);
+}
+
+TEST_F(Server, MoreWaitersThanTheQueueEverHadSlotsSaveInTheOrderTheyCame)
+{
+    if (!TestDatabase::on_server())
+        GTEST_SKIP() << "Sin servidor: tests/server/run-server-tests lo corre con uno";
+    // A save ahead holds its turn in January while 140 stations come one after another (more
+    // than a queue of 128 slots held): each waits on the one just ahead, and once the first
+    // goes on, each saves after the one before it, with nobody sent to the back and no try of
+    // the counter again.
+    constexpr int k_estaciones = 140;
+    constexpr auto k_entre_llegadas = std::chrono::milliseconds(40);
+    const std::int64_t antes = contador(enero);
+    auto conexiones = estaciones(k_estaciones + 1);
+    ASSERT_EQ(conexiones.size(), size_t(k_estaciones + 1));
+    // The save ahead: its ticket, held, and nothing else of the month.
+    rt::Transaction& adelante = *conexiones.back();
+    std::int64_t turno = 0;
+    ASSERT_EQ(adelante.select_into(QStringLiteral("SELECT GEN_ID(sq_turnos_en_periodos, 1) FROM rdb$database"), {}, {turno}), 0);
+    ASSERT_EQ(adelante.execute(QStringLiteral("INSERT INTO turnos_en_periodos (idf_periodo_mensual, turno) VALUES (?, ?)"), {enero, turno}), 0);
+    ASSERT_EQ(adelante.commit(), 0);
+    ASSERT_EQ(adelante.execute(QStringLiteral("DELETE FROM turnos_en_periodos WHERE idf_periodo_mensual = ? AND turno = ?"), {enero, turno}), 0);
+    const std::int64_t reintentos = qz::ReintentoPorConflicto::reintentos();
+    std::vector<QString> fallas(k_estaciones);
+    std::vector<std::pair<std::int64_t, int>> turnos_y_numeros(k_estaciones);
+    std::vector<std::thread> hilos;
+    const auto inicio = std::chrono::steady_clock::now();
+    for (int e = 0; e < k_estaciones; ++e) {
+        hilos.emplace_back([&, e] {
+            rt::Transaction& t = *conexiones[e];
+            Escritor::Documento d = documento();
+            d.usuario = QStringLiteral("llegada%1").arg(e);
+            std::this_thread::sleep_until(inicio + e * k_entre_llegadas);
+            const qz::ReintentoPorConflicto::Aviso aviso([] { return true; });
+            QString error = Escritor(t).escribir(d);
+            // The ticket the save took in the month's queue.
+            std::int64_t suyo = 0;
+            if (error.isEmpty()
+                && t.select_into(QStringLiteral("SELECT CAST(RDB$GET_CONTEXT('USER_TRANSACTION', 'TURNO ' || ?) AS BIGINT) FROM rdb$database"),
+                                 {enero}, {suyo})
+                       != 0)
+                error = t.sql_err_text();
+            if (error.isEmpty() && t.commit() != 0)
+                error = t.sql_err_text();
+            if (!error.isEmpty())
+                t.rollback();
+            fallas[e] = error;
+            turnos_y_numeros[e] = {suyo, d.secuencia_mes_fiscal};
+        });
+    }
+    std::this_thread::sleep_until(inicio + k_estaciones * k_entre_llegadas);
+    ASSERT_EQ(adelante.commit(), 0);
+    for (std::thread& h : hilos)
+        h.join();
+    for (int e = 0; e < k_estaciones; ++e)
+        EXPECT_EQ(fallas[e], QString()) << "station " << e;
+    // In ticket order, the numbers go up: no save got ahead of one that took its ticket before.
+    std::sort(turnos_y_numeros.begin(), turnos_y_numeros.end());
+    QStringList orden;
+    int adelantados = 0;
+    for (size_t i = 0; i < turnos_y_numeros.size(); ++i) {
+        adelantados += i > 0 && turnos_y_numeros[i].second < turnos_y_numeros[i - 1].second ? 1 : 0;
+        orden << QString::number(turnos_y_numeros[i].second - antes);
+    }
+    EXPECT_EQ(adelantados, 0) << "numbers in ticket order: " << orden.join(u' ').toStdString();
+    EXPECT_EQ(turnos_y_numeros.back().first - turnos_y_numeros.front().first, k_estaciones - 1) << "one ticket each";
+    EXPECT_LE(qz::ReintentoPorConflicto::reintentos() - reintentos, k_estaciones / 20) << "hardly a try of the counter again";
+    EXPECT_EQ(contador(enero), antes + k_estaciones);
 }
