@@ -1,0 +1,2 @@
+-- Reserved: changes nothing.
+EXECUTE BLOCK AS BEGIN END;
