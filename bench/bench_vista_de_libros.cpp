@@ -8,8 +8,11 @@
 // (the embedded engine runs in the process, so its work counts, and so do the readers' helper
 // threads) beside each baseline's and their ratios to the plain program's; the time until the
 // first page is painted and until every page is counted; the peak memory per row; the longest
-// time the program went without running its timer (every 20 ms) in any round; the page count
-// on screen against the PDF's. Also the cores the run may use and the load average each round.
+// time the program went without running its timer (every 20 ms) in any round, and the longest
+// a probe from another thread waited for the window's thread to run its call (every 20 ms, as
+// a screen reader's request waits; run under an AT-SPI bus with QT_ACCESSIBILITY=1 and a display
+// to have the accessibility bridge on); the page count on screen against the PDF's. Also the
+// cores the run may use and the load average each round.
 // Goals: all rows within 1.3 times the plain program's CPU and its wall, no gap over 100 ms,
 // the two counts equal.
 //
@@ -34,6 +37,7 @@
 #include "reports/wr_definido.h"
 #include "valores_de_libros.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -80,6 +84,7 @@ int main(int argc, char** argv)
         Medida medida;
         double primera = 0, contadas = 0, por_fila = 0;
         qint64 hueco = 0;
+        qint64 sonda = 0; // the longest wait of the probe from outside
         double hueco_hasta = 0;
         int pantalla = 0, pdf = 0;
     };
@@ -96,6 +101,7 @@ int main(int argc, char** argv)
         dw.canvas()->resize(1200, 900);
         dw.canvas()->show();
         Latido latido;
+        Sonda sonda;
         QElapsedTimer t;
         t.start();
         PrimeraPagina pintada(dw, t);
@@ -106,6 +112,7 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         v.contadas = t.nsecsElapsed() / 1e9;
         v.hueco = latido.hueco();
+        v.sonda = sonda.espera_mayor();
         v.hueco_hasta = latido.hueco_hasta / 1000.0;
         v.primera = pintada.segundos;
         const double pico = memoria_del_proceso("VmHWM");
@@ -147,7 +154,7 @@ int main(int argc, char** argv)
         // of the machine weighs on all alike; medians of the rounds.
         Serie llana, justa, cruda, nuestra;
         std::vector<double> primeras, contadas, por_fila;
-        std::vector<qint64> huecos;
+        std::vector<qint64> huecos, sondas;
         CifrasJustas c_llana, c_justa;
         SumaCruda suma;
         Vista v;
@@ -168,12 +175,14 @@ int main(int argc, char** argv)
             contadas.push_back(v.contadas);
             por_fila.push_back(v.por_fila);
             huecos.push_back(v.hueco);
+            sondas.push_back(v.sonda);
             std::printf("%s, ronda %d: nuestro %.2f s (%.2f s CPU)", qPrintable(clase), r + 1, v.medida.pared, v.medida.cpu);
             if (con_bases)
                 std::printf("; llana %.2f s (%.2f s CPU); justa %.2f s (%.2f s CPU)", llana.pared.back(), llana.cpu.back(),
                             justa.pared.back(), justa.cpu.back());
-            std::printf("; cruda %.2f s; hueco %lld ms a los %.2f s; carga %s\n", cruda.pared.back(),
-                        static_cast<long long>(v.hueco), v.hueco_hasta, qPrintable(carga_media()));
+            std::printf("; cruda %.2f s; hueco %lld ms a los %.2f s, sonda %lld ms; carga %s\n", cruda.pared.back(),
+                        static_cast<long long>(v.hueco), v.hueco_hasta, static_cast<long long>(v.sonda),
+                        qPrintable(carga_media()));
             std::fflush(stdout);
         }
         const Medida m = nuestra.mediana_de(), ml = llana.mediana_de(), mj = justa.mediana_de(), mc = cruda.mediana_de();
@@ -192,10 +201,12 @@ int main(int argc, char** argv)
             linea("la lectura justa de antes", mj);
         }
         linea("la lectura cruda de 6 columnas", mc);
-        std::printf("primera página %.2f s; páginas contadas a los %.2f s; %.0f B/fila; el mayor hueco de las rondas %lld ms; "
-                    "páginas en pantalla/pdf %d/%d\n",
+        std::printf("primera página %.2f s; páginas contadas a los %.2f s; %.0f B/fila; el mayor hueco de las rondas %lld ms (sonda de fuera: "
+                    "%lld ms); páginas en pantalla/pdf %d/%d; accesibilidad %s\n",
                     mediana(primeras), mediana(contadas), mediana(por_fila),
-                    static_cast<long long>(*std::max_element(huecos.begin(), huecos.end())), v.pantalla, v.pdf);
+                    static_cast<long long>(*std::max_element(huecos.begin(), huecos.end())),
+                    static_cast<long long>(*std::max_element(sondas.begin(), sondas.end())), v.pantalla, v.pdf,
+                    QAccessible::isActive() ? "activa" : "inactiva");
         if (con_bases && (c_llana.filas != v.filas || c_justa.filas != v.filas || c_llana.centavos != c_justa.centavos
                           || c_llana.saldos != c_justa.saldos || !c_llana.bien || !c_justa.bien)) {
             std::printf("LAS BASES NO DAN LO MISMO: llana %lld filas, %lld centavos, %lld saldos; justa %lld, %lld, %lld\n",
