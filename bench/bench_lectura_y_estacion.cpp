@@ -1,18 +1,20 @@
 // What the ledger of a big year costs the other stations on a Firebird server: station B, a
 // process of its own, opens one document after another (a random document's header by its key,
-// then its lines), each read timed; first alone for N seconds, then for as long again while
-// station A, this process, retrieves wr_libro_mayor_con_acumulado over the year in a loop, as a
-// report window does: a DataWindow in print preview with the report's definition, on a
-// read-only attachment of its own; then for as long again while A reads the same rows the fair
-// way instead (one attachment, one SELECT joining the printed columns, a C++ sort: what any
-// program printing the year asks of the server). Prints B's p50/p90/p99 in each phase and p90
-// in the two reading phases over p90 alone; the server's CPU seconds in each phase
-// (/proc/<pid>/stat, the pid from QZ_TEST_SERVER_PID); and the most attachments seen besides
-// the watcher's own (mon$attachments, sampled every 200 ms), whose growth in the second phase is
-// the ledger's (A's and its readers' helpers'). Also the cores this run may use and the load average at start and end.
+// then its lines), each read timed, in three phases of N seconds: alone; while station A, this
+// process, retrieves wr_libro_mayor_con_acumulado over the year in a loop, as a report window
+// does (a DataWindow in print preview with the report's definition, on a read-only attachment
+// of its own); and while A reads the same rows as the plain program does instead (one
+// attachment, the catalogues once, each period's documents joined with their lines, a sort of
+// integer rows: bench/lectura_justa.h). The three phases run one after another in each round
+// (--rondas, 3 unless told), so that the machine's load weighs on them alike. Prints the
+// medians over the rounds of B's p50/p90/p99 in each phase, of each round's p90 in the two
+// reading phases over its p90 alone, of the server's CPU seconds (/proc/<pid>/stat, the pid
+// from QZ_TEST_SERVER_PID) and of the most attachments seen besides the watcher's own
+// (mon$attachments, sampled every 200 ms), whose growth in the second phase is the ledger's
+// (A's and its readers' helpers'). Also the cores this run may use and the load average.
 //
 //   tests/server/run-server-tests build/bench/bench_lectura_y_estacion [--lineas N] [--segundos N]
-//       [--base archivo.fdb] [--ayudantes N]
+//       [--base archivo.fdb] [--ayudantes N] [--rondas N]
 //
 // Default 1,000,000 lines and 10 s per phase. Run directly, it runs itself through that script.
 // --base: a database to reuse. One inside the server's folder (QZ_TEST_SERVER_DIR) is used
@@ -29,6 +31,7 @@
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "lectura_justa.h"
+#include "lectura_medida.h"
 #include "libros_de_banco.h"
 #include "quarzext.h"
 #include "reports/n_definicion_de_reporte.h"
@@ -286,8 +289,6 @@ int medir(const QStringList& args, const QByteArray& ayudantes)
     }
     const rt::Args argumentos = wr_definido::argumentos(*d, valores, QStringLiteral("P"));
 
-    const Fase sola = fase(yo, dir.path(), base, segundos, 1);
-
     // A report window's own attachment, read-only; its readers' helpers connect like it.
     rt::Transaction propia;
     propia.read_only = true;
@@ -301,46 +302,84 @@ int medir(const QStringList& args, const QByteArray& ayudantes)
     dw.set_trans_object(&propia);
     dw.canvas()->resize(1200, 900);
     dw.canvas()->show();
-    const Fase con = fase(yo, dir.path(), base, segundos, 2, [&] {
-        const bool leyo = dw.retrieve(argumentos) > 0;
-        if (!leyo)
-            std::fprintf(stderr, "el mayor no leyó filas: %s\n", qPrintable(propia.sql_err_text()));
-        propia.commit();
-        return leyo;
-    });
-    const int filas = dw.row_count();
-    dw.reset();
-
     const std::string la_empresa = empresa.to_string().toStdString();
     const std::string desde = valores.value(QStringLiteral("periodo_inicio")).to_string().toStdString();
     const std::string hasta = valores.value(QStringLiteral("periodo_final")).to_string().toStdString();
-    std::int64_t filas_justas = 0;
-    const Fase justa = fase(yo, dir.path(), base, segundos, 3, [&] {
-        const CifrasJustas c = mayor_justo(propia, la_empresa, desde, hasta);
+    std::int64_t filas_llanas = 0;
+    int filas = 0;
+    const auto mayor = [&] {
+        filas = dw.retrieve(argumentos);
+        if (filas <= 0)
+            std::fprintf(stderr, "el mayor no leyó filas: %s\n", qPrintable(propia.sql_err_text()));
         propia.commit();
-        filas_justas = c.filas;
+        return filas > 0;
+    };
+    const auto llano = [&] {
+        const CifrasJustas c = mayor_llano(propia, la_empresa, desde, hasta);
+        propia.commit();
+        filas_llanas = c.filas;
         return c.bien && c.filas > 0;
-    });
+    };
+
+    // Round after round the three phases one after another, so that the machine's load weighs on
+    // each alike: B alone, B while the ledger reads, B while the plain program reads.
+    const int rondas = OpcionesDeLibros::leer(args, 3).rondas;
+    const char* const nombres[] = {"B sola", "B con el mayor", "B con el programa llano"};
+    std::vector<Fase> fases[3];
+    unsigned semilla = 1;
+    for (int r = 0; r < rondas; ++r) {
+        fases[0].push_back(fase(yo, dir.path(), base, segundos, semilla++));
+        fases[1].push_back(fase(yo, dir.path(), base, segundos, semilla++, mayor));
+        dw.reset();
+        fases[2].push_back(fase(yo, dir.path(), base, segundos, semilla++, llano));
+        std::printf("ronda %d: p90 sola %.2f ms, con el mayor %.2f ms, con el programa llano %.2f ms; carga %s\n", r + 1,
+                    percentil(fases[0].back().latencias, 0.90), percentil(fases[1].back().latencias, 0.90),
+                    percentil(fases[2].back().latencias, 0.90), qPrintable(carga_media()));
+        std::fflush(stdout);
+    }
     propia.disconnect();
     tr.disconnect();
 
-    std::printf("\n%s: %d filas; %d s por fase\n", qPrintable(clase), filas, segundos);
+    const auto mediana_de = [](const std::vector<Fase>& v, const std::function<double(const Fase&)>& x) {
+        std::vector<double> m;
+        for (const Fase& f : v)
+            m.push_back(x(f));
+        std::sort(m.begin(), m.end());
+        return m.empty() ? 0.0 : m[m.size() / 2];
+    };
+    std::printf("\n%s: %d filas; %d s por fase; medianas de %d rondas alternadas\n", qPrintable(clase), filas, segundos, rondas);
     std::printf("| fase | lecturas de B | p50 ms | p90 ms | p99 ms | CPU del servidor s | conexiones (máx.) |\n");
     std::printf("|---|---|---|---|---|---|---|\n");
-    for (const auto& [nombre, f] :
-         {std::pair{"B sola", &sola}, std::pair{"B con el mayor", &con}, std::pair{"B con la lectura justa", &justa}})
-        std::printf("| %s | %zu | %.2f | %.2f | %.2f | %.2f | %lld |\n", nombre, f->latencias.size(),
-                    percentil(f->latencias, 0.50), percentil(f->latencias, 0.90), percentil(f->latencias, 0.99),
-                    f->cpu_del_servidor, static_cast<long long>(f->adjuntos));
-    const double p90 = std::max(percentil(sola.latencias, 0.90), 1e-6);
-    std::printf("p90 con el mayor / p90 sola: %.2f×; con la lectura justa / sola: %.2f×\n",
-                percentil(con.latencias, 0.90) / p90, percentil(justa.latencias, 0.90) / p90);
-    std::printf("el mayor: %d lecturas completas (%.2f s la mediana); conexiones del mayor: %lld\n", con.lecturas,
-                percentil(con.segundos_por_lectura, 0.5), static_cast<long long>(con.adjuntos - sola.adjuntos));
-    std::printf("la lectura justa: %d lecturas completas de %lld filas (%.2f s la mediana)\n", justa.lecturas,
-                static_cast<long long>(filas_justas), percentil(justa.segundos_por_lectura, 0.5));
+    for (int k = 0; k < 3; ++k)
+        std::printf("| %s | %.0f | %.2f | %.2f | %.2f | %.2f | %.0f |\n", nombres[k],
+                    mediana_de(fases[k], [](const Fase& f) { return double(f.latencias.size()); }),
+                    mediana_de(fases[k], [](const Fase& f) { return percentil(f.latencias, 0.50); }),
+                    mediana_de(fases[k], [](const Fase& f) { return percentil(f.latencias, 0.90); }),
+                    mediana_de(fases[k], [](const Fase& f) { return percentil(f.latencias, 0.99); }),
+                    mediana_de(fases[k], [](const Fase& f) { return f.cpu_del_servidor; }),
+                    mediana_de(fases[k], [](const Fase& f) { return double(f.adjuntos); }));
+    // Each round's p90 over its own alone phase, then the median of those ratios.
+    std::vector<double> con_mayor, con_llano;
+    for (int r = 0; r < rondas; ++r) {
+        const double sola = std::max(percentil(fases[0][size_t(r)].latencias, 0.90), 1e-6);
+        con_mayor.push_back(percentil(fases[1][size_t(r)].latencias, 0.90) / sola);
+        con_llano.push_back(percentil(fases[2][size_t(r)].latencias, 0.90) / sola);
+    }
+    std::printf("p90 con el mayor / p90 sola: %.2f×; con el programa llano / sola: %.2f× (medianas de las rondas)\n",
+                mediana(con_mayor), mediana(con_llano));
+    std::printf("el mayor: %.0f lecturas completas por fase (%.2f s la mediana); conexiones del mayor: %.0f\n",
+                mediana_de(fases[1], [](const Fase& f) { return double(f.lecturas); }),
+                mediana_de(fases[1], [](const Fase& f) { return percentil(f.segundos_por_lectura, 0.5); }),
+                mediana_de(fases[1], [](const Fase& f) { return double(f.adjuntos); })
+                    - mediana_de(fases[0], [](const Fase& f) { return double(f.adjuntos); }));
+    std::printf("el programa llano: %.0f lecturas completas de %lld filas por fase (%.2f s la mediana)\n",
+                mediana_de(fases[2], [](const Fase& f) { return double(f.lecturas); }), static_cast<long long>(filas_llanas),
+                mediana_de(fases[2], [](const Fase& f) { return percentil(f.segundos_por_lectura, 0.5); }));
     std::printf("carga al terminar: %s\n", qPrintable(carga_media()));
-    const bool bien = !sola.latencias.empty() && !con.latencias.empty() && con.lecturas > 0 && justa.lecturas > 0;
+    bool bien = true;
+    for (int r = 0; r < rondas; ++r)
+        bien = bien && !fases[0][size_t(r)].latencias.empty() && !fases[1][size_t(r)].latencias.empty()
+               && fases[1][size_t(r)].lecturas > 0 && fases[2][size_t(r)].lecturas > 0;
     return bien ? 0 : 2;
 }
 

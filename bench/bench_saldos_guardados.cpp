@@ -2,11 +2,13 @@
 // with every period closed but the last, its balances stored as the closing leaves them, and
 // the trial balance of that last month and of the last year read through a plain cursor,
 // against the raw fetch of every document line (lectura_cruda.h) in the same run. Also the
-// time to store every period's balances from the lines and to prove them equal to the lines.
+// time to store every period's balances from the lines, and to prove them equal to the lines
+// (pr_saldos_guardados_errados) in each round beside the raw fetch.
 // Goals: the month's trial balance at most 1 s and at most 0.2 times the raw fetch.
 //
 //   bench_saldos_guardados [--anos N] [--lineas N] [--rondas N] [--base archivo.fdb] [--ya-cerrada]
 #include "OpcionesDeLibros.h"
+#include "cpu_y_carga.h"
 #include "app/globals.h"
 #include "db/Statement.h"
 #include "dw/DwRetriever.h"
@@ -100,28 +102,39 @@ int main(int argc, char** argv)
     const auto ano = balance(enero, ultimo);
     if (!mes || !ano)
         return 1;
-    std::vector<double> cruda, t_mes, t_ano;
+    // Round after round, the raw fetch and the reads it weighs one after another, so that the
+    // machine's load weighs on them alike.
+    std::vector<double> cruda, t_mes, t_ano, prueba, cpu_prueba, cpu_cruda;
     int filas_mes = 0, filas_ano = 0;
+    std::int64_t errados = -1;
     for (int r = 0; r < opciones.rondas; ++r) {
-        QElapsedTimer c;
-        c.start();
-        lectura_cruda(tr);
-        cruda.push_back(c.nsecsElapsed() / 1e9);
+        const Medida c = Medida::de([&] { lectura_cruda(tr); });
+        cruda.push_back(c.pared);
+        cpu_cruda.push_back(c.cpu);
         tr.commit();
         t_mes.push_back(leer_medido(tr, mes->sql, mes->args, &filas_mes));
         t_ano.push_back(leer_medido(tr, ano->sql, ano->args, &filas_ano));
+        bool bien = true;
+        const Medida p = Medida::de([&] {
+            bien = tr.select_into(QStringLiteral("SELECT COUNT(*) FROM pr_saldos_guardados_errados (?)"), {empresa}, {errados}) == 0;
+        });
+        if (!bien)
+            return falla(tr, QStringLiteral("revisión")) ? 0 : 1;
+        tr.commit();
+        prueba.push_back(p.pared);
+        cpu_prueba.push_back(p.cpu);
+        std::printf("round %d: raw %.2f s, proof %.2f s (%.2f s CPU); load %s\n", r + 1, c.pared, p.pared, p.cpu,
+                    qPrintable(carga_media()));
     }
-    const double base = mediana(cruda), m = mediana(t_mes), a = mediana(t_ano);
-    std::printf("raw fetch of every line %.3f s; median of %d rounds\n", base, opciones.rondas);
+    const double base = mediana(cruda), m = mediana(t_mes), a = mediana(t_ano), p = mediana(prueba);
+    std::printf("raw fetch of every line %.3f s (%.3f s CPU); medians of %d alternated rounds\n", base, mediana(cpu_cruda),
+                opciones.rondas);
     std::printf("trial balance, last month (%d rows): %.3f s, %.3f x raw (goals <= 1 s: %s, <= 0.2 x: %s)\n", filas_mes, m,
                 m / base, m <= 1 ? "met" : "missed", m / base <= 0.2 ? "met" : "missed");
     std::printf("trial balance, last year (%d rows): %.3f s, %.3f x raw\n", filas_ano, a, a / base);
-    t.restart();
-    std::int64_t errados = -1;
-    if (tr.select_into(QStringLiteral("SELECT COUNT(*) FROM pr_saldos_guardados_errados (?)"), {empresa}, {errados}) != 0)
-        return falla(tr, QStringLiteral("revisión")) ? 0 : 1;
-    std::printf("proving the stored balances equal to the lines %.2f s (%lld differ)\n", t.nsecsElapsed() / 1e9,
-                static_cast<long long>(errados));
+    std::printf("proving the stored balances equal to the lines: %.2f s, %.2f s CPU, %.2f x raw (%lld differ)\n", p,
+                mediana(cpu_prueba), p / base, static_cast<long long>(errados));
+    std::printf("%s; load at the end %s\n", qPrintable(nucleos()), qPrintable(carga_media()));
     tr.disconnect();
     return 0;
 }

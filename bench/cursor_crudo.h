@@ -46,11 +46,15 @@ public:
     CursorCrudo& operator=(const CursorCrudo&) = delete;
 
     // Opens it with its parameters given as text (none: NULL), each put in the type the
-    // statement asks for there.
+    // statement asks for there; again, once its rows are read or no longer wanted.
     bool abrir(const std::vector<std::optional<std::string>>& parametros)
     {
         if (!stmt_)
             return false;
+        if (rs_) { // opened again: the last rows go
+            rs_->close(st_.reset());
+            rs_ = nullptr;
+        }
         Firebird::IMessageMetadata* entrada = stmt_->getInputMetadata(st_.reset());
         if (fallar())
             return false;

@@ -7,7 +7,14 @@
 #include <QObject>
 #include <QTimer>
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 // When the preview first paints rows of the report, counted from the start of the retrieve.
 class PrimeraPagina : public QObject {
@@ -60,3 +67,39 @@ private:
     qint64 ultimo_ = 0;
 };
 
+
+// A probe from outside the window's thread: every 20 ms another thread asks the window's thread
+// to run a call and waits until it has, as a screen reader's request waits for its answer.
+// The longest wait is how long the window could not answer.
+class Sonda {
+public:
+    Sonda() : hilo_([this] { sondear(); }) {}
+    ~Sonda()
+    {
+        fin_ = true;
+        hilo_.join();
+    }
+    Sonda(const Sonda&) = delete;
+    Sonda& operator=(const Sonda&) = delete;
+    qint64 espera_mayor() const { return mayor_.load(); }
+
+private:
+    void sondear()
+    {
+        using reloj = std::chrono::steady_clock;
+        while (!fin_) {
+            auto respondida = std::make_shared<std::atomic<bool>>(false);
+            const auto desde = reloj::now();
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [respondida] { *respondida = true; }, Qt::QueuedConnection);
+            while (!*respondida && !fin_)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(reloj::now() - desde).count();
+            if (*respondida && ms > mayor_)
+                mayor_ = ms;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    std::atomic<bool> fin_{false};
+    std::atomic<qint64> mayor_{0};
+    std::thread hilo_;
+};

@@ -7,14 +7,25 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
-// The fair baselines of the book reports: what a plain program would do to print the same rows.
-// On the report's attachment, one SELECT joins each line with everything the report prints,
-// texts and all, unordered; the client library's cursor reads it into structs that keep their
-// texts as std::string; then C++ sorts them in the report's order and, for the ledger, carries
-// the running balance. What a report costs beyond this is its own.
+// The baselines of the book reports, on the report's attachment.
+//
+// The plain program (mayor_llano, diario_llano), the one the reports are weighed against: what
+// the simplest program that prints the same rows with the same information does. The company's
+// accounts (their codes ranked once), periods and document types are read once into memory;
+// each period's active documents are joined with their lines once, read through the client
+// library's cursor into rows of integers whose texts lie in one pool; the rows are sorted by
+// the account's rank, the period, the date and the document's text (the journal by period,
+// date and document) and, for the ledger, carry the running balance.
+//
+// The older one (mayor_justo, diario_justo), kept as a second figure: one SELECT joins each line
+// with everything the report prints, texts and all, unordered; the rows keep their texts as
+// std::string and are sorted on them.
 struct CifrasJustas {
     std::int64_t lineas = 0;   // lines read
     std::int64_t filas = 0;    // the report's rows: the range's lines and the ledger's previous balances
@@ -217,5 +228,293 @@ inline CifrasJustas diario_justo(rt::Transaction& tr, const std::string& empresa
     r.lineas = r.filas = std::int64_t(lineas.size());
     for (const Linea& l : lineas)
         r.centavos += l.debe + l.haber;
+    return r;
+}
+
+namespace lectura_llana_detalle {
+
+// Texts of many rows in one block, each found by where it begins and its length.
+struct Pozo {
+    std::string bytes;
+    struct Trozo {
+        std::uint32_t desde = 0;
+        std::uint32_t largo = 0;
+    };
+    Trozo guardar(std::string_view s)
+    {
+        const Trozo t{std::uint32_t(bytes.size()), std::uint32_t(s.size())};
+        bytes.append(s);
+        return t;
+    }
+    // A document's printed number: its type's short name, a space, its number or sequence.
+    Trozo documento(std::string_view tipo, std::string_view numero)
+    {
+        const Trozo t{std::uint32_t(bytes.size()), std::uint32_t(tipo.size() + 1 + numero.size())};
+        bytes.append(tipo).append(1, ' ').append(numero);
+        return t;
+    }
+    std::string_view ver(Trozo t) const { return std::string_view(bytes).substr(t.desde, t.largo); }
+};
+
+// What is read once: the company's accounts ranked by code, its periods' orders, the types'
+// short names. Keys are found by their text.
+struct Catalogos {
+    std::string llaves; // the keys' texts, which the maps' views point into
+    std::unordered_map<std::string_view, std::uint32_t> rango_de_cuenta;
+    std::vector<std::string> codigo, nombre; // by rank
+    std::unordered_map<std::string_view, std::string> tipo;
+    struct Periodo {
+        std::string id;
+        std::int32_t orden;
+    };
+    std::vector<Periodo> periodos; // in order
+    bool bien = true;
+
+    // The orders of the periods `inicio` and `final_`, each when it is the company's.
+    std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>> ordenes(const std::string& inicio,
+                                                                                 const std::string& final_) const
+    {
+        std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>> o;
+        for (const Periodo& p : periodos) {
+            if (p.id == inicio)
+                o.first = p.orden;
+            if (p.id == final_)
+                o.second = p.orden;
+        }
+        return o;
+    }
+};
+
+inline Catalogos leer_catalogos(rt::Transaction& tr, const std::string& empresa)
+{
+    Catalogos k;
+    struct Cuenta {
+        std::string id, codigo, nombre;
+    };
+    std::vector<Cuenta> cuentas;
+    std::vector<std::pair<std::string, std::string>> tipos;
+    {
+        CursorCrudo c(tr, "SELECT id_cuenta_contable, cuenta, nombre FROM cuentas_contables WHERE idf_empresa = ?");
+        k.bien = c.abrir({empresa});
+        while (c.siguiente())
+            cuentas.push_back({std::string(c.texto(0)), std::string(c.texto(1)), std::string(c.texto(2))});
+        k.bien = k.bien && !c.fallo();
+    }
+    {
+        CursorCrudo c(tr, "SELECT id_tipo_de_documento, nombre_corto FROM tipos_de_documento");
+        k.bien = k.bien && c.abrir({});
+        while (c.siguiente())
+            tipos.emplace_back(std::string(c.texto(0)), std::string(c.texto(1)));
+        k.bien = k.bien && !c.fallo();
+    }
+    {
+        CursorCrudo c(tr, "SELECT id_periodo_mensual, orden FROM v_periodos_ordenados WHERE idf_empresa = ? ORDER BY orden");
+        k.bien = k.bien && c.abrir({empresa});
+        while (c.siguiente())
+            k.periodos.push_back({std::string(c.texto(0)), std::int32_t(c.entero(1))});
+        k.bien = k.bien && !c.fallo();
+    }
+    std::sort(cuentas.begin(), cuentas.end(), [](const Cuenta& a, const Cuenta& b) { return a.codigo < b.codigo; });
+    std::size_t bytes = 0;
+    for (const Cuenta& c : cuentas)
+        bytes += c.id.size();
+    for (const auto& t : tipos)
+        bytes += t.first.size();
+    k.llaves.reserve(bytes); // the views stay where they point
+    const auto llave = [&](const std::string& s) {
+        const std::size_t desde = k.llaves.size();
+        k.llaves += s;
+        return std::string_view(k.llaves).substr(desde, s.size());
+    };
+    for (std::uint32_t i = 0; i < cuentas.size(); ++i) {
+        k.rango_de_cuenta.emplace(llave(cuentas[i].id), i);
+        k.codigo.push_back(std::move(cuentas[i].codigo));
+        k.nombre.push_back(std::move(cuentas[i].nombre));
+    }
+    for (auto& t : tipos)
+        k.tipo.emplace(llave(t.first), std::move(t.second));
+    return k;
+}
+
+// The lines of one period's active documents of the company, each joined with its document:
+// account, date, type, number, sequence, line, description, debit, credit, the document's and
+// the line's keys, the document's description.
+constexpr const char* k_lineas_del_periodo =
+    "SELECT dd.idf_cuenta_contable, d.fecha, d.idf_tipo_de_documento, d.numero, d.secuencia_mes_fiscal, dd.linea, "
+    "COALESCE(dd.descripcion, d.descripcion), dd.debe, dd.haber, d.id_documento_contable, dd.id_detalle_de_documento, "
+    "d.descripcion "
+    "FROM documentos_contables d JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable "
+    "WHERE d.idf_periodo_mensual = ? AND d.estado_del_documento = 'A' AND dd.idf_empresa = ?";
+
+// A row of either book: integers, its texts in the pool.
+struct Fila {
+    std::uint32_t cuenta; // rank
+    std::int32_t orden;
+    std::int32_t fecha;
+    std::int32_t secuencia;
+    std::int32_t linea;
+    Pozo::Trozo documento, descripcion, id_documento, id_linea, descripcion_documento;
+    std::int64_t debe, haber;
+    std::int64_t saldo = 0;
+};
+
+// Reads the lines of the periods after order `despues` up to `hasta` into `filas` (the lines
+// of periods before `desde` only as `antes(fila)`); false on a failure.
+template <typename Antes>
+bool leer_lineas(rt::Transaction& tr, const std::string& empresa, const Catalogos& k, std::int64_t despues,
+                 std::int64_t desde, std::int64_t hasta, Pozo& pozo, std::vector<Fila>& filas, Antes&& antes)
+{
+    CursorCrudo c(tr, k_lineas_del_periodo);
+    std::string numero;
+    for (const Catalogos::Periodo& p : k.periodos) {
+        if (p.orden <= despues || p.orden > hasta)
+            continue;
+        if (!c.abrir({p.id, empresa}))
+            return false;
+        while (c.siguiente()) {
+            const auto cuenta = k.rango_de_cuenta.find(c.texto(0));
+            const auto tipo = k.tipo.find(c.texto(2));
+            if (cuenta == k.rango_de_cuenta.end() || tipo == k.tipo.end())
+                continue; // another company's account, or no type: the report's joins leave it out
+            Fila f{cuenta->second, p.orden, c.fecha(1), std::int32_t(c.entero(4)), std::int32_t(c.entero(5)),
+                   {}, {}, {}, {}, {}, c.entero(7), c.entero(8)};
+            if (p.orden < desde) {
+                antes(f);
+                continue;
+            }
+            if (c.nulo(3)) {
+                numero = std::to_string(f.secuencia);
+                f.documento = pozo.documento(tipo->second, numero);
+            } else {
+                f.documento = pozo.documento(tipo->second, c.texto(3));
+            }
+            f.descripcion = pozo.guardar(c.texto(6));
+            f.id_documento = pozo.guardar(c.texto(9));
+            f.id_linea = pozo.guardar(c.texto(10));
+            f.descripcion_documento = pozo.guardar(c.texto(11));
+            filas.push_back(f);
+        }
+        if (c.fallo())
+            return false;
+    }
+    return true;
+}
+
+} // namespace lectura_llana_detalle
+
+// wr_libro_mayor_con_acumulado's rows, as the plain program reads them (see above): the same
+// figures as mayor_justo.
+inline CifrasJustas mayor_llano(rt::Transaction& tr, const std::string& empresa, const std::string& inicio,
+                                const std::string& final_)
+{
+    using namespace lectura_llana_detalle;
+    CifrasJustas r;
+    const Catalogos k = leer_catalogos(tr, empresa);
+    const auto [desde, hasta] = k.ordenes(inicio, final_);
+    if (!k.bien || !desde || !hasta) {
+        r.bien = false;
+        return r;
+    }
+    // The latest stored closing before the range, and each account's balance there.
+    std::vector<std::int64_t> saldo(k.codigo.size(), 0);
+    std::vector<char> presente(k.codigo.size(), 0);
+    std::int64_t orden_base = -1;
+    {
+        std::optional<std::string> base;
+        CursorCrudo c(tr, "SELECT FIRST 1 o.id_periodo_mensual, o.orden FROM saldos_al_dia s "
+                          "JOIN v_periodos_ordenados o ON o.id_periodo_mensual = s.idf_periodo_mensual "
+                          "WHERE s.empresa_del_periodo = ? AND o.orden < ? ORDER BY o.orden DESC");
+        if (!c.abrir({empresa, std::to_string(*desde)}))
+            r.bien = false;
+        else if (c.siguiente()) {
+            base = std::string(c.texto(0));
+            orden_base = c.entero(1);
+        }
+        if (base) {
+            CursorCrudo g(tr, "SELECT idf_cuenta_contable, saldo FROM saldos_de_cuentas WHERE idf_periodo_mensual = ?");
+            r.bien = r.bien && g.abrir({base});
+            while (g.siguiente())
+                if (const auto i = k.rango_de_cuenta.find(g.texto(0)); i != k.rango_de_cuenta.end()) {
+                    saldo[i->second] += g.entero(1);
+                    presente[i->second] = 1;
+                }
+            r.bien = r.bien && !g.fallo();
+        }
+    }
+    Pozo pozo;
+    std::vector<Fila> filas;
+    std::int64_t antes = 0;
+    r.bien = r.bien && leer_lineas(tr, empresa, k, orden_base, *desde, *hasta, pozo, filas, [&](const Fila& f) {
+        saldo[f.cuenta] += f.debe - f.haber;
+        presente[f.cuenta] = 1;
+        ++antes;
+    });
+    r.lineas = std::int64_t(filas.size()) + antes;
+    std::sort(filas.begin(), filas.end(), [&](const Fila& a, const Fila& b) {
+        if (a.cuenta != b.cuenta)
+            return a.cuenta < b.cuenta;
+        if (a.orden != b.orden)
+            return a.orden < b.orden;
+        if (a.fecha != b.fecha)
+            return a.fecha < b.fecha;
+        if (const int d = pozo.ver(a.documento).compare(pozo.ver(b.documento)); d != 0)
+            return d < 0;
+        if (a.linea != b.linea)
+            return a.linea < b.linea;
+        if (const int d = pozo.ver(a.id_documento).compare(pozo.ver(b.id_documento)); d != 0)
+            return d < 0;
+        return pozo.ver(a.id_linea) < pozo.ver(b.id_linea);
+    });
+    // Account by account in code order: the previous balance, then the lines carrying the balance.
+    std::size_t i = 0;
+    for (std::uint32_t cuenta = 0; cuenta < k.codigo.size(); ++cuenta) {
+        const bool con_lineas = i < filas.size() && filas[i].cuenta == cuenta;
+        if (!con_lineas && !presente[cuenta])
+            continue;
+        ++r.filas;
+        std::int64_t s = saldo[cuenta];
+        for (; i < filas.size() && filas[i].cuenta == cuenta; ++i) {
+            s += filas[i].debe - filas[i].haber;
+            filas[i].saldo = s;
+            ++r.filas;
+            r.centavos += filas[i].debe + filas[i].haber;
+        }
+        r.saldos += s;
+    }
+    return r;
+}
+
+// wr_libro_diario_V190124's rows, as the plain program reads them: the same figures as
+// diario_justo.
+inline CifrasJustas diario_llano(rt::Transaction& tr, const std::string& empresa, const std::string& inicio,
+                                 const std::string& final_)
+{
+    using namespace lectura_llana_detalle;
+    CifrasJustas r;
+    const Catalogos k = leer_catalogos(tr, empresa);
+    const auto [desde, hasta] = k.ordenes(inicio, final_);
+    if (!k.bien || !desde || !hasta) {
+        r.bien = false;
+        return r;
+    }
+    Pozo pozo;
+    std::vector<Fila> filas;
+    r.bien = leer_lineas(tr, empresa, k, *desde - 1, *desde, *hasta, pozo, filas, [](const Fila&) {});
+    std::sort(filas.begin(), filas.end(), [&](const Fila& a, const Fila& b) {
+        if (a.orden != b.orden)
+            return a.orden < b.orden;
+        if (a.fecha != b.fecha)
+            return a.fecha < b.fecha;
+        if (a.secuencia != b.secuencia)
+            return a.secuencia < b.secuencia;
+        if (const int d = pozo.ver(a.id_documento).compare(pozo.ver(b.id_documento)); d != 0)
+            return d < 0;
+        if (a.linea != b.linea)
+            return a.linea < b.linea;
+        return pozo.ver(a.id_linea) < pozo.ver(b.id_linea);
+    });
+    r.lineas = r.filas = std::int64_t(filas.size());
+    for (const Fila& f : filas)
+        r.centavos += f.debe + f.haber;
     return r;
 }

@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 std::int16_t w_zudevirare_reporte::si_ultimo_zoom = 0;
 
@@ -276,9 +277,13 @@ void w_zudevirare_reporte::preparar_reporte()
         ib_ocupado = false;
         if (ib_post_recuperar)
             of_post_recuperar();
+        for (const QString& evento : std::exchange(is_al_terminar_de_recuperar, {}))
+            dw_1()->post_event(evento);
         return rt::Value();
     });
     dw.set_script(QStringLiteral("ue_salvar"), [this](const rt::Args&) {
+        if (al_terminar_de_recuperar(QStringLiteral("ue_salvar")))
+            return rt::Value();
         if (dw_1()->save_as() == -1)
             aviso(QStringLiteral("Salvar"), QStringLiteral("No se pudo guardar el reporte: revise que la carpeta "
                                                              "exista y que tenga permiso para escribir en ella."));
@@ -497,12 +502,28 @@ rt::Value w_zudevirare_reporte::ue_help(const rt::Args&)
 
 // --- the report control's events
 
+bool w_zudevirare_reporte::al_terminar_de_recuperar(const QString& evento)
+{
+    if (!dw_1()->retrieving())
+        return false;
+    if (!is_al_terminar_de_recuperar.contains(evento)) {
+        is_al_terminar_de_recuperar.append(evento);
+        rt::log_info(QStringLiteral("«%1» sigue recibiendo filas: %2 cuando terminen de llegar")
+                         .arg(title(), evento == u"ue_imprimir" ? QStringLiteral("se imprime")
+                                                                : QStringLiteral("se guarda")));
+    }
+    return true;
+}
+
 rt::Value w_zudevirare_reporte::dw_recuperar(const rt::Args&)
 {
     rt::DataWindow& dw = *dw_1();
     ib_error_de_base = false;
     const int filas = dw.retrieve(ia_argumentos);
     ib_ocupado = false;
+    // A retrieve that brought no report takes with it what waited for its rows.
+    if (filas < 0)
+        is_al_terminar_de_recuperar.clear();
     // A cancelled prompt keeps the rows; a retrieve stopped while rows arrived leaves none.
     const bool cancelada = filas < 0 && !ib_error_de_base && dw.row_count() == 0;
     if (QLabel* l = st_billboard())
@@ -524,6 +545,8 @@ rt::Value w_zudevirare_reporte::dw_zoom(const rt::Args&)
 
 rt::Value w_zudevirare_reporte::dw_imprimir(const rt::Args&)
 {
+    if (al_terminar_de_recuperar(QStringLiteral("ue_imprimir")))
+        return {};
     rt::Window::open_response(QStringLiteral("w_imprimir_reporte"), rt::Value(static_cast<rt::Object*>(dw_1())));
     const double respuesta = rt::Application::instance().message().double_parm;
     if (std::trunc(respuesta) != 1)
@@ -551,6 +574,8 @@ void w_zudevirare_reporte::reordenar()
 
 rt::Value w_zudevirare_reporte::dw_pdf(const rt::Args&)
 {
+    if (al_terminar_de_recuperar(QStringLiteral("ue_pdf")))
+        return {};
     rt::DataWindow& dw = *dw_1();
     dw.modify(QStringLiteral("DataWindow.Export.PDF.Method=0"));
     dw.modify(QStringLiteral("DataWindow.Export.PDF.NativeOptions.CustomSize=5"));

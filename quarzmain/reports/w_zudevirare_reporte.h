@@ -146,6 +146,11 @@ private:
     void reordenar();
     // Presses the bar's button n (a missing or disabled one does nothing).
     void presionar(int n);
+    // A print, PDF or save asked while the rows still arrive waits for them (true): it is posted
+    // again once they are all in, so its pages carry the report's final count.
+    bool al_terminar_de_recuperar(const QString& evento);
+
+    QStringList is_al_terminar_de_recuperar;
 
     std::unique_ptr<rt::Transaction> itr_reporte_;
     std::unique_ptr<rt::UserObject> sle_zoom_;

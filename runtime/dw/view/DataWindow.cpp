@@ -1032,9 +1032,19 @@ void DataWindow::toggle_checkbox(int row, int column)
 
 // --- printing and saving
 
+// Rows still arriving are no report yet: its last rows, its totals and its page count are
+// missing, so nothing of it is printed or saved until the retrieve is over.
+bool DataWindow::refused_while_retrieving(const char* what) const
+{
+    if (!retrieving())
+        return false;
+    log_error(QStringLiteral("«%1» no se %2 mientras sus filas siguen llegando").arg(definition().name, QLatin1String(what)));
+    return true;
+}
+
 int DataWindow::print()
 {
-    if (accept_text() < 0)
+    if (refused_while_retrieving("imprime") || accept_text() < 0)
         return -1;
     HourGlass busy;
     return DwPrintJob(*this).print(PrinterSetup::printer());
@@ -1046,7 +1056,7 @@ int DataWindow::save_pdf(const QString& path) { return DwPrintJob(*this).save_pd
 
 int DataWindow::save_as(const QString& path, int type, bool headings)
 {
-    if (accept_text() < 0)
+    if (refused_while_retrieving("guarda") || accept_text() < 0)
         return -1;
     HourGlass busy;
     DwExport out(*this, headings);
@@ -1064,6 +1074,8 @@ int DataWindow::save_as(const QString& path, int type, bool headings)
 
 int DataWindow::save_as()
 {
+    if (refused_while_retrieving("guarda"))
+        return -1;
     static const QList<std::pair<QString, int>> kinds = {
         {QStringLiteral("Texto con tabulaciones (*.txt)"), Text},
         {QStringLiteral("Valores separados por comas (*.csv)"), CSV},

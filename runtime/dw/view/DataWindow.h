@@ -149,6 +149,8 @@ public:
     int page_count() const;
     // False while the preview's pages are still being counted.
     bool page_count_known() const;
+    // A retrieve is under way: its rows are still arriving.
+    bool retrieving() const { return progress_ != nullptr; }
     // For the widget: the preview's count grew or ended.
     void pages_counted();
     int current_page() const;
@@ -157,6 +159,9 @@ public:
     int last_row_on_page() const;
 
     // --- printing and saving
+    // While a retrieve's rows still arrive, printing and saving answer -1 and the log says why.
+    // Every page is counted before the first is printed or saved as PDF, so each carries the
+    // final count; a long count shows its progress with "Cancelar".
     // Prints on the program's printer (PrinterSetup); 1 or -1.
     int print();
     // The printer set-up dialog: 1 accepted, 0 cancelled.
@@ -208,6 +213,7 @@ private:
     bool column_editable(int row, int column) const;
     int next_editable_column(int from, int step) const;
     int save_pdf(const QString& path);
+    bool refused_while_retrieving(const char* what) const;
     bool ask_arguments(Args& arguments);
     int criteria_from_dialog(bool sort);
 

@@ -16,6 +16,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace rt {
@@ -86,6 +87,21 @@ QString document_name(const DataWindow& dw)
     return name.isEmpty() ? dw.definition().name : name;
 }
 
+// The pages for the paper, every one counted before the first is drawn, so that each says the
+// report's final total ("Página 1 de N"). A long count shows its progress and can be cancelled:
+// null then.
+std::unique_ptr<DwLayout> counted_layout(const DataWindow& dw)
+{
+    constexpr int k_slice_ms = 50;
+    auto layout = std::make_unique<DwLayout>(dw.definition());
+    layout->start(dw.data(), layout->body_height(DwLayout::paper(dw.definition())));
+    DwProgress progress(dw.canvas(), QStringLiteral("Contando las páginas antes de imprimir…"));
+    while (!layout->count_pages(k_slice_ms))
+        if (!progress.step(layout->page_count()))
+            return nullptr;
+    return layout;
+}
+
 } // namespace
 
 DwPrintJob::DwPrintJob(DataWindow& dw) : dw_(dw) {}
@@ -94,7 +110,9 @@ bool DwPrintJob::render(QPagedPaintDevice& device, bool pdf)
 {
     // The pages are the preview's whatever the sheet: a PDF sheet of another size takes each
     // page as it is, its footer at the sheet's foot, or shrunk whole when the sheet is smaller.
-    const auto layout = dw_.paged_layout();
+    const auto layout = counted_layout(dw_);
+    if (!layout)
+        return false;
     const DwLayout::Paper printed = DwLayout::paper(dw_.definition());
     const DwLayout::Paper sheet = DwLayout::paper(dw_.definition(), pdf);
     const bool fits = sheet.size.width() >= printed.size.width() && sheet.size.height() >= printed.size.height();

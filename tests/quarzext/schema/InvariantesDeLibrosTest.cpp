@@ -340,6 +340,37 @@ TEST(InvariantesDeLibros, HoldOnAGeneratedCompany)
         << "only closed periods store balances";
 }
 
+// The records this attachment has read one after another, without an index, so far.
+static std::int64_t lecturas_sin_indice(rt::Transaction& tr)
+{
+    EXPECT_EQ(tr.commit(), 0); // the monitoring tables hold still within a transaction
+    return numero_de(tr, QStringLiteral("SELECT r.mon$record_seq_reads FROM mon$attachments a "
+                                        "JOIN mon$record_stats r ON r.mon$stat_id = a.mon$stat_id "
+                                        "WHERE a.mon$attachment_id = CURRENT_CONNECTION"));
+}
+
+// The check of the stored balances reads each period's lines through its documents, also on an
+// attachment that loaded it while the books were still empty, as a new database's does: that
+// one kept a plan that walked every line of the company for each period.
+TEST(InvariantesDeLibros, TheStoredBalancesCheckReadsEachPeriodsLinesThroughItsDocuments)
+{
+    TestDatabase db(TestDatabase::Content::Schema);
+    auto tr = db.connect();
+    ASSERT_TRUE(tr);
+    EXPECT_EQ(numero_de(*tr, QStringLiteral("SELECT COUNT(*) FROM pr_saldos_guardados_errados('ninguna')")), 0);
+    qz::GeneradorDeLibros::Opciones o;
+    o.anos = 2;
+    o.lineas = 6000;
+    QString error;
+    ASSERT_TRUE(qz::GeneradorDeLibros::generar(*tr, o, &error)) << error.toStdString();
+    const QString empresa = texto_de(*tr, QStringLiteral("SELECT id_empresa FROM empresas"));
+    const std::int64_t lineas = numero_de(*tr, QStringLiteral("SELECT COUNT(*) FROM detalles_de_documentos"));
+    ASSERT_GT(numero_de(*tr, QStringLiteral("SELECT COUNT(*) FROM saldos_al_dia")), 10);
+    const std::int64_t antes = lecturas_sin_indice(*tr);
+    EXPECT_EQ(numero_de(*tr, QStringLiteral("SELECT COUNT(*) FROM pr_saldos_guardados_errados(?)"), {empresa}), 0);
+    EXPECT_LT(lecturas_sin_indice(*tr) - antes, lineas / 2);
+}
+
 // Two years of a hundred lines a month, the first closed: every kind of document, each at
 // least once, and what an accountant expects of the balances at the end.
 TEST(InvariantesDeLibros, TwoYearsHoldEveryKindOfDocumentAndPlausibleBalances)

@@ -31,6 +31,7 @@
 #include <QMainWindow>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -685,6 +686,76 @@ TEST_F(VisorDeReportesTest, ACancelWhileTheDatabasePreparesTheRowsLeavesTheRepor
         rt::Application::process_posted();
         EXPECT_EQ(reporte->dw_1()->row_count(), 3);
         EXPECT_EQ(reporte->st_billboard()->text(), QStringLiteral("Zoom:"));
+        reporte->close();
+        rt::Application::process_posted();
+    }
+}
+
+// A save or a PDF asked while the rows are still read waits for them: it runs once they are all
+// in, with every row, and a retrieve cancelled meanwhile takes it along.
+TEST_F(VisorDeReportesTest, ASaveAskedWhileTheRowsAreReadWaitsForThem)
+{
+    ConexionDePrueba conexion(TestDatabase::Content::Empty);
+    QTemporaryDir dir;
+    struct Caso {
+        const char* nombre;
+        const char* evento;
+        const char* archivo;
+        bool cancelar;
+    } casos[] = {{"guardar como texto", "ue_salvar", "filas.txt", false},
+                 {"PDF", "ue_pdf", "filas.pdf", false},
+                 {"PDF de una lectura cancelada", "ue_pdf", "cancelado.pdf", true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        w_reporte_lento::espera = 1500;
+        rt::WeakRef<w_zudevirare_reporte> reporte(abrir(QStringLiteral("w_reporte_lento")));
+        ASSERT_NE(reporte.get(), nullptr);
+        const QString ruta = dir.filePath(QString::fromLatin1(c.archivo));
+        rt::testing::Answers respuestas;
+        if (!c.cancelar)
+            respuestas.file(ruta); // a cancelled read never asks for the file
+        int pedido = 0, filas_al_pedir = -1;
+        QTimer vigia;
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            QAbstractButton* cancelar = cancelar_de_la_caja_de_progreso();
+            if (!cancelar)
+                return;
+            if (pedido++ == 0) {
+                filas_al_pedir = reporte->dw_1()->row_count();
+                reporte->trigger_event(QString::fromLatin1(c.evento));
+            } else if (c.cancelar) {
+                User::click(cancelar);
+            }
+        });
+        vigia.start(20);
+        User::click(boton(*reporte.get(), 1));
+        rt::Application::process_posted();
+        vigia.stop();
+        rt::Application::process_posted();
+        ASSERT_GT(pedido, 0) << "asked while the box was up";
+        EXPECT_EQ(filas_al_pedir, 0);
+        EXPECT_TRUE(respuestas.boxes().isEmpty());
+        if (c.cancelar) {
+            EXPECT_EQ(reporte->dw_1()->row_count(), 0);
+            EXPECT_FALSE(QFile::exists(ruta)) << "nothing waits for a retrieve that brought no report";
+        } else {
+            EXPECT_EQ(reporte->dw_1()->row_count(), 3);
+            ASSERT_TRUE(QFile::exists(ruta));
+            QString texto;
+            if (QString::fromLatin1(c.archivo).endsWith(u".pdf")) {
+                QProcess p;
+                p.start(QStringLiteral("pdftotext"), {ruta, QStringLiteral("-")});
+                ASSERT_TRUE(p.waitForFinished());
+                texto = QString::fromUtf8(p.readAllStandardOutput());
+            } else {
+                QFile f(ruta);
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                texto = QString::fromUtf8(f.readAll());
+            }
+            for (const char* n : {"1", "2", "3"})
+                EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("(^|\\s)%1(\\s|$)").arg(QLatin1String(n)))))
+                    << n << " in " << texto.toStdString();
+        }
         reporte->close();
         rt::Application::process_posted();
     }

@@ -1,4 +1,5 @@
 #include "runtime/dw/CuentasDatabase.h"
+#include "runtime/dwview/DwViewFixture.h"
 
 #include "dw/DwDefinition.h"
 #include "dw/view/DataWindow.h"
@@ -6,13 +7,39 @@
 #include "testing/User.h"
 
 #include <QEvent>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QWindow>
 
 #include <algorithm>
 
 namespace {
 
-class DwRetrieve : public CuentasDatabase {};
+class DwRetrieve : public CuentasDatabase {
+protected:
+    // 1,500 accounts of E1 besides the sample's: many pages. The rows E1 then has.
+    int many_accounts()
+    {
+        constexpr int extra = 1500;
+        for (int i = 1; i <= extra; ++i)
+            EXPECT_EQ(tr->execute(QStringLiteral("INSERT INTO cuentas (id_cuenta, nombre, nivel, saldo) VALUES (?, ?, 3, 1)"),
+                                  {QStringLiteral("9%1").arg(i, 5, 10, QChar(u'0')), QStringLiteral("Cuenta %1").arg(i)}),
+                      0);
+        EXPECT_EQ(tr->commit(), 0);
+        return 4 + extra;
+    }
+    // The control in print preview on screen, reading through the fixture's transaction.
+    static void show_preview(rt::DataWindow& dw, rt::Transaction* t)
+    {
+        dw.set_trans_object(t);
+        dw.modify(QStringLiteral("DataWindow.Print.Preview=yes"));
+        dw.canvas()->resize(800, 600);
+        dw.canvas()->show();
+        EXPECT_TRUE(rt::testing::User::wait_until(
+            [&] { return dw.canvas()->windowHandle() && dw.canvas()->windowHandle()->isExposed(); }));
+    }
+};
 
 // The paints of a control's picture, with the rows it held at each.
 class Paints : public QObject {
@@ -165,21 +192,10 @@ TEST_F(DwRetrieve, MissingArgumentsAreAskedFor)
 // nothing of the report, and the rows of the report before are never painted meanwhile.
 TEST_F(DwRetrieve, ThePreviewPaintsItsFirstPageWhileTheRowsStillArrive)
 {
-    constexpr int extra = 1500;
-    for (int i = 1; i <= extra; ++i)
-        ASSERT_EQ(tr->execute(QStringLiteral("INSERT INTO cuentas (id_cuenta, nombre, nivel, saldo) VALUES (?, ?, 3, 1)"),
-                              {QStringLiteral("9%1").arg(i, 5, 10, QChar(u'0')), QStringLiteral("Cuenta %1").arg(i)}),
-                  0);
-    ASSERT_EQ(tr->commit(), 0);
-    const int total = 4 + extra;
+    const int total = many_accounts();
     rt::DataWindow dw;
     ASSERT_EQ(dw.set_dataobject(QStringLiteral("d_muestra_cuentas")), 1);
-    dw.set_trans_object(tr.get());
-    dw.modify(QStringLiteral("DataWindow.Print.Preview=yes"));
-    dw.canvas()->resize(800, 600);
-    dw.canvas()->show();
-    ASSERT_TRUE(rt::testing::User::wait_until(
-        [&] { return dw.canvas()->windowHandle() && dw.canvas()->windowHandle()->isExposed(); }));
+    show_preview(dw, tr.get());
 
     Paints paints(dw);
     ASSERT_EQ(dw.retrieve({"E1"}), total);
@@ -208,4 +224,54 @@ TEST_F(DwRetrieve, ThePreviewPaintsItsFirstPageWhileTheRowsStillArrive)
     dw.canvas()->viewport()->repaint();
     for (const rt::DwPrimitive& p : dw.canvas()->shown_primitives())
         EXPECT_EQ(p.row, 0) << p.object.toStdString();
+}
+
+// A page printed or saved says the report's final page count. Asked while the rows still
+// arrive, a print or a save is refused and writes nothing; asked while the preview still counts
+// its pages, it counts them all before the first is drawn.
+TEST_F(DwRetrieve, APrintedPageCarriesTheFinalPageCount)
+{
+    const int total = many_accounts();
+    rt::DataWindow dw;
+    ASSERT_EQ(dw.set_dataobject(QStringLiteral("d_muestra_cuentas")), 1);
+    ASSERT_EQ(dw.modify(QStringLiteral("create compute(band=header name=c_pagina x=1300 y=4 width=1200 height=64 "
+                                       "expression=\"'Página ' + string(page()) + ' de ' + string(pagecount())\")")),
+              QString());
+    show_preview(dw, tr.get());
+
+    QTemporaryDir dir;
+    const QString temprano = dir.filePath(QStringLiteral("temprano.pdf"));
+    const QString texto = dir.filePath(QStringLiteral("temprano.txt"));
+    int pdf_temprano = 0, texto_temprano = 0, impreso = 0;
+    dw.set_script(QStringLiteral("retrieverow"), [&](const rt::Args& a) {
+        if (a.value(0).int_or(0) == total / 2) {
+            pdf_temprano = dw.save_as(temprano, rt::DataWindow::PDF);
+            texto_temprano = dw.save_as(texto, rt::DataWindow::Text);
+            impreso = dw.print();
+        }
+        return rt::Value();
+    });
+    ASSERT_EQ(dw.retrieve({"E1"}), total);
+    EXPECT_EQ(pdf_temprano, -1);
+    EXPECT_EQ(texto_temprano, -1);
+    EXPECT_EQ(impreso, -1);
+    EXPECT_FALSE(QFile::exists(temprano));
+    EXPECT_FALSE(QFile::exists(texto));
+
+    dw.changed(); // laid out anew: the preview counts its pages again, behind the first
+    ASSERT_FALSE(dw.page_count_known());
+    const QString pdf = dir.filePath(QStringLiteral("contando.pdf"));
+    ASSERT_EQ(dw.save_as(pdf, rt::DataWindow::PDF), 1);
+    ASSERT_TRUE(rt::testing::User::wait_until([&] { return dw.page_count_known(); }));
+    const int paginas = dw.page_count();
+    ASSERT_GT(paginas, 10);
+    const QString escrito = run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    static const QRegularExpression pie(QStringLiteral("Página (\\d+) de (\\d+)"));
+    QStringList totales;
+    int vistas = 0;
+    for (auto it = pie.globalMatch(escrito); it.hasNext(); ++vistas)
+        totales.append(it.next().captured(2));
+    EXPECT_EQ(vistas, paginas);
+    totales.removeDuplicates();
+    EXPECT_EQ(totales, QStringList{QString::number(paginas)});
 }
