@@ -415,7 +415,9 @@ void revisar_totales(rt::Transaction& tr, const QString& empresa)
 }
 
 // The year's closing document as "account debit credit" lines, and its key.
-QStringList lineas_del_cierre(rt::Transaction& tr, const QString& periodo, QString* id)
+// The closing's lines as text; `claves` gets their keys, which a replacing closing writes anew
+// while the closing keeps its own key and number.
+QStringList lineas_del_cierre(rt::Transaction& tr, const QString& periodo, QStringList* claves)
 {
     QStringList ids, lineas;
     rt::Statement st(tr, QStringLiteral("SELECT d.id_documento_contable FROM documentos_contables d JOIN origenes_de_documentos o "
@@ -427,13 +429,16 @@ QStringList lineas_del_cierre(rt::Transaction& tr, const QString& periodo, QStri
         ids << fila.value(0).to_string();
     st.close();
     EXPECT_EQ(ids.size(), 1) << "one closing, neither none nor two";
-    *id = ids.value(0);
-    rt::Statement l(tr, QStringLiteral("SELECT c.cuenta, l.debe, l.haber FROM detalles_de_documentos l JOIN cuentas_contables c "
-                                       "ON c.id_cuenta_contable = l.idf_cuenta_contable WHERE l.idf_documento_contable = ? "
-                                       "ORDER BY c.cuenta, l.debe, l.haber"));
-    EXPECT_EQ(l.open({*id}), 0);
-    while (l.fetch(fila) == 0)
+    claves->clear();
+    rt::Statement l(tr, QStringLiteral("SELECT c.cuenta, l.debe, l.haber, l.id_detalle_de_documento FROM detalles_de_documentos l "
+                                       "JOIN cuentas_contables c ON c.id_cuenta_contable = l.idf_cuenta_contable "
+                                       "WHERE l.idf_documento_contable = ? ORDER BY c.cuenta, l.debe, l.haber"));
+    EXPECT_EQ(l.open({ids.value(0)}), 0);
+    while (l.fetch(fila) == 0) {
         lineas << QStringLiteral("%1 %2 %3").arg(fila.value(0).to_string(), fila.value(1).to_string(), fila.value(2).to_string());
+        *claves << fila.value(3).to_string();
+    }
+    claves->sort();
     return lineas;
 }
 
@@ -485,7 +490,7 @@ TEST(Senales, KilledWhileAProcessWritesTheBooksItsWorkIsWholeOrAbsent)
     QByteArray primer_cierre;
     correr_proceso(casa_base, empresa, {QStringLiteral("cerrar"), ano}, "fin", -1, &primer_cierre);
     ASSERT_TRUE(primer_cierre.contains("fin ")) << primer_cierre.toStdString();
-    QString cierre_anterior;
+    QStringList cierre_anterior;
     QStringList lineas_de_cierre;
     {
         rt::Transaction tr;
@@ -549,9 +554,9 @@ TEST(Senales, KilledWhileAProcessWritesTheBooksItsWorkIsWholeOrAbsent)
          }},
         {"cierre anual que reemplaza el anterior", {QStringLiteral("cerrar"), ano}, QStringLiteral("¿Reemplazarlo?").toUtf8(),
          [&](rt::Transaction& tr) {
-             QString id;
-             EXPECT_EQ(lineas_del_cierre(tr, cierre, &id), lineas_de_cierre);
-             return id != cierre_anterior;
+             QStringList claves;
+             EXPECT_EQ(lineas_del_cierre(tr, cierre, &claves), lineas_de_cierre);
+             return claves != cierre_anterior;
          }},
     };
     // Killed this far into the time the process takes to end from its last question, or at
