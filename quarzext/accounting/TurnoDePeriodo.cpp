@@ -13,12 +13,11 @@ int TurnoDePeriodo::esperar(const QString& periodo)
 {
     // One trip: a ticket, its row written and committed on its own (the saves behind must see
     // it at once), the row held by this save until it ends (a COMMIT takes it away, a ROLLBACK
-    // leaves it free), and the month's nearest ticket ahead still there.
-    // One trip: a ticket, its row written and committed on its own (the saves behind must see
-    // it at once), the row held by this save until it ends (a COMMIT takes it away, a ROLLBACK
     // leaves it free), and the month's nearest ticket ahead still there. The ticket stays in
     // the transaction's context: a second document of the month in the same transaction does
-    // not queue again.
+    // not queue again. A save behind that looks in the instant between the row's commit and
+    // this save's hold may take the row away: this save then holds none, and those behind meet
+    // it at the counter, as before the queue, instead of the save failing.
     static const QString tomar = QStringLiteral(
         "EXECUTE BLOCK (p TYPE OF COLUMN turnos_en_periodos.idf_periodo_mensual = ?) RETURNS (t BIGINT, adelante BIGINT) AS "
         "DECLARE marca VARCHAR(80); BEGIN "
@@ -26,7 +25,7 @@ int TurnoDePeriodo::esperar(const QString& periodo)
         "IF (RDB$GET_CONTEXT('USER_TRANSACTION', marca) IS NULL) THEN BEGIN "
         "t = GEN_ID(sq_turnos_en_periodos, 1); "
         "IN AUTONOMOUS TRANSACTION DO INSERT INTO turnos_en_periodos (idf_periodo_mensual, turno) VALUES (:p, :t); "
-        "DELETE FROM turnos_en_periodos WHERE idf_periodo_mensual = :p AND turno = :t; "
+        "BEGIN DELETE FROM turnos_en_periodos WHERE idf_periodo_mensual = :p AND turno = :t; WHEN ANY DO t = t; END "
         "SELECT FIRST 1 turno FROM turnos_en_periodos WHERE idf_periodo_mensual = :p AND turno < :t ORDER BY turno DESC "
         "INTO :adelante; "
         "RDB$SET_CONTEXT('USER_TRANSACTION', marca, t); END "
