@@ -417,7 +417,10 @@ TEST_F(Server, AStationStoppedWhileItWaitsItsTurnHoldsTheOthersOfItsMonthNoLonge
     qint64 parada_ms = 0;
     for (size_t i = 1; i < momentos.size(); ++i)
         parada_ms = std::max<qint64>(parada_ms, std::chrono::duration_cast<std::chrono::milliseconds>(momentos[i] - momentos[i - 1]).count());
-    EXPECT_LE(parada_ms, k_cota_ms + 1500) << "the month waits on the stopped station at most two steps and a save";
+    // Two steps and a save is the goal, which the stations' bench measures; here the bound is only
+    // generous enough for a busy machine: waiting on the stopped station, the month would wait
+    // until it is woken below.
+    EXPECT_LE(parada_ms, 5 * k_cota_ms) << "the month does not wait on the stopped station";
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE idf_periodo_mensual = ? AND "
                                     "(usuario STARTING WITH 'detras' OR usuario = 'cabeza')"),
                      {enero}),
