@@ -10,7 +10,7 @@
 //
 // Default: 10 s per round (--largo: 60 s). --pausa S: each station thinks S seconds after each
 // save, as a person at a desk does (default: none, saves back to back). --un-mes: all the
-// stations post into the first open month (the close then closes the second one).
+// stations post into the second open month (the close halfway closes the first).
 // --deshacer-calentamiento: the save each station makes before the round (the first of the
 // company's typed documents, all at once) is rolled back, as a save the user cancels.
 // --rondas R: each number of stations R times, with a line of medians. --congelar S: 3 s into
@@ -179,8 +179,9 @@ int estacion(const QStringList& a)
         if (!leer_libros(*tr, empresas[e], &libros[e]))
             return 4;
     tr->commit();
+    // One month: the second open one, which the close halfway leaves open (it closes the first).
     if (un_mes) {
-        libros[0].meses = libros[0].meses.mid(0, 1);
+        libros[0].meses = libros[0].meses.mid(1, 1);
         libros[1].meses.clear();
     }
     // Stations at a person's pace start spread over their pause, as people do.
@@ -301,11 +302,10 @@ int cierre(const QStringList& a)
     auto* w = dynamic_cast<w_proceso_abrir_cerrar_periodos*>(rt::Window::open(QStringLiteral("w_proceso_abrir_cerrar_periodos")));
     if (!w)
         return 4;
-    // The first open month, or the second one ("1" in a[7]: the stations all post into the first).
+    // The first open month.
     int fila = 0;
-    int saltar = a.value(7) == u"1" ? 1 : 0;
     for (int f = 1; f <= w->dw_1()->row_count() && fila == 0; ++f)
-        if (w->dw_1()->get_item_string(f, QStringLiteral("periodo_abierto")) == u"S" && saltar-- == 0)
+        if (w->dw_1()->get_item_string(f, QStringLiteral("periodo_abierto")) == u"S")
             fila = f;
     w->dw_1()->set_row(fila);
     const QString periodo = w->dw_1()->get_item_string(fila, QStringLiteral("id_periodo_mensual"));
@@ -449,6 +449,7 @@ struct Fila {
     QString lentos; // the slowest 1% of saves, mean ms: turn / COMMIT / rest
     double reparto = 0;   // the station farthest from the mean count of saves, % of the mean
     double parada_s = -1; // --congelar: the longest the others went without a save
+    double parada_desde_s = 0; // and when it began, from the stop
     double retenida_ms = -1; // --retener: the slowest save that began while the month was held
     QStringList faltas; // invariants broken
 };
@@ -546,8 +547,7 @@ Fila ronda(const Motor& m, const QString& yo, const QString& original, int n, co
         lanzar({QStringLiteral("--estacion"), datos, config, dsn, QStringLiteral("estacion%1").arg(e), QString::number(1000 + e),
                 QString::number(inicio), QString::number(fin), empresa_a, empresa_de_estaciones, QString::number(modo.pausa_ms),
                 modo.un_mes ? QStringLiteral("1") : QStringLiteral("0"), modo.deshacer ? QStringLiteral("1") : QStringLiteral("0")});
-    lanzar({QStringLiteral("--cierre"), datos, config, dsn, empresa_a, QString::number(inicio + segundos * 500),
-            modo.un_mes ? QStringLiteral("1") : QStringLiteral("0")});
+    lanzar({QStringLiteral("--cierre"), datos, config, dsn, empresa_a, QString::number(inicio + segundos * 500)});
     lanzar({QStringLiteral("--balance"), datos, config, dsn, empresa_a, QString::number(inicio), QString::number(fin)});
     if (modo.retener_s > 0)
         lanzar({QStringLiteral("--retencion"), datos, config, dsn, empresa_b, QString::number(inicio + 3000), QString::number(modo.retener_s)});
@@ -669,7 +669,10 @@ Fila ronda(const Motor& m, const QString& yo, const QString& original, int n, co
         std::sort(momentos.begin(), momentos.end());
         qint64 parada = 0;
         for (size_t i = 1; i < momentos.size(); ++i)
-            parada = std::max(parada, momentos[i] - momentos[i - 1]);
+            if (momentos[i] - momentos[i - 1] > parada) {
+                parada = momentos[i] - momentos[i - 1];
+                f.parada_desde_s = (momentos[i - 1] - congelada_desde) / 1000.0;
+            }
         f.parada_s = parada / 1000.0;
     }
     if (modo.retener_s > 0) {
@@ -741,7 +744,7 @@ int rondas(const Motor& m, const QString& yo, const QList<int>& estaciones, cons
                 modo.un_mes ? "todas en un mes" : "cuatro meses abiertos", qPrintable(nucleos()));
     std::printf("  empresas %s y %s\n", qPrintable(empresa_a), qPrintable(empresa_b));
     std::printf("| motor | estaciones | documentos/s | líneas/s | p50 ms | p99 ms | 1 %% más lento: turno / COMMIT / resto ms "
-                "| reintentos | reintentos/doc | reparto ±%% | parada s | retenida ms | fallas | CPU servidor s | carga | cierre del mes "
+                "| reintentos | reintentos/doc | reparto ±%% | parada s (a los s de la parada) | retenida ms | fallas | CPU servidor s | carga | cierre del mes "
                 "| invariantes |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     std::fflush(stdout);
@@ -755,7 +758,9 @@ int rondas(const Motor& m, const QString& yo, const QList<int>& estaciones, cons
             std::printf("| %s | %d | %.1f | %.1f | %.1f | %.1f | %s | %lld | %.3f | %.0f | %s | %s | %d | %s | %s | %s | %s |\n",
                         qPrintable(m.nombre), n, f.docs_s, f.lineas_s, f.p50, f.p99, qPrintable(f.lentos),
                         static_cast<long long>(f.reintentos), f.guardados > 0 ? double(f.reintentos) / f.guardados : 0.0, f.reparto,
-                        qPrintable(cifra(f.parada_s, 2)), qPrintable(cifra(f.retenida_ms, 0)), f.fallas,
+                        qPrintable(f.parada_s < 0 ? QStringLiteral("-")
+                                                  : QStringLiteral("%1 (a los %2)").arg(cifra(f.parada_s, 2), cifra(f.parada_desde_s, 1))),
+                        qPrintable(cifra(f.retenida_ms, 0)), f.fallas,
                         f.cpu_servidor < 0 ? "-" : qPrintable(QString::number(f.cpu_servidor, 'f', 1)), qPrintable(f.carga),
                         qPrintable(f.cierre), f.faltas.isEmpty() ? "bien" : qPrintable(f.faltas.join(QStringLiteral("; "))));
             std::fflush(stdout);
@@ -850,11 +855,15 @@ int main(int argc, char* argv[])
     int rc = 0;
     if (solo != u"embebido") {
         // The server's run: this program again, under the script that starts a private server.
-        const QString guion = QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("../tests/server/run-server-tests"));
+        const QString guion = QStringLiteral(QZ_GUION_DEL_SERVIDOR);
         QStringList resto = args.mid(1);
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
         p.start(guion, QStringList{yo, QStringLiteral("--servidor")} + resto);
+        if (!p.waitForStarted(-1)) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(guion), qPrintable(p.errorString()));
+            return 1;
+        }
         p.waitForFinished(-1);
         rc |= p.exitCode();
     }

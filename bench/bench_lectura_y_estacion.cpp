@@ -399,10 +399,14 @@ int main(int argc, char* argv[])
     if (!qEnvironmentVariableIsEmpty("QZ_TEST_SERVER"))
         return medir(args, ayudantes);
     // Not under the server's script: this program again, under it.
-    const QString guion = QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("../tests/server/run-server-tests"));
+    const QString guion = QStringLiteral(QZ_GUION_DEL_SERVIDOR);
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedChannels);
     p.start(guion, QStringList{QCoreApplication::applicationFilePath()} + args.mid(1));
+    if (!p.waitForStarted(-1)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(guion), qPrintable(p.errorString()));
+        return 1;
+    }
     p.waitForFinished(-1);
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : 1;
 }

@@ -6,6 +6,7 @@
 #include "db/Transaction.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
 namespace qz {
 
@@ -73,7 +74,11 @@ int TurnoDePeriodo::esperar_a(const QString& periodo, std::int64_t turno, std::i
     qint64 mirado = 0;   // when the last look was
     constexpr int k_seguidos = 1000;
     for (;;) {
-        rt::SideTransaction paso(tr_, k_paso_s);
+        // Once a look found the one ahead past its own wait, the next look comes a moment later,
+        // not a whole step: a healthy save is through the counter in milliseconds.
+        if (pasado == 1)
+            QThread::msleep(k_segunda_mirada_ms);
+        rt::SideTransaction paso(tr_, pasado == 1 ? 0 : k_paso_s);
         if (!paso.is_started())
             return -1;
         if (paso.run(probar, args) == 0) {
@@ -98,7 +103,7 @@ int TurnoDePeriodo::esperar_a(const QString& periodo, std::int64_t turno, std::i
             tr_.set_result(0);
             return 0;
         }
-        if (reloj.elapsed() - mirado < k_paso_s * 1000)
+        if (pasado == 0 && reloj.elapsed() - mirado < k_paso_s * 1000)
             continue;
         mirado = reloj.elapsed();
         rt::SideTransaction vistazo(tr_, 0);
@@ -106,7 +111,7 @@ int TurnoDePeriodo::esperar_a(const QString& periodo, std::int64_t turno, std::i
         if (!vistazo.is_started() || vistazo.run(mirar, args, &retenido) == -1 || vistazo.commit() != 0)
             return -1;
         // The one ahead is past its own wait but still holds its row: it is at the counter for a
-        // few milliseconds, or it stopped answering. Found so twice, a step apart, it stopped:
+        // few milliseconds, or it stopped answering. Found so twice, a moment apart, it stopped:
         // this save goes on to the counter, where it waits its turn as saves did before the queue.
         pasado = retenido == 1 ? 0 : pasado + 1;
         if (pasado >= 2) {

@@ -26,9 +26,9 @@ namespace qz {
 // A save ahead that stops answering (a frozen station, a pulled cable) must not hold the month:
 // the wait on the one ahead goes in steps of k_paso_s, and after each step looks whether that
 // one still waits for its own turn. Found past its wait and still holding its row at two looks
-// a step apart, it stopped: this save goes on to the counter, as saves did before the queue, and
-// the saves behind keep their order. A frozen station thus costs the others of its month two
-// steps at most (and the time of a save), once.
+// k_segunda_mirada_ms apart, it stopped: this save goes on to the counter, as saves did before
+// the queue, and the saves behind keep their order. A frozen station thus costs the others of
+// its month about a step and a look (and the time of a save), once.
 //
 // The queue only orders: a save whose predecessor has not locked its row yet, a wait that has
 // passed its bounds, or work outside the queue (a closing, an import: EscritorDeDocumentos
@@ -39,6 +39,9 @@ class TurnoDePeriodo {
 public:
     // The longest single wait on the save ahead, in seconds (the engine counts whole seconds).
     static constexpr int k_paso_s = 1;
+    // Between the two looks that find the one ahead stopped: far longer than a healthy save
+    // spends at the counter.
+    static constexpr int k_segunda_mirada_ms = 300;
 
     explicit TurnoDePeriodo(rt::Transaction& tr) : tr_(tr) {}
 

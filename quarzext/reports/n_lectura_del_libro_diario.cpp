@@ -8,11 +8,14 @@
 #include <numeric>
 
 namespace {
-constexpr int k_descripcion = 8; // among the columns
+constexpr int k_descripcion = 8; // among the report's columns
 // The first part of the first period: this many documents, or the first day's when it has more.
 constexpr int k_documentos_de_cabeza = 200;
-const char* const k_columnas = "dd.idf_documento_contable, dd.linea, dd.idf_cuenta_contable, "
+// Each line with its document's columns: the join reads every document once, with its lines.
+const char* const k_columnas = "d.id_documento_contable, d.fecha, d.numero, d.secuencia_mes_fiscal, "
+                               "d.idf_tipo_de_documento, d.descripcion, dd.linea, dd.idf_cuenta_contable, "
                                "dd.descripcion, dd.debe, dd.haber, dd.id_detalle_de_documento";
+constexpr n_lector_de_libros::ColumnasDeDocumento k_del_documento{0, 1, 2, 3, 4, 5};
 } // namespace
 
 n_lectura_del_libro_diario::n_lectura_del_libro_diario(rt::Transaction& tr, const rt::DwDefinition& def,
@@ -71,14 +74,15 @@ bool n_lectura_del_libro_diario::contexto()
         periodos_.emplace_back(std::int32_t(st.raw_integer(1)), QString::fromUtf8(st.raw_text(0)));
     if (rc != 100)
         return false;
-    return L::en_centesimos(tr_, L::lineas_del_periodo(k_columnas), {4, 5});
+    return L::en_centesimos(tr_, L::lineas_del_periodo(k_columnas), {9, 10});
 }
 
-// A period's documents on the days `dias` in print order (date, sequence, key), then their lines.
+// A period's lines on the days `dias`, each with its document, grouped by document in line and
+// key order; the documents in print order (date, sequence, key).
 bool n_lectura_del_libro_diario::leer_periodo(std::size_t n, const L::Dias& dias, Periodo& p)
 {
     p.orden = periodos_[n].first;
-    if (!L::leer_documentos(tr_, periodos_[n].second, p.orden, {}, tipos_, p.documentos, p.textos, dias))
+    if (!lineas(n, dias, p))
         return false;
     p.en_orden.resize(p.documentos.size());
     std::iota(p.en_orden.begin(), p.en_orden.end(), 0U);
@@ -91,35 +95,51 @@ bool n_lectura_del_libro_diario::leer_periodo(std::size_t n, const L::Dias& dias
             return da.secuencia < db.secuencia;
         return p.textos.ver(da.id) < p.textos.ver(db.id);
     });
-    return lineas(n, dias, p);
+    return true;
 }
 
-// The lines of the period's documents on the days `dias`, each with its document, grouped by
-// document in line and key order.
 bool n_lectura_del_libro_diario::lineas(std::size_t n, const L::Dias& dias, Periodo& p)
 {
-    L::Indice documento_de;
-    const auto clave = [&](std::uint32_t i) { return p.documentos[i].id; };
-    documento_de.armar(p.textos, std::uint32_t(p.documentos.size()), clave);
+    // A document's lines come one after another as the join reads them: the last document is
+    // looked at before the map.
+    std::unordered_map<std::string, std::uint32_t> documento_de;
+    std::string ultima_clave;
+    std::uint32_t ultimo = L::Indice::k_ninguno;
+    bool alguno = false;
     rt::Statement st(tr_, L::lineas_del_periodo(k_columnas, dias));
     rt::Args args{periodos_[n].second, rango_.empresa};
     dias.parametros(args);
     int rc = st.open(args);
     while (rc == 0 && (rc = st.fetch_raw()) == 0) {
-        const std::uint32_t d = documento_de.buscar(p.textos, st.raw_text(0), clave);
-        const auto c = cuenta_de_.find(std::string(st.raw_text(2)));
-        if (d == L::Indice::k_ninguno || c == cuenta_de_.end())
+        const std::string_view clave = st.raw_text(0);
+        if (!alguno || clave != ultima_clave) {
+            alguno = true;
+            ultima_clave = clave;
+            auto [d, nuevo] = documento_de.try_emplace(ultima_clave, std::uint32_t(p.documentos.size()));
+            if (nuevo) {
+                L::Documento doc;
+                if (L::leer_documento(st, k_del_documento, tipos_, p.textos, &doc)) {
+                    doc.orden = p.orden;
+                    p.documentos.push_back(doc);
+                } else {
+                    d->second = L::Indice::k_ninguno; // of an unknown type: the database's join leaves it out
+                }
+            }
+            ultimo = d->second;
+        }
+        const auto c = cuenta_de_.find(std::string(st.raw_text(7)));
+        if (ultimo == L::Indice::k_ninguno || c == cuenta_de_.end())
             continue;
         L::Linea l;
-        l.documento = d;
-        l.linea = std::int32_t(st.raw_integer(1));
+        l.documento = ultimo;
+        l.linea = std::int32_t(st.raw_integer(6));
         l.cuenta = c->second;
-        l.sin_descripcion = st.raw_is_null(3);
+        l.sin_descripcion = st.raw_is_null(8);
         if (!l.sin_descripcion)
-            L::leer_descripcion(out_, k_descripcion, st.raw_text(3), p.de_las_lineas, l);
-        l.debe = st.raw_integer(4);
-        l.haber = st.raw_integer(5);
-        l.id = p.de_las_lineas.guardar(st.raw_text(6));
+            L::leer_descripcion(out_, k_descripcion, st.raw_text(8), p.de_las_lineas, l);
+        l.debe = st.raw_integer(9);
+        l.haber = st.raw_integer(10);
+        l.id = p.de_las_lineas.guardar(st.raw_text(11));
         p.lineas.push_back(l);
     }
     if (rc != 100)

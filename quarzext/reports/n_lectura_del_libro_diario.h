@@ -12,8 +12,9 @@
 
 // One read of the journal, in its phases, on the report's one attachment and snapshot:
 //   1. the context: range, types, accounts, the range's periods;
-//   2. each period in turn: its documents (n_lector_de_libros::leer_documentos) in print
-//      order, then its lines (n_lector_de_libros::lineas_del_periodo) by document;
+//   2. each period in turn: its lines joined with their documents
+//      (n_lector_de_libros::lineas_del_periodo), grouped by document, the documents in print
+//      order;
 //   3. the period's rows, written before the next period is read. The first period is read
 //      in two parts by its documents' dates, its first few hundred documents first: the first
 //      page shows once they are read, however large the period.
@@ -29,8 +30,7 @@ private:
     using Textos = L::Textos;
     static constexpr std::uint32_t k_nuevo = rt::DwRowWriter::k_none;
 
-    // A period's documents and lines. The documents' texts lie apart from the lines': the
-    // documents are looked up by views of theirs.
+    // A period's documents and lines; the documents' texts lie apart from the lines'.
     struct Periodo {
         std::int32_t orden = 0;
         Textos textos;
