@@ -75,12 +75,15 @@ int TurnoDePeriodo::esperar_a(const QString& periodo, std::int64_t turno, std::i
     constexpr int k_seguidos = 1000;
     for (;;) {
         // Once a look found the one ahead past its own wait, the next look comes a moment later,
-        // not a whole step: a healthy save is through the counter in milliseconds.
+        // not a whole step: a healthy save is through the counter in milliseconds. Meanwhile its
+        // row is tried every few milliseconds, so its end is seen at once.
         if (pasado == 1)
-            QThread::msleep(k_segunda_mirada_ms);
+            QThread::msleep(k_sorbo_ms);
         rt::SideTransaction paso(tr_, pasado == 1 ? 0 : k_paso_s);
         if (!paso.is_started())
             return -1;
+        QElapsedTimer espera;
+        espera.start();
         if (paso.run(probar, args) == 0) {
             std::int64_t otro = 0;
             const int hay = paso.run(siguiente, {periodo, args[1], QString::number(turno)}, &otro);
@@ -98,12 +101,17 @@ int TurnoDePeriodo::esperar_a(const QString& periodo, std::int64_t turno, std::i
         // connection ends the wait; a failure that keeps coming leaves it to the counter.
         if (paso.cancelled() || tr_.is_lost())
             return -1;
-        seguidos = paso.timed_out() ? 0 : seguidos + 1;
+        // A whole step: the one ahead held its row all along (the engine's answer to a timed-out
+        // wait inside a block is not always the time-out's own).
+        const bool entero = paso.timed_out() || espera.elapsed() >= k_paso_s * 1000 - 100;
+        seguidos = entero ? 0 : seguidos + 1;
         if (seguidos >= k_seguidos || reloj.elapsed() >= limite_ms) {
             tr_.set_result(0);
             return 0;
         }
-        if (pasado == 0 && reloj.elapsed() - mirado < k_paso_s * 1000)
+        // The first look only after a whole step: a wait ended by a commit further ahead most
+        // often finds the one ahead just past its own wait, on its way through the counter.
+        if (pasado == 0 ? !entero : reloj.elapsed() - mirado < k_segunda_mirada_ms)
             continue;
         mirado = reloj.elapsed();
         rt::SideTransaction vistazo(tr_, 0);

@@ -42,6 +42,8 @@ public:
     // Between the two looks that find the one ahead stopped: far longer than a healthy save
     // spends at the counter.
     static constexpr int k_segunda_mirada_ms = 300;
+    // How often the row ahead is tried until then.
+    static constexpr int k_sorbo_ms = 20;
 
     explicit TurnoDePeriodo(rt::Transaction& tr) : tr_(tr) {}
 
