@@ -105,14 +105,6 @@ public:
         else
             out.text_again(numero);
     }
-    // The same, null when it is.
-    static void texto_o_nulo(rt::DwRowWriter& out, std::uint32_t& numero, const QString& t)
-    {
-        if (t.isNull())
-            out.null();
-        else
-            texto(out, numero, t);
-    }
     // How many helper threads sort and write a large book's rows besides the reading one.
     // They hold no attachment: the book is read on the report's one, in one snapshot.
     static int ayudantes();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string_view>
 
 namespace {
 constexpr int k_descripcion = 8; // among the report's columns
@@ -170,31 +171,45 @@ bool n_lectura_del_libro_diario::escribir(const Periodo& p)
 // A document's lines; its texts are written again by their numbers on its other lines.
 bool n_lectura_del_libro_diario::escribir_documento(const Periodo& p, const L::Documento& d)
 {
-    const QString id = p.textos.texto(d.id);
-    const QString documento = p.textos.texto(d.numero);
-    const QString descripcion = d.sin_descripcion ? QString() : p.textos.texto(d.descripcion);
+    rt::DwRowWriter& w = out_;
+    const std::string_view id = p.textos.ver(d.id);
+    const std::string_view documento = p.textos.ver(d.numero);
+    const std::string_view descripcion = d.sin_descripcion ? std::string_view() : p.textos.ver(d.descripcion);
+    const auto texto_de_cuenta = [&](std::uint32_t& numero, const QString& t) {
+        if (t.isNull())
+            w.null();
+        else
+            L::texto(w, numero, t);
+    };
+    // The document's description, or null without one.
+    const auto del_documento = [&](std::uint32_t& numero) {
+        if (d.sin_descripcion)
+            w.null();
+        else
+            L::texto(w, numero, descripcion);
+    };
     std::uint32_t id_escrito = k_nuevo, documento_escrito = k_nuevo, descripcion_escrita = k_nuevo;
     std::uint32_t en_la_linea = k_nuevo; // its description, in a line's place
     for (std::uint32_t i = d.primera; i < d.primera + d.lineas; ++i) {
         const L::Linea& l = p.lineas[i];
         const auto& [cuenta, nombre] = cuentas_[l.cuenta];
-        L::texto(out_, id_escrito, id);
-        out_.integer(p.orden);
-        out_.date(d.dia);
-        L::texto(out_, documento_escrito, documento);
-        L::texto_o_nulo(out_, descripcion_escrita, descripcion);
-        out_.integer(l.linea);
-        L::texto_o_nulo(out_, cuenta_escrita_[l.cuenta].first, cuenta);
-        L::texto_o_nulo(out_, cuenta_escrita_[l.cuenta].second, nombre);
+        L::texto(w, id_escrito, id);
+        w.integer(p.orden);
+        w.date(d.dia);
+        L::texto(w, documento_escrito, documento);
+        del_documento(descripcion_escrita);
+        w.integer(l.linea);
+        texto_de_cuenta(cuenta_escrita_[l.cuenta].first, cuenta);
+        texto_de_cuenta(cuenta_escrita_[l.cuenta].second, nombre);
         if (l.descripcion_escrita != k_nuevo)
-            out_.text_again(l.descripcion_escrita);
+            w.text_again(l.descripcion_escrita);
         else if (l.sin_descripcion)
-            L::texto_o_nulo(out_, en_la_linea, descripcion);
+            del_documento(en_la_linea);
         else
-            out_.text(p.de_las_lineas.ver(l.descripcion));
-        out_.units(l.debe, L::k_escala);
-        out_.units(l.haber, L::k_escala);
-        if (!out_.row())
+            w.text(p.de_las_lineas.ver(l.descripcion));
+        w.units(l.debe, L::k_escala);
+        w.units(l.haber, L::k_escala);
+        if (!w.row())
             return false;
     }
     return true;

@@ -157,16 +157,21 @@ QStringList DwTextWrap::wrap_shaped(const QString& text) const
 
 qsizetype DwTextWrap::line_count(const QString& text) const
 {
-    if (text.isEmpty() || !is_latin1(text))
+    if (text.isEmpty())
         return wrap(text).size();
+    // A text counted before is found by its data before a letter of it is read: the texts of
+    // a report's rows are shared copies of its pools' (the entry's copy keeps the data alive,
+    // so no other text can lie there meanwhile).
     Counted& c = counted_[(reinterpret_cast<std::uintptr_t>(text.constData()) >> 4) & (counted_.size() - 1)];
-    if (c.text.constData() != text.constData() || c.text.size() != text.size()) {
-        // Counted as wrap() breaks it, without making the lines.
-        qsizetype lines = 0;
-        break_latin1(text, [&](QStringView, qsizetype, qsizetype) { ++lines; });
-        c.lines = lines;
-        c.text = text;
-    }
+    if (c.text.constData() == text.constData() && c.text.size() == text.size())
+        return c.lines;
+    if (!is_latin1(text))
+        return wrap(text).size();
+    // Counted as wrap() breaks it, without making the lines.
+    qsizetype lines = 0;
+    break_latin1(text, [&](QStringView, qsizetype, qsizetype) { ++lines; });
+    c.lines = lines;
+    c.text = text;
     return c.lines;
 }
 
