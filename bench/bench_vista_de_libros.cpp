@@ -10,8 +10,8 @@
 // first page is painted and until every page is counted; the peak memory per row; the longest
 // time the program went without running its timer (every 20 ms) in any round, and the longest
 // a probe from another thread waited for the window's thread to run its call (every 20 ms, as
-// a screen reader's request waits; run under an AT-SPI bus with QT_ACCESSIBILITY=1 and a display
-// to have the accessibility bridge on); the page count on screen against the PDF's. Also the
+// a screen reader's request waits; run on a display under an AT-SPI bus with QT_QPA_PLATFORM=xcb
+// and QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 to have the accessibility bridge on); the page count on screen against the PDF's. Also the
 // cores the run may use and the load average each round.
 // Goals: all rows within 1.3 times the plain program's CPU and its wall, no gap over 100 ms,
 // the two counts equal.
