@@ -187,3 +187,41 @@ bool n_lector_de_libros::leer_documentos(rt::Transaction& tr, const QString& per
     }
     return rc == 100;
 }
+
+bool n_lector_de_libros::todo_en_el_rango(rt::Transaction& tr, const rt::Value& empresa, std::int32_t despues,
+                                          std::int32_t hasta, bool* todo)
+{
+    std::int32_t fuera = 0;
+    rt::Statement st(tr, QStringLiteral(
+        "SELECT COUNT(*) FROM v_periodos_ordenados o WHERE o.idf_empresa = ? AND (o.orden <= ? OR o.orden > ?) "
+        "AND EXISTS (SELECT 1 FROM documentos_contables d WHERE d.idf_periodo_mensual = o.id_periodo_mensual)"));
+    if (st.execute({empresa, despues, hasta}, {rt::Into(fuera)}) < 0)
+        return false;
+    *todo = fuera == 0;
+    return true;
+}
+
+bool n_lector_de_libros::lineas_por_tramos(rt::Transaction& tr, const rt::Value& empresa,
+                                           const std::function<void(const rt::Statement&)>& fila)
+{
+    const QString k_tramo = QStringLiteral(
+        "SELECT idf_documento_contable, linea, debe, haber, descripcion, id_detalle_de_documento, "
+        "idf_cuenta_contable FROM detalles_de_documentos WHERE idf_empresa = ? AND id_detalle_de_documento >= ?");
+    const QString k_tramo_hasta = k_tramo + QStringLiteral(" AND id_detalle_de_documento < ?");
+    if (!en_centesimos(tr, k_tramo, {2, 3}))
+        return false;
+    // Keys come from one sequence: their first two digits split the lines about evenly, and a
+    // cancel is heard between the ranges.
+    for (int n = 10; n <= 100; ++n) {
+        const bool ultimo = n == 100;
+        rt::Statement lineas(tr, ultimo ? k_tramo : k_tramo_hasta);
+        int rc = n == 10  ? lineas.open({empresa, QString(QLatin1String("")), QString::number(n)})
+                 : ultimo ? lineas.open({empresa, QString::number(n - 1)})
+                          : lineas.open({empresa, QString::number(n - 1), QString::number(n)});
+        while (rc == 0 && (rc = lineas.fetch_raw()) == 0)
+            fila(lineas);
+        if (rc != 100)
+            return false;
+    }
+    return true;
+}

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -213,4 +214,15 @@ public:
                                 DescripcionEscrita escrita = {nullptr, -1});
     // Every document type's short name by its key; false on a database error.
     static bool tipos(rt::Transaction& tr, std::unordered_map<std::string, std::string>* nombres);
+    // Whether no period of the company's before order `despues` (included) or after `hasta`
+    // holds a document, in `todo`: the periods read then hold all its lines. False on a
+    // database error.
+    static bool todo_en_el_rango(rt::Transaction& tr, const rt::Value& empresa, std::int32_t despues,
+                                 std::int32_t hasta, bool* todo);
+    // Every line of the company, read in ranges of their keys, which the database walks in
+    // storage order: far less work than looking up each document's lines. Each row goes to
+    // `fila` as (document's key, line, debe, haber in hundredths, description, key, account).
+    // False on a database error.
+    static bool lineas_por_tramos(rt::Transaction& tr, const rt::Value& empresa,
+                                  const std::function<void(const rt::Statement&)>& fila);
 };

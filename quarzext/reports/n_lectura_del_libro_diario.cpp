@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -33,21 +34,95 @@ int n_lectura_del_libro_diario::leer()
         return 100;
     if (!contexto())
         return -1;
+    if (periodos_.empty())
+        return 100;
+    // The first period in two parts, its first few hundred documents first: the first page.
+    std::vector<L::Dias> partes(1);
+    if (!L::dias_siguientes(tr_, periodos_[0].second, std::nullopt, k_documentos_de_cabeza, &partes[0]))
+        return -1;
+    if (partes[0].hasta)
+        partes.push_back({partes[0].hasta, std::nullopt});
+    {
+        Periodo cabeza;
+        if (!leer_periodo(0, partes[0], cabeza))
+            return -1;
+        if (!escribir(cabeza))
+            return 100;
+    }
+    const std::optional<L::Dias> resto_del_primero =
+        partes.size() > 1 ? std::optional<L::Dias>(partes[1]) : std::nullopt;
+    if (periodos_.size() == 1 && !resto_del_primero)
+        return 100;
+    bool todo = false;
+    if (!L::todo_en_el_rango(tr_, rango_.empresa, *rango_.desde - 1, *rango_.hasta, &todo))
+        return -1;
+    if (todo)
+        return por_tramos(resto_del_primero);
     for (std::size_t n = 0; n < periodos_.size(); ++n) {
-        std::vector<L::Dias> partes(1);
-        if (n == 0) {
-            if (!L::dias_siguientes(tr_, periodos_[n].second, std::nullopt, k_documentos_de_cabeza, &partes[0]))
-                return -1;
-            if (partes[0].hasta)
-                partes.push_back({partes[0].hasta, std::nullopt});
+        if (n == 0 && !resto_del_primero)
+            continue;
+        Periodo p;
+        if (!leer_periodo(n, n == 0 ? *resto_del_primero : L::Dias{}, p))
+            return -1;
+        if (!escribir(p))
+            return 100;
+    }
+    return 100;
+}
+
+// The periods read hold every document of the company: their documents are read period by
+// period and all its lines in ranges of their keys, each to its period (the first period's
+// only after the days the head wrote, `resto_del_primero`, if any); then written period by period.
+int n_lectura_del_libro_diario::por_tramos(const std::optional<L::Dias>& resto_del_primero)
+{
+    std::vector<Periodo> periodos(periodos_.size());
+    // Every document's key, found by the line: where it lies (period, place).
+    Textos claves;
+    std::vector<L::Trozo> clave_de;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> lugar;
+    for (std::size_t n = 0; n < periodos_.size(); ++n) {
+        if (n == 0 && !resto_del_primero)
+            continue;
+        Periodo& p = periodos[n];
+        p.orden = periodos_[n].first;
+        if (!L::leer_documentos(tr_, periodos_[n].second, p.orden, {}, tipos_, p.documentos, p.textos,
+                                n == 0 ? *resto_del_primero : L::Dias{}))
+            return -1;
+        for (std::uint32_t k = 0; k < p.documentos.size(); ++k) {
+            clave_de.push_back(claves.guardar(p.textos.ver(p.documentos[k].id)));
+            lugar.emplace_back(std::uint32_t(n), k);
         }
-        for (const L::Dias& dias : partes) {
-            Periodo p;
-            if (!leer_periodo(n, dias, p))
-                return -1;
-            if (!escribir(p))
-                return 100;
-        }
+    }
+    const auto clave = [&](std::uint32_t i) { return clave_de[i]; };
+    L::Indice documento_de;
+    documento_de.armar(claves, std::uint32_t(clave_de.size()), clave);
+    const bool leidas = L::lineas_por_tramos(tr_, rango_.empresa, [&](const rt::Statement& st) {
+        const std::uint32_t i = documento_de.buscar(claves, st.raw_text(0), clave);
+        if (i == L::Indice::k_ninguno)
+            return; // voided, of an unknown type, outside the range or written by the head
+        const auto c = cuenta_de_.find(std::string(st.raw_text(6)));
+        if (c == cuenta_de_.end())
+            return;
+        Periodo& p = periodos[lugar[i].first];
+        L::Linea l;
+        l.documento = lugar[i].second;
+        l.linea = std::int32_t(st.raw_integer(1));
+        l.cuenta = c->second;
+        l.debe = st.raw_integer(2);
+        l.haber = st.raw_integer(3);
+        l.sin_descripcion = st.raw_is_null(4);
+        if (!l.sin_descripcion)
+            L::leer_descripcion(out_, k_descripcion, st.raw_text(4), p.de_las_lineas, l);
+        l.id = p.de_las_lineas.guardar(st.raw_text(5));
+        p.lineas.push_back(l);
+    });
+    if (!leidas)
+        return -1;
+    for (Periodo& p : periodos) {
+        ordenar(p);
+        if (!escribir(p))
+            return 100;
+        p = Periodo(); // written: what it held goes back before the next is written
     }
     return 100;
 }
@@ -78,13 +153,20 @@ bool n_lectura_del_libro_diario::contexto()
     return L::en_centesimos(tr_, L::lineas_del_periodo(k_columnas), {9, 10});
 }
 
-// A period's lines on the days `dias`, each with its document, grouped by document in line and
-// key order; the documents in print order (date, sequence, key).
+// A period's lines on the days `dias`, each with its document, in print order (ordenar()).
 bool n_lectura_del_libro_diario::leer_periodo(std::size_t n, const L::Dias& dias, Periodo& p)
 {
     p.orden = periodos_[n].first;
     if (!lineas(n, dias, p))
         return false;
+    ordenar(p);
+    return true;
+}
+
+// The documents in print order (date, sequence, key), their lines grouped by document in line
+// and key order.
+void n_lectura_del_libro_diario::ordenar(Periodo& p)
+{
     p.en_orden.resize(p.documentos.size());
     std::iota(p.en_orden.begin(), p.en_orden.end(), 0U);
     std::sort(p.en_orden.begin(), p.en_orden.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -96,7 +178,18 @@ bool n_lectura_del_libro_diario::leer_periodo(std::size_t n, const L::Dias& dias
             return da.secuencia < db.secuencia;
         return p.textos.ver(da.id) < p.textos.ver(db.id);
     });
-    return true;
+    std::sort(p.lineas.begin(), p.lineas.end(), [&](const L::Linea& a, const L::Linea& b) {
+        if (a.documento != b.documento)
+            return a.documento < b.documento;
+        if (a.linea != b.linea)
+            return a.linea < b.linea;
+        return p.de_las_lineas.ver(a.id) < p.de_las_lineas.ver(b.id);
+    });
+    for (std::uint32_t i = 0; i < p.lineas.size(); ++i) {
+        L::Documento& d = p.documentos[p.lineas[i].documento];
+        if (d.lineas++ == 0)
+            d.primera = i;
+    }
 }
 
 bool n_lectura_del_libro_diario::lineas(std::size_t n, const L::Dias& dias, Periodo& p)
@@ -143,21 +236,7 @@ bool n_lectura_del_libro_diario::lineas(std::size_t n, const L::Dias& dias, Peri
         l.id = p.de_las_lineas.guardar(st.raw_text(11));
         p.lineas.push_back(l);
     }
-    if (rc != 100)
-        return false;
-    std::sort(p.lineas.begin(), p.lineas.end(), [&](const L::Linea& a, const L::Linea& b) {
-        if (a.documento != b.documento)
-            return a.documento < b.documento;
-        if (a.linea != b.linea)
-            return a.linea < b.linea;
-        return p.de_las_lineas.ver(a.id) < p.de_las_lineas.ver(b.id);
-    });
-    for (std::uint32_t i = 0; i < p.lineas.size(); ++i) {
-        L::Documento& d = p.documentos[p.lineas[i].documento];
-        if (d.lineas++ == 0)
-            d.primera = i;
-    }
-    return true;
+    return rc == 100;
 }
 
 bool n_lectura_del_libro_diario::escribir(const Periodo& p)

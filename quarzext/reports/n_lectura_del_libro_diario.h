@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -14,8 +15,11 @@
 //   1. the context: range, types, accounts, the range's periods;
 //   2. each period in turn: its lines joined with their documents
 //      (n_lector_de_libros::lineas_del_periodo), grouped by document, the documents in print
-//      order;
-//   3. the period's rows, written before the next period is read. The first period is read
+//      order. When the range's periods hold every document of the company, the documents are
+//      read period by period and all the lines at once in ranges of their keys (far less work
+//      for the database), each to its period;
+//   3. the period's rows, written before the next period is read (read in ranges, once all
+//      are read). The first period is read
 //      in two parts by its documents' dates, its first few hundred documents first: the first
 //      page shows once they are read, however large the period.
 class n_lectura_del_libro_diario {
@@ -43,6 +47,9 @@ private:
     bool contexto();
     bool leer_periodo(std::size_t n, const L::Dias& dias, Periodo& p);
     bool lineas(std::size_t n, const L::Dias& dias, Periodo& p);
+    static void ordenar(Periodo& p);
+    // As leer(), for the periods after the head when they hold every document of the company.
+    int por_tramos(const std::optional<L::Dias>& resto_del_primero);
     // False once the rows are no longer wanted.
     bool escribir(const Periodo& p);
     bool escribir_documento(const Periodo& p, const L::Documento& d);

@@ -73,14 +73,12 @@ int n_lectura_del_libro_mayor::leer()
     // Most of the accounts (the user's range runs from the first to the last as a rule): the
     // lines are read in one pass and each goes to its account. Reading account by account
     // would walk the pages of the large accounts' lines once per account, and every year.
-    std::int32_t fuera = 0;
-    rt::Statement st(tr_, QStringLiteral(
-        "SELECT COUNT(*) FROM v_periodos_ordenados o WHERE o.idf_empresa = ? AND (o.orden <= ? OR o.orden > ?) "
-        "AND EXISTS (SELECT 1 FROM documentos_contables d WHERE d.idf_periodo_mensual = o.id_periodo_mensual)"));
-    if (st.execute({rango_.empresa, orden_base_, *rango_.hasta}, {rt::Into(fuera)}) < 0)
+    bool todo = false;
+    if (!L::todo_en_el_rango(tr_, rango_.empresa, orden_base_, *rango_.hasta, &todo))
         return -1;
     por_cuenta_.resize(cuentas_.size());
-    if (!(fuera == 0 ? lineas_por_tramos() : lineas_por_periodos()))
+    if (!(todo ? L::lineas_por_tramos(tr_, rango_.empresa, [this](const rt::Statement& st) { tomar_linea(st); })
+               : lineas_por_periodos()))
         return -1;
     de_las_lineas_.ajustar(); // kept until the last row too
     return escribir_todas();
@@ -391,32 +389,8 @@ bool n_lectura_del_libro_mayor::documentos()
     return true;
 }
 
-// When the periods read hold every document of the company, its lines are read in ranges of
-// their keys, which the database walks in storage order: far less work than looking up each
-// document's lines.
-bool n_lectura_del_libro_mayor::lineas_por_tramos()
-{
-    const QString k_tramo = QStringLiteral(
-        "SELECT idf_documento_contable, linea, debe, haber, descripcion, id_detalle_de_documento, "
-        "idf_cuenta_contable FROM detalles_de_documentos WHERE idf_empresa = ? AND id_detalle_de_documento >= ?");
-    const QString k_tramo_hasta = k_tramo + QStringLiteral(" AND id_detalle_de_documento < ?");
-    if (!L::en_centesimos(tr_, k_tramo, {2, 3}))
-        return false;
-    // Keys come from one sequence: their first two digits split the lines about evenly, and a
-    // cancel is heard between the ranges.
-    for (int n = 10; n <= 100; ++n) {
-        const bool ultimo = n == 100;
-        rt::Statement lineas(tr_, ultimo ? k_tramo : k_tramo_hasta);
-        const int rc = n == 10  ? lineas.open({rango_.empresa, QString(QLatin1String("")), QString::number(n)})
-                       : ultimo ? lineas.open({rango_.empresa, QString::number(n - 1)})
-                                : lineas.open({rango_.empresa, QString::number(n - 1), QString::number(n)});
-        if (!tomar_lineas(lineas, rc))
-            return false;
-    }
-    return true;
-}
-
-// Else each period's lines, by its documents.
+// Each period's lines, by its documents, when the periods read do not hold every document of
+// the company (else they are read in ranges of their keys: n_lector_de_libros::lineas_por_tramos).
 bool n_lectura_del_libro_mayor::lineas_por_periodos()
 {
     const QString k_lineas = L::lineas_del_periodo("dd.idf_documento_contable, dd.linea, dd.debe, dd.haber, "
@@ -425,26 +399,26 @@ bool n_lectura_del_libro_mayor::lineas_por_periodos()
         return false;
     for (const auto& [orden, periodo] : periodos_) {
         rt::Statement lineas(tr_, k_lineas);
-        if (!tomar_lineas(lineas, lineas.open({periodo, rango_.empresa})))
+        int rc = lineas.open({periodo, rango_.empresa});
+        while (rc == 0 && (rc = lineas.fetch_raw()) == 0)
+            tomar_linea(lineas);
+        if (rc != 100)
             return false;
     }
     return true;
 }
 
-// The lines `lineas` gives (document's key, line, debe, haber, description, key, account),
-// each to its account, those the head wrote left out.
-bool n_lectura_del_libro_mayor::tomar_lineas(rt::Statement& lineas, int rc)
+// The line `lineas` holds (document's key, line, debe, haber, description, key, account), to
+// its account, unless the head wrote it.
+void n_lectura_del_libro_mayor::tomar_linea(const rt::Statement& lineas)
 {
-    while (rc == 0 && (rc = lineas.fetch_raw()) == 0) {
-        const std::uint32_t d = docs_.buscar(lineas.raw_text(0));
-        const auto c = cuenta_de_.find(std::string(lineas.raw_text(6)));
-        if (d == L::Indice::k_ninguno || c == cuenta_de_.end() || c->second < primeras_)
-            continue; // voided, of an unknown type, of an account outside the range or written
-        Linea l = leer_linea(lineas, d, de_las_lineas_);
-        l.cuenta = c->second;
-        por_cuenta_[c->second].push_back(l);
-    }
-    return rc == 100;
+    const std::uint32_t d = docs_.buscar(lineas.raw_text(0));
+    const auto c = cuenta_de_.find(std::string(lineas.raw_text(6)));
+    if (d == L::Indice::k_ninguno || c == cuenta_de_.end() || c->second < primeras_)
+        return; // voided, of an unknown type, of an account outside the range or written
+    Linea l = leer_linea(lineas, d, de_las_lineas_);
+    l.cuenta = c->second;
+    por_cuenta_[c->second].push_back(l);
 }
 
 // A few accounts: each one's lines by its index, sorted and written before the next is read.

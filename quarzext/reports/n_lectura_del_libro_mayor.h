@@ -88,9 +88,8 @@ private:
                             Lineas& lineas, Textos& textos, std::size_t& leidas);
     // Phase 3.
     bool documentos();
-    bool lineas_por_tramos();
     bool lineas_por_periodos();
-    bool tomar_lineas(rt::Statement& lineas, int rc);
+    void tomar_linea(const rt::Statement& lineas);
     int cuentas_una_a_una();
     // Phases 4 and 5.
     void ordenar(const Documentos& docs, Lineas& lineas, const Textos& textos) const;
