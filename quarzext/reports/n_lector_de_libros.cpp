@@ -26,6 +26,21 @@ void n_lector_de_libros::leer_descripcion(const rt::DwRowWriter& out, int column
         l.descripcion = textos.guardar(descripcion);
 }
 
+n_lector_de_libros::Linea n_lector_de_libros::leer_linea(const rt::DwRowWriter& out, int columna, const rt::Statement& st,
+                                                         int desde, std::uint32_t documento, Textos& textos)
+{
+    Linea l;
+    l.documento = documento;
+    l.linea = std::int32_t(st.raw_integer(desde));
+    l.debe = st.raw_integer(desde + 1);
+    l.haber = st.raw_integer(desde + 2);
+    l.sin_descripcion = st.raw_is_null(desde + 3);
+    if (!l.sin_descripcion)
+        leer_descripcion(out, columna, st.raw_text(desde + 3), textos, l);
+    l.id = textos.guardar(st.raw_text(desde + 4));
+    return l;
+}
+
 int n_lector_de_libros::ayudantes() { return rt::ReadThreads::helpers(); }
 
 bool n_lector_de_libros::rango(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args, Rango* r)

@@ -106,6 +106,14 @@ public:
         else
             out.text_again(numero);
     }
+    // The same, null when it is.
+    static void texto_o_nulo(rt::DwRowWriter& out, std::uint32_t& numero, const QString& t)
+    {
+        if (t.isNull())
+            out.null();
+        else
+            texto(out, numero, t);
+    }
     // How many helper threads sort and write a large book's rows besides the reading one.
     // They hold no attachment: the book is read on the report's one, in one snapshot.
     static int ayudantes();
@@ -134,6 +142,11 @@ public:
     // does not take it as it comes.
     static void leer_descripcion(const rt::DwRowWriter& out, int columna, std::string_view descripcion, Textos& textos,
                                  Linea& l);
+    // A line of document `documento` as read from `st`, its line, debe, haber (in hundredths),
+    // description and key in the columns from `desde` on; its description read as
+    // leer_descripcion() does, its key kept in `textos`.
+    static Linea leer_linea(const rt::DwRowWriter& out, int columna, const rt::Statement& st, int desde,
+                            std::uint32_t documento, Textos& textos);
 
     // A document as the readers keep it.
     struct Documento {

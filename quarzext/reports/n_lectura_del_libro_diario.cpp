@@ -15,9 +15,11 @@ constexpr int k_descripcion = 8; // among the report's columns
 constexpr int k_documentos_de_cabeza = 200;
 // Each line with its document's columns: the join reads every document once, with its lines.
 const char* const k_columnas = "d.id_documento_contable, d.fecha, d.numero, d.secuencia_mes_fiscal, "
-                               "d.idf_tipo_de_documento, d.descripcion, dd.linea, dd.idf_cuenta_contable, "
-                               "dd.descripcion, dd.debe, dd.haber, dd.id_detalle_de_documento";
+                               "d.idf_tipo_de_documento, d.descripcion, dd.linea, dd.debe, dd.haber, "
+                               "dd.descripcion, dd.id_detalle_de_documento, dd.idf_cuenta_contable";
 constexpr n_lector_de_libros::ColumnasDeDocumento k_del_documento{0, 1, 2, 3, 4, 5};
+constexpr int k_de_la_linea = 6;  // its line's columns, as n_lector_de_libros::leer_linea reads them
+constexpr int k_de_la_cuenta = 11;
 } // namespace
 
 n_lectura_del_libro_diario::n_lectura_del_libro_diario(rt::Transaction& tr, const rt::DwDefinition& def,
@@ -104,17 +106,8 @@ int n_lectura_del_libro_diario::por_tramos(const std::optional<L::Dias>& resto_d
         if (c == cuenta_de_.end())
             return;
         Periodo& p = periodos[lugar[i].first];
-        L::Linea l;
-        l.documento = lugar[i].second;
-        l.linea = std::int32_t(st.raw_integer(1));
-        l.cuenta = c->second;
-        l.debe = st.raw_integer(2);
-        l.haber = st.raw_integer(3);
-        l.sin_descripcion = st.raw_is_null(4);
-        if (!l.sin_descripcion)
-            L::leer_descripcion(out_, k_descripcion, st.raw_text(4), p.de_las_lineas, l);
-        l.id = p.de_las_lineas.guardar(st.raw_text(5));
-        p.lineas.push_back(l);
+        p.lineas.push_back(L::leer_linea(out_, k_descripcion, st, 1, lugar[i].second, p.de_las_lineas));
+        p.lineas.back().cuenta = c->second;
     });
     if (!leidas)
         return -1;
@@ -150,7 +143,7 @@ bool n_lectura_del_libro_diario::contexto()
         periodos_.emplace_back(std::int32_t(st.raw_integer(1)), QString::fromUtf8(st.raw_text(0)));
     if (rc != 100)
         return false;
-    return L::en_centesimos(tr_, L::lineas_del_periodo(k_columnas), {9, 10});
+    return L::en_centesimos(tr_, L::lineas_del_periodo(k_columnas), {k_de_la_linea + 1, k_de_la_linea + 2});
 }
 
 // A period's lines on the days `dias`, each with its document, in print order (ordenar()).
@@ -221,20 +214,11 @@ bool n_lectura_del_libro_diario::lineas(std::size_t n, const L::Dias& dias, Peri
             }
             ultimo = d->second;
         }
-        const auto c = cuenta_de_.find(std::string(st.raw_text(7)));
+        const auto c = cuenta_de_.find(std::string(st.raw_text(k_de_la_cuenta)));
         if (ultimo == L::Indice::k_ninguno || c == cuenta_de_.end())
             continue;
-        L::Linea l;
-        l.documento = ultimo;
-        l.linea = std::int32_t(st.raw_integer(6));
-        l.cuenta = c->second;
-        l.sin_descripcion = st.raw_is_null(8);
-        if (!l.sin_descripcion)
-            L::leer_descripcion(out_, k_descripcion, st.raw_text(8), p.de_las_lineas, l);
-        l.debe = st.raw_integer(9);
-        l.haber = st.raw_integer(10);
-        l.id = p.de_las_lineas.guardar(st.raw_text(11));
-        p.lineas.push_back(l);
+        p.lineas.push_back(L::leer_linea(out_, k_descripcion, st, k_de_la_linea, ultimo, p.de_las_lineas));
+        p.lineas.back().cuenta = c->second;
     }
     return rc == 100;
 }
@@ -250,45 +234,38 @@ bool n_lectura_del_libro_diario::escribir(const Periodo& p)
 // A document's lines; its texts are written again by their numbers on its other lines.
 bool n_lectura_del_libro_diario::escribir_documento(const Periodo& p, const L::Documento& d)
 {
-    rt::DwRowWriter& w = out_;
     const std::string_view id = p.textos.ver(d.id);
     const std::string_view documento = p.textos.ver(d.numero);
     const std::string_view descripcion = d.sin_descripcion ? std::string_view() : p.textos.ver(d.descripcion);
-    const auto texto_de_cuenta = [&](std::uint32_t& numero, const QString& t) {
-        if (t.isNull())
-            w.null();
-        else
-            L::texto(w, numero, t);
-    };
     // The document's description, or null without one.
     const auto del_documento = [&](std::uint32_t& numero) {
         if (d.sin_descripcion)
-            w.null();
+            out_.null();
         else
-            L::texto(w, numero, descripcion);
+            L::texto(out_, numero, descripcion);
     };
     std::uint32_t id_escrito = k_nuevo, documento_escrito = k_nuevo, descripcion_escrita = k_nuevo;
     std::uint32_t en_la_linea = k_nuevo; // its description, in a line's place
     for (std::uint32_t i = d.primera; i < d.primera + d.lineas; ++i) {
         const L::Linea& l = p.lineas[i];
         const auto& [cuenta, nombre] = cuentas_[l.cuenta];
-        L::texto(w, id_escrito, id);
-        w.integer(p.orden);
-        w.date(d.dia);
-        L::texto(w, documento_escrito, documento);
+        L::texto(out_, id_escrito, id);
+        out_.integer(p.orden);
+        out_.date(d.dia);
+        L::texto(out_, documento_escrito, documento);
         del_documento(descripcion_escrita);
-        w.integer(l.linea);
-        texto_de_cuenta(cuenta_escrita_[l.cuenta].first, cuenta);
-        texto_de_cuenta(cuenta_escrita_[l.cuenta].second, nombre);
+        out_.integer(l.linea);
+        L::texto_o_nulo(out_, cuenta_escrita_[l.cuenta].first, cuenta);
+        L::texto_o_nulo(out_, cuenta_escrita_[l.cuenta].second, nombre);
         if (l.descripcion_escrita != k_nuevo)
-            w.text_again(l.descripcion_escrita);
+            out_.text_again(l.descripcion_escrita);
         else if (l.sin_descripcion)
             del_documento(en_la_linea);
         else
-            w.text(p.de_las_lineas.ver(l.descripcion));
-        w.units(l.debe, L::k_escala);
-        w.units(l.haber, L::k_escala);
-        if (!w.row())
+            out_.text(p.de_las_lineas.ver(l.descripcion));
+        out_.units(l.debe, L::k_escala);
+        out_.units(l.haber, L::k_escala);
+        if (!out_.row())
             return false;
     }
     return true;

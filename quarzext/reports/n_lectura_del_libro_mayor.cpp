@@ -455,16 +455,7 @@ int n_lectura_del_libro_mayor::cuentas_una_a_una()
 n_lector_de_libros::Linea n_lectura_del_libro_mayor::leer_linea(const rt::Statement& st, std::uint32_t documento,
                                                                  Textos& textos) const
 {
-    Linea l;
-    l.documento = documento;
-    l.linea = std::int32_t(st.raw_integer(1));
-    l.debe = st.raw_integer(2);
-    l.haber = st.raw_integer(3);
-    l.sin_descripcion = st.raw_is_null(4);
-    if (!l.sin_descripcion)
-        L::leer_descripcion(out_, k_descripcion, st.raw_text(4), textos, l);
-    l.id = textos.guardar(st.raw_text(5));
-    return l;
+    return L::leer_linea(out_, k_descripcion, st, 1, documento, textos);
 }
 
 // --- 4. order and plan
