@@ -3,6 +3,7 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "dw/DwDefinition.h"
+#include "threads/OrderedWork.h"
 #include "threads/ReadThreads.h"
 
 #include <QDate>
@@ -42,6 +43,35 @@ n_lector_de_libros::Linea n_lector_de_libros::leer_linea(const rt::DwRowWriter& 
 }
 
 int n_lector_de_libros::ayudantes() { return rt::ReadThreads::helpers(); }
+
+int n_lector_de_libros::escribir_en_orden(rt::DwRowWriter& out, std::size_t unidades, int hilos,
+                                          const std::function<bool(rt::DwRowWriter& w, std::size_t u)>& escribir,
+                                          const std::function<void(std::size_t u)>& entregada)
+{
+    using Bloques = std::vector<rt::DwRowWriter::Block>;
+    rt::OrderedWork<Bloques> escritura(
+        unidades,
+        [&](std::size_t u, Bloques& bloques) {
+            rt::DwRowWriter w = out.apart([&](rt::DwRowWriter::Block&& b) {
+                bloques.push_back(std::move(b));
+                return true;
+            });
+            if (escribir(w, u))
+                w.flush();
+            return true;
+        },
+        hilos, 2 * std::size_t(hilos));
+    for (std::size_t u = 0; u < unidades; ++u) {
+        Bloques bloques;
+        if (escritura.next(bloques) != 0)
+            return 100; // stopped
+        for (rt::DwRowWriter::Block& b : bloques)
+            if (!out.hand(std::move(b)))
+                return 100;
+        entregada(u);
+    }
+    return 100;
+}
 
 bool n_lector_de_libros::rango(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args, Rango* r)
 {

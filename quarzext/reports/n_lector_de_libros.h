@@ -117,6 +117,12 @@ public:
     // How many helper threads sort and write a large book's rows besides the reading one.
     // They hold no attachment: the book is read on the report's one, in one snapshot.
     static int ayudantes();
+    // Units of rows written on `hilos` helpers, each into a writer apart from `out` by
+    // `escribir` (false once the rows are no longer wanted), and handed on to `out` in their
+    // order; `entregada(u)` once unit u's are. 100 when all were or the rows are no longer wanted.
+    static int escribir_en_orden(rt::DwRowWriter& out, std::size_t unidades, int hilos,
+                                 const std::function<bool(rt::DwRowWriter& w, std::size_t u)>& escribir,
+                                 const std::function<void(std::size_t u)>& entregada);
     // An amount in hundredths as a row's item.
     static rt::Value monto(std::int64_t centesimos) { return rt::Value(rt::Decimal::from_scaled(centesimos, k_escala)); }
     // The argument named so, or null.

@@ -3,6 +3,7 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "dw/DwRowWriter.h"
+#include "threads/OrderedWork.h"
 
 #include <algorithm>
 #include <numeric>
@@ -10,7 +11,15 @@
 #include <string_view>
 
 namespace {
-constexpr int k_descripcion = 8; // among the report's columns
+// Among the report's columns.
+constexpr int k_id = 0;
+constexpr int k_documento = 3;
+constexpr int k_descripcion_documento = 4;
+constexpr int k_cuenta = 6;
+constexpr int k_nombre_cuenta = 7;
+constexpr int k_descripcion = 8;
+// Rows written on a helper at a time: units of about this many lines, whole documents.
+constexpr std::size_t k_lineas_por_unidad = 8192;
 // The first part of the first period: this many documents, or the first day's when it has more.
 constexpr int k_documentos_de_cabeza = 200;
 // Each line with its document's columns: the join reads every document once, with its lines.
@@ -48,7 +57,7 @@ int n_lectura_del_libro_diario::leer()
         Periodo cabeza;
         if (!leer_periodo(0, partes[0], cabeza))
             return -1;
-        if (!escribir(cabeza))
+        if (!escribir(out_, cabeza))
             return 100;
     }
     const std::optional<L::Dias> resto_del_primero =
@@ -66,7 +75,7 @@ int n_lectura_del_libro_diario::leer()
         Periodo p;
         if (!leer_periodo(n, n == 0 ? *resto_del_primero : L::Dias{}, p))
             return -1;
-        if (!escribir(p))
+        if (!escribir(out_, p))
             return 100;
     }
     return 100;
@@ -111,13 +120,132 @@ int n_lectura_del_libro_diario::por_tramos(const std::optional<L::Dias>& resto_d
     });
     if (!leidas)
         return -1;
-    for (Periodo& p : periodos) {
-        ordenar(p);
-        if (!escribir(p))
-            return 100;
-        p = Periodo(); // written: what it held goes back before the next is written
+    return escribir_todos(periodos);
+}
+
+// The periods read whole: sorted and written, on helpers when there are. Nothing is read from
+// the database any more, so the rows of a million lines need not all be made on this thread.
+int n_lectura_del_libro_diario::escribir_todos(std::vector<Periodo>& periodos)
+{
+    const int hilos = L::ayudantes();
+    if (!out_.can_write_apart() || hilos == 0 || !numerar_cuentas(periodos)) {
+        for (Periodo& p : periodos) {
+            ordenar(p);
+            if (!escribir(out_, p))
+                return 100;
+            p = Periodo(); // written: what it held goes back before the next is written
+        }
+        return 100;
     }
-    return 100;
+    {
+        rt::OrderedWork<char> orden(
+            periodos.size(),
+            [&](std::size_t n, char&) {
+                ordenar(periodos[n]);
+                return true;
+            },
+            hilos, periodos.size());
+        for (char hecho; orden.next(hecho) == 0;) {
+        }
+    }
+    // Units of whole documents in print order, a period's never with another's.
+    struct Unidad {
+        std::uint32_t periodo, desde, hasta; // in its en_orden
+    };
+    std::vector<Unidad> unidades;
+    for (std::uint32_t n = 0; n < periodos.size(); ++n) {
+        const Periodo& p = periodos[n];
+        std::uint32_t a = 0;
+        std::size_t lineas = 0;
+        for (std::uint32_t k = 0; k < p.en_orden.size(); ++k) {
+            lineas += p.documentos[p.en_orden[k]].lineas;
+            if (lineas >= k_lineas_por_unidad || k + 1 == p.en_orden.size()) {
+                unidades.push_back({n, a, k + 1});
+                a = k + 1;
+                lineas = 0;
+            }
+        }
+    }
+    return L::escribir_en_orden(
+        out_, unidades.size(), hilos,
+        [&](rt::DwRowWriter& w, std::size_t u) {
+            const Unidad& un = unidades[u];
+            const Periodo& p = periodos[un.periodo];
+            const std::vector<Numeros> numeros = numerar(w, p, un.desde, un.hasta);
+            for (std::uint32_t k = un.desde; k < un.hasta; ++k)
+                if (!escribir_documento(w, p, p.documentos[p.en_orden[k]], numeros[k - un.desde]))
+                    return false;
+            return true;
+        },
+        [&](std::size_t u) {
+            // A period goes once its last unit is handed on: no helper reads it now.
+            if (u + 1 == unidades.size() || unidades[u + 1].periodo != unidades[u].periodo)
+                periodos[unidades[u].periodo] = Periodo();
+        });
+}
+
+// The texts of the accounts the periods' lines name, numbered before helpers write them, so
+// that helpers only read their numbers; false when the columns do not number texts.
+bool n_lectura_del_libro_diario::numerar_cuentas(const std::vector<Periodo>& periodos)
+{
+    std::vector<char> nombrada(cuentas_.size(), 0);
+    for (const Periodo& p : periodos)
+        for (const L::Linea& l : p.lineas)
+            nombrada[l.cuenta] = 1;
+    for (std::size_t i = 0; i < cuentas_.size(); ++i) {
+        if (!nombrada[i])
+            continue;
+        const auto& [cuenta, nombre] = cuentas_[i];
+        auto& [de_cuenta, de_nombre] = cuenta_escrita_[i];
+        if (de_cuenta == k_nuevo && !cuenta.isNull() && (de_cuenta = out_.number_of(k_cuenta, cuenta)) == k_nuevo)
+            return false;
+        if (de_nombre == k_nuevo && !nombre.isNull() && (de_nombre = out_.number_of(k_nombre_cuenta, nombre)) == k_nuevo)
+            return false;
+    }
+    return true;
+}
+
+// The texts of documents [desde, hasta) of p's print order, numbered together before their
+// rows are written: helpers would otherwise queue for the columns' texts at each one.
+std::vector<n_lectura_del_libro_diario::Numeros>
+n_lectura_del_libro_diario::numerar(const rt::DwRowWriter& w, const Periodo& p, std::uint32_t desde, std::uint32_t hasta)
+{
+    std::vector<Numeros> numeros(hasta - desde);
+    std::vector<std::uint32_t> cuales;
+    std::vector<std::string_view> vistas;
+    std::vector<std::uint32_t> dados;
+    const auto columna = [&](int c, std::uint32_t Numeros::*numero, auto&& texto) {
+        cuales.clear();
+        vistas.clear();
+        for (std::uint32_t k = desde; k < hasta; ++k) {
+            const L::Documento& d = p.documentos[p.en_orden[k]];
+            if (d.lineas == 0)
+                continue; // not written
+            if (const std::optional<std::string_view> t = texto(d)) {
+                cuales.push_back(k - desde);
+                vistas.push_back(*t);
+            }
+        }
+        dados.resize(vistas.size());
+        w.numbers_of(c, vistas, dados.data());
+        for (std::size_t i = 0; i < cuales.size(); ++i)
+            numeros[cuales[i]].*numero = dados[i];
+    };
+    using Texto = std::optional<std::string_view>;
+    columna(k_id, &Numeros::id, [&](const L::Documento& d) -> Texto { return p.textos.ver(d.id); });
+    columna(k_documento, &Numeros::documento, [&](const L::Documento& d) -> Texto { return p.textos.ver(d.numero); });
+    const auto descripcion = [&](const L::Documento& d) -> Texto {
+        return d.sin_descripcion ? std::nullopt : Texto(p.textos.ver(d.descripcion));
+    };
+    columna(k_descripcion_documento, &Numeros::descripcion, descripcion);
+    // In a line's place, for the lines without one of their own.
+    columna(k_descripcion, &Numeros::en_la_linea, [&](const L::Documento& d) -> Texto {
+        for (std::uint32_t i = d.primera; i < d.primera + d.lineas; ++i)
+            if (p.lineas[i].sin_descripcion && p.lineas[i].descripcion_escrita == k_nuevo)
+                return descripcion(d);
+        return std::nullopt;
+    });
+    return numeros;
 }
 
 bool n_lectura_del_libro_diario::contexto()
@@ -223,16 +351,18 @@ bool n_lectura_del_libro_diario::lineas(std::size_t n, const L::Dias& dias, Peri
     return rc == 100;
 }
 
-bool n_lectura_del_libro_diario::escribir(const Periodo& p)
+bool n_lectura_del_libro_diario::escribir(rt::DwRowWriter& w, const Periodo& p)
 {
     for (const std::uint32_t k : p.en_orden)
-        if (p.documentos[k].lineas > 0 && !escribir_documento(p, p.documentos[k]))
+        if (p.documentos[k].lineas > 0 && !escribir_documento(w, p, p.documentos[k], {}))
             return false;
     return true;
 }
 
-// A document's lines; its texts are written again by their numbers on its other lines.
-bool n_lectura_del_libro_diario::escribir_documento(const Periodo& p, const L::Documento& d)
+// A document's lines; its texts are written again by their numbers on its other lines (or on
+// all, numbered before).
+bool n_lectura_del_libro_diario::escribir_documento(rt::DwRowWriter& w, const Periodo& p, const L::Documento& d,
+                                                    Numeros n)
 {
     const std::string_view id = p.textos.ver(d.id);
     const std::string_view documento = p.textos.ver(d.numero);
@@ -240,32 +370,30 @@ bool n_lectura_del_libro_diario::escribir_documento(const Periodo& p, const L::D
     // The document's description, or null without one.
     const auto del_documento = [&](std::uint32_t& numero) {
         if (d.sin_descripcion)
-            out_.null();
+            w.null();
         else
-            L::texto(out_, numero, descripcion);
+            L::texto(w, numero, descripcion);
     };
-    std::uint32_t id_escrito = k_nuevo, documento_escrito = k_nuevo, descripcion_escrita = k_nuevo;
-    std::uint32_t en_la_linea = k_nuevo; // its description, in a line's place
     for (std::uint32_t i = d.primera; i < d.primera + d.lineas; ++i) {
         const L::Linea& l = p.lineas[i];
         const auto& [cuenta, nombre] = cuentas_[l.cuenta];
-        L::texto(out_, id_escrito, id);
-        out_.integer(p.orden);
-        out_.date(d.dia);
-        L::texto(out_, documento_escrito, documento);
-        del_documento(descripcion_escrita);
-        out_.integer(l.linea);
-        L::texto_o_nulo(out_, cuenta_escrita_[l.cuenta].first, cuenta);
-        L::texto_o_nulo(out_, cuenta_escrita_[l.cuenta].second, nombre);
+        L::texto(w, n.id, id);
+        w.integer(p.orden);
+        w.date(d.dia);
+        L::texto(w, n.documento, documento);
+        del_documento(n.descripcion);
+        w.integer(l.linea);
+        L::texto_o_nulo(w, cuenta_escrita_[l.cuenta].first, cuenta);
+        L::texto_o_nulo(w, cuenta_escrita_[l.cuenta].second, nombre);
         if (l.descripcion_escrita != k_nuevo)
-            out_.text_again(l.descripcion_escrita);
+            w.text_again(l.descripcion_escrita);
         else if (l.sin_descripcion)
-            del_documento(en_la_linea);
+            del_documento(n.en_la_linea);
         else
-            out_.text(p.de_las_lineas.ver(l.descripcion));
-        out_.units(l.debe, L::k_escala);
-        out_.units(l.haber, L::k_escala);
-        if (!out_.row())
+            w.text(p.de_las_lineas.ver(l.descripcion));
+        w.units(l.debe, L::k_escala);
+        w.units(l.haber, L::k_escala);
+        if (!w.row())
             return false;
     }
     return true;

@@ -19,7 +19,8 @@
 //      read period by period and all the lines at once in ranges of their keys (far less work
 //      for the database), each to its period;
 //   3. the period's rows, written before the next period is read (read in ranges, once all
-//      are read). The first period is read
+//      are read, on helper threads in units of whole documents, handed on in their order). The
+//      first period is read
 //      in two parts by its documents' dates, its first few hundred documents first: the first
 //      page shows once they are read, however large the period.
 class n_lectura_del_libro_diario {
@@ -50,9 +51,17 @@ private:
     static void ordenar(Periodo& p);
     // As leer(), for the periods after the head when they hold every document of the company.
     int por_tramos(const std::optional<L::Dias>& resto_del_primero);
+    // The numbers a document's texts took in their columns, k_nuevo until written.
+    struct Numeros {
+        std::uint32_t id = k_nuevo, documento = k_nuevo, descripcion = k_nuevo;
+        std::uint32_t en_la_linea = k_nuevo; // its description, in a line's place
+    };
+    int escribir_todos(std::vector<Periodo>& periodos);
+    bool numerar_cuentas(const std::vector<Periodo>& periodos);
+    std::vector<Numeros> numerar(const rt::DwRowWriter& w, const Periodo& p, std::uint32_t desde, std::uint32_t hasta);
     // False once the rows are no longer wanted.
-    bool escribir(const Periodo& p);
-    bool escribir_documento(const Periodo& p, const L::Documento& d);
+    bool escribir(rt::DwRowWriter& w, const Periodo& p);
+    bool escribir_documento(rt::DwRowWriter& w, const Periodo& p, const L::Documento& d, Numeros n);
 
     rt::Transaction& tr_;
     const rt::DwDefinition& def_;

@@ -601,33 +601,18 @@ int n_lectura_del_libro_mayor::escribir_en_orden(int hilos)
             a = b;
         } while (a < n);
     }
-    using Bloques = std::vector<rt::DwRowWriter::Block>;
-    rt::OrderedWork<Bloques> escritura(
-        unidades.size(),
-        [&](std::size_t u, Bloques& bloques) {
+    return L::escribir_en_orden(
+        out_, unidades.size(), hilos,
+        [&](rt::DwRowWriter& w, std::size_t u) {
             const Unidad& un = unidades[u];
-            rt::DwRowWriter w = out_.apart([&](rt::DwRowWriter::Block&& b) {
-                bloques.push_back(std::move(b));
-                return true;
-            });
             numerar(w, por_cuenta_[un.cuenta], un.tramo.desde, un.tramo.hasta);
-            if (filas(w, cuentas_[un.cuenta], docs_, por_cuenta_[un.cuenta], un.tramo, de_las_lineas_))
-                w.flush();
-            return true;
+            return filas(w, cuentas_[un.cuenta], docs_, por_cuenta_[un.cuenta], un.tramo, de_las_lineas_);
         },
-        hilos, 2 * std::size_t(hilos));
-    for (std::size_t u = 0; u < unidades.size(); ++u) {
-        Bloques bloques;
-        if (escritura.next(bloques) != 0)
-            return 100; // stopped
-        for (rt::DwRowWriter::Block& b : bloques)
-            if (!out_.hand(std::move(b)))
-                return 100;
-        // An account's lines go once its last unit is handed on: no helper reads them now.
-        if (u + 1 == unidades.size() || unidades[u + 1].cuenta != unidades[u].cuenta)
-            Lineas().swap(por_cuenta_[unidades[u].cuenta]);
-    }
-    return 100;
+        [&](std::size_t u) {
+            // An account's lines go once its last unit is handed on: no helper reads them now.
+            if (u + 1 == unidades.size() || unidades[u + 1].cuenta != unidades[u].cuenta)
+                Lineas().swap(por_cuenta_[unidades[u].cuenta]);
+        });
 }
 
 // The texts of a unit's documents not yet written, numbered together before its rows are

@@ -301,4 +301,39 @@ TEST_F(LibroDeMuchosDocumentosTest, ReadsTheFirstDaysApartAndGivesTheRowsOfItsSq
     }
 }
 
+// A year whose documents all lie in its first month: that month's rows are written on helpers
+// in several units, as on the reading thread alone.
+class LibroDeUnMesTest : public LibroDeMuchosDocumentosTest {
+protected:
+    qz::GeneradorDeLibros::Opciones opciones() const override
+    {
+        qz::GeneradorDeLibros::Opciones o = LibroDeMuchosDocumentosTest::opciones();
+        o.hasta = QDate(2025, 1, 31);
+        return o;
+    }
+};
+
+TEST_F(LibroDeUnMesTest, AMonthWrittenInSeveralUnitsOnHelpersGivesTheRowsOfItsSql)
+{
+    rt::Value lineas;
+    ASSERT_EQ(conexion_->transaction()->select_into(
+                  QStringLiteral("SELECT COUNT(*) FROM detalles_de_documentos dd JOIN documentos_contables d ON "
+                                 "d.id_documento_contable = dd.idf_documento_contable WHERE d.idf_periodo_mensual = ?"),
+                  {periodo(202501)}, {lineas}),
+              0);
+    ASSERT_GT(lineas.int_or(0), 16384); // two units' worth and more
+    for (const int ayudantes : {0, 4})
+        for (const char* clase : {"wr_libro_mayor_con_acumulado", "wr_libro_diario_V190124"}) {
+            SCOPED_TRACE(testing::Message() << clase << ", " << ayudantes << " helpers");
+            rt::ReadThreads::set_helpers(ayudantes);
+            qsizetype filas = 0;
+            comparar(clase, {{QStringLiteral("empresa"), empresa_},
+                  {QStringLiteral("periodo_inicio"), periodo(202501)},
+                  {QStringLiteral("periodo_final"), periodo(202512)},
+                  {QStringLiteral("cuenta_inicial"), QStringLiteral("")},
+                  {QStringLiteral("cuenta_final"), QStringLiteral("")}}, &filas);
+            EXPECT_GT(filas, 16384);
+        }
+}
+
 } // namespace
