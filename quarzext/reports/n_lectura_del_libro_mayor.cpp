@@ -21,8 +21,9 @@ constexpr int k_id_documento = 11;
 constexpr std::size_t k_lineas_de_cabeza = 500;
 constexpr std::size_t k_leidas_de_cabeza = 50000;
 // Until it has written about a page, the head reads an account's lines of the first period by
-// its documents' dates, this many documents at a time (or a day's), in at most so many parts;
-// the rest of the account then by its index.
+// its documents' dates, this many documents at a time (or a day's), in at most so many parts
+// (unless the rest is read in one pass with the other accounts); the rest of the account then
+// by its index.
 constexpr std::size_t k_lineas_de_pagina = 60;
 constexpr int k_documentos_por_parte = 400;
 constexpr std::size_t k_partes_de_cabeza = 4;
@@ -61,14 +62,14 @@ int n_lectura_del_libro_mayor::leer()
 {
     if (!contexto())
         return -1;
+    casi_todas_ = rango_.hasta && cuentas_.size() * 2 >= std::size_t(de_la_empresa_);
     if (const int rc = cabeza(); rc != 0)
         return rc;
     if (primeras_ == cuentas_.size())
         return 100;
     if (!documentos())
         return -1;
-    const bool casi_todas = rango_.hasta && cuentas_.size() * 2 >= std::size_t(de_la_empresa_);
-    if (!casi_todas)
+    if (!casi_todas_)
         return cuentas_una_a_una();
     // Most of the accounts (the user's range runs from the first to the last as a rule): the
     // lines are read in one pass and each goes to its account. Reading account by account
@@ -153,8 +154,11 @@ int n_lectura_del_libro_mayor::cabeza()
     while (primeras_ < cuentas_.size() && escritas < k_lineas_de_cabeza && leidas < k_leidas_de_cabeza) {
         if (const int rc = cuenta_de_cabeza(primeras_, escritas, leidas); rc != 0)
             return rc;
+        if (parcial_)
+            break; // the rest of it comes with the other accounts
         ++primeras_;
     }
+    std::vector<Parte>().swap(partes_); // the first days' lines of accounts the head did not reach
     // What the head wrote shows now, not with the first block of the rest.
     return out_.flush() ? 0 : 100;
 }
@@ -169,6 +173,14 @@ int n_lectura_del_libro_mayor::cuenta_de_cabeza(std::size_t cuenta, std::size_t&
     if (escritas < k_lineas_de_pagina)
         if (const int rc = primeros_dias(cuenta, escrita, escritas, leidas); rc != 0)
             return rc;
+    // The page is full: when the lines of all accounts are read in one pass after the head,
+    // the rest of this one comes with them rather than from its index (the first accounts,
+    // cash and banks, hold a large share of the year's lines).
+    if (escrita && escritas >= k_lineas_de_pagina && casi_todas_) {
+        parcial_ = true;
+        escritos_del_parcial_ = L::Dias{std::nullopt, partes_[dias_escritos_ - 1].dias.hasta};
+        return 0;
+    }
     Documentos docs;
     Lineas lineas;
     Textos textos;
@@ -204,7 +216,9 @@ int n_lectura_del_libro_mayor::primeros_dias(std::size_t cuenta, bool& escrita, 
     if (alguna == 0)
         return 0;
     std::size_t suyas = 0;
-    for (std::size_t k = 0; k < k_partes_de_cabeza && suyas < k_lineas_de_pagina; ++k) {
+    // Parts go on until the page is full when the rest of the account is left to the one
+    // pass over all lines: reading them costs less than its index would.
+    for (std::size_t k = 0; (k < k_partes_de_cabeza || casi_todas_) && suyas < k_lineas_de_pagina; ++k) {
         if (k == partes_.size()) {
             if (k > 0 && !partes_.back().dias.hasta)
                 break; // the period's end
@@ -416,6 +430,8 @@ void n_lectura_del_libro_mayor::tomar_linea(const rt::Statement& lineas)
     const auto c = cuenta_de_.find(std::string(lineas.raw_text(6)));
     if (d == L::Indice::k_ninguno || c == cuenta_de_.end() || c->second < primeras_)
         return; // voided, of an unknown type, of an account outside the range or written
+    if (parcial_ && c->second == primeras_ && escrita_en_la_cabeza(docs_.lista[d]))
+        return;
     Linea l = leer_linea(lineas, d, de_las_lineas_);
     l.cuenta = c->second;
     por_cuenta_[c->second].push_back(l);
@@ -472,6 +488,24 @@ void n_lectura_del_libro_mayor::ordenar(const Documentos& docs, Lineas& lineas, 
             return docs.textos.ver(docs.lista[a.documento].id) < docs.textos.ver(docs.lista[b.documento].id);
         return textos.ver(a.id) < textos.ver(b.id);
     });
+}
+
+// Whether the head wrote the lines of document `d` of the account it left half written.
+bool n_lectura_del_libro_mayor::escrita_en_la_cabeza(const L::Documento& d) const
+{
+    return d.orden == periodos_.front().first && escritos_del_parcial_.contiene(d.dia);
+}
+
+// As planear(), for account `i` of those after the head: the previous balance of the one the
+// head left half written went before its first days.
+n_lectura_del_libro_mayor::Plan n_lectura_del_libro_mayor::plan_de(std::size_t i) const
+{
+    Plan p = planear(cuentas_[i], docs_, por_cuenta_[i]);
+    if (parcial_ && i == primeras_) {
+        p.antes = false;
+        p.despues = !rango_.desde;
+    }
+    return p;
 }
 
 n_lectura_del_libro_mayor::Plan n_lectura_del_libro_mayor::planear(const Cuenta& cu, const Documentos& docs,
@@ -564,7 +598,9 @@ int n_lectura_del_libro_mayor::escribir_todas()
     if (!out_.can_write_apart() || hilos == 0) {
         for (std::size_t i = primeras_; i < cuentas_.size(); ++i) {
             ordenar(docs_, por_cuenta_[i], de_las_lineas_);
-            if (!escribir(out_, cuentas_[i], docs_, por_cuenta_[i], de_las_lineas_))
+            const Plan p = plan_de(i);
+            if (!filas(out_, cuentas_[i], docs_, por_cuenta_[i], {p.primera, por_cuenta_[i].size(), p.antes, p.despues, p.anterior},
+                       de_las_lineas_))
                 return 100;
             Lineas().swap(por_cuenta_[i]);
         }
@@ -592,7 +628,7 @@ int n_lectura_del_libro_mayor::escribir_en_orden(int hilos)
     };
     std::vector<Unidad> unidades;
     for (std::uint32_t i = std::uint32_t(primeras_); i < cuentas_.size(); ++i) {
-        const Plan p = planear(cuentas_[i], docs_, por_cuenta_[i]);
+        const Plan p = plan_de(i);
         const std::size_t n = por_cuenta_[i].size();
         std::size_t a = p.primera;
         do {

@@ -17,7 +17,9 @@
 //   2. the head: the first accounts, each read by its index with its documents and written at
 //      once, so the first page shows while the rest of the book is read; until a page is
 //      written, an account's lines of the first period's first days come first, read by the
-//      documents' dates, so that page does not wait for a large account's whole year;
+//      documents' dates, so that page does not wait for a large account's whole year; once
+//      that page is full, when phase 3 reads every account's lines in one pass, the rest of
+//      that account is left to it;
 //   3. the range's documents, then the other accounts' lines by the strategy their number
 //      calls for: by ranges of keys or by periods when they are most of the company's, else
 //      account by account (each then written as soon as it is read);
@@ -94,6 +96,8 @@ private:
     // Phases 4 and 5.
     void ordenar(const Documentos& docs, Lineas& lineas, const Textos& textos) const;
     Plan planear(const Cuenta& cu, const Documentos& docs, const Lineas& lineas) const;
+    Plan plan_de(std::size_t i) const;
+    bool escrita_en_la_cabeza(const L::Documento& d) const;
     int escribir_todas();
     int escribir_en_orden(int hilos);
     void numerar(const rt::DwRowWriter& w, const Lineas& lineas, std::size_t desde, std::size_t hasta);
@@ -123,7 +127,12 @@ private:
     std::unordered_map<std::string, std::uint32_t> cuenta_de_;
     std::int32_t de_la_empresa_ = 0; // the company's accounts
     std::string la_empresa_;
+    bool casi_todas_ = false;  // the lines of all accounts are read in one pass after the head
     std::size_t primeras_ = 0; // the accounts the head wrote
+    // The head left account primeras_ half written: its lines of the first period's days
+    // `escritos_del_parcial_` and the previous balance before them.
+    bool parcial_ = false;
+    L::Dias escritos_del_parcial_;
     // The first period's first days, part by part as the head reads them, each with its
     // documents and the lines of every account read; how many parts the account under way took.
     struct Parte {

@@ -313,6 +313,8 @@ protected:
     }
 };
 
+// Also the ledger's first account, whose first days the head writes and whose rest comes
+// with the other accounts, its previous balance before them or, without a first period, after.
 TEST_F(LibroDeUnMesTest, AMonthWrittenInSeveralUnitsOnHelpersGivesTheRowsOfItsSql)
 {
     rt::Value lineas;
@@ -322,18 +324,19 @@ TEST_F(LibroDeUnMesTest, AMonthWrittenInSeveralUnitsOnHelpersGivesTheRowsOfItsSq
                   {periodo(202501)}, {lineas}),
               0);
     ASSERT_GT(lineas.int_or(0), 16384); // two units' worth and more
-    for (const int ayudantes : {0, 4})
-        for (const char* clase : {"wr_libro_mayor_con_acumulado", "wr_libro_diario_V190124"}) {
-            SCOPED_TRACE(testing::Message() << clase << ", " << ayudantes << " helpers");
-            rt::ReadThreads::set_helpers(ayudantes);
-            qsizetype filas = 0;
-            comparar(clase, {{QStringLiteral("empresa"), empresa_},
-                  {QStringLiteral("periodo_inicio"), periodo(202501)},
-                  {QStringLiteral("periodo_final"), periodo(202512)},
-                  {QStringLiteral("cuenta_inicial"), QStringLiteral("")},
-                  {QStringLiteral("cuenta_final"), QStringLiteral("")}}, &filas);
-            EXPECT_GT(filas, 16384);
-        }
+    for (const int desde : {202501, 0})
+        for (const int ayudantes : {0, 4})
+            for (const char* clase : {"wr_libro_mayor_con_acumulado", "wr_libro_diario_V190124"}) {
+                SCOPED_TRACE(testing::Message() << clase << ", " << ayudantes << " helpers, from " << desde);
+                rt::ReadThreads::set_helpers(ayudantes);
+                qsizetype filas = 0;
+                comparar(clase, {{QStringLiteral("empresa"), empresa_},
+                      {QStringLiteral("periodo_inicio"), desde ? rt::Value(periodo(desde)) : rt::Value(QStringLiteral("no-existe"))},
+                      {QStringLiteral("periodo_final"), periodo(202512)},
+                      {QStringLiteral("cuenta_inicial"), QStringLiteral("")},
+                      {QStringLiteral("cuenta_final"), QStringLiteral("")}}, &filas);
+                EXPECT_EQ(filas > 16384, desde != 0 || QByteArray(clase).contains("mayor"));
+            }
 }
 
 } // namespace
