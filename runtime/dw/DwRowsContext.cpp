@@ -8,10 +8,7 @@ namespace rt {
 bool DwRowsContext::same_group(const QList<int>& breaks, int a, int b) const
 {
     for (int c : breaks) {
-        // Equal held forms are equal items (texts are kept once), so most rows need no values.
-        const DwColumnData& data = data_.column_data(c);
-        const int x = ids_[size_t(a - 1)], y = ids_[size_t(b - 1)];
-        if (data.in_form(x) && data.in_form(y) && data.raw(x) == data.raw(y))
+        if (same_held(c, a, b)) // most rows need no values
             continue;
         const Value u = item(a, c);
         const Value v = item(b, c);

@@ -38,6 +38,14 @@ public:
         return s == DwRowStatus::New || s == DwRowStatus::NewModified;
     }
     std::pair<int, int> group_range(int level, int row) const override;
+    // Whether rows a and b hold the same held form in `column`: then their items are equal
+    // (texts are kept once), with no value made; false says nothing.
+    bool same_held(int column, int a, int b) const
+    {
+        const DwColumnData& data = data_.column_data(column);
+        const int x = ids_[size_t(a - 1)], y = ids_[size_t(b - 1)];
+        return data.in_form(x) && data.in_form(y) && data.raw(x) == data.raw(y);
+    }
     QString describe(const QString& request) const override;
 
 private:

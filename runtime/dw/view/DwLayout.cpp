@@ -213,7 +213,7 @@ DwLayout::Stop DwLayout::fill(Cursor& at, Page& p, double& y) const
     auto break_level = [&](int a, int b) {
         for (int level = 0; level < levels; ++level)
             for (int c : group_columns_[size_t(level)])
-                if (!data.item(a, c).same_as(data.item(b, c)))
+                if (!rows_ctx.same_held(c, a, b) && !data.item(a, c).same_as(data.item(b, c)))
                     return level + 1;
         return levels + 1;
     };
