@@ -27,6 +27,9 @@ const QImage& device()
 
 bool is_space(QChar c) { return c == u' ' || c == u'\t'; }
 
+// How wide a line may be: its width, and a hair more for the sums of advances.
+double fill_limit(double width) { return width * (1 + 1e-9) + 1e-9; }
+
 // Letters the advance table measures: Latin-1 but its control characters, and line breaks.
 bool is_latin1(const QString& text)
 {
@@ -94,7 +97,7 @@ void DwTextWrap::break_latin1(const QString& text, Line&& line) const
 template <typename Line>
 void DwTextWrap::break_paragraph(QStringView p, Line& line) const
 {
-    const double limit = width_ * (1 + 1e-9) + 1e-9;
+    const double limit = fill_limit(width_);
     const double space_width = letter(u' ');
     qsizetype start = 0;  // first letter of the line being filled
     qsizetype space = -1; // the line's last space after its first letter
@@ -165,6 +168,24 @@ qsizetype DwTextWrap::line_count(const QString& text) const
     Counted& c = counted_[(reinterpret_cast<std::uintptr_t>(text.constData()) >> 4) & (counted_.size() - 1)];
     if (c.text.constData() == text.constData() && c.text.size() == text.size())
         return c.lines;
+    // Most texts fit their column on one line: one pass over their letters finds it. Only
+    // letters and spaces the table measures; a line break or a tab goes the long way.
+    double w = 0;
+    bool one_line = true;
+    for (QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 32 || u >= 256 || (u >= 127 && u < 160)) {
+            one_line = false;
+            break;
+        }
+        const double a = advances_[u];
+        w += std::isnan(a) ? letter(u) : a;
+    }
+    if (one_line && w <= fill_limit(width_)) {
+        c.lines = 1;
+        c.text = text;
+        return 1;
+    }
     if (!is_latin1(text))
         return wrap(text).size();
     // Counted as wrap() breaks it, without making the lines.

@@ -124,6 +124,11 @@ TEST(DwTextWrap, CountsTheLinesItWraps)
         EXPECT_EQ(narrow.line_count(text), narrow.wrap(text).size());
         EXPECT_EQ(narrow.line_count(text), narrow.wrap(text).size()) << "counted again";
     }
+    // Every length of a sentence, across the width where one line becomes two.
+    for (qsizetype n = 1; n <= k_frase.size(); ++n) {
+        const QString text = k_frase.first(n);
+        EXPECT_EQ(narrow.line_count(text), narrow.wrap(text).size()) << text.toStdString();
+    }
 }
 
 // Each row's height is its wrapped text's; the page's header does not grow; the other columns
