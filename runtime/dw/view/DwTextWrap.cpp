@@ -30,12 +30,15 @@ bool is_space(QChar c) { return c == u' ' || c == u'\t'; }
 // How wide a line may be: its width, and a hair more for the sums of advances.
 double fill_limit(double width) { return width * (1 + 1e-9) + 1e-9; }
 
-// Letters the advance table measures: Latin-1 but its control characters, and line breaks.
+// A letter the advance table measures: Latin-1 but its control characters.
+bool measured(char16_t u) { return u >= 32 && u < 256 && !(u >= 127 && u < 160); }
+
+// Texts of letters the table measures, and line breaks.
 bool is_latin1(const QString& text)
 {
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        if (u >= 256 || (u < 32 && u != u'\n' && u != u'\r' && u != u'\t') || (u >= 127 && u < 160))
+        if (!measured(u) && u != u'\n' && u != u'\r' && u != u'\t')
             return false;
     }
     return true;
@@ -174,7 +177,7 @@ qsizetype DwTextWrap::line_count(const QString& text) const
     bool one_line = true;
     for (QChar ch : text) {
         const char16_t u = ch.unicode();
-        if (u < 32 || u >= 256 || (u >= 127 && u < 160)) {
+        if (!measured(u)) {
             one_line = false;
             break;
         }
