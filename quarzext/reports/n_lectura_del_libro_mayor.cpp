@@ -382,10 +382,13 @@ std::uint32_t n_lectura_del_libro_mayor::Documentos::buscar(std::string_view cla
 // in theirs.
 bool n_lectura_del_libro_mayor::documentos()
 {
+    // Rows written on helpers number their documents' descriptions there, unit by unit: here
+    // they would wait for the lines' read.
+    const bool aparte = casi_todas_ && L::ayudantes() > 0 && out_.can_write_apart();
+    const L::DescripcionEscrita escrita = aparte ? L::DescripcionEscrita{nullptr, -1} : L::DescripcionEscrita{&out_, k_descripcion};
     for (const auto& [orden, periodo] : periodos_) {
         const std::size_t desde = docs_.lista.size();
-        if (!L::leer_documentos(tr_, periodo, orden, la_empresa_, tipos_, docs_.lista, docs_.textos, {},
-                                {&out_, k_descripcion}))
+        if (!L::leer_documentos(tr_, periodo, orden, la_empresa_, tipos_, docs_.lista, docs_.textos, {}, escrita))
             return false;
         std::sort(docs_.lista.begin() + std::ptrdiff_t(desde), docs_.lista.end(),
                   [&](const L::Documento& a, const L::Documento& b) {
@@ -400,6 +403,7 @@ bool n_lectura_del_libro_mayor::documentos()
     docs_.textos.ajustar();
     docs_.clasificar();
     docs_.indexar();
+    doc_anterior_ = docs_.buscar(clave_anterior_);
     return true;
 }
 
@@ -426,7 +430,12 @@ bool n_lectura_del_libro_mayor::lineas_por_periodos()
 // its account, unless the head wrote it.
 void n_lectura_del_libro_mayor::tomar_linea(const rt::Statement& lineas)
 {
-    const std::uint32_t d = docs_.buscar(lineas.raw_text(0));
+    // A document's lines come together: its key is looked up once.
+    if (const std::string_view clave = lineas.raw_text(0); clave != clave_anterior_) {
+        doc_anterior_ = docs_.buscar(clave);
+        clave_anterior_.assign(clave);
+    }
+    const std::uint32_t d = doc_anterior_;
     const auto c = cuenta_de_.find(std::string(lineas.raw_text(6)));
     if (d == L::Indice::k_ninguno || c == cuenta_de_.end() || c->second < primeras_)
         return; // voided, of an unknown type, of an account outside the range or written

@@ -145,6 +145,9 @@ private:
     std::size_t dias_escritos_ = 0;
 
     Documentos docs_;
+    // The document of the line read last, by its key.
+    std::string clave_anterior_;
+    std::uint32_t doc_anterior_ = L::Indice::k_ninguno;
     std::vector<Lineas> por_cuenta_;
     Textos de_las_lineas_;
 };

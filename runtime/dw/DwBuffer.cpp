@@ -131,6 +131,24 @@ void DwBuffer::append_retrieved(const std::vector<DwColumnData>& rows, int i)
     ids(DwBufferKind::Primary).push_back(id);
 }
 
+void DwBuffer::append_retrieved(const std::vector<DwColumnData>& rows, int first, int count)
+{
+    if (!free_ids_.empty() || rows.size() < columns_.size()) {
+        for (int i = first; i < first + count; ++i)
+            append_retrieved(rows, i);
+        return;
+    }
+    // New ids at the end, each column's items appended together.
+    const int id = int(status_.size());
+    for (size_t c = 0; c < columns_.size(); ++c)
+        columns_[c].append_from(rows[c], first, count);
+    status_.insert(status_.end(), size_t(count), DwRowStatus::NotModified);
+    selected_.insert(selected_.end(), size_t(count), 0);
+    std::vector<int>& primary = ids(DwBufferKind::Primary);
+    for (int k = 0; k < count; ++k)
+        primary.push_back(id + k);
+}
+
 void DwBuffer::reset()
 {
     for (auto& column : columns_)

@@ -60,6 +60,8 @@ public:
     void append_retrieved(QList<Value> values);
     // The same for row `i` of rows gathered in column form, one column each of this one's.
     void append_retrieved(const std::vector<DwColumnData>& rows, int i);
+    // Rows `first` .. `first` + `count` - 1 of them at once.
+    void append_retrieved(const std::vector<DwColumnData>& rows, int first, int count);
     void reset();
     // After a successful update: the delete buffer empties and every row counts as stored.
     void reset_update();

@@ -301,6 +301,49 @@ void DwColumnData::append_from(const DwColumnData& rows, int i)
         set(size_ - 1, rows.get(i));
 }
 
+void DwColumnData::append_from(const DwColumnData& rows, int first, int count)
+{
+    const bool alike = form_ != Form::Empty && form_ == rows.form_ && scale_ == rows.scale_
+                       && (form_ != Form::Text || pool_ == rows.pool_);
+    if (!alike || !rows.aside_.empty()) {
+        for (int i = first; i < first + count; ++i)
+            append_from(rows, i);
+        return;
+    }
+    // Held alike and none kept aside: the nulls' bits and the items are copied as they lie.
+    const size_t words = (size_t(size_) + size_t(count) + 63) / 64;
+    nulls_.resize(words, 0);
+    aside_bits_.resize(words, 0);
+    append_bits(nulls_, size_, rows.nulls_, first, count);
+    if (narrow_form(form_))
+        narrow_.append(&rows.narrow_[size_t(first)], size_t(count));
+    else
+        wide_.append(&rows.wide_[size_t(first)], size_t(count));
+    size_ += count;
+}
+
+void DwColumnData::append_bits(std::vector<std::uint64_t>& to, int at, const std::vector<std::uint64_t>& from,
+                               int first, int count)
+{
+    // The 64 bits of `from` from `pos` on, those past its end clear.
+    const auto word_at = [&](int pos) {
+        const size_t w = size_t(pos) >> 6;
+        const int shift = pos & 63;
+        std::uint64_t bits = w < from.size() ? from[w] >> shift : 0;
+        if (shift != 0 && w + 1 < from.size())
+            bits |= from[w + 1] << (64 - shift);
+        return bits;
+    };
+    for (int k = 0; k < count;) {
+        const int pos = at + k;
+        const int shift = pos & 63;
+        const int n = std::min(64 - shift, count - k);
+        const std::uint64_t mask = n == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << n) - 1;
+        to[size_t(pos) >> 6] |= (word_at(first + k) & mask) << shift;
+        k += n;
+    }
+}
+
 void DwColumnData::set(int id, const Value& v)
 {
     if (!v.is_null() && form_ == Form::Empty)

@@ -47,6 +47,8 @@ public:
     void set_from(int id, const DwColumnData& rows, int i);
     // The same as one more row id: a retrieve's rows come in this way.
     void append_from(const DwColumnData& rows, int i);
+    // Items `first` .. `first` + `count` - 1 of `rows` so.
+    void append_from(const DwColumnData& rows, int first, int count);
     // An empty column whose texts go into `other`'s pool: rows gathered on another thread then
     // carry their texts' numbers in it, which the other column takes as they are. It makes
     // room for `rows` rows at once: a block of rows is gathered without growing.
@@ -77,6 +79,10 @@ private:
     bool takes_as_held(const DwColumnData& rows, int i);
 
     static bool bit(const std::vector<std::uint64_t>& bits, int id) { return (bits[size_t(id) >> 6] >> (id & 63)) & 1u; }
+    // Bits `first` .. `first` + `count` - 1 of `from` as bits `at` on of `to`, whose bits from
+    // `at` on are clear.
+    static void append_bits(std::vector<std::uint64_t>& to, int at, const std::vector<std::uint64_t>& from, int first,
+                            int count);
     static void set_bit(std::vector<std::uint64_t>& bits, int id, bool on)
     {
         const std::uint64_t mask = std::uint64_t(1) << (id & 63);

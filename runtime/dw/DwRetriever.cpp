@@ -305,19 +305,24 @@ void read_rows(Read& r, DwRowWriter& out, RowFeed* feed)
         guarded(r, [&] { feed->finish(); });
 }
 
-// A row goes into the buffer on the buffer's thread; false when the progress cancels.
-bool take(Read& r, const DwRowWriter::Block& block, int i)
+// Rows of a block go into the buffer on the buffer's thread, then the progress hears of each;
+// false when it cancels (the rows are then all let go).
+bool take(Read& r, const DwRowWriter::Block& block, int first, int count)
 {
-    r.data.append_retrieved(block.columns, i);
-    return !r.progress || r.progress(r.data.row_count());
+    const int before = r.data.row_count();
+    r.data.append_retrieved(block.columns, first, count);
+    if (r.progress)
+        for (int k = 1; k <= count; ++k)
+            if (!r.progress(before + k))
+                return false;
+    return true;
 }
 
 // The rows read and taken on this thread.
 void read_here(Read& r)
 {
     DwRowWriter out(r.data, [&](DwRowWriter::Block&& block) {
-        for (int i = 0; i < block.rows && !r.refused; ++i)
-            r.refused = !take(r, block, i);
+        r.refused = !take(r, block, 0, block.rows);
         return !r.refused;
     });
     read_rows(r, out, nullptr);
@@ -331,7 +336,9 @@ void read_here(Read& r)
 bool read_apart(Read& r, const std::function<bool()>& waiting)
 {
     RowFeed feed(r.stop);
-    const RowFeed::Take take_row = [&](const DwRowWriter::Block& block, int i) { return take(r, block, i); };
+    const RowFeed::Take take_rows = [&](const DwRowWriter::Block& block, int first, int count) {
+        return take(r, block, first, count);
+    };
     // Turns of taking rows and answering the events, while rows wait and for about `busy_ms`
     // (one turn at least): the reader's thread is only waited for when the program keeps up
     // with it. False when cancelled.
@@ -339,7 +346,7 @@ bool read_apart(Read& r, const std::function<bool()>& waiting)
         QElapsedTimer clock;
         clock.start();
         do {
-            if (!feed.drain(take_row, k_drain_ms)) {
+            if (!feed.drain(take_rows, k_drain_ms)) {
                 r.refused = true;
                 return false;
             }

@@ -8,8 +8,11 @@ namespace rt {
 bool DwRowsContext::same_group(const QList<int>& breaks, int a, int b) const
 {
     for (int c : breaks) {
-        if (same_held(c, a, b)) // most rows need no values
+        if (const std::optional<bool> same = same_held(c, a, b)) { // most rows need no values
+            if (!*same)
+                return false;
             continue;
+        }
         const Value u = item(a, c);
         const Value v = item(b, c);
         if (u.is_null() != v.is_null() || (!u.is_null() && Value::compare(u, v).value_or(1) != 0))
@@ -53,7 +56,7 @@ ExprContext::Stored DwRowsContext::stored(int row, int column) const
         return {};
     using F = DwColumnData::Form;
     switch (data.form()) {
-    case F::Text: return {Stored::Kind::Text, data.text(id)};
+    case F::Text: return {Stored::Kind::Text, data.text(id), 0, 0, data.texts().serial(), std::uint32_t(data.raw(id))};
     case F::Scaled: return {Stored::Kind::Scaled, nullptr, data.raw(id), data.scale()};
     case F::Int16:
     case F::Int32:

@@ -4,6 +4,7 @@
 #include "dw/expr/ExprContext.h"
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace rt {
@@ -38,13 +39,22 @@ public:
         return s == DwRowStatus::New || s == DwRowStatus::NewModified;
     }
     std::pair<int, int> group_range(int level, int row) const override;
-    // Whether rows a and b hold the same held form in `column`: then their items are equal
-    // (texts are kept once), with no value made; false says nothing.
-    bool same_held(int column, int a, int b) const
+    // Whether rows a and b hold equal items in `column`, told from their held forms with no
+    // value made (texts are kept once); none when the forms cannot tell.
+    std::optional<bool> same_held(int column, int a, int b) const
     {
+        using F = DwColumnData::Form;
         const DwColumnData& data = data_.column_data(column);
         const int x = ids_[size_t(a - 1)], y = ids_[size_t(b - 1)];
-        return data.in_form(x) && data.in_form(y) && data.raw(x) == data.raw(y);
+        if (!data.in_form(x) || !data.in_form(y))
+            return std::nullopt;
+        if (data.raw(x) == data.raw(y))
+            return true;
+        // Doubles of other bits can be equal (0 and -0), and so are a null text and an empty
+        // one, which the pool keeps apart.
+        if (data.form() == F::Double || (data.form() == F::Text && data.text(x)->isEmpty() && data.text(y)->isEmpty()))
+            return std::nullopt;
+        return false;
     }
     QString describe(const QString& request) const override;
 

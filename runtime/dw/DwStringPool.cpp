@@ -12,7 +12,15 @@ namespace {
 
 std::uint32_t hash_of(QStringView text, bool null) { return std::uint32_t(qHash(text, 0)) ^ (null ? 1u : 0u); }
 
+std::uint64_t next_serial()
+{
+    static std::atomic<std::uint64_t> last = 0;
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 } // namespace
+
+DwStringPool::DwStringPool() : serial_(next_serial()) {}
 
 DwStringPool::~DwStringPool() { clear(); }
 
@@ -115,6 +123,7 @@ void DwStringPool::clear()
     size_.store(0, std::memory_order_relaxed);
     slots_ = {};
     recent_.fill(0);
+    serial_ = next_serial();
 }
 
 } // namespace rt

@@ -22,7 +22,7 @@ namespace rt {
 // the number of without a lock, as a text never moves once added.
 class DwStringPool {
 public:
-    DwStringPool() = default;
+    DwStringPool();
     ~DwStringPool();
     DwStringPool(const DwStringPool&) = delete;
     DwStringPool& operator=(const DwStringPool&) = delete;
@@ -38,6 +38,9 @@ public:
     std::uint32_t size() const { return size_.load(std::memory_order_acquire); }
     // Only while no other thread uses the pool.
     void clear();
+    // Names these texts under these numbers: no other pool, nor this one once cleared, has it.
+    // What is kept by number (a text's measure) is kept under it.
+    std::uint64_t serial() const { return serial_; }
 
 private:
     // Segment s holds the numbers from first_of(s) on, 16 << s of them: enough segments for
@@ -66,6 +69,7 @@ private:
     // Texts interned lately, by where their data lies: rows that share a text (an account's
     // name read once) find it without hashing. Item + 1, 0 free.
     std::array<std::uint32_t, 256> recent_{};
+    std::uint64_t serial_;
 };
 
 } // namespace rt

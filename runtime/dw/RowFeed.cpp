@@ -55,7 +55,6 @@ bool RowFeed::drain(const Take& take, int budget_ms)
 {
     QElapsedTimer clock;
     clock.start();
-    int handed = 0;
     for (;;) {
         if (next_block_ == taken_.size()) {
             taken_.clear();
@@ -74,16 +73,16 @@ bool RowFeed::drain(const Take& take, int budget_ms)
         try {
             while (next_block_ < taken_.size()) {
                 const DwRowWriter::Block& block = taken_[next_block_];
-                while (next_row_ < block.rows) {
-                    if (!take(block, next_row_++)) {
-                        stop();
-                        return false;
-                    }
-                    if (budget_ms >= 0 && (++handed & 255) == 0 && clock.elapsed() >= budget_ms)
-                        return true;
-                }
+                // A block at once: a few hundred rows at most.
+                const int first = next_row_;
                 ++next_block_;
                 next_row_ = 0;
+                if (first < block.rows && !take(block, first, block.rows - first)) {
+                    stop();
+                    return false;
+                }
+                if (budget_ms >= 0 && clock.elapsed() >= budget_ms)
+                    return true;
             }
         } catch (...) {
             stop();

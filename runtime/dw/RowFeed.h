@@ -18,7 +18,8 @@ class ReadStop;
 // when the taker is slower; the read's stop ends that wait, as the taker's stop() does.
 class RowFeed {
 public:
-    using Take = std::function<bool(const DwRowWriter::Block&, int)>;
+    // Rows `first` .. `first` + `count` - 1 of a block.
+    using Take = std::function<bool(const DwRowWriter::Block&, int first, int count)>;
 
     explicit RowFeed(ReadStop& stop);
     ~RowFeed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
@@ -59,6 +60,14 @@ public:
         if (size_ == capacity_)
             regrow(capacity_ < 16 ? 16 : capacity_ * 2);
         data_[size_++] = v;
+    }
+    // The `n` items from `from` at the end.
+    void append(const T* from, std::size_t n)
+    {
+        if (size_ + n > capacity_)
+            regrow(std::max(size_ + n, capacity_ < 16 ? std::size_t(16) : capacity_ * 2));
+        std::copy_n(from, n, data_ + size_);
+        size_ += n;
     }
     // `n` items equal to `v`.
     void assign(std::size_t n, T v)

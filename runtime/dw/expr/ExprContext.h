@@ -31,6 +31,10 @@ public:
         const QString* text = nullptr;
         std::int64_t units = 0;
         int scale = 0;
+        // A text's number in its pool, and the pool's serial (0 when the text has none): what
+        // is known of the text can be kept by its number.
+        std::uint64_t pool = 0;
+        std::uint32_t number = 0;
     };
     virtual Stored stored(int row, int column) const
     {

@@ -212,9 +212,11 @@ DwLayout::Stop DwLayout::fill(Cursor& at, Page& p, double& y) const
     // The outermost level whose break columns differ between two rows; levels + 1 when none.
     auto break_level = [&](int a, int b) {
         for (int level = 0; level < levels; ++level)
-            for (int c : group_columns_[size_t(level)])
-                if (!rows_ctx.same_held(c, a, b) && !data.item(a, c).same_as(data.item(b, c)))
+            for (int c : group_columns_[size_t(level)]) {
+                const std::optional<bool> same = rows_ctx.same_held(c, a, b);
+                if (same ? !*same : !data.item(a, c).same_as(data.item(b, c)))
                     return level + 1;
+            }
         return levels + 1;
     };
     const auto height_of = [&](int band, int row) {
@@ -374,7 +376,7 @@ double DwLayout::band_height(int band, int row, const ExprContext& ctx, const Op
             const DwTextWrap& w = wrapper(f.look.font, f.look.rect.width() - kTextPadding);
             // A text the column shows as it is held is measured where it is held.
             const ExprContext::Stored held = f.shows_text ? ctx.stored(row, f.column) : ExprContext::Stored();
-            const auto lines = held.kind == ExprContext::Stored::Kind::Text ? w.line_count(*held.text)
+            const auto lines = held.kind == ExprContext::Stored::Kind::Text ? w.line_count(*held.text, held.pool, held.number)
                                : f.column >= 0 || f.expression       ? w.line_count(fixed_text(f, row, ctx, options))
                                                                      : w.line_count(f.look.text);
             grow = std::max(grow, double(lines - 1) * w.line_height());

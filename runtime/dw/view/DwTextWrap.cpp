@@ -171,6 +171,37 @@ qsizetype DwTextWrap::line_count(const QString& text) const
     Counted& c = counted_[(reinterpret_cast<std::uintptr_t>(text.constData()) >> 4) & (counted_.size() - 1)];
     if (c.text.constData() == text.constData() && c.text.size() == text.size())
         return c.lines;
+    c.lines = measured_lines(text);
+    c.text = text;
+    return c.lines;
+}
+
+qsizetype DwTextWrap::line_count(const QString& text, std::uint64_t pool, std::uint32_t number) const
+{
+    if (pool == 0)
+        return line_count(text);
+    ByNumber* known = nullptr;
+    for (ByNumber& b : by_number_)
+        if (b.pool == pool)
+            known = &b;
+    if (!known) {
+        known = &by_number_[next_pool_++ % by_number_.size()];
+        known->pool = pool;
+        known->lines.clear();
+    }
+    if (number < known->lines.size() && known->lines[number] != 0)
+        return known->lines[number];
+    const qsizetype lines = text.isEmpty() ? wrap(text).size() : measured_lines(text);
+    if (lines < 256) {
+        if (number >= known->lines.size())
+            known->lines.resize(std::size_t(number) + 1);
+        known->lines[number] = std::uint8_t(lines);
+    }
+    return lines;
+}
+
+qsizetype DwTextWrap::measured_lines(const QString& text) const
+{
     // Most texts fit their column on one line: one pass over their letters finds it. Only
     // letters and spaces the table measures; a line break or a tab goes the long way.
     double w = 0;
@@ -184,19 +215,14 @@ qsizetype DwTextWrap::line_count(const QString& text) const
         const double a = advances_[u];
         w += std::isnan(a) ? letter(u) : a;
     }
-    if (one_line && w <= fill_limit(width_)) {
-        c.lines = 1;
-        c.text = text;
+    if (one_line && w <= fill_limit(width_))
         return 1;
-    }
     if (!is_latin1(text))
         return wrap(text).size();
     // Counted as wrap() breaks it, without making the lines.
     qsizetype lines = 0;
     break_latin1(text, [&](QStringView, qsizetype, qsizetype) { ++lines; });
-    c.lines = lines;
-    c.text = text;
-    return c.lines;
+    return lines;
 }
 
 } // namespace rt

@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 namespace rt {
 
@@ -34,9 +36,13 @@ public:
     // How many lines wrap() gives. A report repeats its texts on many rows: one it measured
     // lately is answered from where its data lies, without measuring it again.
     qsizetype line_count(const QString& text) const;
+    // The same for text number `number` of the pool of serial `pool`: a text is measured once
+    // by its number, however far apart the rows that show it.
+    qsizetype line_count(const QString& text, std::uint64_t pool, std::uint32_t number) const;
 
 private:
     double letter(char16_t c) const;
+    qsizetype measured_lines(const QString& text) const;
     // Calls line(paragraph, first, end) for each line of a text of Latin-1 letters, as wrap()
     // breaks it.
     template <typename Line>
@@ -57,6 +63,14 @@ private:
         qsizetype lines = 0;
     };
     mutable std::array<Counted, 512> counted_;
+    // Counts by number for the few pools lately measured: 0 not yet counted, else the count
+    // (texts of more lines than a byte holds are counted each time).
+    struct ByNumber {
+        std::uint64_t pool = 0;
+        std::vector<std::uint8_t> lines;
+    };
+    mutable std::array<ByNumber, 4> by_number_;
+    mutable std::size_t next_pool_ = 0;
 };
 
 } // namespace rt

@@ -259,3 +259,29 @@ TEST_F(DwBufferTest, RowsCopyAndMove)
     EXPECT_EQ(data.row_count(), 1);
     EXPECT_EQ(data.deleted_count(), 0);
 }
+
+// Groups break where the items differ as values, though rows hold them in compact forms: a
+// null text and an empty one are kept apart but equal, and so are 0 and -0.
+TEST(DwRowsContextGroups, BreakWhereTheValuesDiffer)
+{
+    QString error;
+    const auto def = rt::DwDefinition::from_json(R"json({
+      "name": "d_grupos", "style": "tabular",
+      "columns": [ { "name": "texto", "type": "char(20)" }, { "name": "real", "type": "number" } ],
+      "groups": [ { "by": [ "texto" ] }, { "by": [ "real" ] } ]
+    })json", &error);
+    ASSERT_TRUE(def) << error.toStdString();
+    DwBuffer data(def);
+    const QList<QList<Value>> rows = {{QString(), 0.0}, {QStringLiteral(""), -0.0}, {QStringLiteral("A"), 1.5},
+                                      {QStringLiteral("A"), 1.5}, {QStringLiteral("A"), 2.5}, {QStringLiteral("B"), 2.5},
+                                      {Value(), Value()}, {Value(), Value()}};
+    for (const QList<Value>& r : rows)
+        data.append_retrieved(r);
+    const auto ctx = data.context();
+    const std::pair<int, int> by_text[] = {{1, 2}, {1, 2}, {3, 5}, {3, 5}, {3, 5}, {6, 6}, {7, 8}, {7, 8}};
+    const std::pair<int, int> by_real[] = {{1, 2}, {1, 2}, {3, 4}, {3, 4}, {5, 5}, {6, 6}, {7, 8}, {7, 8}};
+    for (int r = 1; r <= int(rows.size()); ++r) {
+        EXPECT_EQ(ctx->group_range(1, r), by_text[r - 1]) << "row " << r;
+        EXPECT_EQ(ctx->group_range(2, r), by_real[r - 1]) << "row " << r;
+    }
+}

@@ -166,6 +166,69 @@ TEST(DwRowWriter, TextsWrittenAgainByNumberAcrossBlocks)
     expect_same_rows(written, fetched);
 }
 
+TEST(DwRowWriter, BlocksTakenWholeOrInPartsLandAsRowByRow)
+{
+    // Nulls scattered so that every block starts at another bit of a word, and in one block an
+    // item kept aside (a text in the decimal column).
+    const auto write_rows = [](DwRowWriter& w) {
+        for (int r = 0; r < 150; ++r) {
+            for (int k = 0; k < kColumns; ++k) {
+                if ((r * 7 + k) % 5 == 0)
+                    w.null();
+                else if (k == 0)
+                    w.text(QStringLiteral("Cuenta %1").arg(r % 9));
+                else if (k == 1 && r == 100)
+                    w.text(QStringLiteral("siete"));
+                else if (k == 1)
+                    w.units(r * 101, 2);
+                else if (k == 3)
+                    w.date(std::int32_t(QDate(2024, 1, 1).toJulianDay()) + r);
+                else if (k == 6)
+                    w.integer(r - 75);
+                else
+                    w.null();
+            }
+            ASSERT_TRUE(w.row());
+        }
+        ASSERT_TRUE(w.flush());
+    };
+    using Take = std::function<void(DwBuffer&, const DwRowWriter::Block&)>;
+    const Take row_by_row = [](DwBuffer& d, const DwRowWriter::Block& b) {
+        for (int i = 0; i < b.rows; ++i)
+            d.append_retrieved(b.columns, i);
+    };
+    const std::pair<const char*, Take> takes[] = {
+        {"whole blocks", [](DwBuffer& d, const DwRowWriter::Block& b) { d.append_retrieved(b.columns, 0, b.rows); }},
+        {"in parts", [](DwBuffer& d, const DwRowWriter::Block& b) {
+             const int half = b.rows / 3;
+             d.append_retrieved(b.columns, 0, half);
+             d.append_retrieved(b.columns, half, 1);
+             d.append_retrieved(b.columns, half + 1, b.rows - half - 1);
+         }},
+    };
+    for (const int most : {256, 64, 13}) {
+        for (const auto& [name, take] : takes) {
+            SCOPED_TRACE(std::string(name) + ", blocks of " + std::to_string(most));
+            DwBuffer one_by_one(definition());
+            DwBuffer together(definition());
+            for (auto [data, how] : {std::pair{&one_by_one, row_by_row}, std::pair{&together, take}}) {
+                DwRowWriter w(
+                    *data,
+                    [data, how](DwRowWriter::Block&& block) {
+                        how(*data, block);
+                        return true;
+                    },
+                    {}, most);
+                write_rows(w);
+            }
+            expect_same_rows(together, one_by_one);
+            for (int r = 1; r <= one_by_one.row_count(); ++r)
+                for (int c = 0; c < kColumns; ++c)
+                    ASSERT_EQ(together.item(r, c).is_null(), one_by_one.item(r, c).is_null()) << r << " " << c;
+        }
+    }
+}
+
 TEST(DwRowWriter, RowsOfTheWrongWidthStopTheReading)
 {
     for (const int items : {kColumns - 1, kColumns + 1}) {

@@ -2,6 +2,7 @@
 
 #include "dw/DwDefinition.h"
 #include "dw/DwRowsContext.h"
+#include "dw/DwStringPool.h"
 #include "dw/view/DataWindow.h"
 #include "dw/view/DwCanvas.h"
 #include "dw/view/DwLayout.h"
@@ -128,6 +129,21 @@ TEST(DwTextWrap, CountsTheLinesItWraps)
     for (qsizetype n = 1; n <= k_frase.size(); ++n) {
         const QString text = k_frase.first(n);
         EXPECT_EQ(narrow.line_count(text), narrow.wrap(text).size()) << text.toStdString();
+    }
+    // Counted by their numbers in a pool: the same number in another pool, or in this one once
+    // cleared, is another text.
+    const QStringList texts = {k_frase, QStringLiteral("Corto"), k_palabra_larga, QString(), QStringLiteral("Primera\nSegunda")};
+    rt::DwStringPool pool;
+    rt::DwStringPool other;
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 0; k < 2 * texts.size(); ++k) {
+            const QString& text = texts[(round == 0 ? k : texts.size() - 1 - k % texts.size()) % texts.size()];
+            for (rt::DwStringPool* p : {&pool, &other}) {
+                const std::uint32_t n = p->intern(text);
+                EXPECT_EQ(narrow.line_count(p->at(n), p->serial(), n), narrow.wrap(text).size()) << text.toStdString();
+            }
+        }
+        pool.clear();
     }
 }
 
