@@ -13,7 +13,7 @@ namespace {
 QString lower(const QString& name) { return name.isLower() ? name : name.toLower(); }
 } // namespace
 
-bool Object::has_event(const QString& name) const { return events_.contains(lower(name)); }
+bool Object::has_event(const QString& name) const { return !events_.isEmpty() && events_.contains(lower(name)); }
 
 Value Object::trigger_event(const QString& name, const Args& args)
 {

@@ -111,7 +111,7 @@ void DwTextWrap::break_paragraph(QStringView p, Line& line) const
             w += space_width;
             continue;
         }
-        const double a = letter(p[i].unicode());
+        const double a = measure(p[i].unicode());
         if (w + a > limit && i > start) {
             qsizetype next = i;
             if (space > start) {
@@ -126,7 +126,7 @@ void DwTextWrap::break_paragraph(QStringView p, Line& line) const
             space = -1;
             w = 0;
             for (qsizetype k = start; k < i; ++k)
-                w += letter(p[k].unicode());
+                w += measure(p[k].unicode());
         }
         w += a;
     }
@@ -212,16 +212,20 @@ qsizetype DwTextWrap::measured_lines(const QString& text) const
             one_line = false;
             break;
         }
-        const double a = advances_[u];
-        w += std::isnan(a) ? letter(u) : a;
+        w += measure(u);
     }
     if (one_line && w <= fill_limit(width_))
         return 1;
+    qsizetype lines = 0;
+    const auto count = [&](QStringView, qsizetype, qsizetype) { ++lines; };
+    if (one_line) { // one paragraph of measured letters: no breaks nor returns to look for
+        break_paragraph(QStringView(text), count);
+        return lines;
+    }
     if (!is_latin1(text))
         return wrap(text).size();
     // Counted as wrap() breaks it, without making the lines.
-    qsizetype lines = 0;
-    break_latin1(text, [&](QStringView, qsizetype, qsizetype) { ++lines; });
+    break_latin1(text, count);
     return lines;
 }
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -42,6 +43,12 @@ public:
 
 private:
     double letter(char16_t c) const;
+    // The same, the table's look-up inline.
+    double measure(char16_t c) const
+    {
+        const double a = advances_[c];
+        return std::isnan(a) ? letter(c) : a; // not yet measured
+    }
     qsizetype measured_lines(const QString& text) const;
     // Calls line(paragraph, first, end) for each line of a text of Latin-1 letters, as wrap()
     // breaks it.
