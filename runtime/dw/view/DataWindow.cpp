@@ -287,7 +287,9 @@ bool DataWindow::retrieve_progress(int rows)
     if (has_event(QStringLiteral("retrieverow")) &&
         trigger_event(QStringLiteral("retrieverow"), {number(rows)}).int_or(0) == 1)
         cancel_ = true;
-    if (!cancel_ && progress_ && !progress_->step(rows))
+    // The box looks at its clock: once in 64 rows is often enough, the wait between batches
+    // showing it as well.
+    if (!cancel_ && progress_ && (rows & 63) == 0 && !progress_->step(rows))
         cancel_ = true;
     return !cancel_;
 }
