@@ -469,7 +469,7 @@ int n_lectura_del_libro_mayor::cuentas_una_a_una()
                 return -1;
         }
         ordenar(docs_, lineas, textos);
-        if (!escribir(out_, cuentas_[i], docs_, lineas, textos))
+        if (!escribir(out_, cuentas_[i], docs_, lineas, textos, planear(cuentas_[i], docs_, lineas)))
             return 100;
     }
     return 100;
@@ -537,9 +537,8 @@ n_lectura_del_libro_mayor::Plan n_lectura_del_libro_mayor::planear(const Cuenta&
 // --- 5. writing
 
 bool n_lectura_del_libro_mayor::escribir(rt::DwRowWriter& w, const Cuenta& cu, Documentos& docs,
-                                         const Lineas& lineas, const Textos& textos)
+                                         const Lineas& lineas, const Textos& textos, const Plan& p)
 {
-    const Plan p = planear(cu, docs, lineas);
     return filas(w, cu, docs, lineas, {p.primera, lineas.size(), p.antes, p.despues, p.anterior}, textos);
 }
 
@@ -607,9 +606,7 @@ int n_lectura_del_libro_mayor::escribir_todas()
     if (!out_.can_write_apart() || hilos == 0) {
         for (std::size_t i = primeras_; i < cuentas_.size(); ++i) {
             ordenar(docs_, por_cuenta_[i], de_las_lineas_);
-            const Plan p = plan_de(i);
-            if (!filas(out_, cuentas_[i], docs_, por_cuenta_[i], {p.primera, por_cuenta_[i].size(), p.antes, p.despues, p.anterior},
-                       de_las_lineas_))
+            if (!escribir(out_, cuentas_[i], docs_, por_cuenta_[i], de_las_lineas_, plan_de(i)))
                 return 100;
             Lineas().swap(por_cuenta_[i]);
         }

@@ -101,9 +101,9 @@ private:
     int escribir_todas();
     int escribir_en_orden(int hilos);
     void numerar(const rt::DwRowWriter& w, const Lineas& lineas, std::size_t desde, std::size_t hasta);
-    // Rows, into `w`; false once they are no longer wanted.
+    // An account's rows as planned, into `w`; false once they are no longer wanted.
     bool escribir(rt::DwRowWriter& w, const Cuenta& cu, Documentos& docs, const Lineas& lineas,
-                  const Textos& textos);
+                  const Textos& textos, const Plan& p);
     bool filas(rt::DwRowWriter& w, const Cuenta& cu, Documentos& docs, const Lineas& lineas, Tramo t,
                const Textos& textos);
     bool fila_anterior(rt::DwRowWriter& w, const Cuenta& cu, std::uint32_t (&escrita)[2], std::int64_t anterior);

@@ -191,7 +191,7 @@ qsizetype DwTextWrap::line_count(const QString& text, std::uint64_t pool, std::u
     }
     if (number < known->lines.size() && known->lines[number] != 0)
         return known->lines[number];
-    const qsizetype lines = text.isEmpty() ? wrap(text).size() : measured_lines(text);
+    const qsizetype lines = measured_lines(text);
     if (lines < 256) {
         if (number >= known->lines.size())
             known->lines.resize(std::size_t(number) + 1);

@@ -132,7 +132,7 @@ TEST(DwTextWrap, CountsTheLinesItWraps)
     }
     // Counted by their numbers in a pool: the same number in another pool, or in this one once
     // cleared, is another text.
-    const QStringList texts = {k_frase, QStringLiteral("Corto"), k_palabra_larga, QString(), QStringLiteral("Primera\nSegunda")};
+    const QStringList texts = {k_frase, QStringLiteral("Corto"), k_palabra_larga, QString(), QStringLiteral(""), QStringLiteral("Primera\nSegunda")};
     rt::DwStringPool pool;
     rt::DwStringPool other;
     for (int round = 0; round < 2; ++round) {
