@@ -256,13 +256,16 @@ TEST_F(Server, SavesIntoOneMonthWaitOnTheOneAheadInsteadOfTryingTheCounterAgain)
 {
     if (!TestDatabase::on_server())
         GTEST_SKIP() << "Sin servidor: tests/server/run-server-tests lo corre con uno";
-    // Stations come one after another, 100 ms apart, and each holds the month for 300 ms:
+    // Stations come one after another, 10 ms apart, and each holds the month for 160 ms:
     // each waits on the one just ahead in the month's queue (the last past its 1 s time-out)
     // and finds the counter free when that one commits. Waiting on the counter itself, every
-    // waiter would wake and try again at each commit.
-    constexpr int k_estaciones = 6;
-    constexpr auto k_entre_llegadas = std::chrono::milliseconds(100);
-    constexpr auto k_retenido = std::chrono::milliseconds(300);
+    // waiter would wake and try again at each commit. The hold stays well under the second
+    // look at the one ahead: a save held past it is taken for a frozen station, and the one
+    // behind goes on to the counter.
+    constexpr int k_estaciones = 8;
+    constexpr auto k_entre_llegadas = std::chrono::milliseconds(10);
+    constexpr auto k_retenido = std::chrono::milliseconds(160);
+    static_assert(k_retenido.count() * 3 / 2 < qz::TurnoDePeriodo::k_segunda_mirada_ms);
     const std::int64_t antes = contador(enero);
     const std::int64_t reintentos = qz::ReintentoPorConflicto::reintentos();
     const auto conexiones = estaciones(k_estaciones);
