@@ -2,6 +2,14 @@
 
 #include <QString>
 
+// How the last process to write the file ended.
+enum class FinDelEscritor {
+    ordenado, // closed its attachments
+    matado,   // killed while it wrote
+};
+
 // What gfix -v -full says of a database file nobody has open, run with this process's Firebird
-// folders: a test failure unless it ends well and finds nothing to mend.
-void revisar_archivo_con_gfix(const QString& archivo);
+// folders: a test failure unless it ends well and finds nothing to mend. A process killed while
+// it wrote may leave pages it had taken and never used ("orphans", a warning, not an error):
+// that pass frees them, and a second one must then find nothing.
+void revisar_archivo_con_gfix(const QString& archivo, FinDelEscritor fin = FinDelEscritor::ordenado);

@@ -10,6 +10,7 @@
 #include "support/consultas.h"
 #include "schema/GeneradorDeLibros.h"
 #include "support/esperar.h"
+#include "support/gfix.h"
 
 #include <gtest/gtest.h>
 
@@ -111,19 +112,6 @@ private:
     QProcess proceso_;
     QByteArray registro_;
 };
-
-// What gfix -v -full says of a file nobody has open: nothing, when it is whole.
-void revisar_con_gfix(const QString& archivo)
-{
-    QProcess gfix;
-    gfix.setProcessEnvironment(rt::FirebirdEnvironment::tool_environment());
-    gfix.setProcessChannelMode(QProcess::MergedChannels);
-    gfix.start(QStringLiteral("/usr/bin/gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-user"),
-                                                 QStringLiteral("SYSDBA"), archivo});
-    ASSERT_TRUE(gfix.waitForFinished(300000));
-    EXPECT_EQ(gfix.exitCode(), 0);
-    EXPECT_EQ(gfix.readAll().trimmed(), QByteArray()) << "gfix finds nothing to mend";
-}
 
 // Through the program's own functions, on the database a program left: admin signs in with
 // a blank password and the login offers its hint, and the demo company is there.
@@ -317,7 +305,7 @@ TEST(Senales, KilledWhileABigLedgerLoadsTheBooksStayWhole)
     ::kill(pid_t(hijo.processId()), SIGKILL);
     ASSERT_TRUE(hijo.waitForFinished(20000));
 
-    revisar_con_gfix(db.path());
+    revisar_archivo_con_gfix(db.path(), FinDelEscritor::matado);
 
     auto tr = db.connect();
     ASSERT_TRUE(tr);
@@ -582,7 +570,7 @@ TEST(Senales, KilledWhileAProcessWritesTheBooksItsWorkIsWholeOrAbsent)
             }
             const bool termino = salida.contains("fin ");
 
-            revisar_con_gfix(archivo);
+            revisar_archivo_con_gfix(archivo, m < 0 ? FinDelEscritor::ordenado : FinDelEscritor::matado);
             {
                 Programa programa(casa);
                 ASSERT_TRUE(programa.en_el_ingreso(300000)) << "the program starts on the books\n" << programa.registro().toStdString();
