@@ -271,6 +271,11 @@ bool DwColumnData::takes_as_held(const DwColumnData& rows, int i)
         return false;
     if (form_ == Form::Empty)
         adopt(rows.form_, rows.scale_);
+    return holds_alike(rows);
+}
+
+bool DwColumnData::holds_alike(const DwColumnData& rows) const
+{
     return form_ == rows.form_ && scale_ == rows.scale_ && (form_ != Form::Text || pool_ == rows.pool_);
 }
 
@@ -303,9 +308,7 @@ void DwColumnData::append_from(const DwColumnData& rows, int i)
 
 void DwColumnData::append_from(const DwColumnData& rows, int first, int count)
 {
-    const bool alike = form_ != Form::Empty && form_ == rows.form_ && scale_ == rows.scale_
-                       && (form_ != Form::Text || pool_ == rows.pool_);
-    if (!alike || !rows.aside_.empty()) {
+    if (form_ == Form::Empty || !holds_alike(rows) || !rows.aside_.empty()) {
         for (int i = first; i < first + count; ++i)
             append_from(rows, i);
         return;

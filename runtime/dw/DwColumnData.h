@@ -77,6 +77,8 @@ private:
     // Whether item `i` of `rows` can be copied here as it is held, this column taking its form
     // when it has none yet.
     bool takes_as_held(const DwColumnData& rows, int i);
+    // Whether `rows` holds its items in this column's form: then they are copied as they lie.
+    bool holds_alike(const DwColumnData& rows) const;
 
     static bool bit(const std::vector<std::uint64_t>& bits, int id) { return (bits[size_t(id) >> 6] >> (id & 63)) & 1u; }
     // Bits `first` .. `first` + `count` - 1 of `from` as bits `at` on of `to`, whose bits from
