@@ -1156,8 +1156,8 @@ TEST_P(LibrosDefinidosTest, ACsvImportedMonthsVatBooksMoveItsVatAccounts)
 // Documents typed in "Ingreso de documentos", as a bookkeeper types them: the lines with the
 // VAT on its account and the value split in the "IVA" window. Each stands in its VAT book with
 // the VAT its lines move, and the month's book adds up to what the trial balance shows on the
-// VAT account.
-TEST_P(LibrosDefinidosTest, DocumentsTypedInTheDocumentWindowCarryTheirVatIntoTheBooks)
+// VAT account; the ledger shows each line as typed.
+TEST_P(LibrosDefinidosTest, DocumentsTypedInTheDocumentWindowCarryTheirVatIntoTheBooksAndTheirLinesIntoTheLedger)
 {
     rt::Transaction& tr = *conexion_->transaction();
     const int mes = 12;
@@ -1266,6 +1266,35 @@ TEST_P(LibrosDefinidosTest, DocumentsTypedInTheDocumentWindowCarryTheirVatIntoTh
         EXPECT_EQ(iva, de_la_cuenta) << cuenta;
     }
     EXPECT_EQ(vistos.size(), 3);
+
+    // The ledger shows each typed line under its account with the amount typed, and each
+    // account's month is its trial balance row.
+    QMap<QString, QString> tecleado; // "document, account" → "debit/credit" as typed
+    for (const Caso& c : casos)
+        for (const Linea& l : c.lineas)
+            tecleado.insert(QString::fromUtf8(c.nombre) + QStringLiteral(", ") + QString::fromLatin1(l.cuenta),
+                            Decimal::parse(QString::fromLatin1(*l.debe ? l.debe : "0"))->rescaled(2).to_string() + u'/'
+                                + Decimal::parse(QString::fromLatin1(*l.haber ? l.haber : "0"))->rescaled(2).to_string());
+    QMap<QString, QString> t = periodos(mes, mes);
+    t.insert(QStringLiteral("cuenta_inicial"), saldos.firstKey());
+    t.insert(QStringLiteral("cuenta_final"), saldos.lastKey());
+    wr_definido* mayor = abrir(QStringLiteral("wr_libro_mayor_con_acumulado"), t);
+    ASSERT_NE(mayor, nullptr);
+    rt::DataWindow& dw = *mayor->dw_1();
+    QMap<QString, QString> en_el_mayor;
+    for (int f = 1; f <= dw.row_count(); ++f) {
+        const QString nombre = llaves.value(dw.get_item_string(f, u"id_documento_contable"));
+        if (!nombre.isEmpty())
+            en_el_mayor.insert(nombre + QStringLiteral(", ") + dw.get_item_string(f, u"cuenta"),
+                               dec(dw, f, "debe").to_string() + u'/' + dec(dw, f, "haber").to_string());
+    }
+    EXPECT_EQ(en_el_mayor, tecleado);
+    const QMap<QString, Cifras> por_cuenta = por_grupo(dw, "cuenta");
+    for (auto it = por_cuenta.begin(); it != por_cuenta.end(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        EXPECT_EQ(*it, saldos.value(it.key()));
+    }
+    mayor->close();
 }
 
 // A day's sales numbered 4, 0005, 39, 40, 99 and 100, written in another order: the VAT books
