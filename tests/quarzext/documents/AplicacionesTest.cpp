@@ -8,12 +8,19 @@
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones_documentos_contables.h"
 #include "support/celdas.h"
+#include "support/quarzext/UsuarioDeParametros.h"
+#include "support/quarzext/w_marco_para_reportes.h"
 #include "testing/Answers.h"
 #include "testing/User.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+
+namespace rt {
+// An amount as the books show it, in a failure's message.
+inline void PrintTo(const Decimal& d, std::ostream* os) { *os << d.to_string().toStdString(); }
+} // namespace rt
 
 namespace {
 
@@ -77,6 +84,33 @@ protected:
     {
         return contar(QStringLiteral("SELECT COUNT(*) FROM aplicaciones_de_documentos WHERE ") + QString::fromLatin1(donde));
     }
+
+    // The supplier's row of the suppliers' ageing at `al`, as the accountant reads it: its
+    // buckets and its total, by column.
+    QMap<QString, Decimal> antiguedad(const QDate& al)
+    {
+        const rt::WeakRef<rt::Window> marco = w_marco_para_reportes::abrir_en(demo);
+        QMap<QString, Decimal> fila;
+        UsuarioDeParametros usuario;
+        usuario.aceptar({{QStringLiteral("fecha_final"), al.toString(Qt::ISODate)}});
+        rt::Application::instance().message().string_parm = QStringLiteral("P");
+        if (wr_definido* r = w_marco_para_reportes::abrir_reporte(marco.get(), QStringLiteral("wr_bas_cxx"))) {
+            rt::DataWindow& dw = *r->dw_1();
+            const int f = fila_con(dw, QStringLiteral("nit"), k_nit);
+            EXPECT_GT(f, 0) << "the supplier's row";
+            for (const QString& c : k_columnas_de_antiguedad)
+                fila[c] = f > 0 ? dw.get_item_decimal(f, c).value_or(Decimal(0)) : Decimal(0);
+            r->close();
+        } else {
+            ADD_FAILURE() << "the ageing opens";
+        }
+        EXPECT_TRUE(usuario.boxes().isEmpty()) << usuario.boxes().value(0).text.toStdString();
+        w_marco_para_reportes::cerrar_y_olvidar(marco);
+        return fila;
+    }
+    static inline const QStringList k_columnas_de_antiguedad{QStringLiteral("corriente"),  QStringLiteral("de_1_a_30"),
+                                                             QStringLiteral("de_31_a_60"), QStringLiteral("de_61_a_90"),
+                                                             QStringLiteral("mas_de_90"),  QStringLiteral("total")};
 
     int n_ = 0;
 };
@@ -287,7 +321,8 @@ TEST_F(Aplicaciones, APurchaseAndThePaymentAppliedToItAreEnteredWithTheKeyboardO
               1);
 
     // The payment: its charges show once the NIT is typed; Ctrl+Tab leaves the lines, Tab
-    // reaches the charges, the arrows the invoice's row.
+    // reaches the charges, the arrows the invoice's row. It is typed five days later.
+    rt::Clock::set_fixed(QDateTime(QDate(ano, 1, 25), QTime(9, 0)));
     encabezado(QStringLiteral("Pago a proveedor"), QStringLiteral("P-9"), QStringLiteral("1120.00"));
     dos_lineas(QStringLiteral("4.1.01.01.001"), QStringLiteral("1.1.01.01.001"), QStringLiteral("1120"));
     rt::DataWindow& cargos = *w->dw_aplicaciones();
@@ -310,4 +345,18 @@ TEST_F(Aplicaciones, APurchaseAndThePaymentAppliedToItAreEnteredWithTheKeyboardO
               1);
     EXPECT_FALSE(w->of_hay_cambios());
     w->close();
+    rt::Application::process_posted();
+
+    // The suppliers' ageing: before the invoice, the supplier's older charges; two days after
+    // it, its 1120.00 more, current while the supplier's credit days last and then in the first
+    // bucket past due; once paid, as before.
+    const std::int64_t credito =
+        contar(QStringLiteral("SELECT COALESCE(MAX(dias_de_credito), 0) FROM clientes_y_proveedores WHERE idf_empresa = ? AND nit = ?"),
+               {demo, k_nit});
+    const QMap<QString, Decimal> antes = antiguedad(QDate(ano, 1, 19));
+    QMap<QString, Decimal> con_factura = antes;
+    con_factura[credito >= 2 ? QStringLiteral("corriente") : QStringLiteral("de_1_a_30")] += d("1120.00");
+    con_factura[QStringLiteral("total")] += d("1120.00");
+    EXPECT_EQ(antiguedad(QDate(ano, 1, 22)), con_factura);
+    EXPECT_EQ(antiguedad(QDate(ano, 1, 25)), antes);
 }
