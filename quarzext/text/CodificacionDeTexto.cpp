@@ -1,5 +1,7 @@
 #include "text/CodificacionDeTexto.h"
 
+#include <algorithm>
+
 namespace qz {
 
 namespace {
@@ -25,6 +27,30 @@ void CodificacionDeTexto::no_utf8(int linea)
 {
     if (linea_no_utf8_ == 0)
         linea_no_utf8_ = linea;
+    // A sequence ends at the latest at its line's end: `linea` is the line under way.
+    no_utf8_en_la_linea_ = true;
+    ver_la_linea();
+}
+
+void CodificacionDeTexto::ver_la_linea()
+{
+    if (no_utf8_en_la_linea_ && indefinido_en_la_linea_ && linea_ni_una_ni_otra_ == 0)
+        linea_ni_una_ni_otra_ = linea_;
+}
+
+int CodificacionDeTexto::linea_ni_una_ni_otra() const
+{
+    // A sequence cut short by the end of the file leaves its line no UTF-8.
+    if (linea_ni_una_ni_otra_ == 0 && faltan_ > 0 && indefinido_en_la_linea_ && linea_de_la_secuencia_ == linea_)
+        return linea_;
+    return linea_ni_una_ni_otra_;
+}
+
+int CodificacionDeTexto::linea_en_utf8() const
+{
+    // Without a line that is neither, a line with a byte Windows-1252 does not define is UTF-8.
+    const int a = linea_con_letra_utf8_, b = linea_indefinida_;
+    return a == 0 ? b : b == 0 ? a : std::min(a, b);
 }
 
 void CodificacionDeTexto::leer(QByteArrayView trozo)
@@ -40,8 +66,12 @@ void CodificacionDeTexto::leer(QByteArrayView trozo)
     };
     for (const char ch : trozo) {
         const auto b = static_cast<unsigned char>(ch);
-        if (indefinido_en_1252(b) && linea_indefinida_ == 0)
-            linea_indefinida_ = linea_;
+        if (indefinido_en_1252(b)) {
+            if (linea_indefinida_ == 0)
+                linea_indefinida_ = linea_;
+            indefinido_en_la_linea_ = true;
+            ver_la_linea();
+        }
         if (faltan_ > 0) {
             if (b >= bajo_ && b <= alto_) {
                 punto_ = (punto_ << 6) | (b & 0x3F);
@@ -56,8 +86,10 @@ void CodificacionDeTexto::leer(QByteArrayView trozo)
             faltan_ = 0;
         }
         if (b < 0x80) {
-            if (b == '\n')
+            if (b == '\n') {
                 ++linea_;
+                no_utf8_en_la_linea_ = indefinido_en_la_linea_ = false;
+            }
             else if (b == 0 && linea_con_nul_ == 0)
                 linea_con_nul_ = linea_;
         } else if (b >= 0xC2 && b <= 0xDF) {
@@ -101,9 +133,9 @@ CodificacionDeTexto::Falla CodificacionDeTexto::falla() const
             return Falla::NoEsTexto;
         return es_utf8() ? Falla::Ninguna : Falla::NoEsUtf8TrasSuMarca;
     case Tipo::Windows1252:
-        if (linea_con_nul_ > 0 || linea_indefinida_ > 0)
+        if (linea_con_nul_ > 0 || linea_ni_una_ni_otra() > 0)
             return Falla::NoEsTexto;
-        return linea_con_letra_utf8_ > 0 ? Falla::Mezcla : Falla::Ninguna;
+        return linea_en_utf8() > 0 ? Falla::Mezcla : Falla::Ninguna;
     }
     return Falla::Ninguna;
 }
@@ -117,8 +149,9 @@ int CodificacionDeTexto::linea_del_problema() const
     case Falla::NoEsTexto: {
         // Bytes Windows-1252 leaves undefined are UTF-8's own in a UTF-8 text.
         int linea = linea_con_nul_;
-        if (tipo() == Tipo::Windows1252 && linea_indefinida_ > 0 && (linea == 0 || linea_indefinida_ < linea))
-            linea = linea_indefinida_;
+        const int ni = tipo() == Tipo::Windows1252 ? linea_ni_una_ni_otra() : 0;
+        if (ni > 0 && (linea == 0 || ni < linea))
+            linea = ni;
         return linea;
     }
     }
@@ -146,7 +179,7 @@ QString CodificacionDeTexto::problema(const QString& nombre) const
         return QStringLiteral("%1 mezcla dos codificaciones: la línea %2 tiene letras en UTF-8 y la línea %3 en "
                               "Windows-1252 (Latin-1), y no se pueden leer bien las dos. %4")
             .arg(archivo)
-            .arg(linea_con_letra_utf8_)
+            .arg(linea_en_utf8())
             .arg(linea_no_utf8())
             .arg(otra_vez);
     }
