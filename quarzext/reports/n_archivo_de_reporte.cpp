@@ -6,6 +6,7 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "text/CodificacionDeTexto.h"
+#include "text/FormatoDeColumna.h"
 #include "threads/ReadStop.h"
 
 #include <QDate>
@@ -95,14 +96,14 @@ struct Lectura {
         return fallar(QStringLiteral("Fila %1 del archivo «%2», columna %3: %4.").arg(numero).arg(nombre, letra_de_columna(columna), por_que));
     }
     // A row within the limits goes on; false to stop.
-    bool entregar(qint64 numero, QStringList& celdas)
+    bool entregar(qint64 numero, QStringList& celdas, const QList<bool>& del_libro = {})
     {
         if (!pasa_de_filas(numero) || !pasa_de_columnas(numero, celdas.size()))
             return false;
         for (const QString& c : celdas)
             if (!pasa_de_letras(numero, c))
                 return false;
-        return fila(int(numero), celdas);
+        return fila(int(numero), celdas, del_libro);
     }
 };
 
@@ -157,6 +158,7 @@ void leer_xls(const QByteArray& ruta, Lectura& l)
         return;
     for (unsigned int f = 0; f < filas; ++f) {
         QStringList fila;
+        QList<bool> del_libro;
         for (unsigned short c = 0; c < columnas; ++c) {
             FreeXL_CellValue v;
             std::optional<QString> t;
@@ -178,8 +180,9 @@ void leer_xls(const QByteArray& ruta, Lectura& l)
                 return;
             }
             fila << *t;
+            del_libro << (v.type == FREEXL_CELL_INT || v.type == FREEXL_CELL_DOUBLE);
         }
-        if (!l.entregar(f + 1, fila))
+        if (!l.entregar(f + 1, fila, del_libro))
             return;
     }
 }
@@ -410,6 +413,7 @@ void leer_xlsx(int fd, Lectura& l)
         return;
     }
     QStringList fila;
+    QList<bool> del_libro;
     qint64 numero = 0;
     bool en_fila = false;
     QString tipo, valor;
@@ -424,9 +428,10 @@ void leer_xlsx(int fd, Lectura& l)
                 return;
             en_fila = true;
             fila.clear();
+            del_libro.clear();
         } else if (t == QXmlStreamReader::EndElement && x.name() == u"row") {
             en_fila = false;
-            if (!l.entregar(numero, fila))
+            if (!l.entregar(numero, fila, del_libro))
                 return;
         } else if (t == QXmlStreamReader::StartElement && x.name() == u"c" && en_fila) {
             tipo = x.attributes().value(QStringLiteral("t")).toString();
@@ -461,13 +466,14 @@ void leer_xlsx(int fd, Lectura& l)
                 return;
             }
             while (fila.size() <= columna)
-                fila << QString();
+                fila << QString(), del_libro << false;
             fila[columna] += *texto;
+            del_libro[columna] = (tipo.isEmpty() || tipo == u"n") && !texto->isEmpty();
             columna = -1;
         }
     }
     if (datos.bien() && en_fila)
-        l.entregar(numero, fila);
+        l.entregar(numero, fila, del_libro);
 }
 
 // The text of a CSV, a piece at a time, in the encoding a first pass over all its bytes finds
@@ -567,62 +573,6 @@ void leer_csv(int fd, Lectura& l)
 }
 
 QString normal(const QString& s) { return s.simplified().toLower(); }
-
-// A number as the file writes it: blanks and "Q" left out, the digits perhaps grouped by
-// thousands with the mark that is not the decimal one. The decimal mark is the last of two
-// different marks ("10.080,00", "1,160.10"); a mark written more than once groups thousands,
-// so the decimal is the other ("1.160.000"); a mark written once is the decimal one unless
-// three digits follow it ("1,160", "1.160"), which is read with `de_la_columna`, the mark the
-// column showed before, or else with the point, Guatemala's. `*usada` takes the mark the
-// reading went by (null when the text has none).
-std::optional<rt::Decimal> numero(QString t, QChar de_la_columna, QChar* usada)
-{
-    t = t.trimmed().remove(u' ').remove(QChar(0xA0)).remove(QChar(0x202F)).remove(u'Q');
-    const qsizetype puntos = t.count(u'.');
-    const qsizetype comas = t.count(u',');
-    QChar decimal = u'.';
-    if (puntos > 0 && comas > 0)
-        decimal = t.lastIndexOf(u'.') > t.lastIndexOf(u',') ? u'.' : u',';
-    else if (puntos + comas > 1)
-        decimal = puntos > 0 ? u',' : u'.';
-    else if (puntos + comas == 1) {
-        const QChar marca = puntos > 0 ? u'.' : u',';
-        const bool tres_cifras = t.size() - t.indexOf(marca) - 1 == 3;
-        decimal = !tres_cifras ? marca : de_la_columna.isNull() ? QChar(u'.') : de_la_columna;
-    }
-    *usada = puntos + comas > 0 ? decimal : QChar();
-    const QChar miles = decimal == u'.' ? u',' : u'.';
-    const qsizetype donde = t.indexOf(decimal);
-    QString entera = donde < 0 ? t : t.left(donde);
-    const QString fraccion = donde < 0 ? QString() : t.mid(donde + 1);
-    if (fraccion.contains(u'.') || fraccion.contains(u','))
-        return std::nullopt;
-    QString signo;
-    if (entera.startsWith(u'-') || entera.startsWith(u'+')) {
-        signo = entera.startsWith(u'-') ? QStringLiteral("-") : QString();
-        entera.remove(0, 1);
-    }
-    if (entera.contains(miles)) {
-        const QStringList grupos = entera.split(miles);
-        if (grupos.first().isEmpty() || grupos.first().size() > 3 ||
-            std::any_of(grupos.begin() + 1, grupos.end(), [](const QString& g) { return g.size() != 3; }))
-            return std::nullopt;
-        entera = grupos.join(QString());
-    }
-    const auto d = rt::Decimal::parse(signo + entera + (donde < 0 ? QString() : u'.' + fraccion));
-    if (!d || !d->is_valid())
-        return std::nullopt;
-    return d;
-}
-
-// The decimal mark a column of the file was read with, and the first row that showed it.
-struct MarcaDecimal {
-    QChar marca;
-    int fila = 0;
-    QString texto;
-};
-
-QString nombre_de_marca(QChar marca) { return marca == u',' ? QStringLiteral("la coma") : QStringLiteral("el punto"); }
 
 std::optional<QDate> fecha(const QString& t)
 {
@@ -760,8 +710,16 @@ QString n_archivo_de_reporte::cargar(const QString& ruta, const n_definicion_de_
         int fila_de_encabezados = 0;
         QStringList faltan;
         QString malo;
-        std::vector<MarcaDecimal> decimales(size_t(a.columnas.size()));
-        const auto fila = [&](int f, const QStringList& celdas) {
+        // Each amount column's format, seen over every row. The rows go in as they are read until
+        // an amount reads two ways and its column has fixed no mark yet; from there the file is
+        // only looked at to its end, and read again with what its columns fixed.
+        std::vector<qz::FormatoDeColumna> formatos(size_t(a.columnas.size()));
+        bool de_nuevo = false;
+        bool segunda = false;
+        const auto es_numero = [](const CampoDeTabla& c) {
+            return c.tipo == 7 || c.tipo == 8 || c.tipo == 16 || c.tipo == 27 || c.tipo == 10;
+        };
+        const auto fila = [&](int f, const QStringList& celdas, const QList<bool>& del_libro) {
             if (parada.stopped())
                 return false;
             if (indices.isEmpty()) {
@@ -785,6 +743,11 @@ QString n_archivo_de_reporte::cargar(const QString& ruta, const n_definicion_de_
             }
             if (std::all_of(celdas.begin(), celdas.end(), [](const QString& c) { return c.trimmed().isEmpty(); }))
                 return true;
+            for (int i = 0; i < a.columnas.size(); ++i)
+                if (es_numero(campos.value(a.columnas[i].second.toLower())) && !del_libro.value(indices[i]))
+                    formatos[size_t(i)].ver(f, celdas.value(indices[i]).trimmed());
+            if (de_nuevo)
+                return true;
             rt::Args valores;
             for (int i = 0; i < a.columnas.size(); ++i) {
                 const CampoDeTabla& campo = campos.value(a.columnas[i].second.toLower());
@@ -802,21 +765,17 @@ QString n_archivo_de_reporte::cargar(const QString& ruta, const n_definicion_de_
                     if (!d)
                         return rechazar(QStringLiteral("no es una fecha"));
                     valores << rt::Value(*d);
-                } else if (campo.tipo == 7 || campo.tipo == 8 || campo.tipo == 16 || campo.tipo == 27 || campo.tipo == 10) {
-                    MarcaDecimal& marca = decimales[size_t(i)];
-                    QChar usada;
-                    const auto n = numero(texto, marca.marca, &usada);
+                } else if (es_numero(campo)) {
+                    QString por_que;
+                    bool dudosa = false;
+                    const auto n = del_libro.value(indices[i]) ? rt::Decimal::parse(texto)
+                                                                : formatos[size_t(i)].leer(texto, &por_que, &dudosa);
+                    if (dudosa && !segunda) {
+                        de_nuevo = true;
+                        return true;
+                    }
                     if (!n)
-                        return rechazar(QStringLiteral("no es un número"));
-                    if (!usada.isNull() && marca.marca.isNull())
-                        marca = {usada, f, corto(texto)};
-                    else if (!usada.isNull() && usada != marca.marca)
-                        return rechazar(QStringLiteral("usa %1 como separador decimal, pero en la fila %2 «%3» se leyó con "
-                                                       "%4: escriba todos los números de la columna con el mismo "
-                                                       "separador decimal")
-                                            .arg(nombre_de_marca(usada))
-                                            .arg(marca.fila)
-                                            .arg(marca.texto, nombre_de_marca(marca.marca)));
+                        return rechazar(por_que.isEmpty() ? QStringLiteral("no es un número") : por_que);
                     if (campo.escala <= 0 && n->round(-campo.escala) != *n)
                         return rechazar(QStringLiteral("tiene más de %1 decimales").arg(-campo.escala));
                     if (!cabe(*n, campo))
@@ -842,6 +801,26 @@ QString n_archivo_de_reporte::cargar(const QString& ruta, const n_definicion_de_
             return true;
         };
         QString error = recorrer(ruta, fila);
+        if (error.isEmpty() && malo.isEmpty() && de_nuevo && !parada.stopped()) {
+            // A column that fixes no mark of its own reads as the file's others do, when they agree.
+            QChar del_archivo;
+            bool de_acuerdo = true;
+            for (const qz::FormatoDeColumna& f : formatos)
+                if (!f.propia().isNull()) {
+                    de_acuerdo = de_acuerdo && (del_archivo.isNull() || del_archivo == f.propia());
+                    del_archivo = f.propia();
+                }
+            for (qz::FormatoDeColumna& f : formatos)
+                f.suponer(de_acuerdo ? del_archivo : QChar());
+            if (tr.execute(vaciar) != 0)
+                return rt::DbErrorText::for_user(tr);
+            segunda = true;
+            de_nuevo = false;
+            indices.clear();
+            faltan.clear();
+            leidas.store(0, std::memory_order_relaxed);
+            error = recorrer(ruta, fila);
+        }
         if (error.isEmpty())
             error = malo;
         if (error.isEmpty() && !parada.stopped() && indices.isEmpty())

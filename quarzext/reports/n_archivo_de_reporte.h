@@ -16,10 +16,12 @@ class Transaction;
 // qz::CodificacionDeTexto), is read row by row; the row that holds every heading the definition
 // names starts the data, and each later row that is not blank goes into the definition's
 // table, a global temporary table, inside the report's own transaction, before its SQL runs.
-// Headings are found in any case and order; amounts by the decimal mark they show, or by the
-// one their column showed before (numero). A file that cannot be read, passes a limit below,
-// lacks a heading, has no row under them or holds a cell it cannot read or a value its column
-// cannot take is refused with the row and the column named, and the table is left empty.
+// Headings are found in any case and order; amounts by the decimal mark their whole column, or
+// else the file, shows (qz::FormatoDeColumna): once an amount reads two ways, the file is looked
+// at to its end, then read again from the start. A file that cannot be read, passes a limit
+// below, lacks a heading, has no row under them or holds a cell it cannot read, a value its
+// column cannot take or an amount that still reads two ways is refused with the row and the
+// column named, and the table is left empty.
 //
 // Only a regular file is read (a device or a pipe never is, nor waited on), and only what the
 // authority's files can hold: nothing but one row and the .xlsx's shared texts is kept in
@@ -35,8 +37,10 @@ public:
     static constexpr qint64 k_letras_compartidas_max = 16ll * 1024 * 1024;
 
     // Each row of the first sheet, by its number in the file (1 for the first), as texts
-    // (numbers as the file writes them, dates as yyyy-mm-dd). `fila` answers false to stop.
-    using Fila = std::function<bool(int numero, const QStringList& celdas)>;
+    // (numbers as the file writes them, dates as yyyy-mm-dd); `del_libro` is true for each cell
+    // a workbook holds as a number, written with the point and no grouping (empty for a CSV).
+    // `fila` answers false to stop.
+    using Fila = std::function<bool(int numero, const QStringList& celdas, const QList<bool>& del_libro)>;
     // "" when every row was handed (or `fila` stopped), else the message for the user.
     static QString recorrer(const QString& ruta, const Fila& fila);
 

@@ -357,10 +357,21 @@ TEST_F(ArchivoAcotadoTest, AmountsAreReadByTheirDecimalMarkAndUnreadableCellsAre
          QStringLiteral("A 1 10080.00|A 2 0.50|A 3 1160.00|A 4 -2345678.90")},
         {"punto decimal y coma de miles", escribir("punto.csv", encabezados + "A;1;\"10,080.00\"\nA;2;1,160\nA;3;Q 1 234.5\n"),
          QStringLiteral("A 1 10080.00|A 2 1160.00|A 3 1234.50")},
-        {"las dos marcas en una columna", escribir("mezcla.csv", encabezados + "A;1;1.160\nA;2;10.080,00\n"),
-         QStringLiteral("Fila 3 del archivo «mezcla.csv»: «10.080,00» en la columna «Monto (GTQ)» usa la coma como separador "
-                        "decimal, pero en la fila 2 «1.160» se leyó con el punto: escriba todos los números de la columna "
+        {"una fila de abajo dice la marca de las de arriba",
+         escribir("despues.csv", encabezados + "A;1;1.160\nA;2;10.080,00\n"), QStringLiteral("A 1 1160.00|A 2 10080.00")},
+        {"las dos marcas en una columna", escribir("mezcla.csv", encabezados + "A;1;1.160,5\nA;2;10,080.00\n"),
+         QStringLiteral("Fila 3 del archivo «mezcla.csv»: «10,080.00» en la columna «Monto (GTQ)» usa el punto como separador "
+                        "decimal, pero en la fila 2 «1.160,5» se leyó con la coma: escriba todos los números de la columna "
                         "con el mismo separador decimal.")},
+        // The workbook's own numbers say nothing of how its texts write theirs.
+        {"número de un libro y texto de tres cifras",
+         hoja("tres.xlsx", "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>A</t></is></c><c r=\"B2\"><v>1</v></c>"
+                           "<c r=\"C2\"><v>1160.5</v></c></row>"
+                           "<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>A</t></is></c><c r=\"B3\"><v>2</v></c>"
+                           "<c r=\"C3\" t=\"inlineStr\"><is><t>1.160</t></is></c></row>"),
+         QStringLiteral("Fila 3 del archivo «tres.xlsx»: «1.160» en la columna «Monto (GTQ)» se lee de dos maneras, 1.16 o "
+                        "1160, y ninguna otra cifra del archivo dice si el punto separa los decimales o los miles: guarde las "
+                        "cifras con dos decimales (formato «#,##0.00» o «#.##0,00») o el archivo como libro de Excel (.xlsx).")},
         {"miles mal agrupados", escribir("grupos.csv", encabezados + "A;1;1.16.000,00\n"),
          QStringLiteral("Fila 2 del archivo «grupos.csv»: «1.16.000,00» en la columna «Monto (GTQ)» no es un número.")},
         {"números de un libro, con su cola binaria y su exponente",
@@ -388,6 +399,85 @@ TEST_F(ArchivoAcotadoTest, AmountsAreReadByTheirDecimalMarkAndUnreadableCellsAre
             EXPECT_EQ(leidas().join(u'|'), c.esperado);
         } else {
             EXPECT_EQ(mensaje, c.esperado);
+            EXPECT_EQ(filas(), 0);
+        }
+        conexion_.transaction()->rollback();
+    }
+}
+
+// The authority's file as a spreadsheet saves it, in each format, separator and encoding: read
+// with the amounts the file shows, or refused naming the row and the column; never an amount a
+// thousand times off.
+TEST_F(ArchivoAcotadoTest, SpanishSpreadsheetFilesAreReadRightOrRefusedNeverMisread)
+{
+    // An amount as the format shows it: "#.##0", "#.##0,00", "#,##0.00" or "0.00".
+    const auto con_formato = [](qint64 monto, const QString& formato) {
+        const QChar miles = formato.startsWith(u'#') ? formato[1] : QChar();
+        QString entero = QString::number(monto);
+        if (!miles.isNull())
+            for (qsizetype i = entero.size() - 3; i > 0; i -= 3)
+                entero.insert(i, miles);
+        if (!formato.contains(QStringLiteral("00")))
+            return entero;
+        return entero + (miles == u'.' ? QStringLiteral(",00") : QStringLiteral(".00"));
+    };
+    struct Caso {
+        const char* que;
+        const char* monto;   // its column's format
+        const char* iva;
+        char separador;
+        bool ventanas;       // Windows-1252, else UTF-8 with its mark
+        QList<qint64> montos;
+        QString refusal;     // the start of the message, "" read
+    };
+    const QList<qint64> los_del_aviso{10080, 1160};
+    const QString dos_maneras = QStringLiteral("Fila 2 del archivo «excel.csv»: «10.080» en la columna «Monto (GTQ)» se lee de "
+                                               "dos maneras, 10.08 o 10080, y ninguna otra cifra del archivo dice si el punto "
+                                               "separa los decimales o los miles");
+    const Caso casos[] = {
+        {"#.##0, punto y coma, Windows-1252", "#.##0", "#.##0", ';', true, los_del_aviso, dos_maneras},
+        {"#.##0, comas, UTF-8", "#.##0", "#.##0", ',', false, los_del_aviso, dos_maneras},
+        {"#.##0 con un millón", "#.##0", "#.##0", ';', true, {10080, 1160000}, ""},
+        {"#.##0,00, punto y coma, Windows-1252", "#.##0,00", "#.##0,00", ';', true, los_del_aviso, ""},
+        {"#.##0,00, punto y coma, UTF-8", "#.##0,00", "#.##0,00", ';', false, los_del_aviso, ""},
+        {"#.##0,00, comas, Windows-1252", "#.##0,00", "#.##0,00", ',', true, los_del_aviso, ""},
+        {"#.##0,00, comas, UTF-8", "#.##0,00", "#.##0,00", ',', false, los_del_aviso, ""},
+        {"#.##0 y su IVA en #.##0,00", "#.##0", "#.##0,00", ';', true, los_del_aviso, ""},
+        {"#,##0.00, comas, UTF-8", "#,##0.00", "#,##0.00", ',', false, los_del_aviso, ""},
+        {"punto decimal sin miles, comas, UTF-8", "0.00", "0.00", ',', false, los_del_aviso, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        const QChar sep = QChar(c.separador);
+        // The separator inside an amount makes the spreadsheet quote it.
+        const auto celda = [&](const QString& t) { return t.contains(sep) ? u'"' + t + u'"' : t; };
+        QString texto = QStringList{"Serie", "Número", "Monto (GTQ)", "IVA"}.join(sep) + u'\n';
+        QStringList esperadas;
+        for (int i = 0; i < c.montos.size(); ++i) {
+            const qint64 iva = i == 0 ? 1080 : 124;
+            const QString serie = i == 0 ? QStringLiteral("Ñandú") : QStringLiteral("A");
+            texto += QStringList{serie, QString::number(i + 1), celda(con_formato(c.montos[i], QString::fromLatin1(c.monto))),
+                                 celda(con_formato(iva, QString::fromLatin1(c.iva)))}
+                         .join(sep) +
+                     QStringLiteral("\r\n");
+            esperadas << QStringLiteral("%1 %2 %3.00 %4.00").arg(serie).arg(i + 1).arg(c.montos[i]).arg(iva);
+        }
+        const QByteArray bytes = c.ventanas ? texto.toLatin1() : "\xef\xbb\xbf" + texto.toUtf8();
+        const n_definicion_de_reporte::Archivo con_iva{
+            "archivo", "documentos_sat", {{"Serie", "serie"}, {"Número", "numero"}, {"Monto (GTQ)", "monto"}, {"IVA", "iva"}}};
+        const QString mensaje = n_archivo_de_reporte::cargar(escribir("excel.csv", bytes), con_iva, *conexion_.transaction());
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(mensaje, "");
+            rt::Statement st(*conexion_.transaction(), QStringLiteral("SELECT serie, numero, monto, iva FROM documentos_sat "
+                                                                      "ORDER BY numero"));
+            ASSERT_EQ(st.open(), 0);
+            QStringList leidas;
+            QList<rt::Value> f;
+            while (st.fetch(f) == 0)
+                leidas << QStringLiteral("%1 %2 %3 %4").arg(f[0].to_string(), f[1].to_string(), f[2].to_string(), f[3].to_string());
+            EXPECT_EQ(leidas, esperadas) << texto.toStdString();
+        } else {
+            EXPECT_TRUE(mensaje.startsWith(c.refusal)) << mensaje.toStdString();
             EXPECT_EQ(filas(), 0);
         }
         conexion_.transaction()->rollback();

@@ -143,6 +143,22 @@ protected:
         EXPECT_TRUE(usuario.boxes().isEmpty()) << usuario.boxes().value(0).text.toStdString();
         return r;
     }
+    // The box a report's file is refused with, for February's period: the form comes back and,
+    // cancelled, nothing opens.
+    QString rechazo_del_archivo(const QString& clase, const QString& archivo)
+    {
+        UsuarioDeParametros usuario;
+        usuario.aceptar({{"periodo_inicio", periodo(2)}, {"archivo", archivo}});
+        usuario.box(1);
+        usuario.cancelar();
+        auto* marco = dynamic_cast<w_zudevirare_frame*>(marco_.get());
+        const qsizetype antes = marco->sheets().size();
+        marco->of_abrir_ventana(clase);
+        rt::Application::process_posted();
+        EXPECT_EQ(marco->sheets().size(), antes);
+        EXPECT_EQ(usuario.boxes().size(), 1);
+        return usuario.boxes().value(0).text;
+    }
     QMap<QString, QString> periodos(int desde, int hasta) { return {{"periodo_inicio", periodo(desde)}, {"periodo_final", periodo(hasta)}}; }
     // The same months as dates: the books date each document inside its month.
     QMap<QString, QString> fechas(int desde, int hasta)
@@ -1646,18 +1662,48 @@ TEST_P(LibrosDefinidosTest, TheSatComparisonsFindExactlyTheDocumentsThatDiffer)
                "01/02/2025;A;1;1234567;X;112.00;12.00;No\n"
                "02/02/2025;A;2;1234567;X;doce;12.00;No\n");
     malo.close();
-    UsuarioDeParametros usuario;
-    usuario.aceptar({{"periodo_inicio", periodo(2)}, {"archivo", malo.fileName()}});
-    usuario.box(1);
-    usuario.cancelar();
-    auto* marco = dynamic_cast<w_zudevirare_frame*>(marco_.get());
-    const qsizetype antes = marco->sheets().size();
-    marco->of_abrir_ventana(QStringLiteral("wr_compras_vrs_sat"));
-    rt::Application::process_posted();
-    EXPECT_EQ(marco->sheets().size(), antes);
-    ASSERT_EQ(usuario.boxes().size(), 1);
-    EXPECT_EQ(usuario.boxes().first().text,
+    EXPECT_EQ(rechazo_del_archivo(QStringLiteral("wr_compras_vrs_sat"), malo.fileName()),
               "Fila 3 del archivo «malo.csv»: «doce» en la columna «Gran Total (Moneda Original)» no es un número.");
+}
+
+// The authority's file as a spreadsheet set to the decimal comma saves it (semicolons,
+// Windows-1252): with "#.##0,00" the comparison shows the amounts the file holds; with "#.##0"
+// no amount says whether its point groups thousands, and the file is refused naming the row and
+// the column instead of showing 11.24 for 11,240.
+TEST_P(LibrosDefinidosTest, TheSatFileAsASpanishSpreadsheetSavesItShowsItsAmountsOrIsRefused)
+{
+    QTemporaryDir dir;
+    const QByteArray mes = QDate(ano_, 2, 1).toString(QStringLiteral("/MM/yyyy")).toLatin1();
+    const auto escribir = [&](const char* nombre, const QList<QByteArray>& montos) {
+        QFile f(dir.filePath(QString::fromLatin1(nombre)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Fecha de emisi\xf3n;Serie;N\xfamero del DTE;NIT del emisor;Nombre completo del emisor;"
+                "Gran Total (Moneda Original);IVA (monto de este impuesto);Marca de anulado\r\n"
+                "15" + mes + ";ZZ;900001;1234567;\xd1" "and\xfa, S.A.;" + montos[0] + ";" + montos[1] + ";No\r\n"
+                "16" + mes + ";ZZ;900002;1234567;\xd1" "and\xfa, S.A.;" + montos[2] + ";" + montos[3] + ";No\r\n");
+        return f.fileName();
+    };
+    const QString con_decimales = escribir("sat.csv", {"10.080,00", "1.080,00", "1.160,00", "124,00"});
+    wr_definido* r = abrir(QStringLiteral("wr_compras_vrs_sat"), {{"periodo_inicio", periodo(2)}, {"archivo", con_decimales}});
+    ASSERT_NE(r, nullptr);
+    rt::DataWindow& dw = *r->dw_1();
+    QStringList de_la_sat;
+    Decimal total;
+    for (int f = 1; f <= dw.row_count(); ++f) {
+        total += dec(dw, f, "monto_sat");
+        if (dw.get_item_string(f, u"situacion") == u"Solo en la SAT")
+            de_la_sat << dw.get_item_string(f, u"numero") + u' ' + dec(dw, f, "monto_sat").to_string() + u' ' +
+                             dec(dw, f, "iva_sat").to_string() + u' ' + dw.get_item_string(f, u"nombre");
+    }
+    r->close();
+    EXPECT_EQ(de_la_sat, (QStringList{"900001 10080.00 1080.00 Ñandú, S.A.", "900002 1160.00 124.00 Ñandú, S.A."}));
+    EXPECT_EQ(total, Decimal(11240));
+
+    const QString sin_decimales = escribir("sat_sin_decimales.csv", {"10.080", "1.080", "1.160", "124"});
+    const QString rechazo = rechazo_del_archivo(QStringLiteral("wr_compras_vrs_sat"), sin_decimales);
+    EXPECT_TRUE(rechazo.startsWith("Fila 2 del archivo «sat_sin_decimales.csv»: «10.080» en la columna «Gran Total (Moneda "
+                                   "Original)» se lee de dos maneras, 10.08 o 10080"))
+        << rechazo.toStdString();
 }
 
 TEST_P(LibrosDefinidosTest, TheSmallTaxpayersTaxIsEachPeriodsSalesByTheYearsRate)

@@ -1594,7 +1594,16 @@ TEST_F(MotorDeReportesTest, AFileReadBeforeTheQueryFillsItsTableAndABadRowIsName
                                                      "A,1,1-1,31/02/2025,10.00\n");
     const QString dano = escribir("danado.xlsx", QByteArray("PK\x03\x04") + QByteArray(200, 'x'));
     const QString centavos = escribir("centavos.csv", "Serie,N\xc3\xbamero,NIT del emisor,Fecha de emisi\xc3\xb3n,Monto (GTQ)\n"
-                                                      "A,1,1-1,2025-01-01,10.001\n");
+                                                      "A,1,1-1,2025-01-01,10.0015\n");
+    // As a spreadsheet set to the decimal comma saves it: semicolons, Windows-1252, "#.##0,00".
+    const QString excel = escribir("excel.csv", "Serie;N\xfamero;NIT del emisor;Fecha de emisi\xf3n;Monto (GTQ)\r\n"
+                                                "A;1001;1234567-8;15/01/2025;1.160,10\r\n"
+                                                "B;77;CF;03/02/2025;0,07\r\n"
+                                                "A;1002;1234567-8;31/03/2025;123.456.789,12\r\n");
+    // The same with "#.##0": no amount says whether its point groups thousands.
+    const QString sin_decimales = escribir("sin_decimales.csv", "Serie;N\xfamero;NIT del emisor;Fecha de emisi\xf3n;Monto (GTQ)\r\n"
+                                                                "A;1001;1234567-8;15/01/2025;1.160\r\n"
+                                                                "B;77;CF;03/02/2025;0\r\n");
     struct Caso {
         QString archivo;
         QString mensaje; // "" : read
@@ -1603,10 +1612,13 @@ TEST_F(MotorDeReportesTest, AFileReadBeforeTheQueryFillsItsTableAndABadRowIsName
         {xls, ""},
         {xlsx, ""},
         {csv, ""},
+        {excel, ""},
         {sin_nit, "El archivo «sin_nit.csv» no tiene las columnas «NIT del emisor»."},
         {malo, "Fila 3 del archivo «malo.csv»: «abc» en la columna «Monto (GTQ)» no es un número."},
         {fecha_mala, "Fila 2 del archivo «fecha.csv»: «31/02/2025» en la columna «Fecha de emisión» no es una fecha."},
-        {centavos, "Fila 2 del archivo «centavos.csv»: «10.001» en la columna «Monto (GTQ)» tiene más de 2 decimales."},
+        {centavos, "Fila 2 del archivo «centavos.csv»: «10.0015» en la columna «Monto (GTQ)» tiene más de 2 decimales."},
+        {sin_decimales, "Fila 2 del archivo «sin_decimales.csv»: «1.160» en la columna «Monto (GTQ)» se lee de dos maneras, "
+                        "1.16 o 1160"},
         {dano, "El archivo «danado.xlsx» no es un libro de Excel que se pueda leer."},
         {dir.filePath("no_existe.xls"), "No se puede abrir el archivo «" + dir.filePath("no_existe.xls")},
     };
