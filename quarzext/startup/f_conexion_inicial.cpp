@@ -153,8 +153,9 @@ bool qz_crear_base_local(const QString& path, QString* error)
                                 .arg(QDir::toNativeSeparators(temporal)));
     if (!rt::Transaction::create_database(temporal, error))
         return false;
-    // The engine's lock is the new file's from before its first attachment, and stays with it
-    // through the rename; the note beside it is written under the final name when it opens.
+    // The engine's lock is the new file's as soon as it exists, before it is filled, and stays
+    // with it through the rename; the note beside it is written under the final name when it
+    // opens.
     if (const QString rechazo = rt::EmbeddedFileLock::acquire(temporal); !rechazo.isEmpty())
         return falla(error, rechazo);
     QFile::remove(rt::EmbeddedFileLock::lock_file(temporal));

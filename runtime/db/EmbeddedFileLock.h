@@ -29,7 +29,7 @@ public:
     // While a missing `database` is made under another name beside it and then renamed to it:
     // one process at a time, whatever its lock folder. Empty when this process may make it
     // (the lock is held until end_creation); else why not. The maker takes acquire() on the
-    // temporary file before it opens it: the lock goes with the file through the rename.
+    // temporary file as soon as it exists: the lock goes with the file through the rename.
     static QString begin_creation(const QString& database);
     static void end_creation(const QString& database);
     // The file beside `database` that names the machine holding it, for the refusal, and that
