@@ -5,6 +5,7 @@
 #include "core/Application.h"
 #include "core/Registration.h"
 #include "db/DataSources.h"
+#include "db/EmbeddedFileLock.h"
 #include "db/Transaction.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <cstring>
@@ -137,12 +139,26 @@ bool qz_crear_base_local(const QString& path, QString* error)
     // Made and filled under another name, and renamed into place only when complete: a start
     // cut short (power, kill) must never leave a half-made file under the real name, which
     // the next start would take for the books. A leftover of such a start is begun anew.
+    // One process makes it: another started at the same time (a second copy, another PC on a
+    // shared folder) neither makes it too nor opens it half made, and finds it made once this
+    // one let go.
+    if (const QString rechazo = rt::EmbeddedFileLock::begin_creation(path); !rechazo.isEmpty())
+        return falla(error, rechazo);
+    const auto fin = qScopeGuard([&] { rt::EmbeddedFileLock::end_creation(path); });
+    if (QFileInfo::exists(path))
+        return true;
     const QString temporal = path + QStringLiteral(".nueva");
     if (QFileInfo::exists(temporal) && !QFile::remove(temporal))
         return falla(error, QStringLiteral("No se pudo borrar el archivo %1 que dejó un inicio interrumpido.")
                                 .arg(QDir::toNativeSeparators(temporal)));
     if (!rt::Transaction::create_database(temporal, error))
         return false;
+    // The engine's lock is the new file's as soon as it exists, before it is filled, and stays
+    // with it through the rename; the note beside it is written under the final name when it
+    // opens.
+    if (const QString rechazo = rt::EmbeddedFileLock::acquire(temporal); !rechazo.isEmpty())
+        return falla(error, rechazo);
+    QFile::remove(rt::EmbeddedFileLock::lock_file(temporal));
     {
         rt::Transaction tr;
         tr.database = temporal;

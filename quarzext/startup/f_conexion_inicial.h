@@ -19,7 +19,9 @@ QString qz_local_database_path();
 QString qz_archivo_de_perfiles();
 
 // Makes the local database complete (schema, administrator, demo company) under a temporary
-// name beside `path` and renames it into place. False with the reason; `path` is then untouched.
+// name beside `path` and renames it into place, holding the engine's lock on it from as soon as
+// it exists. One process at a time: true at once when another made it meanwhile. False
+// with the reason; `path` is then untouched.
 bool qz_crear_base_local(const QString& path, QString* error = nullptr);
 
 // The user's message for a data source the engine refused: which data source, which file or

@@ -50,8 +50,9 @@ public:
     }
 };
 
-// Alt with these letters runs the frame's report items (Parts 14.101, 14.102, 14.104 and the
-// purchase book of the VAT menu), whatever window of the frame has the keyboard.
+// Alt with these letters runs the frame's report items (the trial balance, one account's
+// movements, the statement of changes in equity and the purchase book of the VAT menu),
+// whatever window of the frame has the keyboard.
 const struct {
     int tecla;
     const char* abre;
