@@ -259,16 +259,21 @@ TEST(ComboSearch, TheExactNameWinsThenTheShortestThatStartsWithIt)
 
 TEST_F(DwEditing, TheNameTypedIntoADropDownIsTheOneChosenNotALongerOneListedBefore)
 {
-    add_deptos({{6, "Compras al contado"}, {7, "Depreciación"}}, 1);
+    // Contabilidad, Compras al contado, Compras, Depreciación acumulada, Depreciación, Ventas.
+    add_deptos({{6, "Compras al contado"}}, 2);
+    add_deptos({{7, "Depreciación"}}, 4);
+    add_deptos({{8, "Depreciación acumulada"}}, 4);
     const int intervalo = QApplication::keyboardInputInterval();
     QApplication::setKeyboardInputInterval(24 * 3600 * 1000);
     const struct {
         const char* typed;
         int id;
-    } cases[] = {{"Compras", 2}, {"compras al", 6}, {"Ventas", 3}, {"depreciacion", 7}};
+    } cases[] = {{"Compras", 2}, {"compras al", 6}, {"Ventas", 3}, {"depreciacion", 7}, {"Depreciacion acum", 8}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         dw->set_row(1);
+        // The search starts from Contabilidad, before the longer names.
+        dw->set_item(1, u"depto", std::int32_t(1));
         dw->set_column(QStringLiteral("depto"));
         ASSERT_TRUE(qobject_cast<QComboBox*>(dw->editor())); // a new list each time: a new search
         User::type(*dw, QString::fromUtf8(c.typed));
