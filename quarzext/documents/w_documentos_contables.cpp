@@ -28,7 +28,6 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -74,20 +73,23 @@ const QStringList& columnas_del_iva()
     return columnas;
 }
 
-// An amount as the user types it: "1,234.50" or "1234.5"; nothing for text that is not one.
-std::optional<rt::Decimal> monto_escrito(const QString& texto)
-{
-    QString limpio = texto.trimmed();
-    limpio.remove(u',');
-    if (limpio.isEmpty())
-        return rt::Decimal(0);
-    return rt::Decimal::parse(limpio);
-}
-
 bool es_monto(const QString& columna)
 {
     return columna.compare(QLatin1String("debe"), Qt::CaseInsensitive) == 0
         || columna.compare(QLatin1String("haber"), Qt::CaseInsensitive) == 0;
+}
+
+// Why a sign typed in an amount is refused; empty where a sign is taken. "-0" is refused too:
+// a sign typed is a mistake, not a zero.
+QString signo_no_tomado(const QString& columna, const QString& dato)
+{
+    if (!dato.trimmed().startsWith(u'-'))
+        return {};
+    if (es_monto(columna))
+        return w_documentos_contables::k_negativo;
+    if (columna.compare(QLatin1String("aplicado"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("el monto aplicado no puede ser negativo");
+    return {};
 }
 
 QString texto_del_periodo(const QString& nombre, bool abierto)
@@ -235,12 +237,11 @@ void w_documentos_contables::create_controls()
             orden << b;
     for (qsizetype i = 1; i < orden.size(); ++i)
         QWidget::setTabOrder(orden[i - 1], orden[i]);
+    // Decimals past the cents and figures too large are the grid's own refusals.
     dw_aplicaciones_->set_script(QStringLiteral("itemchanged"), [this](const rt::Args& a) {
-        const std::optional<rt::Decimal> monto = monto_escrito(a.value(2).string_or());
-        if (a.value(2).string_or().trimmed().startsWith(u'-') || (monto && monto->is_valid() && monto->sign() < 0))
-            is_error_item = QStringLiteral("El monto aplicado no puede ser negativo.");
-        else if (monto && monto->is_valid() && monto->rescaled(2) != *monto)
-            is_error_item = QStringLiteral("El monto %1 tiene más de dos decimales.").arg(a.value(2).string_or().trimmed());
+        const QString signo = signo_no_tomado(a.value(1).string_or(), a.value(2).string_or());
+        if (!signo.isEmpty())
+            is_error_item = dw_aplicaciones_->refusal(a.value(0).int_or(0), a.value(1).string_or(), a.value(2).string_or(), signo);
         return rt::Value(std::int32_t(is_error_item.isEmpty() ? 0 : 1));
     });
 
@@ -289,10 +290,11 @@ void w_documentos_contables::create_controls()
         return rt::Value(std::int32_t(0));
     });
     for (rt::DataWindow* dw : {dw_2(), dw_3(), dw_aplicaciones_.get()}) {
-        dw->set_script(QStringLiteral("itemerror"), [this](const rt::Args& a) {
+        dw->set_script(QStringLiteral("itemerror"), [this, dw](const rt::Args& a) {
             // "-" alone is no number: still the same refusal as any negative amount.
-            if (is_error_item.isEmpty() && es_monto(a.value(1).string_or()) && a.value(2).string_or().trimmed().startsWith(u'-'))
-                is_error_item = k_negativo;
+            const QString signo = signo_no_tomado(a.value(1).string_or(), a.value(2).string_or());
+            if (is_error_item.isEmpty() && !signo.isEmpty())
+                is_error_item = dw->refusal(a.value(0).int_or(0), a.value(1).string_or(), a.value(2).string_or(), signo);
             if (is_error_item.isEmpty())
                 return rt::Value(std::int32_t(0));
             const QString texto = std::exchange(is_error_item, QString());
@@ -991,14 +993,9 @@ std::int32_t w_documentos_contables::teclas_de_grilla(int tecla, int banderas, b
         of_quitar_linea();
         return 1;
     }
+    // A minus typed stays in the amount until the cell is left, and is refused then with
+    // the rest of what was typed, for the user to correct.
     const QString columna = dw_3()->get_column_name();
-    if (tecla == rt::Keyboard::Subtract && es_monto(columna)) {
-        rt::message_box(QStringLiteral("Dato no válido"), k_negativo, rt::Icon::Exclamation);
-        // The box took the selection away: the next key replaces the amount again.
-        if (auto* edit = qobject_cast<QLineEdit*>(dw_3()->editor()))
-            edit->selectAll();
-        return 1;
-    }
     // Past the last cell of the last line: a new line, as F4.
     const bool adelante = (tecla == rt::Keyboard::Tab && !(banderas & rt::Keyboard::FlagShift)) || tecla == rt::Keyboard::Enter;
     if (adelante && dw_3()->get_row() == dw_3()->row_count() && columna.compare(QLatin1String("haber"), Qt::CaseInsensitive) == 0) {
@@ -1031,15 +1028,13 @@ std::int32_t w_documentos_contables::lineas_itemchanged(int fila, const QString&
         return 0;
     }
     if (es_monto(columna)) {
-        // Text that is no number at all is the grid's own item error.
-        const std::optional<rt::Decimal> monto = monto_escrito(dato);
-        // "-0.00" is refused too: a sign typed is a mistake, not a zero.
-        if (dato.trimmed().startsWith(u'-') || (monto && monto->is_valid() && monto->sign() < 0))
-            is_error_item = k_negativo;
-        else if (monto && monto->is_valid() && monto->rescaled(2) != *monto)
-            is_error_item = QStringLiteral("El monto %1 tiene más de dos decimales.").arg(dato.trimmed());
-        if (!is_error_item.isEmpty())
+        // Text that is no number, a misplaced comma, decimals past the cents or a figure too
+        // large are the grid's own refusals, before this.
+        const QString signo = signo_no_tomado(columna, dato);
+        if (!signo.isEmpty()) {
+            is_error_item = dw_3()->refusal(fila, columna, dato, signo);
             return 1;
+        }
         post_event(QStringLiteral("ue_totales"));
     }
     return 0;

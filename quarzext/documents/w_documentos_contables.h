@@ -92,8 +92,9 @@ public:
     // reversed and no reversal.
     bool editable() const;
 
+    // Why a minus typed in Debe or Haber is refused, at the end of the grid's refusal.
     static inline const QString k_negativo =
-        QStringLiteral("El monto no puede ser negativo: escríbalo sin signo en la otra columna (Debe o Haber).");
+        QStringLiteral("un monto no puede ser negativo; escríbalo sin signo en la otra columna (Debe o Haber)");
 
     const GuardiaDeEmpresa& guardia() const { return guardia_; }
     QComboBox* ddlb_periodo() const { return ddlb_periodo_; }

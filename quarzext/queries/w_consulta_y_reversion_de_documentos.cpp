@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +27,64 @@ namespace {
 const QString k_titulo = QStringLiteral("Revertir documento");
 
 QString dia(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+
+// The reversal's date takes the date typed. Entered by the keys, what is typed starts at its
+// day (entered backwards, the edit would start at the year); after a click, at the part
+// clicked, which it replaces (the edit takes no digit in a part already full). A "/" typed
+// after a part that filled up and moved on is the one already passed, not a jump past the next.
+class FechaEscrita : public QObject {
+public:
+    explicit FechaEscrita(QDateEdit* fecha) : QObject(fecha), fecha_(fecha)
+    {
+        fecha->installEventFilter(this);
+        // The clicks land on the edit's text, inside it.
+        if (auto* texto = fecha->findChild<QLineEdit*>())
+            texto->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
+                desde_ = Desde::Dia;
+            break;
+        case QEvent::MouseButtonRelease: desde_ = Desde::Clic; break;
+        case QEvent::KeyPress:
+            if (watched == fecha_ && tecla(*static_cast<QKeyEvent*>(event)))
+                return true;
+            break;
+        default: break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    enum class Desde { Nada, Dia, Clic };
+
+    // True when the key is taken here.
+    bool tecla(const QKeyEvent& k)
+    {
+        const int key = k.key();
+        if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta || key == Qt::Key_AltGr)
+            return false;
+        const QString texto = k.text();
+        const bool digito = !texto.isEmpty() && texto.at(0).isDigit();
+        const bool paso = texto == QLatin1String("/") && tras_digito_ && fecha_->currentSectionIndex() != parte_;
+        if (digito && desde_ != Desde::Nada)
+            fecha_->setSelectedSection(desde_ == Desde::Dia ? QDateTimeEdit::DaySection : fecha_->currentSection());
+        desde_ = Desde::Nada;
+        tras_digito_ = digito;
+        parte_ = fecha_->currentSectionIndex();
+        return paso;
+    }
+
+    QDateEdit* fecha_;
+    Desde desde_ = Desde::Nada;
+    bool tras_digito_ = false;
+    int parte_ = -1; // the part a digit was typed into
+};
 
 } // namespace
 
@@ -57,6 +116,7 @@ void w_consulta_y_reversion_de_documentos::create_controls()
     em_fecha_->setObjectName(QStringLiteral("em_fecha"));
     em_fecha_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     em_fecha_->setCalendarPopup(true);
+    new FechaEscrita(em_fecha_);
     etiqueta->setBuddy(em_fecha_);
     fila->addStretch(1);
     fila->addWidget(etiqueta);

@@ -1,6 +1,7 @@
 #include "win/WindowWidget.h"
 
 #include "win/ComboAccessible.h"
+#include "win/ComboSearch.h"
 #include "win/Units.h"
 #include "win/Window.h"
 
@@ -32,6 +33,7 @@ WindowWidget::WindowWidget(Window* owner) : owner_(owner)
     static const bool installed = [] {
         QAccessible::installFactory(dialog_accessible);
         ComboAccessible::install();
+        ComboSearch::install();
         return true;
     }();
     Q_UNUSED(installed);

@@ -664,8 +664,9 @@ int DataWindow::apply_text(const QString& text, bool& restore)
             data = *d;
     }
     Value v;
-    if (!DwEditor::convert(column, data, &v))
-        return reject(row, name, data, {}, restore);
+    QString why;
+    if (!DwEditor::convert(column, data, &v, &why))
+        return reject(row, name, data, refusal(row, name, data, why), restore);
     if (!column.validation.trimmed().isEmpty()) {
         QString problem;
         const auto rule = definition().property_expression(column.validation, &problem);
@@ -706,11 +707,7 @@ int DataWindow::reject(int row, const QString& column, const QString& data, cons
     case 3: restore = true; return -1;
     default:
         // The field as the user knows it: its label, not the column's name.
-        message_box(QStringLiteral("Error"),
-                    why.isEmpty() ? QStringLiteral("El valor «%1» no es válido para «%2».")
-                                        .arg(data, column_label(definition().column_index(column)))
-                                  : why,
-                    Icon::StopSign);
+        message_box(QStringLiteral("Error"), why.isEmpty() ? refusal(row, column, data) : why, Icon::StopSign);
         return -1;
     }
 }
@@ -845,6 +842,16 @@ QString DataWindow::heading_of(const QString& name) const
         }
     }
     return name;
+}
+
+QString DataWindow::refusal(int row, const QString& column, const QString& text, const QString& why) const
+{
+    QString field = QStringLiteral("«%1»").arg(column_label(definition().column_index(column)));
+    // A form shows one row; in a grid or a list the line tells which.
+    if (definition().style.compare(QLatin1String("freeform"), Qt::CaseInsensitive) != 0)
+        field += QStringLiteral(" en la línea %1").arg(row);
+    QString refused = QStringLiteral("El valor «%1» no es válido para %2").arg(text.trimmed(), field);
+    return refused + (why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": %1.").arg(why));
 }
 
 QString DataWindow::column_label(int column) const

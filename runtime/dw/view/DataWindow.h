@@ -202,6 +202,9 @@ public:
     // What a user reads as a column's name, for screen readers: its heading or the label beside
     // it ("Tipo:" gives "Tipo"), else its name in words ("idf_tipo_de_documento": "Tipo de documento").
     QString column_label(int column) const;
+    // The refusal of a value typed into a cell, as the user reads it: the field by its label,
+    // the line of a grid's row, and why when there is more to say ("toma hasta 2 decimales").
+    QString refusal(int row, const QString& column, const QString& text, const QString& why = {}) const;
     // A grid on screen widens its columns to their headings and the values retrieved, the
     // columns to their right moving along.
     void fit_grid_columns();

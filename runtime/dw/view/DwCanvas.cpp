@@ -7,6 +7,7 @@
 #include "dw/view/DwEditor.h"
 #include "dw/view/DwLayout.h"
 #include "dw/view/DwPainter.h"
+#include "win/ComboSearch.h"
 #include "win/Keyboard.h"
 #include "win/SheetKeys.h"
 #include "win/Units.h"
@@ -53,6 +54,7 @@ DwCanvas::DwCanvas(QWidget* parent) : QAbstractScrollArea(parent)
     setFrameShape(QFrame::StyledPanel);
     viewport()->setAutoFillBackground(false);
     DwAccessible::install();
+    ComboSearch::install();
     counting_.setSingleShot(true);
     counting_.setInterval(kCountingPause);
     connect(&counting_, &QTimer::timeout, this, &DwCanvas::count_pages);

@@ -6,6 +6,7 @@
 #include "dw/DwFormat.h"
 #include "dw/view/DataWindow.h"
 #include "dw/view/DwCodeTable.h"
+#include "core/TypedNumber.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -30,6 +31,51 @@ bool only_literals(const QString& text)
         if (c.isLetterOrNumber())
             return false;
     return true;
+}
+
+// A decimal(s) column is stored as the database's NUMERIC(18,s): 18 digits in all.
+constexpr int k_numeric_digits = 18;
+
+int whole_digits(const Decimal& d)
+{
+    const QString whole = d.abs().truncate(0).to_string();
+    return whole == QLatin1String("0") ? 0 : int(whole.size());
+}
+
+QString decimals_taken(int scale)
+{
+    if (scale == 0)
+        return QStringLiteral("no toma decimales");
+    return scale == 1 ? QStringLiteral("toma un decimal") : QStringLiteral("toma hasta %1 decimales").arg(scale);
+}
+
+// Why a figure typed does not fit the column, before it goes anywhere; empty when it fits.
+QString why_not_held(const DwColumn& c, const Decimal& d)
+{
+    switch (c.kind) {
+    case DwColumn::Kind::Decimal: {
+        if (d.normalized().scale() > c.scale)
+            return decimals_taken(c.scale);
+        const int whole = k_numeric_digits - c.scale;
+        if (whole_digits(d) > whole)
+            return QStringLiteral("es demasiado grande: toma hasta %1 cifras antes del punto").arg(whole);
+        return {};
+    }
+    case DwColumn::Kind::Long:
+    case DwColumn::Kind::Int: {
+        if (d.normalized().scale() > 0)
+            return decimals_taken(0);
+        const auto i = d.to_int64();
+        const std::int64_t top = c.kind == DwColumn::Kind::Int ? INT16_MAX : INT32_MAX;
+        const std::int64_t bottom = c.kind == DwColumn::Kind::Int ? INT16_MIN : INT32_MIN;
+        if (!i || *i > top || *i < bottom)
+            return QStringLiteral("es demasiado grande: toma de %1 a %2")
+                .arg(DwFormat::apply(Value(Decimal(static_cast<long long>(bottom))), QStringLiteral("#,##0")),
+                     DwFormat::apply(Value(Decimal(static_cast<long long>(top))), QStringLiteral("#,##0")));
+        return {};
+    }
+    default: return {};
+    }
 }
 
 } // namespace
@@ -196,8 +242,10 @@ QString DwEditor::initial_text(DataWindow& dw, int column, const Value& v)
     return DwFormat::plain(v);
 }
 
-bool DwEditor::convert(const DwColumn& c, const QString& raw, Value* out)
+bool DwEditor::convert(const DwColumn& c, const QString& raw, Value* out, QString* why)
 {
+    if (why)
+        why->clear();
     const QString text = c.kind == DwColumn::Kind::Char ? raw : raw.trimmed();
     if (text.isEmpty()) {
         if (c.kind == DwColumn::Kind::Char && !is_yes(c.edit.value(QStringLiteral("edit.nilisnull"))))
@@ -241,13 +289,15 @@ bool DwEditor::convert(const DwColumn& c, const QString& raw, Value* out)
         break;
     }
     default: {
-        // Thousands separators as the user may type them; the decimal point is ".".
-        QString digits = text;
-        digits.remove(u',');
-        const auto d = Decimal::parse(digits);
-        if (!d)
+        const TypedNumber::Reading number = TypedNumber::read(text);
+        QString problem = number.value ? why_not_held(c, *number.value) : TypedNumber::why(number.fault);
+        if (!number.value || !problem.isEmpty()) {
+            if (why)
+                *why = std::move(problem);
             return false;
-        typed = *d;
+        }
+        // "1.5" in a decimal(2) column is 1.50, as the database gives it back.
+        typed = c.kind == DwColumn::Kind::Decimal ? number.value->rescaled(c.scale) : *number.value;
         break;
     }
     }

@@ -31,9 +31,11 @@ public:
     static void apply_password(QWidget* editor, const DwColumn& column);
     // The text the edit starts with for a value.
     static QString initial_text(DataWindow& dw, int column, const Value& v);
-    // Turns text into the column's type; nullopt when it does not convert. An empty text is
-    // null, except in a text column that does not say nil-is-null.
-    static bool convert(const DwColumn& column, const QString& text, Value* out);
+    // Turns text into the column's type; false when it does not convert. An empty text is
+    // null, except in a text column that does not say nil-is-null. Numbers are read as
+    // TypedNumber reads them and must fit the column (its decimals, its size); `why` then
+    // says what is wrong, when more can be said than that the text is no number.
+    static bool convert(const DwColumn& column, const QString& text, Value* out, QString* why = nullptr);
     // The edit mask of the runtime ("##/##/####", "!!!-###") as a Qt input mask.
     static QString qt_mask(const QString& mask);
 };

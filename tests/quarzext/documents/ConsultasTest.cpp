@@ -18,11 +18,13 @@
 #include "testing/Answers.h"
 #include "testing/User.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include <functional>
@@ -633,3 +635,57 @@ TEST_F(Consultas, WithoutACompanyTheQueriesDoNotOpen)
 }
 
 } // namespace
+
+// The reversal's date takes the date typed, with its slashes or without, from its day when the
+// field is entered by Tab or back from the button, and in the part clicked.
+TEST_F(Consultas, TheReversalDateTakesTheDateTypedHoweverTheFieldIsEntered)
+{
+    rt::Clock::set_fixed(QDateTime(QDate(ano_otra, 1, 17), QTime(9, 0)));
+    auto* w = abrir<w_consulta_y_reversion_de_documentos>(QStringLiteral("w_consulta_y_reversion_de_documentos"));
+    ASSERT_NE(w, nullptr);
+    w->widget()->show();
+    QWidget* ventana = w->widget()->window();
+    QApplication::setActiveWindow(ventana);
+    QDateEdit* fecha = w->em_fecha();
+    auto* revertir = w->widget()->findChild<QPushButton*>(QStringLiteral("pb_revertir"));
+    ASSERT_NE(revertir, nullptr);
+    const auto con_tab = [&] {
+        fecha->previousInFocusChain()->setFocus(Qt::OtherFocusReason);
+        rt::testing::User::system_key(ventana, Qt::Key_Tab);
+    };
+    const auto desde_el_boton = [&] {
+        rt::testing::User::system_key(ventana, Qt::Key_Tab, Qt::ShiftModifier);
+    };
+    const auto en = [&](int x) {
+        return [&, x] {
+            fecha->setFocus(Qt::MouseFocusReason); // as the window system gives it with the press
+            rt::testing::User::click(fecha, QPoint(x, fecha->height() / 2));
+        };
+    };
+    const QString anio = QString::number(ano_otra);
+    const struct {
+        const char* como;
+        std::function<void()> entrar;
+        QString escrito;
+        QDate fecha;
+    } casos[] = {
+        {"Tab", con_tab, QStringLiteral("3103") + anio, QDate(ano_otra, 3, 31)},
+        {"Tab", con_tab, QStringLiteral("31/03/") + anio, QDate(ano_otra, 3, 31)},
+        {"Tab", con_tab, QStringLiteral("05/02/") + anio, QDate(ano_otra, 2, 5)},
+        {"Shift+Tab", desde_el_boton, QStringLiteral("3103") + anio, QDate(ano_otra, 3, 31)},
+        {"Shift+Tab", desde_el_boton, QStringLiteral("05/02/") + anio, QDate(ano_otra, 2, 5)},
+        {"click on the day", en(6), QStringLiteral("28/02/") + anio, QDate(ano_otra, 2, 28)},
+        {"click on the day", en(6), QStringLiteral("25"), QDate(ano_otra, 1, 25)},
+        {"click on the year", en(fecha->fontMetrics().horizontalAdvance(QStringLiteral("17/01/20"))), QString::number(ano_otra + 1),
+         QDate(ano_otra + 1, 1, 17)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.como) + " " + c.escrito.toStdString());
+        fecha->setDate(QDate(ano_otra, 1, 17));
+        revertir->setFocus(Qt::OtherFocusReason);
+        c.entrar();
+        ASSERT_EQ(QApplication::focusWidget(), fecha);
+        rt::testing::User::system_type(ventana, c.escrito);
+        EXPECT_EQ(fecha->date(), c.fecha);
+    }
+}

@@ -203,28 +203,32 @@ TEST_F(DocumentosContables, BadInputIsRefusedAndTheEditsStayOnScreen)
     EXPECT_TRUE(w->es_nuevo());
     EXPECT_EQ(w->dw_3()->get_item_string(2, u"cuenta"), QStringLiteral("4.1.01.01.001")) << "edits kept";
 
-    // Letters and three decimals are item errors of the grid; a header account too.
+    // Letters, three decimals and a sign are refused by the field and its line; a header
+    // account too.
+    const QString negativo = QStringLiteral("negativo");
     const struct {
         const char* columna;
         const char* dato;
-        const char* mensaje;
+        QString mensaje; // "negativo": the refusal of a sign in an amount
         const char* titulo;
     } errores[] = {
-        {"haber", "noventa", "El valor «noventa» no es válido para «Haber».", "Error"},
-        {"haber", "100.005", "El monto 100.005 tiene más de dos decimales.", "Dato no válido"},
-        {"debe", "-5", "", "Dato no válido"},
-        {"debe", "-0.00", "", "Dato no válido"},
-        {"haber", "-", "", "Dato no válido"},
-        {"cuenta", "1.1.01.01", "La cuenta 1.1.01.01 tiene subcuentas: escoja una de ellas.", "Dato no válido"},
-        {"cuenta", "9.9", "La cuenta 9.9 no existe en la empresa.", "Dato no válido"},
+        {"haber", "noventa", QStringLiteral("El valor «noventa» no es válido para «Haber» en la línea 2."), "Error"},
+        {"haber", "100.005", QStringLiteral("El valor «100.005» no es válido para «Haber» en la línea 2: toma hasta 2 decimales."), "Error"},
+        {"debe", "-5", negativo, "Dato no válido"},
+        {"debe", "-0.00", negativo, "Dato no válido"},
+        {"haber", "-", negativo, "Dato no válido"},
+        {"cuenta", "1.1.01.01", QStringLiteral("La cuenta 1.1.01.01 tiene subcuentas: escoja una de ellas."), "Dato no válido"},
+        {"cuenta", "9.9", QStringLiteral("La cuenta 9.9 no existe en la empresa."), "Dato no válido"},
     };
     for (const auto& e : errores) {
         SCOPED_TRACE(e.dato);
+        const QString columna = QString::fromLatin1(e.columna);
+        const QString dato = QString::fromUtf8(e.dato);
         Answers usuario;
-        usuario.box(*e.mensaje ? QString::fromUtf8(e.mensaje) : w_documentos_contables::k_negativo, 1);
-        EXPECT_FALSE(escribir(*w->dw_3(), 2, e.columna, QString::fromUtf8(e.dato)));
+        usuario.box(e.mensaje == negativo ? w->dw_3()->refusal(2, columna, dato, w_documentos_contables::k_negativo) : e.mensaje, 1);
+        EXPECT_FALSE(escribir(*w->dw_3(), 2, e.columna, dato));
         EXPECT_EQ(usuario.boxes().value(0).title, QString::fromUtf8(e.titulo));
-        w->dw_3()->set_text(w->dw_3()->get_item_string(2, QString::fromLatin1(e.columna)));
+        w->dw_3()->set_text(w->dw_3()->get_item_string(2, columna));
     }
 
     // The period closed by another station meanwhile: refused by its name, edits kept.
@@ -563,7 +567,7 @@ TEST_F(DocumentosContables, ALineIsAddedByItsButtonF4OrPastTheLastCellAndRemoved
     EXPECT_TRUE(w->close());
 }
 
-TEST_F(DocumentosContables, AnAmountTypedReplacesTheZeroAndAMinusIsRefusedAsItIsTyped)
+TEST_F(DocumentosContables, AnAmountTypedReplacesTheZeroAndAMinusIsRefusedAsTheCellIsLeft)
 {
     w_documentos_contables* w = abrir();
     ASSERT_NE(w, nullptr);
@@ -578,20 +582,98 @@ TEST_F(DocumentosContables, AnAmountTypedReplacesTheZeroAndAMinusIsRefusedAsItIs
     EXPECT_EQ(lineas.get_item_decimal(1, u"debe"), rt::Decimal(250));
     ASSERT_EQ(lineas.get_column_name(), QStringLiteral("haber"));
     {
+        // The minus stays where it was typed, with what follows it, until the cell is left.
         Answers usuario;
-        usuario.box(w_documentos_contables::k_negativo, 1);
-        rt::testing::User::type(lineas, QStringLiteral("-"));
-        EXPECT_TRUE(usuario.all_used()) << "refused at the key itself";
+        rt::testing::User::type(lineas, QStringLiteral("-40"));
+        EXPECT_TRUE(usuario.shown().isEmpty());
+        usuario.box(lineas.refusal(1, QStringLiteral("haber"), QStringLiteral("-40"), w_documentos_contables::k_negativo), 1);
+        tecla(lineas, Qt::Key_Tab);
+        EXPECT_TRUE(usuario.all_used());
     }
-    EXPECT_FALSE(lineas.get_text().contains(u'-'));
-    rt::testing::User::type(lineas, QStringLiteral("40"));
-    EXPECT_EQ(lineas.get_text(), QStringLiteral("40")) << "still selected after the refusal";
+    EXPECT_EQ(lineas.get_column_name(), QStringLiteral("haber"));
+    EXPECT_EQ(lineas.get_text(), QStringLiteral("-40")) << "kept for the correction";
+    EXPECT_EQ(lineas.get_item_decimal(1, u"haber"), rt::Decimal(0));
+    rt::testing::User::retype(lineas, QStringLiteral("40"));
     EXPECT_EQ(lineas.accept_text(), 1);
     EXPECT_EQ(lineas.get_item_decimal(1, u"haber"), rt::Decimal(40));
 
     Answers usuario;
     usuario.box(w_documentos_contables::k_pregunta, 2);
     EXPECT_TRUE(w->close());
+}
+
+// Amounts typed key by key in the lines: read with "." before the decimals and "," between
+// thousands in groups of three; what reads two ways, carries a sign, more than the cents or
+// more figures than the table holds is refused as the cell is left, by field and line, and
+// stays typed for the correction. Nothing is taken or dropped in silence.
+TEST_F(DocumentosContables, AmountsTypedInTheLinesAreStoredAsReadOrRefusedByFieldAndLine)
+{
+    w_documentos_contables* w = abrir_a_la_vista();
+    ASSERT_NE(w, nullptr);
+    escribir_documento(*w, QStringLiteral("M-1"), QStringLiteral("1"), QStringLiteral("1"));
+    rt::DataWindow& lineas = *w->dw_3();
+    const QString coma = QStringLiteral("la coma separa los miles en grupos de tres cifras y el punto, los decimales (1,234.56)");
+    const struct {
+        const char* escrito;
+        const char* guardado; // null: refused
+        QString porque;
+    } casos[] = {
+        {"1,234.56", "1234.56", {}},
+        {"1234.56", "1234.56", {}},
+        {" 12 ", "12.00", {}},
+        {"12,34", nullptr, coma},
+        {"1,2345", nullptr, coma},
+        {"-5", nullptr, w_documentos_contables::k_negativo},
+        {"-0", nullptr, w_documentos_contables::k_negativo},
+        {"1.005", nullptr, QStringLiteral("toma hasta 2 decimales")},
+        {"12345678901234567890", nullptr, QStringLiteral("es demasiado grande: toma hasta 16 cifras antes del punto")},
+    };
+    for (const char* columna : {"debe", "haber"}) {
+        const QString nombre = QString::fromLatin1(columna);
+        for (const auto& c : casos) {
+            SCOPED_TRACE(std::string(columna) + " «" + c.escrito + "»");
+            const QString escrito = QString::fromLatin1(c.escrito);
+            rt::testing::User::click(lineas, 2, nombre);
+            ASSERT_EQ(lineas.get_column_name(), nombre);
+            rt::testing::User::retype(lineas, escrito);
+            Answers usuario;
+            if (!c.guardado)
+                usuario.box(lineas.refusal(2, nombre, escrito, c.porque), 1);
+            tecla(lineas, Qt::Key_Tab, Qt::ShiftModifier); // back: past the last cell a line would be added
+            EXPECT_TRUE(usuario.all_used());
+            if (c.guardado) {
+                EXPECT_EQ(lineas.get_item_decimal(2, nombre), rt::Decimal::parse(QString::fromLatin1(c.guardado)));
+                continue;
+            }
+            EXPECT_EQ(usuario.boxes().value(0).text,
+                      QStringLiteral("El valor «%1» no es válido para «%2» en la línea 2: %3.")
+                          .arg(escrito.trimmed(), nombre == QLatin1String("debe") ? QStringLiteral("Debe") : QStringLiteral("Haber"), c.porque));
+            EXPECT_EQ(lineas.get_row(), 2);
+            EXPECT_EQ(lineas.get_column_name(), nombre);
+            EXPECT_EQ(lineas.get_text(), escrito) << "kept for the correction";
+            EXPECT_EQ(lineas.get_item_decimal(2, nombre), rt::Decimal(12)) << "the value before it stays";
+        }
+        // Corrected, it is taken.
+        rt::testing::User::retype(lineas, QStringLiteral("12"));
+        tecla(lineas, Qt::Key_Tab, Qt::ShiftModifier);
+    }
+    // The document balanced by the keys, and stored as read.
+    for (const auto& [fila, columna, monto] : {std::tuple{2, "debe", "0"}, {2, "haber", "1,234.56"}, {1, "debe", "1,234.56"}}) {
+        rt::testing::User::click(lineas, fila, QString::fromLatin1(columna));
+        rt::testing::User::retype(lineas, QString::fromLatin1(monto));
+        tecla(lineas, Qt::Key_Tab, Qt::ShiftModifier);
+    }
+    {
+        Answers nadie;
+        tecla(lineas, Qt::Key_F11);
+        EXPECT_TRUE(nadie.shown().isEmpty()) << nadie.shown().value(0).text.toStdString();
+    }
+    EXPECT_EQ(texto_de(tr(), QStringLiteral("SELECT CAST(SUM(l.debe) AS VARCHAR(20)) || ' ' || CAST(SUM(l.haber) AS VARCHAR(20)) "
+                                            "FROM detalles_de_documentos l JOIN documentos_contables d ON "
+                                            "d.id_documento_contable = l.idf_documento_contable WHERE d.idf_empresa = ? AND d.numero = ?"),
+                       {demo, QStringLiteral("M-1")}),
+              QStringLiteral("1234.56 1234.56"));
+    cerrar_sin_guardar(*w);
 }
 
 TEST_F(DocumentosContables, ItOpensOnTodaysMonthWhenOpenElseOnTheLatestOpenMonthNeverOnTheClosingPeriod)
@@ -960,6 +1042,47 @@ TEST_F(DocumentosContables, CtrlNStartsADocumentFromEveryControlWithTheKeyboardO
     cerrar_sin_guardar(*w);
 }
 
+// The type's name typed into Tipo chooses that type, not a longer name listed before it: the
+// credit sale ("Factura de venta") is not saved as a cash sale ("… al contado"), which has no
+// receivables side.
+TEST_F(DocumentosContables, TheTypesNameTypedChoosesThatTypeNotALongerOneListedBefore)
+{
+    w_documentos_contables* w = abrir_a_la_vista();
+    ASSERT_NE(w, nullptr);
+    QWidget* ventana = w->widget()->window();
+    const int intervalo = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(24 * 3600 * 1000); // however slowly the keys come
+    const struct {
+        const char* escrito;
+        const char* tipo; // the name of the type chosen
+    } casos[] = {
+        {"Factura de venta", "Factura de venta"},
+        {"factura de VENTA", "Factura de venta"},
+        {"Factura de venta al", "Factura de venta al contado"},
+        {"Factura de exportacion", "Factura de exportación"},
+        {"Factura de", "Factura de venta"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.escrito);
+        {
+            Answers usuario;
+            if (w->of_hay_cambios())
+                usuario.box(w_documentos_contables::k_pregunta, 2);
+            rt::testing::User::system_key(ventana, Qt::Key_N, Qt::ControlModifier);
+            rt::Application::process_posted();
+        }
+        ASSERT_EQ(foco(*w), QStringLiteral("dw_2.idf_tipo_de_documento"));
+        rt::testing::User::system_type(ventana, QString::fromUtf8(c.escrito));
+        rt::testing::User::system_key(ventana, Qt::Key_Tab);
+        rt::Application::process_posted();
+        EXPECT_EQ(w->dw_2()->get_item_string(1, u"idf_tipo_de_documento"),
+                  texto(QStringLiteral("SELECT id_tipo_de_documento FROM tipos_de_documento WHERE idf_empresa = ? AND nombre = ?"),
+                        {demo, QString::fromUtf8(c.tipo)}));
+    }
+    QApplication::setKeyboardInputInterval(intervalo);
+    cerrar_sin_guardar(*w);
+}
+
 // A question from a key, answered from the keyboard: the next keys go where the focus is, as
 // typed, and the document is stored with them.
 TEST_F(DocumentosContables, WhatIsTypedAfterAQuestionIsStoredAsTyped)
@@ -989,10 +1112,6 @@ TEST_F(DocumentosContables, WhatIsTypedAfterAQuestionIsStoredAsTyped)
         {"Ctrl+N asks while typing, Escape cancels", "P-302", Qt::Key_N, Qt::ControlModifier, "dw_2.descripcion",
          w_documentos_contables::k_pregunta, Qt::Key_Escape, 3, nullptr, " y papeleria",
          "SELECT descripcion FROM documentos_contables WHERE idf_empresa = ? AND numero = ?", "Venta al contado y papeleria"},
-        {"a minus in an amount is refused, Enter", "P-303", Qt::Key_Minus, Qt::NoModifier, "dw_3.debe", w_documentos_contables::k_negativo,
-         Qt::Key_Return, 1, nullptr, "1250.50",
-         "SELECT CAST(SUM(l.debe) AS VARCHAR(20)) FROM detalles_de_documentos l JOIN documentos_contables d ON "
-         "d.id_documento_contable = l.idf_documento_contable WHERE d.idf_empresa = ? AND d.numero = ?", "1250.50", "100"},
     };
     const auto ir = [&](const QString& donde) {
         rt::DataWindow& dw = donde.startsWith(u"dw_2") ? *w->dw_2() : *w->dw_3();

@@ -1,6 +1,8 @@
 #include "DwViewFixture.h"
 
 #include "dw/DwDefinition.h"
+#include "dw/view/DwEditor.h"
+#include "win/ComboSearch.h"
 #include "testing/Answers.h"
 #include "testing/User.h"
 
@@ -25,14 +27,20 @@ protected:
     void SetUp() override
     {
         show("d_prueba_grilla");
+        add_deptos({{1, "Contabilidad"}, {2, "Compras"}, {3, "Ventas"}});
+        fill_grilla();
+    }
+
+    // Departments of the drop-down list, before row `before` of it (0: at its end).
+    void add_deptos(std::initializer_list<std::pair<int, const char*>> names, int before = 0)
+    {
         rt::DataStore* deptos = dw->get_child(QStringLiteral("depto"));
         ASSERT_TRUE(deptos);
-        for (auto [id, name] : {std::pair{1, "Contabilidad"}, {2, "Compras"}, {3, "Ventas"}}) {
-            const int r = deptos->insert_row(0);
+        for (auto [id, name] : names) {
+            const int r = deptos->insert_row(before);
             deptos->set_item(r, u"id", std::int32_t(id));
             deptos->set_item(r, u"nombre", QString::fromUtf8(name));
         }
-        fill_grilla();
     }
 
     QString item(int row, const char* column) const { return dw->get_item(row, QString::fromLatin1(column)).to_string(); }
@@ -118,13 +126,7 @@ TEST_F(DwEditing, TypingTabAndEnterFillTheBufferThroughEveryEditStyle)
 // list halfway through a name and lose the rest.
 TEST_F(DwEditing, ANameWithSpacesTypedIntoADropDownChoosesThatName)
 {
-    rt::DataStore* deptos = dw->get_child(QStringLiteral("depto"));
-    ASSERT_TRUE(deptos);
-    for (auto [id, name] : {std::pair{4, "Ventas al exterior"}, {5, "Ventas al por mayor"}}) {
-        const int r = deptos->insert_row(0);
-        deptos->set_item(r, u"id", std::int32_t(id));
-        deptos->set_item(r, u"nombre", QString::fromUtf8(name));
-    }
+    add_deptos({{4, "Ventas al exterior"}, {5, "Ventas al por mayor"}});
     // The search goes on however slowly the keys come.
     const int intervalo = QApplication::keyboardInputInterval();
     QApplication::setKeyboardInputInterval(24 * 3600 * 1000);
@@ -137,12 +139,156 @@ TEST_F(DwEditing, ANameWithSpacesTypedIntoADropDownChoosesThatName)
     EXPECT_EQ(dw->get_item(1, u"depto").int_or(0), 5);
 }
 
+// Amounts are read with "." before the decimals and "," between thousands in groups of three.
+// What reads two ways, or does not fit the column, is refused as the cell is left, by the
+// field's label and line, and stays typed for the user to correct.
+TEST_F(DwEditing, AmountsAreReadTheGuatemalanWayOrRefusedByFieldAndLine)
+{
+    const QString comma = QStringLiteral("la coma separa los miles en grupos de tres cifras y el punto, los decimales (1,234.56)");
+    const struct {
+        const char* typed;
+        const char* stored; // null: refused
+        QString why;         // of the refusal
+    } cases[] = {
+        {"1,234.56", "1234.56", {}},
+        {"1234.56", "1234.56", {}},
+        {" 12 ", "12.00", {}},
+        {"1,234,567", "1234567.00", {}},
+        {"1.5", "1.50", {}},
+        {"1.500", "1.50", {}},
+        {"9999999999999999.99", "9999999999999999.99", {}},
+        {"12,34", nullptr, comma},
+        {"1,2345", nullptr, comma},
+        {"1234,567", nullptr, comma},
+        {"1.234,56", nullptr, comma},
+        {",5", nullptr, comma},
+        {"1.005", nullptr, QStringLiteral("toma hasta 2 decimales")},
+        {"12345678901234567890", nullptr, QStringLiteral("es demasiado grande: toma hasta 16 cifras antes del punto")},
+        {"1-2", nullptr, {}},
+    };
+    dw->set_row(2);
+    dw->set_column(QStringLiteral("monto"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromLatin1(c.typed);
+        rt::testing::Answers user;
+        if (!c.stored)
+            user.box(QStringLiteral("El valor «%1» no es válido para «Monto» en la línea 2%2")
+                         .arg(typed.trimmed(), c.why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": %1.").arg(c.why)),
+                     1);
+        retype(typed);
+        User::key(*dw, Qt::Key_Tab);
+        EXPECT_TRUE(user.all_used());
+        if (c.stored) {
+            EXPECT_EQ(item(2, "monto"), QString::fromLatin1(c.stored));
+            EXPECT_EQ(dw->get_column_name(), QStringLiteral("fecha"));
+            User::key(*dw, Qt::Key_Tab, Qt::ShiftModifier);
+        } else {
+            EXPECT_EQ(item(2, "monto"), QStringLiteral("25.00")) << "the old value stays in the buffer";
+            EXPECT_EQ(dw->get_column_name(), QStringLiteral("monto")) << "the cell keeps the focus";
+            EXPECT_EQ(dw->get_text(), typed) << "what was typed stays for the correction";
+        }
+        ASSERT_EQ(dw->get_column_name(), QStringLiteral("monto"));
+        dw->set_item(2, u"monto", Value(rt::Decimal::from_scaled(2500, 2)));
+        dw->set_text(QStringLiteral("25.00"));
+        ASSERT_EQ(dw->accept_text(), 1);
+    }
+}
+
+TEST_F(DwEditing, WholeNumberColumnsTakeNoDecimalsAndNothingPastTheirSize)
+{
+    auto column = [](const char* type) {
+        rt::DwColumn c;
+        EXPECT_TRUE(c.set_coltype(QString::fromLatin1(type)));
+        return c;
+    };
+    const struct {
+        const char* type;
+        const char* typed;
+        bool taken;
+        const char* why;
+    } cases[] = {
+        {"long", "2,147,483,647", true, ""},
+        {"long", "2147483648", false, "es demasiado grande: toma de -2,147,483,648 a 2,147,483,647"},
+        {"long", "-12", true, ""},
+        {"long", "1.5", false, "no toma decimales"},
+        {"long", "3.00", true, ""},
+        {"int", "40000", false, "es demasiado grande: toma de -32,768 a 32,767"},
+        {"decimal(0)", "12.5", false, "no toma decimales"},
+        {"decimal(4)", "123456789012345.5", false, "es demasiado grande: toma hasta 14 cifras antes del punto"},
+        {"decimal(1)", "0.25", false, "toma un decimal"},
+        {"number", "12,3", false, "la coma separa los miles en grupos de tres cifras y el punto, los decimales (1,234.56)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.typed);
+        Value v;
+        QString why;
+        EXPECT_EQ(rt::DwEditor::convert(column(c.type), QString::fromLatin1(c.typed), &v, &why), c.taken);
+        EXPECT_EQ(why, QString::fromUtf8(c.why));
+    }
+}
+
+// In a list's keyboard search the item of exactly the name typed wins over the ones that only
+// start with it, then the shortest; case and accents do not count.
+TEST(ComboSearch, TheExactNameWinsThenTheShortestThatStartsWithIt)
+{
+    const QStringList tipos = {"Factura de venta al contado", "Factura de compra", "Factura de venta",
+                               "Depreciación", "Nota de crédito", "Nota de débito", "Nota"};
+    const struct {
+        const char* typed;
+        int row;
+    } cases[] = {
+        {"Factura de venta", 2},
+        {"factura de VENTA", 2},
+        {"Factura de venta al", 0},
+        {"Factura de", 2},
+        {"F", 2},
+        {"Nota", 6},
+        {"Nota de", 5},
+        {"nota de debito", 5},
+        {"DEPRECIACION", 3},
+        {"Recibo", -1},
+        {"", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(rt::ComboSearch::find(tipos, QString::fromUtf8(c.typed)), c.row);
+    }
+    EXPECT_EQ(rt::ComboSearch::find({"Caja", "caja"}, QStringLiteral("CAJA")), 0) << "among equals, the first";
+}
+
+TEST_F(DwEditing, TheNameTypedIntoADropDownIsTheOneChosenNotALongerOneListedBefore)
+{
+    // Contabilidad, Compras al contado, Compras, Depreciación acumulada, Depreciación, Ventas.
+    add_deptos({{6, "Compras al contado"}}, 2);
+    add_deptos({{7, "Depreciación"}}, 4);
+    add_deptos({{8, "Depreciación acumulada"}}, 4);
+    const int intervalo = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(24 * 3600 * 1000);
+    const struct {
+        const char* typed;
+        int id;
+    } cases[] = {{"Compras", 2}, {"compras al", 6}, {"Ventas", 3}, {"depreciacion", 7}, {"Depreciacion acum", 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dw->set_row(1);
+        // The search starts from Contabilidad, before the longer names.
+        dw->set_item(1, u"depto", std::int32_t(1));
+        dw->set_column(QStringLiteral("depto"));
+        ASSERT_TRUE(qobject_cast<QComboBox*>(dw->editor())); // a new list each time: a new search
+        User::type(*dw, QString::fromUtf8(c.typed));
+        User::key(*dw, Qt::Key_Tab);
+        EXPECT_EQ(dw->get_item(1, u"depto").int_or(0), c.id);
+    }
+    QApplication::setKeyboardInputInterval(intervalo);
+}
+
 TEST_F(DwEditing, BadValuesAreRefusedWithTheColumnsMessage)
 {
     dw->set_column(QStringLiteral("monto"));
     {
         rt::testing::Answers user;
-        user.box(QStringLiteral("El valor «abc» no es válido para «Monto»."), 1)
+        user.box(QStringLiteral("El valor «abc» no es válido para «Monto» en la línea 1."), 1)
             .box(QStringLiteral("El monto no puede ser negativo"), 1)
             .box(QStringLiteral("El monto no puede ser negativo"), 1);
         retype(QStringLiteral("abc"));
