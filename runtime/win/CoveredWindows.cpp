@@ -46,15 +46,17 @@ void CoveredWindows::run_outside_request(const std::function<void()>& request)
 {
     // Refused as a disabled widget refuses it, for the request's length only: no repaint comes
     // in between, so nothing greys.
+    // A modal window is most often a child of the window it covers: it and what it opened
+    // stay as they are, or the question itself could not be answered.
     QList<QPointer<QWidget>> held;
-    if (QApplication::activeModalWidget()) {
+    if (const QWidget* modal = QApplication::activeModalWidget()) {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (!is_covered(top))
                 continue;
             QList<QWidget*> widgets = top->findChildren<QWidget*>();
             widgets.prepend(top);
             for (QWidget* w : std::as_const(widgets))
-                if (!w->testAttribute(Qt::WA_Disabled)) {
+                if (!w->testAttribute(Qt::WA_Disabled) && !stands_on(w, modal)) {
                     w->setAttribute(Qt::WA_Disabled, true);
                     held.append(w);
                 }
