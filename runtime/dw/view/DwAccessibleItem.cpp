@@ -62,7 +62,12 @@ QString DwAccessibleItem::text(QAccessible::Text t) const
     const int c = dw.definition().column_index(object_);
     if (t == QAccessible::Description)
         return c >= 0 ? dw.column_label(c) : dw.heading_of(object_);
-    if (t != QAccessible::Value && t != QAccessible::Name)
+    if (t == QAccessible::Name) {
+        // A blank cell is read by its column, as a blank edit is by its label.
+        const QString value = text(QAccessible::Value);
+        return value.isEmpty() ? text(QAccessible::Description) : value;
+    }
+    if (t != QAccessible::Value)
         return {};
     if (c < 0)
         return computed_text();

@@ -9,7 +9,7 @@ class DwCanvas;
 
 // One thing a DataWindow shows, for screen readers and UI automation: a cell of a row (its
 // shown text as name and value, its column's heading as description, as Qt's own tables
-// do), a text as a label, or a button that a reader presses as the mouse does.
+// do; a blank cell is named by its column), a text as a label, or a button that a reader presses as the mouse does.
 // Items carry no widget; they read the control each time they are asked.
 class DwAccessibleItem : public QAccessibleInterface,
                          public QAccessibleTableCellInterface,

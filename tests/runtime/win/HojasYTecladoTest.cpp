@@ -478,9 +478,22 @@ TEST_F(HojasYTeclado, AScreenReaderReadsAndAnswersAQuestionButNothingUnderIt)
                 EXPECT_TRUE(l.habilitado) << texto;
                 EXPECT_TRUE(l.acciones.contains(QAccessibleActionInterface::pressAction())) << texto;
             }
-            const Lectura debajo = leer(h->cerrar);
-            EXPECT_FALSE(debajo.modal);
-            EXPECT_FALSE(debajo.acciones.contains(QAccessibleActionInterface::pressAction()));
+            // The bridge's readings find the sheet as it is; only what acts finds it refusing.
+            const struct {
+                const char* metodo;
+                bool actua;
+            } pedidos[] = {{"GetState", false}, {"GetActions", false}, {"GetName", false}, {"Contains", false},
+                           {"DoAction", true},  {"GrabFocus", true},   {"SetCurrentValue", true},
+                           {"SetTextContents", true}, {"Desconocido", true}};
+            for (const auto& p : pedidos) {
+                bool debajo = false, arriba = false;
+                rt::CoveredWindows::run_bridge_request(QString::fromLatin1(p.metodo), [&] {
+                    debajo = h->cerrar->isEnabled();
+                    arriba = boton_de(caja, QString::fromUtf8(c.boton))->isEnabled();
+                });
+                EXPECT_EQ(debajo, !p.actua) << p.metodo;
+                EXPECT_TRUE(arriba) << p.metodo;
+            }
             accion(h->cerrar, QAccessibleActionInterface::pressAction());
             accion(boton_de(caja, QString::fromUtf8(c.boton)), QAccessibleActionInterface::pressAction());
             leida = true;
