@@ -3,12 +3,13 @@
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "menu/Menu.h"
+#include "documents/w_documentos_contables.h"
 #include "queries/w_consulta_y_reversion_de_documentos.h"
+#include "support/accesibilidad.h"
 #include "support/quarzext/w_marco_para_reportes.h"
 #include "support/quarzmain/ConexionDePrueba.h"
 #include "testing/Answers.h"
 #include "testing/User.h"
-#include "win/CoveredWindows.h"
 #include "win/Window.h"
 
 #include <gtest/gtest.h>
@@ -22,50 +23,6 @@
 using rt::testing::User;
 
 namespace {
-
-// What a screen reader finds of a thing through the bridge: read as the bridge reads it, or
-// with the actions it could do, asked as the bridge asks before pressing.
-struct Lectura {
-    bool habilitado = false;
-    bool modal = false;
-    QAccessible::Role papel = QAccessible::NoRole;
-    QString nombre;
-    QString valor;
-    QStringList acciones;
-};
-
-Lectura leer(QAccessibleInterface* a, const char* metodo = "GetState")
-{
-    Lectura l;
-    rt::CoveredWindows::run_bridge_request(QString::fromLatin1(metodo), [&] {
-        l.habilitado = !a->state().disabled;
-        l.modal = a->state().modal;
-        l.papel = a->role();
-        l.nombre = a->text(QAccessible::Name);
-        l.valor = a->text(QAccessible::Value);
-        if (QAccessibleActionInterface* acciones = a->actionInterface())
-            l.acciones = acciones->actionNames();
-    });
-    return l;
-}
-Lectura leer(QWidget* w, const char* metodo = "GetState") { return leer(QAccessible::queryAccessibleInterface(w), metodo); }
-
-void pulsar(QAccessibleInterface* a)
-{
-    rt::CoveredWindows::run_bridge_request(QStringLiteral("DoAction"),
-                                           [&] { a->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); });
-}
-
-// The item of a drop-down list's own list that a reader finds selected.
-QStringList elegidos(QAccessibleInterface* combo)
-{
-    QStringList out;
-    QAccessibleInterface* lista = combo->childCount() > 0 ? combo->child(0) : nullptr;
-    for (int i = 0; lista && i < lista->childCount(); ++i)
-        if (QAccessibleInterface* item = lista->child(i); item && item->state().selected)
-            out << item->text(QAccessible::Name);
-    return out;
-}
 
 class LectorDePantalla : public ::testing::Test {
 protected:
@@ -114,7 +71,7 @@ TEST_F(LectorDePantalla, ElFormularioDelBalanceSeLeeYSeAceptaConElLector)
         ASSERT_NE(debajo, nullptr) << "a button of the frame";
         QObject::connect(debajo, &QAbstractButton::pressed, debajo, [&] { ++pulsado; });
 
-        const Lectura ventana = leer(forma.widget());
+        const LecturaDelLector ventana = leer_como_el_lector(forma.widget());
         EXPECT_EQ(ventana.papel, QAccessible::Dialog);
         EXPECT_TRUE(ventana.habilitado);
         EXPECT_TRUE(ventana.modal);
@@ -123,7 +80,7 @@ TEST_F(LectorDePantalla, ElFormularioDelBalanceSeLeeYSeAceptaConElLector)
         for (QPushButton* b : forma.widget()->findChildren<QPushButton*>()) {
             if (!b->isVisible())
                 continue;
-            const Lectura l = leer(b, "GetActions");
+            const LecturaDelLector l = leer_como_el_lector(b, "GetActions");
             EXPECT_TRUE(l.habilitado) << l.nombre.toStdString();
             EXPECT_TRUE(l.acciones.contains(QAccessibleActionInterface::pressAction())) << l.nombre.toStdString();
             if (QString(l.nombre).remove(u'&') == u"Aceptar")
@@ -144,7 +101,7 @@ TEST_F(LectorDePantalla, ElFormularioDelBalanceSeLeeYSeAceptaConElLector)
             if (!hijo || hijo->role() != QAccessible::PushButton || !hijo->text(QAccessible::Name).startsWith(u"Elegir"))
                 continue;
             ++elegir;
-            const Lectura l = leer(hijo, "GetActions");
+            const LecturaDelLector l = leer_como_el_lector(hijo, "GetActions");
             EXPECT_TRUE(l.habilitado) << l.nombre.toStdString();
             EXPECT_EQ(l.acciones, QStringList{QAccessibleActionInterface::pressAction()}) << l.nombre.toStdString();
         }
@@ -155,23 +112,23 @@ TEST_F(LectorDePantalla, ElFormularioDelBalanceSeLeeYSeAceptaConElLector)
                 continue;
             ++listas;
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c);
-            const Lectura l = leer(a);
+            const LecturaDelLector l = leer_como_el_lector(a);
             EXPECT_TRUE(l.habilitado);
             EXPECT_FALSE(l.nombre.isEmpty());
             EXPECT_EQ(l.valor, c->currentText()) << l.nombre.toStdString();
             EXPECT_FALSE(l.valor.isEmpty()) << l.nombre.toStdString();
-            EXPECT_EQ(elegidos(a), QStringList{c->currentText()}) << l.nombre.toStdString();
+            EXPECT_EQ(elegidos_de_la_lista(a), QStringList{c->currentText()}) << l.nombre.toStdString();
         }
         EXPECT_GT(listas, 0) << "the form's lists";
 
         // Under the form the frame reads as it is, and refuses what acts.
         QAccessibleInterface* abajo = QAccessible::queryAccessibleInterface(debajo);
-        EXPECT_TRUE(leer(abajo).habilitado);
-        EXPECT_FALSE(leer(abajo).modal);
-        EXPECT_TRUE(leer(abajo, "DoAction").acciones.isEmpty());
-        pulsar(abajo);
+        EXPECT_TRUE(leer_como_el_lector(abajo).habilitado);
+        EXPECT_FALSE(leer_como_el_lector(abajo).modal);
+        EXPECT_TRUE(leer_como_el_lector(abajo, "DoAction").acciones.isEmpty());
+        pulsar_como_el_lector(abajo);
 
-        pulsar(aceptar);
+        pulsar_como_el_lector(aceptar);
         aceptado = User::wait_until([&] { return !viva.get() || !viva->is_open(); });
     });
     rt::MenuItem* item = marco->menu()->find(QStringLiteral("m_balancedesaldos"));
@@ -239,4 +196,33 @@ TEST_F(LectorDePantalla, ConsultaYReversionNombraSusGrillasYRevertirSigueAlDocum
             despues << control->objectName();
     }
     EXPECT_EQ(despues, (QStringList{"em_fecha", "pb_revertir", "dw_2"}));
+}
+
+// Document entry's lists read their label as their name and the month or type chosen as their
+// value, the item shown selected in their list.
+TEST_F(LectorDePantalla, LasListasDelIngresoDeDocumentosDicenLoElegido)
+{
+    auto* w = dynamic_cast<w_documentos_contables*>(rt::Window::open_sheet(QStringLiteral("w_documentos_contables"), marco.get()));
+    ASSERT_NE(w, nullptr);
+    rt::Application::process_posted();
+    w->dw_2()->set_column(QStringLiteral("idf_tipo_de_documento"));
+    auto* tipo = qobject_cast<QComboBox*>(w->dw_2()->editor());
+    ASSERT_NE(tipo, nullptr) << "the type's list is the header's edit";
+    const struct {
+        QComboBox* lista;
+        const char* nombre;
+    } listas[] = {{w->ddlb_periodo(), "Período"}, {tipo, "Tipo"}};
+    for (const auto& l : listas) {
+        SCOPED_TRACE(l.nombre);
+        ASSERT_FALSE(l.lista->currentText().isEmpty());
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(l.lista);
+        const LecturaDelLector leida = leer_como_el_lector(a);
+        EXPECT_EQ(leida.nombre, QString::fromUtf8(l.nombre));
+        EXPECT_EQ(leida.valor, l.lista->currentText());
+        EXPECT_EQ(elegidos_de_la_lista(a), QStringList{l.lista->currentText()});
+    }
+    rt::testing::Answers usuario;
+    if (w->of_hay_cambios())
+        usuario.box(w_documentos_contables::k_pregunta, 2);
+    EXPECT_TRUE(w->close());
 }

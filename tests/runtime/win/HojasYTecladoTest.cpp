@@ -4,6 +4,7 @@
 #include "testing/User.h"
 #include "menu/ShortcutCode.h"
 #include "testing/Answers.h"
+#include "support/accesibilidad.h"
 #include "win/CoveredWindows.h"
 #include "win/Keyboard.h"
 #include "win/MessageBox.h"
@@ -414,30 +415,6 @@ TEST_F(HojasYTeclado, NothingReachesASheetUnderAQuestionWhateverSendsIt)
 
 namespace {
 
-// What a screen reader finds of a control while a request of its runs, as the bridge reads it.
-struct Lectura {
-    bool habilitado = false;
-    bool modal = false;
-    QAccessible::Role papel = QAccessible::NoRole;
-    QStringList acciones;
-};
-
-Lectura leer(QWidget* w)
-{
-    Lectura l;
-    rt::CoveredWindows::run_outside_request([&] {
-        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
-        if (!a)
-            return;
-        l.habilitado = !a->state().disabled;
-        l.modal = a->state().modal;
-        l.papel = a->role();
-        if (QAccessibleActionInterface* acciones = a->actionInterface())
-            l.acciones = acciones->actionNames();
-    });
-    return l;
-}
-
 QAbstractButton* boton_de(QWidget* ventana, const QString& texto)
 {
     for (QAbstractButton* b : ventana->findChildren<QAbstractButton*>())
@@ -466,7 +443,7 @@ TEST_F(HojasYTeclado, AScreenReaderReadsAndAnswersAQuestionButNothingUnderIt)
         QTimer::singleShot(0, h->widget(), [&] {
             QWidget* caja = nullptr;
             ASSERT_TRUE(User::wait_until([&] { return (caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); }));
-            const Lectura pregunta = leer(caja);
+            const LecturaDelLector pregunta = leer_como_el_lector(caja);
             EXPECT_TRUE(pregunta.habilitado);
             EXPECT_TRUE(pregunta.modal);
             EXPECT_EQ(pregunta.papel, QAccessible::AlertMessage);
@@ -474,7 +451,7 @@ TEST_F(HojasYTeclado, AScreenReaderReadsAndAnswersAQuestionButNothingUnderIt)
             for (const char* texto : {"Sí", "No"}) {
                 QAbstractButton* b = boton_de(caja, QString::fromUtf8(texto));
                 ASSERT_NE(b, nullptr) << texto;
-                const Lectura l = leer(b);
+                const LecturaDelLector l = leer_como_el_lector(b, "GetActions");
                 EXPECT_TRUE(l.habilitado) << texto;
                 EXPECT_TRUE(l.acciones.contains(QAccessibleActionInterface::pressAction())) << texto;
             }
@@ -536,14 +513,9 @@ TEST_F(HojasYTeclado, AListGivesItsLabelAndWhatItShows)
         EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Período:"));
         EXPECT_EQ(a->text(QAccessible::Value), QString::fromUtf8(c.muestra));
         ASSERT_EQ(a->childCount(), c.editable ? 2 : 1);
-        QAccessibleInterface* lista = a->child(0);
-        ASSERT_TRUE(lista);
-        EXPECT_EQ(a->indexOfChild(lista), 0);
-        QStringList elegidos;
-        for (int i = 0; i < lista->childCount(); ++i)
-            if (QAccessibleInterface* item = lista->child(i); item && item->state().selected)
-                elegidos << item->text(QAccessible::Name);
-        EXPECT_EQ(elegidos, QStringList{h->periodo->itemText(c.actual)});
+        ASSERT_TRUE(a->child(0));
+        EXPECT_EQ(a->indexOfChild(a->child(0)), 0);
+        EXPECT_EQ(elegidos_de_la_lista(a), QStringList{h->periodo->itemText(c.actual)});
         if (c.editable) {
             QAccessibleInterface* edit = a->child(1);
             ASSERT_TRUE(edit && edit->textInterface());
