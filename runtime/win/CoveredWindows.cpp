@@ -49,6 +49,23 @@ public:
         QString member = message.member();
         if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties") && message.arguments().size() > 1)
             member += message.arguments().at(1).toString();
+        // A press answers at once and is done once the reader has its answer, as Qt's own
+        // buttons do: a menu's command may ask a question of its own, and the reader would
+        // wait for its answer in vain. Under a question it is refused at once instead, or
+        // done (the question's own buttons click a moment later anyway).
+        if (member == QLatin1String("DoAction") && !QApplication::activeModalWidget()) {
+            connection.send(message.createReply(true));
+            QMetaObject::invokeMethod(
+                this,
+                [this, message, member] {
+                    // Answered already: the bridge's own answer goes nowhere.
+                    static const QDBusConnection nowhere(QStringLiteral("qz-sin-respuesta"));
+                    if (bridge_)
+                        CoveredWindows::run_bridge_request(member, [&] { bridge_->handleMessage(message, nowhere); });
+                },
+                Qt::QueuedConnection);
+            return true;
+        }
         CoveredWindows::run_bridge_request(member, [&] { handled = bridge_->handleMessage(message, connection); });
         // Refused, the bridge answers as if the object were gone; a reader is told the press
         // did not happen, or why.
