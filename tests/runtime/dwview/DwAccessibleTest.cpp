@@ -53,6 +53,11 @@ TEST_F(DwAccessibility, AGridIsATableOfNamedCells)
         EXPECT_FALSE(cell->rect().isEmpty());
     }
     EXPECT_EQ(table->cellAt(3, 0), nullptr);
+    // A blank cell is read by its column rather than not at all.
+    QAccessibleInterface* blank = table->cellAt(1, 4);
+    ASSERT_TRUE(blank);
+    EXPECT_EQ(blank->text(QAccessible::Value), QString());
+    EXPECT_EQ(blank->text(QAccessible::Name), QStringLiteral("Fecha"));
 
     // What is shown: headings as labels, the row buttons as push buttons, the edit as focus.
     EXPECT_TRUE(children_of(a, QAccessible::StaticText).contains(QStringLiteral("Código")));
