@@ -124,6 +124,13 @@ void w_consulta_y_reversion_de_documentos::create_controls()
     auto* b = static_cast<QPushButton*>(agregar_boton(fila, "pb_revertir", QStringLiteral("Revertir")));
     QObject::connect(b, &QPushButton::clicked, b, [this] { of_revertir(); });
     static_cast<QVBoxLayout*>(widget()->layout())->addLayout(fila);
+    // Read by what they hold; the reversal's date and "Revertir" come next after the document
+    // chosen, ahead of its lines.
+    dw_1()->widget()->setAccessibleName(QStringLiteral("Documentos"));
+    dw_2_->widget()->setAccessibleName(QStringLiteral("Líneas del documento"));
+    QWidget::setTabOrder(dw_1()->widget(), em_fecha_);
+    QWidget::setTabOrder(em_fecha_, b);
+    QWidget::setTabOrder(b, dw_2_->widget());
 }
 
 void w_consulta_y_reversion_de_documentos::crear_filtros(QHBoxLayout* fila)

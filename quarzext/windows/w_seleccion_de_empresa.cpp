@@ -46,6 +46,7 @@ void w_seleccion_de_empresa::create_controls()
     dw_empresas_ = BotonesDeDialogo::lista(widget(), "dw_empresas",
                                            {QStringLiteral("Código"), QStringLiteral("NIT"), QStringLiteral("Nombre")},
                                            [this] { of_aceptar(); });
+    dw_empresas_->setAccessibleName(QStringLiteral("Empresas"));
     columnas->addWidget(dw_empresas_);
 
     columnas->addLayout(BotonesDeDialogo::fila(widget(), {{"cb_aceptar", QStringLiteral("&Aceptar"), [this] { of_aceptar(); }},

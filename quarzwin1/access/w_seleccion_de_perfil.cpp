@@ -27,6 +27,8 @@ void w_seleccion_de_perfil::create_controls()
     st_1_->setGeometry(rt::Units::to_px(300, 56, 1640, 80));
     crear_controles(QStringLiteral("d_seleccion_de_perfil"), QStringLiteral("network-server-symbolic"),
                     QRect(300, 160, 1640, 760));
+    // Read by what it lists, not by the window's title.
+    dw_1()->widget()->setAccessibleName(QStringLiteral("Perfiles de conexión"));
 
     dw_1()->set_script(QStringLiteral("doubleclicked"), [this](const rt::Args&) {
         pb_aceptar()->click();

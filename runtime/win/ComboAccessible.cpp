@@ -1,7 +1,10 @@
 #include "win/ComboAccessible.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 namespace rt {
 
@@ -37,6 +40,36 @@ QString ComboAccessible::text(QAccessible::Text t) const
     const QString own = QAccessibleWidget::text(t);
     // A list nobody labelled is still read by what it shows rather than not at all.
     return own.isEmpty() && t == QAccessible::Name ? shown : own;
+}
+
+int ComboAccessible::childCount() const { return combo()->isEditable() && combo()->lineEdit() ? 2 : 1; }
+
+QAccessibleInterface* ComboAccessible::child(int index) const
+{
+    if (index == 1 && combo()->isEditable())
+        return combo()->lineEdit() ? QAccessible::queryAccessibleInterface(combo()->lineEdit()) : nullptr;
+    if (index != 0)
+        return nullptr;
+    // A closed list marks its current item only once it has been open: the item shown is the
+    // one a reader finds selected. Quietly, as the list does nothing the user asked.
+    QAbstractItemView* view = combo()->view();
+    if (QItemSelectionModel* selection = view->selectionModel(); selection && !view->isVisible()) {
+        const QModelIndex shown =
+            combo()->model()->index(combo()->currentIndex(), combo()->modelColumn(), combo()->rootModelIndex());
+        if (selection->selectedIndexes() != QModelIndexList{shown} || selection->currentIndex() != shown) {
+            const QSignalBlocker quiet(selection);
+            selection->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect);
+        }
+    }
+    return QAccessible::queryAccessibleInterface(view);
+}
+
+int ComboAccessible::indexOfChild(const QAccessibleInterface* child) const
+{
+    for (int i = 0; i < childCount(); ++i)
+        if (ComboAccessible::child(i) == child)
+            return i;
+    return -1;
 }
 
 QAccessible::State ComboAccessible::state() const

@@ -4,9 +4,8 @@
 #include "win/ComboSearch.h"
 #include "win/Units.h"
 #include "win/Window.h"
+#include "win/WindowAccessible.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
@@ -14,24 +13,10 @@
 
 namespace rt {
 
-namespace {
-
-// A response window is a dialog to screen readers too, not a plain window.
-QAccessibleInterface* dialog_accessible(const QString&, QObject* object)
-{
-    auto* w = dynamic_cast<WindowWidget*>(object);
-    const Window* owner = w ? w->owner() : nullptr;
-    if (owner && w->isWindow() && owner->window_type() == WindowType::Response)
-        return new QAccessibleWidget(w, QAccessible::Dialog);
-    return nullptr;
-}
-
-} // namespace
-
 WindowWidget::WindowWidget(Window* owner) : owner_(owner)
 {
     static const bool installed = [] {
-        QAccessible::installFactory(dialog_accessible);
+        WindowAccessible::install();
         ComboAccessible::install();
         ComboSearch::install();
         return true;

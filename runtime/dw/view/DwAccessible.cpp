@@ -4,6 +4,7 @@
 #include "dw/view/DataWindow.h"
 #include "dw/view/DwAccessibleItem.h"
 #include "dw/view/DwCanvas.h"
+#include "dw/view/DwLayout.h"
 
 #include <algorithm>
 
@@ -60,7 +61,13 @@ QString DwAccessible::text(QAccessible::Text t) const
     return QAccessibleWidget::text(t);
 }
 
-// The detail band's columns, left to right.
+bool DwAccessible::is_field(const QString& object_type)
+{
+    return object_type == QLatin1String("column") || object_type == QLatin1String("compute");
+}
+
+// The detail band's columns and computed fields (a running balance is read as the screen shows
+// it), left to right.
 QStringList DwAccessible::table_columns() const
 {
     QStringList out;
@@ -68,7 +75,7 @@ QStringList DwAccessible::table_columns() const
         return out;
     QList<std::pair<int, QString>> placed;
     for (const DwObject& o : control()->definition().objects)
-        if (o.band == QLatin1String("detail") && o.type == QLatin1String("column"))
+        if (o.band == QLatin1String("detail") && is_field(o.type))
             placed.append({o.properties.value(QStringLiteral("x")).toInt(), o.name});
     std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& p : placed)
@@ -102,7 +109,9 @@ QList<QAccessibleInterface*> DwAccessible::children() const
         case DwPrimitive::Kind::Text:
         case DwPrimitive::Kind::CheckBox:
         case DwPrimitive::Kind::GroupBox:
-            if (p.object_type == QLatin1String("column") && p.row > 0)
+            // A total computed in a trailer or the summary is read as a text.
+            if (p.row > 0 && (p.object_type == QLatin1String("column") ||
+                              (is_field(p.object_type) && p.band == DwLayout::Detail)))
                 out += item(int(DwAccessibleItem::Kind::Cell), p.row, p.object,
                             int(columns.indexOf(p.object, 0)));
             else if (!p.text.isEmpty())
@@ -160,7 +169,7 @@ QString DwAccessible::columnDescription(int column) const
     const QStringList columns = table_columns();
     if (!control() || column < 0 || column >= columns.size())
         return {};
-    return control()->column_headings().value(control()->definition().column_index(columns[column]));
+    return control()->heading_of(columns[column]);
 }
 
 int DwAccessible::columnCount() const { return int(table_columns().size()); }

@@ -19,6 +19,8 @@ public:
 
     // Makes Qt ask us for the accessible of every DataWindow widget.
     static void install();
+    // A field a table reads in its cells: a column or a computed field.
+    static bool is_field(const QString& object_type);
 
     QAccessible::Role role() const override;
     QString text(QAccessible::Text t) const override;

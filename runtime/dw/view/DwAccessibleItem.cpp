@@ -5,6 +5,7 @@
 #include "dw/view/DataWindow.h"
 #include "dw/view/DwCanvas.h"
 #include "dw/view/DwLayout.h"
+#include "win/CoveredWindows.h"
 
 #include <QWidget>
 #include <QWindow>
@@ -60,9 +61,16 @@ QString DwAccessibleItem::text(QAccessible::Text t) const
     }
     const int c = dw.definition().column_index(object_);
     if (t == QAccessible::Description)
-        return c >= 0 ? dw.column_label(c) : object_;
-    if ((t != QAccessible::Value && t != QAccessible::Name) || c < 0)
+        return c >= 0 ? dw.column_label(c) : dw.heading_of(object_);
+    if (t == QAccessible::Name) {
+        // A blank cell is read by its column, as a blank edit is by its label.
+        const QString value = text(QAccessible::Value);
+        return value.isEmpty() ? text(QAccessible::Description) : value;
+    }
+    if (t != QAccessible::Value)
         return {};
+    if (c < 0)
+        return computed_text();
     const DwColumn& column = dw.definition().columns[c];
     if (column.edit.value(QStringLiteral("edit.style")).compare(QLatin1String("checkbox"), Qt::CaseInsensitive) == 0)
         return dw.get_item(row_, column.name).string_or() == column.edit.value(QStringLiteral("checkbox.on"))
@@ -74,6 +82,21 @@ QString DwAccessibleItem::text(QAccessible::Text t) const
     DwLayout::Options options;
     options.dddw_text = [&dw](int i, const Value& v) { return dw.dddw_text(i, v); };
     return l.display_text(c, rows->item(row_, c), dw.definition().object(object_), *rows, row_, options);
+}
+
+QString DwAccessibleItem::computed_text() const
+{
+    DataWindow& dw = *canvas_->control();
+    const DwLayout& l = dw.layout();
+    const auto rows = dw.rows_context(&l);
+    DwLayout::Options options;
+    options.dddw_text = [&dw](int i, const Value& v) { return dw.dddw_text(i, v); };
+    QList<DwPrimitive> band;
+    l.band_primitives(DwLayout::Detail, row_, QPointF(), *rows, options, band);
+    for (const DwPrimitive& p : std::as_const(band))
+        if (p.object.compare(object_, Qt::CaseInsensitive) == 0)
+            return p.text;
+    return {};
 }
 
 QRect DwAccessibleItem::rect() const
@@ -104,6 +127,7 @@ QAccessible::State DwAccessibleItem::state() const
     shown_text(&r);
     s.invisible = r.isNull();
     s.offscreen = r.isNull();
+    s.disabled = !canvas_->isEnabled();
     if (kind_ == Kind::Cell) {
         s.focusable = true;
         s.selectable = true;
@@ -118,7 +142,35 @@ void* DwAccessibleItem::interface_cast(QAccessible::InterfaceType t)
 {
     if (t == QAccessible::TableCellInterface && kind_ == Kind::Cell && table_column_ >= 0)
         return static_cast<QAccessibleTableCellInterface*>(this);
+    if (t == QAccessible::ActionInterface && kind_ == Kind::Button)
+        return static_cast<QAccessibleActionInterface*>(this);
     return nullptr;
+}
+
+QStringList DwAccessibleItem::actionNames() const
+{
+    if (kind_ != Kind::Button || !isValid() || !canvas_->isEnabled())
+        return {};
+    return {pressAction()};
+}
+
+void DwAccessibleItem::doAction(const QString& action)
+{
+    QRectF where;
+    if (action != pressAction() || !actionNames().contains(action))
+        return;
+    shown_text(&where);
+    // Only a button on screen can be pressed, where the mouse would press it; once the request
+    // is answered, as Qt's buttons do, since a press may open a window that waits for the user.
+    if (where.isNull())
+        return;
+    QMetaObject::invokeMethod(
+        canvas_.data(),
+        [canvas = canvas_, at = where.center().toPoint(), row = row_, object = object_] {
+            if (canvas && canvas->control() && canvas->isEnabled() && !CoveredWindows::is_covered(canvas))
+                canvas->control()->user_clicked(at, row, object, true, false);
+        },
+        Qt::QueuedConnection);
 }
 
 bool DwAccessibleItem::isSelected() const { return isValid() && canvas_->control()->is_selected(row_); }

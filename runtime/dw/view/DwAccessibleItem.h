@@ -9,9 +9,11 @@ class DwCanvas;
 
 // One thing a DataWindow shows, for screen readers and UI automation: a cell of a row (its
 // shown text as name and value, its column's heading as description, as Qt's own tables
-// do), a text as a label, or a button.
+// do; a blank cell is named by its column), a text as a label, or a button that a reader presses as the mouse does.
 // Items carry no widget; they read the control each time they are asked.
-class DwAccessibleItem : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class DwAccessibleItem : public QAccessibleInterface,
+                         public QAccessibleTableCellInterface,
+                         public QAccessibleActionInterface {
 public:
     enum class Kind { Cell, Label, Button };
 
@@ -42,9 +44,16 @@ public:
     int rowExtent() const override { return 1; }
     QAccessibleInterface* table() const override { return parent(); }
 
+    // QAccessibleActionInterface
+    QStringList actionNames() const override;
+    void doAction(const QString& action) override;
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
 private:
     // The shown text of the item now; empty when it is not shown.
     QString shown_text(QRectF* where = nullptr) const;
+    // What a computed field shows in the item's row, shown on screen or not.
+    QString computed_text() const;
 
     QPointer<DwCanvas> canvas_;
     Kind kind_;

@@ -53,6 +53,11 @@ TEST_F(DwAccessibility, AGridIsATableOfNamedCells)
         EXPECT_FALSE(cell->rect().isEmpty());
     }
     EXPECT_EQ(table->cellAt(3, 0), nullptr);
+    // A blank cell is read by its column rather than not at all.
+    QAccessibleInterface* blank = table->cellAt(1, 4);
+    ASSERT_TRUE(blank);
+    EXPECT_EQ(blank->text(QAccessible::Value), QString());
+    EXPECT_EQ(blank->text(QAccessible::Name), QStringLiteral("Fecha"));
 
     // What is shown: headings as labels, the row buttons as push buttons, the edit as focus.
     EXPECT_TRUE(children_of(a, QAccessible::StaticText).contains(QStringLiteral("Código")));
@@ -90,4 +95,66 @@ TEST_F(DwAccessibility, AFormShowsItsLabelsAndFields)
         }
     }
     EXPECT_TRUE(found);
+}
+
+// A ledger's table reads every column it shows, its running balance too, in rows on screen
+// and below it alike.
+TEST_F(DwAccessibility, ALedgerReadsItsRunningBalance)
+{
+    show("d_movimiento_una_sola_cuenta", 900, 120);
+    auto money = [](long long cents) { return rt::Value(rt::Decimal::from_scaled(cents, 2)); };
+    const int filas = 30;
+    for (int i = 0; i < filas; ++i)
+        dw->store().data().append_retrieved({std::int32_t(1), std::int32_t(i), "Enero", QDate(2024, 1, 1 + i % 28),
+                                             QStringLiteral("D-%1").arg(i), std::int32_t(1), "1101", "Caja", "Movimiento",
+                                             money(10000), money(0), money(10000)});
+    dw->store().set_row(1);
+    dw->changed();
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(dw->canvas());
+    ASSERT_TRUE(a && a->tableInterface());
+    QAccessibleTableInterface* table = a->tableInterface();
+    QStringList encabezados;
+    for (int c = 0; c < table->columnCount(); ++c)
+        encabezados << table->columnDescription(c);
+    EXPECT_EQ(encabezados, (QStringList{"Fecha", "Documento", "Cuenta", "Descripción", "Debe", "Haber", "Saldo"}));
+    const int saldo = int(encabezados.indexOf(QStringLiteral("Saldo")));
+    const struct {
+        int fila;
+        const char* saldo;
+    } casos[] = {{0, "100.00"}, {1, "200.00"}, {filas - 1, "3,000.00"}};
+    for (const auto& c : casos) {
+        QAccessibleInterface* cell = table->cellAt(c.fila, saldo);
+        ASSERT_TRUE(cell) << c.fila;
+        EXPECT_EQ(cell->text(QAccessible::Description), QStringLiteral("Saldo"));
+        EXPECT_EQ(cell->text(QAccessible::Value), QString::fromUtf8(c.saldo)) << c.fila;
+        EXPECT_EQ(cell->tableCellInterface()->columnIndex(), saldo);
+    }
+    EXPECT_TRUE(children_of(a, QAccessible::Cell).contains(QStringLiteral("100.00"))) << "the balances on screen";
+}
+
+// A button of a form is pressed by a screen reader as the mouse presses it.
+TEST_F(DwAccessibility, AButtonIsPressedThroughItsAction)
+{
+    show("d_prueba_grilla");
+    fill_grilla();
+    QStringList pulsados;
+    dw->set_script(QStringLiteral("buttonclicked"), [&](const rt::Args& args) {
+        pulsados << QStringLiteral("%1 %2").arg(args.value(0).int_or(0)).arg(args.value(2).string_or());
+        return rt::Value();
+    });
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(dw->canvas());
+    ASSERT_TRUE(a);
+    QList<QAccessibleInterface*> botones;
+    for (int i = 0; i < a->childCount(); ++i)
+        if (QAccessibleInterface* c = a->child(i); c && c->role() == QAccessible::PushButton)
+            botones << c;
+    ASSERT_EQ(botones.size(), 3);
+    ASSERT_TRUE(botones[1]->actionInterface());
+    EXPECT_EQ(botones[1]->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    botones[1]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(User::wait_until([&] { return !pulsados.isEmpty(); }));
+    EXPECT_EQ(pulsados, QStringList{"2 b_detalle"});
+    dw->canvas()->setEnabled(false);
+    EXPECT_TRUE(botones[0]->actionInterface()->actionNames().isEmpty()) << "a disabled control is not pressed";
+    EXPECT_TRUE(botones[0]->state().disabled);
 }

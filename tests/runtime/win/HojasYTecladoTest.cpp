@@ -4,6 +4,7 @@
 #include "testing/User.h"
 #include "menu/ShortcutCode.h"
 #include "testing/Answers.h"
+#include "support/accesibilidad.h"
 #include "win/CoveredWindows.h"
 #include "win/Keyboard.h"
 #include "win/MessageBox.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -20,9 +22,11 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using rt::Window;
@@ -407,4 +411,115 @@ TEST_F(HojasYTeclado, NothingReachesASheetUnderAQuestionWhateverSendsIt)
     EXPECT_EQ(h->despues, 2);
     EXPECT_FALSE(viva.get() && viva->is_open());
     rt::Application::process_posted();
+}
+
+namespace {
+
+QAbstractButton* boton_de(QWidget* ventana, const QString& texto)
+{
+    for (QAbstractButton* b : ventana->findChildren<QAbstractButton*>())
+        if (b->text().remove(u'&') == texto)
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+// A question over a sheet, read and answered by a screen reader: the question and its
+// buttons read as they are, enabled and pressable, while the sheet under it refuses a press.
+TEST_F(HojasYTeclado, AScreenReaderReadsAndAnswersAQuestionButNothingUnderIt)
+{
+    rt::ClassRegistry::instance().register_class<w_hk_con_pregunta>(QStringLiteral("w_hk_con_pregunta"));
+    auto* h = dynamic_cast<w_hk_con_pregunta*>(Window::open_sheet(QStringLiteral("w_hk_con_pregunta"), marco));
+    ASSERT_NE(h, nullptr);
+    rt::WeakRef<Window> viva(h);
+    const struct {
+        const char* boton;
+        int respuesta;
+    } casos[] = {{"Sí", 1}, {"No", 2}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.boton);
+        bool leida = false;
+        QTimer::singleShot(0, h->widget(), [&] {
+            QWidget* caja = nullptr;
+            ASSERT_TRUE(User::wait_until([&] { return (caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); }));
+            const LecturaDelLector pregunta = leer_como_el_lector(caja);
+            EXPECT_TRUE(pregunta.habilitado);
+            EXPECT_TRUE(pregunta.modal);
+            EXPECT_EQ(pregunta.papel, QAccessible::AlertMessage);
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(caja)->text(QAccessible::Value), QStringLiteral("¿Salvar?"));
+            for (const char* texto : {"Sí", "No"}) {
+                QAbstractButton* b = boton_de(caja, QString::fromUtf8(texto));
+                ASSERT_NE(b, nullptr) << texto;
+                const LecturaDelLector l = leer_como_el_lector(b, "GetActions");
+                EXPECT_TRUE(l.habilitado) << texto;
+                EXPECT_TRUE(l.acciones.contains(QAccessibleActionInterface::pressAction())) << texto;
+            }
+            // The bridge's readings find the sheet as it is; only what acts finds it refusing.
+            const struct {
+                const char* metodo;
+                bool actua;
+            } pedidos[] = {{"GetState", false}, {"GetActions", false}, {"GetName", false}, {"Contains", false},
+                           {"DoAction", true},  {"GrabFocus", true},   {"SetCurrentValue", true},
+                           {"SetTextContents", true}, {"Desconocido", true}};
+            for (const auto& p : pedidos) {
+                bool debajo = false, arriba = false;
+                rt::CoveredWindows::run_bridge_request(QString::fromLatin1(p.metodo), [&] {
+                    debajo = h->cerrar->isEnabled();
+                    arriba = boton_de(caja, QString::fromUtf8(c.boton))->isEnabled();
+                });
+                EXPECT_EQ(debajo, !p.actua) << p.metodo;
+                EXPECT_TRUE(arriba) << p.metodo;
+            }
+            accion(h->cerrar, QAccessibleActionInterface::pressAction());
+            accion(boton_de(caja, QString::fromUtf8(c.boton)), QAccessibleActionInterface::pressAction());
+            leida = true;
+        });
+        // A box as the program shows one: a child of the frame's window, which it covers.
+        QMessageBox caja(QMessageBox::Question, QStringLiteral("Salvar"), QStringLiteral("¿Salvar?"), QMessageBox::NoButton,
+                         marco->widget()->window());
+        const QList<QAbstractButton*> botones{caja.addButton(QStringLiteral("&Sí"), QMessageBox::AcceptRole),
+                                              caja.addButton(QStringLiteral("&No"), QMessageBox::AcceptRole)};
+        caja.exec();
+        EXPECT_TRUE(leida);
+        EXPECT_EQ(botones.indexOf(caja.clickedButton()) + 1, c.respuesta);
+        QTest::qWait(300); // a pressed button clicks a moment later
+        EXPECT_TRUE(viva.get() && viva->is_open()) << "the press on the sheet under the question did nothing";
+        EXPECT_TRUE(h->cerrar->isEnabled());
+    }
+}
+
+// A drop-down list reads its label as its name and what it shows as its value, and gives a
+// reader its list with the shown item selected, or the edit with what was typed.
+TEST_F(HojasYTeclado, AListGivesItsLabelAndWhatItShows)
+{
+    w_hk_hoja* h = hoja();
+    ASSERT_NE(h, nullptr);
+    const struct {
+        bool editable;
+        int actual;
+        const char* escrito;
+        const char* muestra;
+    } casos[] = {{false, 0, "", "Enero"}, {false, 1, "", "Febrero"}, {true, 1, "Marzo de 2026", "Marzo de 2026"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.muestra);
+        h->periodo->setEditable(c.editable);
+        h->periodo->setCurrentIndex(c.actual);
+        if (c.editable)
+            h->periodo->lineEdit()->setText(QString::fromUtf8(c.escrito));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(h->periodo);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->role(), QAccessible::ComboBox);
+        EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Período:"));
+        EXPECT_EQ(a->text(QAccessible::Value), QString::fromUtf8(c.muestra));
+        ASSERT_EQ(a->childCount(), c.editable ? 2 : 1);
+        ASSERT_TRUE(a->child(0));
+        EXPECT_EQ(a->indexOfChild(a->child(0)), 0);
+        EXPECT_EQ(elegidos_de_la_lista(a), QStringList{h->periodo->itemText(c.actual)});
+        if (c.editable) {
+            QAccessibleInterface* edit = a->child(1);
+            ASSERT_TRUE(edit && edit->textInterface());
+            EXPECT_EQ(edit->textInterface()->text(0, edit->textInterface()->characterCount()), QString::fromUtf8(c.escrito));
+        }
+    }
 }
