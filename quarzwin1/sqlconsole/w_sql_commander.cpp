@@ -36,7 +36,7 @@ constexpr rt::WindowKey k_teclas[] = {
     {k_f9, "ue_tecla_ejecutar", "Ejecutar lo escrito"},
     {k_f8, "ue_tecla_limpiar", "Vaciar lo escrito"},
 };
-const rt::WindowKeys::Registration k_registro_de_teclas("w_sql_commander", "Comandos SQL", k_teclas);
+const rt::WindowKeys::Registration k_registro_de_teclas("w_sql_commander", "Ventana de comandos SQL", k_teclas);
 
 // The program's log keeps what the console did, for support.
 void registrar(const QString& linea) { rt::log_info(QStringLiteral("Comandos SQL: ") + linea); }
