@@ -23,6 +23,7 @@
 #include "win/FileDialog.h"
 #include "win/Keyboard.h"
 #include "win/MessageBox.h"
+#include "win/PrinterSetup.h"
 #include "win/UserObject.h"
 
 #include <QStringTokenizer>
@@ -33,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPrinter>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -551,9 +553,23 @@ rt::Value w_zudevirare_reporte::dw_imprimir(const rt::Args&)
     const double respuesta = rt::Application::instance().message().double_parm;
     if (std::trunc(respuesta) != 1)
         return {};
-    if (dw_1()->print() == -1)
+    if (dw_1()->print() == -1) {
         aviso(QStringLiteral("Imprimir"), QStringLiteral("No se pudo imprimir el reporte: la impresora no lo aceptó "
                                                            "o la impresión se canceló."));
+        return {};
+    }
+    // For support: which report went where, and how much of it.
+    const QPrinter& impresora = rt::PrinterSetup::printer();
+    const QString destino = impresora.outputFileName().isEmpty()
+                                ? QStringLiteral("la impresora «%1»").arg(impresora.printerName())
+                                : QStringLiteral("el archivo «%1»").arg(impresora.outputFileName());
+    const QString rango = dw_1()->describe(QStringLiteral("datawindow.print.page.range")).trimmed();
+    const QString paginas = rango.isEmpty() ? QStringLiteral("todas las páginas") : QStringLiteral("páginas ") + rango;
+    const QString copias = dw_1()->describe(QStringLiteral("datawindow.print.copies")).trimmed();
+    rt::log_info(QStringLiteral("Imprimió «%1» en %2: %3 de %4, %5 %6, empresa %7")
+                     .arg(title(), destino, paginas)
+                     .arg(dw_1()->page_count())
+                     .arg(copias, copias == u"1" ? QStringLiteral("copia") : QStringLiteral("copias"), qz::gs_empresa));
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "sheets/w_catalogo_base.h"
 
 #include "app/globals.h"
+#include "core/Log.h"
 #include "core/Registration.h"
 #include "db/DbErrorText.h"
 #include "db/Transaction.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr int k_borde = 5;
 constexpr int k_alto_boton_cerrar = 100;
 constexpr int k_ancho_boton_cerrar = 300;
+// Rows named one by one in a save's log line; the rest are counted.
+constexpr int k_filas_en_el_registro = 20;
 
 } // namespace
 
@@ -203,8 +206,78 @@ int w_catalogo_base::fila_sin_llave() const
     return 0;
 }
 
+void w_catalogo_base::of_set_registro(rt::DataWindow* grid, const QString& sustantivo, const QStringList& columnas)
+{
+    registros_.insert(grid, Registro{sustantivo, columnas});
+}
+
+QString w_catalogo_base::cambios_para_el_registro(const rt::DataWindow& grid) const
+{
+    // dw_1's rows: "key «description»"; another grid's: its columns joined by "/".
+    QStringList columnas;
+    QString sustantivo;
+    const auto r = registros_.constFind(&grid);
+    const bool principal = &grid == dw_1_.get() && r == registros_.cend();
+    if (principal) {
+        for (const QString& c : {is_columna_llave, is_columna_descripcion})
+            if (!c.isEmpty() && !columnas.contains(c))
+                columnas << c;
+    } else if (r != registros_.cend()) {
+        sustantivo = r->sustantivo;
+        columnas = r->columnas;
+    }
+    const auto nombre = [&](int fila, rt::DwBufferKind buffer) {
+        QStringList partes;
+        for (const QString& c : columnas)
+            partes << grid.get_item(fila, c, buffer, buffer == rt::DwBufferKind::Delete).string_or().trimmed();
+        if (partes.isEmpty())
+            return QStringLiteral("fila %1").arg(fila);
+        if (principal && partes.size() == 2)
+            return QStringLiteral("%1 «%2»").arg(partes[0], partes[1]);
+        return partes.join(u'/');
+    };
+    QStringList nuevos, cambiados, borrados;
+    for (const rt::DwBufferKind buffer : {rt::DwBufferKind::Primary, rt::DwBufferKind::Filter}) {
+        const int filas = buffer == rt::DwBufferKind::Primary ? grid.row_count() : grid.filtered_count();
+        for (int fila = 1; fila <= filas; ++fila) {
+            const rt::DwRowStatus estado = grid.get_item_status(fila, {}, buffer);
+            if (estado == rt::DwRowStatus::NewModified)
+                nuevos << nombre(fila, buffer);
+            else if (estado == rt::DwRowStatus::DataModified)
+                cambiados << nombre(fila, buffer);
+        }
+    }
+    for (int fila = 1; fila <= grid.deleted_count(); ++fila) {
+        // A row inserted and deleted before any save was never stored.
+        const rt::DwRowStatus estado = grid.get_item_status(fila, {}, rt::DwBufferKind::Delete);
+        if (estado != rt::DwRowStatus::New && estado != rt::DwRowStatus::NewModified)
+            borrados << nombre(fila, rt::DwBufferKind::Delete);
+    }
+    QStringList partes;
+    const auto agregar = [&](const char* que, const QStringList& filas) {
+        if (filas.isEmpty())
+            return;
+        QString texto = QString::fromUtf8(que) + u' ' + filas.mid(0, k_filas_en_el_registro).join(QStringLiteral(", "));
+        if (filas.size() > k_filas_en_el_registro)
+            texto += QStringLiteral(" y %1 más").arg(filas.size() - k_filas_en_el_registro);
+        partes << texto;
+    };
+    agregar("nuevos", nuevos);
+    agregar("cambiados", cambiados);
+    agregar("borrados", borrados);
+    if (partes.isEmpty())
+        return {};
+    const QString cambios = partes.join(QStringLiteral("; "));
+    return sustantivo.isEmpty() ? cambios : sustantivo + QStringLiteral(": ") + cambios;
+}
+
 std::int32_t w_catalogo_base::grabar_en_una_transaccion(std::initializer_list<rt::DataWindow*> grids)
 {
+    // Named before the write: a successful save leaves no row marked.
+    QStringList cambios;
+    for (const rt::DataWindow* dw : grids)
+        if (const QString c = cambios_para_el_registro(*dw); !c.isEmpty())
+            cambios << c;
     rt::Transaction* tr = qz::transaccion();
     ib_grabando = true;
     is_error_al_grabar.clear();
@@ -230,7 +303,18 @@ std::int32_t w_catalogo_base::grabar_en_una_transaccion(std::initializer_list<rt
     }
     for (rt::DataWindow* dw : grids)
         dw->reset_update();
+    registrar_guardado(cambios);
     return 1;
+}
+
+void w_catalogo_base::registrar_guardado(const QStringList& cambios) const
+{
+    // The catalogue by its page's name; a window of several pages by its title.
+    const QString pestana = tab_1_ && tab_1_->count() == 1 ? tab_1_->tabText(0) : QString();
+    const QString catalogo = pestana.isEmpty() || pestana == u"Catálogo" ? title() : pestana;
+    rt::log_info(QStringLiteral("Guardó «%1»%2: %3")
+                     .arg(catalogo, qz::gs_empresa.isEmpty() ? QString() : QStringLiteral(", empresa ") + qz::gs_empresa,
+                          cambios.isEmpty() ? QStringLiteral("sin cambios") : cambios.join(QStringLiteral(" | "))));
 }
 
 std::int32_t w_catalogo_base::ue_salvar()

@@ -3,8 +3,10 @@
 #include "win/ResizeWatcher.h"
 #include "win/Window.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -101,6 +103,13 @@ protected:
     // back first and then tells the user, with the database's message, that nothing was
     // saved; the edits stay in the grids. -1 after a rollback.
     std::int32_t grabar_en_una_transaccion(std::initializer_list<rt::DataWindow*> grids);
+    // How the log names the rows a save writes in a grid: the noun of its rows and the columns
+    // that tell them apart (by default dw_1's rows go by the key and description columns).
+    void of_set_registro(rt::DataWindow* grid, const QString& sustantivo, const QStringList& columnas);
+    // For the log: the rows the save is about to write in the grid, by kind of change and key.
+    QString cambios_para_el_registro(const rt::DataWindow& grid) const;
+    // The log line of a save that committed these changes.
+    void registrar_guardado(const QStringList& cambios) const;
 
 private:
     void on_boton(const QString& boton);
@@ -125,4 +134,9 @@ private:
     // so that no lock is held while the message waits for the user.
     bool ib_grabando = false;
     QString is_error_al_grabar;
+    struct Registro {
+        QString sustantivo;
+        QStringList columnas;
+    };
+    QHash<const rt::DataWindow*, Registro> registros_;
 };

@@ -90,6 +90,8 @@ void w_login::aceptar()
         return;
     }
     ++ii_intentos;
+    // Who was tried, never with what.
+    rt::log_info(QStringLiteral("Ingreso rechazado del usuario «%1» (intento %2 de 3)").arg(usuario).arg(ii_intentos));
     if (ii_intentos >= 3) {
         close_with_return(QString());
         return;

@@ -42,6 +42,7 @@ void w_usuarios::create_controls()
     preparar_grilla(*dw_derechos_);
     dw_derechos_->set_script(QStringLiteral("ue_recuperar"), [this](const rt::Args& a) { return ue_recuperar(a); });
     dw_derechos_->set_script(QStringLiteral("itemchanged"), [this](const rt::Args&) { return rt::Value(derechos_itemchanged()); });
+    of_set_registro(dw_derechos_.get(), QStringLiteral("derechos"), {QStringLiteral("idf_usuario"), QStringLiteral("idf_empresa")});
     dw_1()->resize(2500, 600);
     dw_derechos_->move(5, 620);
     dw_derechos_->resize(2500, 760);

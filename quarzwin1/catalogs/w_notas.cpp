@@ -75,6 +75,8 @@ rt::Value w_notas::open(const rt::Args& a)
     w_catalogo_base::open(a);
     of_set_columnas(QStringLiteral("titulo"), QStringLiteral("texto"));
     of_set_descripcion(QStringLiteral("la nota "), QString());
+    of_set_registro(dw_1(), QStringLiteral("notas del sistema"), {QStringLiteral("titulo")});
+    of_set_registro(dw_2_.get(), QStringLiteral("notas de la empresa"), {QStringLiteral("titulo")});
     if (qz::gs_empresa.isEmpty())
         tab_1()->setTabVisible(1, false);
     return {};
@@ -213,6 +215,11 @@ std::int32_t w_notas::ue_salvar()
         const char* titulo;
         int pagina;
     } grillas[] = {{dw_1(), "Error Tab 1", 1}, {dw_2_.get(), "Error Tab 2", 2}};
+    // Named before the write: a successful save leaves no row marked.
+    QStringList cambios;
+    for (const auto& g : grillas)
+        if (const QString c = cambios_para_el_registro(*g.grilla); !c.isEmpty())
+            cambios << c;
     for (const auto& g : grillas) {
         is_error_de_base.clear();
         if (g.grilla->update(false, false) == -1)
@@ -225,6 +232,7 @@ std::int32_t w_notas::ue_salvar()
     }
     dw_1()->reset_update();
     dw_2_->reset_update();
+    registrar_guardado(cambios);
     return 1;
 }
 

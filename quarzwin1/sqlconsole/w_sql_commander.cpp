@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "core/Application.h"
 #include "core/FunctionRegistry.h"
+#include "core/Log.h"
 #include "core/Registration.h"
 #include "db/Transaction.h"
 #include "dw/DwRetriever.h"
@@ -13,6 +14,7 @@
 #include "win/ResizeWatcher.h"
 #include "win/RoundRectangle.h"
 #include "win/Units.h"
+#include "win/WindowKeys.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -23,11 +25,21 @@
 
 namespace {
 
-constexpr int k_f8 = 119;
-constexpr int k_f9 = 120;
+constexpr int k_f8 = rt::Keyboard::F1 + 7;
+constexpr int k_f9 = rt::Keyboard::F1 + 8;
 constexpr std::int32_t k_rojo = 255;          // RGB (255, 0, 0)
 constexpr std::int32_t k_fondo_lampara = 12632256; // silver: the lamp's own colour, off
 constexpr int k_lado_lampara = 14;            // pixels
+
+// From any control of the console, as its buttons say; the key guide lists them from here.
+constexpr rt::WindowKey k_teclas[] = {
+    {k_f9, "ue_tecla_ejecutar", "Ejecutar lo escrito"},
+    {k_f8, "ue_tecla_limpiar", "Vaciar lo escrito"},
+};
+const rt::WindowKeys::Registration k_registro_de_teclas("w_sql_commander", "Ventana de comandos SQL", k_teclas);
+
+// The program's log keeps what the console did, for support.
+void registrar(const QString& linea) { rt::log_info(QStringLiteral("Comandos SQL: ") + linea); }
 
 QString llamar_texto(const char* funcion, const rt::Args& args)
 {
@@ -129,6 +141,8 @@ w_sql_commander::w_sql_commander()
     define_event(QStringLiteral("close"), &w_sql_commander::close_event);
     define_event(QStringLiteral("ue_registrar_hoja"), &w_sql_commander::ue_registrar_hoja);
     define_event(QStringLiteral("of_limpiar_texto"), [this](const rt::Args&) { return rt::Value(of_limpiar_texto()); });
+    define_event(QStringLiteral("ue_tecla_ejecutar"), [this](const rt::Args&) { return teclas_de_ejecucion(k_f9); });
+    define_event(QStringLiteral("ue_tecla_limpiar"), [this](const rt::Args&) { return teclas_de_ejecucion(k_f8); });
 }
 
 w_sql_commander::~w_sql_commander() = default;
@@ -186,7 +200,6 @@ void w_sql_commander::create_controls()
     entrada.insert_row(0);
     entrada.set_row(1);
     entrada.set_column(QStringLiteral("texto"));
-    entrada.set_script(QStringLiteral("key"), [this](const rt::Args& a) { return dw_2_key(a); });
     // The one cell fills the control, whatever size the window gives it: measured on the area
     // the rows are drawn in, which takes its size after the control's.
     rt::ResizeWatcher::watch(entrada.canvas() ? entrada.canvas()->viewport() : entrada.widget(), [this] {
@@ -325,9 +338,8 @@ rt::Value w_sql_commander::ue_registrar_hoja(const rt::Args&)
 
 // --- the controls' scripts
 
-rt::Value w_sql_commander::dw_2_key(const rt::Args& args)
+rt::Value w_sql_commander::teclas_de_ejecucion(int tecla)
 {
-    const int tecla = args.value(0).int_or(0);
     rt::WeakRef<rt::Window> yo(this);
     if (tecla == k_f9 || rt::Keyboard::is_down(k_f9))
         rt::Application::post([yo, this] {
@@ -336,12 +348,14 @@ rt::Value w_sql_commander::dw_2_key(const rt::Args& args)
         });
     if (tecla == k_f8 || rt::Keyboard::is_down(k_f8))
         post_event(QStringLiteral("of_limpiar_texto"));
-    return rt::Value(std::int32_t(0));
+    return {};
 }
 
 void w_sql_commander::pb_execute_clicked()
 {
-    of_ejecutar(dw_2()->get_text());
+    // What the input's edit shows, accepted or not; with no edit open, what the input holds.
+    rt::DataWindow& entrada = *dw_2();
+    of_ejecutar(entrada.editor() ? entrada.get_text() : entrada.get_item_string(1, u"texto"));
     enfocar_entrada();
 }
 
@@ -489,6 +503,7 @@ std::int16_t w_sql_commander::terminar_transaccion(const QString& sentencia, boo
     if (confirmar) {
         is_log = QStringLiteral("EJECUTADO: ") + sentencia;
         mostrar_log();
+        registrar(is_log);
     } else {
         of_log(QStringLiteral("ROLLBACK: cambios descartados"));
     }
@@ -497,8 +512,17 @@ std::int16_t w_sql_commander::terminar_transaccion(const QString& sentencia, boo
 
 std::int16_t w_sql_commander::of_select(const QString& sentencia)
 {
-    if (sentencia.toUpper().contains(QLatin1String("USUARIO")) || !itr_consola)
+    if (!itr_consola)
         return -1;
+    // The users' table holds their password hashes: not shown here, but never refused in silence.
+    if (sentencia.toUpper().contains(QLatin1String("USUARIO"))) {
+        rt::message_box(QStringLiteral("Alerta"),
+                        QStringLiteral("Por seguridad, la ventana de comandos SQL no ejecuta consultas que nombran "
+                                       "a los usuarios o su tabla."),
+                        rt::Icon::Exclamation);
+        of_log(QStringLiteral("Consulta no ejecutada, nombra a los usuarios: [") + of_quitar_saltos(sentencia) + u']');
+        return -1;
+    }
     pb_save_as_->hide();
     QString error;
     auto definicion = rt::DwRetriever::syntax_from_sql(*itr_consola, sentencia, &error);
@@ -536,6 +560,10 @@ std::int16_t w_sql_commander::of_ejecutar_inmediato(const QString& sentencia)
     }
     is_log = QStringLiteral("EJECUTADO: ") + sentencia;
     mostrar_log();
+    // A change to the users may carry a password: its text stays out of the program's log.
+    registrar(sentencia.toUpper().contains(QLatin1String("USUARIO"))
+                  ? QStringLiteral("EJECUTADO: un cambio que nombra a los usuarios (su texto no se registra)")
+                  : QStringLiteral("EJECUTADO: ") + of_quitar_saltos(sentencia));
     return 1;
 }
 
@@ -561,6 +589,7 @@ std::int16_t w_sql_commander::of_log(const QString& linea)
 {
     is_log = is_log.isEmpty() ? linea : is_log + QStringLiteral("\r\n") + linea;
     mostrar_log();
+    registrar(linea);
     return 1;
 }
 

@@ -22,7 +22,8 @@ class Transaction;
 // fills the read-only result grid (dw_1), UPDATE, DELETE and ALTER run only while their switch
 // is on, COMMIT and ROLLBACK end the console's work, ENABLE and DISABLE set the switches (and
 // the DEBUG confirmation), CLEAR drops the grid and OUTPUT TO writes it as CSV. Every outcome
-// goes to the log (mle_mensaje).
+// goes to the log (mle_mensaje) and to the program's log. F9 runs the input and F8 empties it
+// from any control of the window.
 //
 // The console works on a connection of its own to the program's database, so its changes and
 // the rest of the program's never commit or roll back each other; closing it with changes
@@ -109,7 +110,8 @@ private:
     void pb_historial_clicked(int paso);
     void pb_limpiar_clicked();
     void pb_save_as_clicked();
-    rt::Value dw_2_key(const rt::Args& args);
+    // F9 and F8 from anywhere in the window; F8 held with F9 empties the input after the run.
+    rt::Value teclas_de_ejecucion(int tecla);
 
     rt::Value open(const rt::Args&);
     rt::Value closequery(const rt::Args&);

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 
 namespace rt {
 
@@ -11,11 +12,22 @@ namespace {
 QMutex g_mutex;
 QString g_user;
 
+// One line of the file per call: a text of several lines is joined by " / ", so that every line
+// of the log begins with its time and user.
+QString one_line(const QString& text)
+{
+    if (!text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    static const QRegularExpression breaks(QStringLiteral("[ \\t]*[\\r\\n]\\s*"));
+    return text.split(breaks, Qt::SkipEmptyParts).join(QStringLiteral(" / "));
+}
+
 // "[admin] text": whose session wrote the line.
 QString with_user(const QString& text)
 {
+    const QString line = one_line(text);
     QMutexLocker guard(&g_mutex);
-    return g_user.isEmpty() ? text : QStringLiteral("[%1] %2").arg(g_user, text);
+    return g_user.isEmpty() ? line : QStringLiteral("[%1] %2").arg(g_user, line);
 }
 
 } // namespace

@@ -10,9 +10,11 @@
 #include "settings/n_configuracion_del_programa.h"
 #include "support/quarzmain/ConexionDePrueba.h"
 #include "support/FunctionOverride.h"
+#include "support/registro_de_prueba.h"
 #include "testing/Answers.h"
 
 #include <QAccessible>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -211,6 +213,32 @@ TEST_F(Login, TresIntentosFallidosCierranSinTercerMensaje)
     }
     EXPECT_EQ(intentos_.size(), 3);
     EXPECT_EQ(ultimo_usuario(), QString());
+}
+
+// Support reads who tried to sign in and failed, one line per attempt, never with what.
+TEST_F(Login, CadaIntentoFallidoQuedaEnElRegistroConElUsuarioYNuncaConElPassword)
+{
+    RegistroDePrueba registro;
+    const auto revision = revisar([](const QString&, const QString&) { return false; });
+    ingresar(
+        [](w_login& w) {
+            User::type(User::keyboard(*w.dw_1()), QStringLiteral("Clave-Secreta-77"));
+            al_usuario(w);
+            User::retype(*w.dw_1(), QStringLiteral("Juana"));
+            for (int i = 0; i < 3; ++i)
+                User::click(w.pb_aceptar());
+        },
+        {QStringLiteral("Conteo de usuario/password incorrecto 1"), QStringLiteral("Conteo de usuario/password incorrecto 2")});
+    const QString texto = registro.text();
+    const QStringList lineas = texto.split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("Ingreso rechazado"));
+    ASSERT_EQ(lineas.size(), 3) << texto.toStdString();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(lineas[i].contains(
+            QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} .* info: Ingreso rechazado del "
+                                              "usuario «juana» \\(intento %1 de 3\\)$")
+                                   .arg(i + 1))))
+            << lineas[i].toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("Clave-Secreta-77")));
 }
 
 TEST_F(Login, UnAciertoTrasUnFalloEntraEnSeguida)

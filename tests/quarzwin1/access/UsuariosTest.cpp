@@ -9,13 +9,16 @@
 #include "sheets/vo_barra_de_botones.h"
 #include "support/FunctionOverride.h"
 #include "support/quarzmain/ConexionDePrueba.h"
+#include "support/registro_de_prueba.h"
 #include "testing/Answers.h"
 #include "testing/User.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QRegularExpression>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -129,6 +132,67 @@ TEST_F(Usuarios, ANewUserIsStoredLowerCaseWithTheHashOfTheTypedPasswordWhichIsTh
     EXPECT_TRUE(usuarios().get_item(fila, u"dummy_pwd").is_null()) << "the typed password is not kept";
     EXPECT_EQ(usuarios().modified_count(), 0);
     EXPECT_FALSE(ventana()->of_hay_cambios());
+}
+
+// Every save of the window is one line of the log: which users and rights it wrote, each line
+// with its time and user, never a typed password.
+TEST_F(Usuarios, EachSaveWritesOneLogLineNamingTheUsersAndRightsItWrote)
+{
+    ASSERT_NE(abrir(), nullptr);
+    struct Caso {
+        const char* que;
+        std::function<void()> cambiar;
+        QString linea;
+    };
+    const QList<Caso> casos = {
+        {"a new user with a password",
+         [&] {
+             nuevo_usuario(QStringLiteral("Maria"));
+             escribir_en(QStringLiteral("dummy_pwd"), QStringLiteral("Clave-Nueva-1"));
+         },
+         "Guardó «Usuarios y empresas»: nuevos maria"},
+        {"another user's password",
+         [&] {
+             ir_a(QStringLiteral("pedro"));
+             escribir_en(QStringLiteral("dummy_pwd"), QStringLiteral("Otra-Clave-2"));
+         },
+         "Guardó «Usuarios y empresas»: cambiados pedro"},
+        {"a right on the second company",
+         [&] {
+             ir_a(QStringLiteral("pedro"));
+             for (int f = 1; f <= derechos().row_count(); ++f)
+                 if (derechos().get_item_string(f, u"id_empresa") == u"E2") {
+                     derechos().set_row(f);
+                     derechos().set_column(QStringLiteral("derecho"));
+                     derechos().set_text(QStringLiteral("9 - Todos los derechos"));
+                     ASSERT_EQ(derechos().accept_text(), 1);
+                 }
+         },
+         "Guardó «Usuarios y empresas»: derechos: nuevos pedro/E2"},
+        {"a user deleted",
+         [&] {
+             ir_a(QStringLiteral("maria"));
+             rt::testing::Answers answers;
+             answers.box(1);
+             boton("pb_eliminar");
+         },
+         "Guardó «Usuarios y empresas»: borrados maria"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        RegistroDePrueba registro;
+        c.cambiar();
+        boton("pb_salvar");
+        EXPECT_FALSE(ventana()->of_hay_cambios());
+        const QString texto = registro.text();
+        const QStringList guardados = texto.split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("Guardó"));
+        ASSERT_EQ(guardados.size(), 1) << texto.toStdString();
+        EXPECT_TRUE(guardados[0].contains(QRegularExpression(
+            QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} .* info: "))))
+            << guardados[0].toStdString();
+        EXPECT_TRUE(guardados[0].endsWith(c.linea)) << guardados[0].toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("Clave-Nueva-1")) || texto.contains(QStringLiteral("Otra-Clave-2")));
+    }
 }
 
 TEST_F(Usuarios, APasswordTypedBeforeTheNameIsHashedWithTheFinalName)

@@ -4,12 +4,29 @@
 #include "core/Application.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
+#include "menu/Menu.h"
+#include "menu/MenuItem.h"
 #include "quarzwin1/dialogs/DialogosTest.h"
 #include "sqlconsole/w_sql_commander.h"
+#include "testing/Answers.h"
 #include "win/Keyboard.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <memory>
+
+namespace {
+
+class w_marco_de_consola : public rt::Window {
+public:
+    w_marco_de_consola() : rt::Window(rt::WindowType::MdiFrame) { set_class_name(QStringLiteral("w_marco_de_consola")); }
+
+protected:
+    void create_controls() override { set_menu_class(QStringLiteral("m_zudevirare_frame")); }
+};
+
+} // namespace
 
 void ConsolaSql::SetUp()
 {
@@ -39,6 +56,28 @@ w_sql_commander* ConsolaSql::abrir()
         User::wait_until([w] { return w->widget()->isActiveWindow(); }, 2000);
     }
     rt::Application::process_posted();
+    return w;
+}
+
+rt::Window* ConsolaSql::abrir_marco() { return rt::Window::open_instance(std::make_unique<w_marco_de_consola>()); }
+
+w_sql_commander* ConsolaSql::abrir_desde_el_menu(rt::Window& marco)
+{
+    rt::MenuItem* m_sql = marco.menu() ? marco.menu()->find(QStringLiteral("m_sql")) : nullptr;
+    if (!m_sql)
+        return nullptr;
+    rt::testing::Answers respuestas;
+    respuestas.box(QStringLiteral("La ventana de comandos SQL fue diseñada SOLO para el usuarios que saben programación y "
+                                  "SQL. ¿Está seguro que desea usarla?"),
+                   1);
+    m_sql->activate();
+    rt::Application::process_posted();
+    auto* w = dynamic_cast<w_sql_commander*>(rt::Window::find_open(QStringLiteral("w_sql_commander")));
+    if (w) {
+        w->widget()->activateWindow();
+        User::wait_until([w] { return w->widget()->isActiveWindow(); }, 2000);
+        rt::Application::process_posted();
+    }
     return w;
 }
 

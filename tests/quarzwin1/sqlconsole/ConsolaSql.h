@@ -10,6 +10,9 @@
 #include <cstdint>
 
 class w_sql_commander;
+namespace rt {
+class Window;
+}
 
 // The demo books with the program's connection on them, "admin" signed in and the demo company
 // open; the console is opened by class name as the Help menu does.
@@ -20,6 +23,10 @@ protected:
 
     // Opens the console and lets its posted opening run; null when it did not open.
     static w_sql_commander* abrir();
+    // An MDI frame with the program's frame menu, as the console finds it in the program.
+    static rt::Window* abrir_marco();
+    // Ayuda › Comandos SQL in the frame, answered Sí; null when no console opened.
+    static w_sql_commander* abrir_desde_el_menu(rt::Window& marco);
     // Types (pastes) the text into the input, leaving it unaccepted, as the user does.
     static void escribir(w_sql_commander& w, const QString& texto);
     // Types the text and presses the execute button.

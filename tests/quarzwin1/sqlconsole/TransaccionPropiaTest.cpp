@@ -21,15 +21,6 @@ namespace {
 const QString k_pregunta_al_cerrar =
     QStringLiteral("Hay cambios sin confirmar en la ventana de comandos SQL. ¿Desea confirmarlos (COMMIT)?");
 
-// An MDI frame with the program's frame menu, as the console finds it in the program.
-class w_marco_de_consola : public rt::Window {
-public:
-    w_marco_de_consola() : rt::Window(rt::WindowType::MdiFrame) { set_class_name(QStringLiteral("w_marco_de_consola")); }
-
-protected:
-    void create_controls() override { set_menu_class(QStringLiteral("m_zudevirare_frame")); }
-};
-
 class ConsolaSqlTransaccion : public ConsolaSql {
 protected:
     QString nombre_guardado() { return leer(QStringLiteral("SELECT nombre FROM empresas WHERE id_empresa = '") + demo + u'\''); }
@@ -149,7 +140,7 @@ TEST_F(ConsolaSqlTransaccion, SiElCommitAlCerrarFallaLaVentanaSeQueda)
 
 TEST_F(ConsolaSqlTransaccion, ComandosSqlDelMenuPreguntaYAbreUnaHojaSinNumero)
 {
-    auto* marco = rt::Window::open_instance(std::make_unique<w_marco_de_consola>());
+    rt::Window* marco = abrir_marco();
     ASSERT_NE(marco, nullptr);
     rt::MenuItem* m_sql = marco->menu()->find(QStringLiteral("m_sql"));
     ASSERT_NE(m_sql, nullptr);

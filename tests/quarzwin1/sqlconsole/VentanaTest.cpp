@@ -92,11 +92,11 @@ TEST_F(ConsolaSql, F9CorreLaEntradaYF8VaciaSoloSuValor)
     QWidget* foco = QApplication::focusWidget();
     EXPECT_TRUE(foco == w->dw_2()->widget() || w->dw_2()->widget()->isAncestorOf(foco)) << "el foco vuelve a la entrada";
 
-    // F9 in the result grid does nothing.
+    // F9 in the result grid runs the input too: the window's keys work from any of its controls.
     w->dw_1()->set_focus();
     User::key(w->dw_1()->canvas(), Qt::Key_F9);
     rt::Application::process_posted();
-    EXPECT_EQ(w->is_historial.size(), 1);
+    EXPECT_EQ(w->is_historial.size(), 2);
 
     // F8 and F9 held together: the text runs first, then the value is emptied; the editor
     // keeps what was typed and not accepted.

@@ -103,3 +103,41 @@ TEST_F(LogFileTest, AFileThatCannotBeWrittenLeavesStderrAlone)
     EXPECT_EQ(rt::LogFile::path(), QString());
     rt::log_error(QStringLiteral("sigue en la salida de errores"));
 }
+
+// A text of several lines (a box's, a database's message) is one line of the file, with its
+// time and user, so that no line of the log goes without them.
+TEST_F(LogFileTest, ATextOfSeveralLinesIsOneLineWithTimeAndUser)
+{
+    struct Caso {
+        const char* que;
+        QString texto;
+        QString linea;
+    };
+    const QList<Caso> casos = {
+        {"saltos LF", "Cuadro «Error»: primera\nsegunda\ntercera", "Cuadro «Error»: primera / segunda / tercera"},
+        {"saltos CR LF y blancos alrededor", "No se guardó ningún cambio.  \r\n  violation of key\r\n",
+         "No se guardó ningún cambio. / violation of key"},
+        {"líneas vacías entre dos", "uno\n\n\r\ndos", "uno / dos"},
+        {"un CR suelto", "a\rb", "a / b"},
+        {"una sola línea queda igual", "  sin saltos  ", "  sin saltos  "},
+    };
+    ASSERT_TRUE(rt::LogFile::start(path()));
+    rt::log_set_user(QStringLiteral("contador"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        rt::log_info(c.texto);
+        rt::log_error(c.texto);
+    }
+    rt::log_set_user(QString());
+    const QStringList lineas = leer(path()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lineas.size(), 2 * casos.size()) << leer(path()).toStdString();
+    const QRegularExpression forma(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} \\[\\d+\\] (info|error): \\[contador\\] (.*)$"));
+    for (qsizetype i = 0; i < lineas.size(); ++i) {
+        SCOPED_TRACE(casos[i / 2].que);
+        const QRegularExpressionMatch m = forma.match(lineas[i]);
+        ASSERT_TRUE(m.hasMatch()) << lineas[i].toStdString();
+        EXPECT_EQ(m.captured(1), i % 2 ? QStringLiteral("error") : QStringLiteral("info"));
+        EXPECT_EQ(m.captured(2), casos[i / 2].linea);
+    }
+}
