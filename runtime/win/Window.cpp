@@ -7,6 +7,7 @@
 #include "menu/MenuBinder.h"
 #include "win/FrameWidget.h"
 #include "win/KeepWindows.h"
+#include "win/KeptFocus.h"
 #include "win/Keyboard.h"
 #include "win/ModalQuestions.h"
 #include "win/Responder.h"
@@ -659,6 +660,7 @@ void Window::run_response(std::unique_ptr<Window> window, const Value& parm, Win
     if (!window)
         return;
     window->type_ = WindowType::Response;
+    const KeptFocus kept;
     Window* w = open_impl(std::move(window), parent, parm, false, ArrangeOpen::Original);
     if (!w)
         return;
