@@ -196,8 +196,9 @@ void DwEditor::select_all(QWidget* editor)
 void DwEditor::put_caret_at(QWidget* editor, QPoint point)
 {
     // The text an auto-select column selected on entering stays selected.
+    // An empty mask is typed from its start, wherever it was clicked.
     if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && !edit->hasSelectedText())
-        edit->setCursorPosition(edit->cursorPositionAt(point));
+        edit->setCursorPosition(text(edit).isEmpty() ? 0 : edit->cursorPositionAt(point));
     else if (auto* text = qobject_cast<QPlainTextEdit*>(editor); text && !text->textCursor().hasSelection())
         text->setTextCursor(text->cursorForPosition(text->viewport()->mapFromParent(point)));
 }
