@@ -100,10 +100,10 @@ KeptFocus::~KeptFocus()
     QWidget* w = widget_ ? widget_.data() : stand_in();
     if (!w || !w->isVisible() || !w->isEnabled())
         return;
+    // The window system gives the keyboard back to the window under the question; the window
+    // is not activated here: what the answer opens (a report's sheet) takes the keyboard.
     if (QApplication::focusWidget() != w)
         w->setFocus(Qt::ActiveWindowFocusReason);
-    if (!QApplication::activeWindow())
-        w->activateWindow();
     // Text the answer changed (a new document shown) keeps the caret its code gave it.
     const auto now = caret_of(w);
     if (has_text_ && now && now->text == text_ && (now->anchor != anchor_ || now->cursor != cursor_))

@@ -376,6 +376,7 @@ TEST_F(Catalogos, AnAddressTypedIntoTheGridIsStoredAsTypedWhereItWasTyped)
             rt::testing::User::system_key(ventana, Qt::Key_Escape);
             rt::Application::process_posted();
             EXPECT_TRUE(usuario.all_used());
+            QApplication::setActiveWindow(ventana); // as the window manager gives it back
         }
         ASSERT_TRUE(rt::testing::User::wait_until([&] { return dw.editor() && QApplication::focusWidget() == dw.editor(); }));
         rt::testing::User::system_type(ventana, QString::fromLatin1(c.despues));

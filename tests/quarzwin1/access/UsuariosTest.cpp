@@ -447,6 +447,7 @@ TEST_F(Usuarios, APasswordTypedOnAfterACancelledQuestionIsStoredAsTyped)
                     [](QWidget* arriba) { User::system_key(arriba, Qt::Key_Escape); });
         EXPECT_FALSE(ventana()->close());
     }
+    QApplication::setActiveWindow(ventana_w); // as the window manager gives it back
     ASSERT_TRUE(User::wait_until([&] { return usuarios().editor() && QApplication::focusWidget() == usuarios().editor(); }));
     User::system_type(ventana_w, QStringLiteral(" Perez"));
     User::system_key(ventana_w, Qt::Key_Tab);

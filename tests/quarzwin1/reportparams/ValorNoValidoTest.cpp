@@ -59,6 +59,7 @@ TEST_F(FormularioDeParametros, ARefusedDateCorrectedByTypingIsTaken)
         usuario.box(QStringLiteral("El valor «31/02/2026» no es válido para «Fecha inicial»."), 1,
                     [](QWidget* arriba) { User::system_key(arriba, Qt::Key_Return); });
         User::system_key(ventana, Qt::Key_Tab);
+        QApplication::setActiveWindow(ventana); // as the window manager gives it back
         ASSERT_TRUE(User::wait_until([&] { return QApplication::focusWidget() == forma.dw_1()->editor(); }));
         User::system_type(ventana, QStringLiteral("05/12/2026"));
         User::system_key(ventana, Qt::Key_Tab);

@@ -623,6 +623,7 @@ TEST_F(DwEditing, WhatIsTypedAfterAQuestionGoesOnWhereTheCaretWas)
             rt::message_box(QStringLiteral("Cuentas"), QStringLiteral("¿Desea guardar?"), rt::Icon::Question,
                             rt::Buttons::YesNoCancel);
         }
+        QApplication::setActiveWindow(ventana); // as the window manager gives it back
         ASSERT_TRUE(User::wait_until([&] { return dw->editor() && QApplication::focusWidget() == dw->editor(); }));
         User::system_type(ventana, QStringLiteral(" norte"));
         EXPECT_EQ(dw->get_text(), QStringLiteral("CAJA SUR NORTE"));
@@ -665,6 +666,7 @@ TEST_F(DwEditing, ARefusedDateIsReplacedByTheCorrectionTypedAndTaken)
             User::key(*dw, Qt::Key_Tab);
             EXPECT_TRUE(user.all_used());
         }
+        QApplication::setActiveWindow(ventana);
         ASSERT_EQ(dw->get_column_name(), QStringLiteral("fecha"));
         ASSERT_TRUE(User::wait_until([&] { return QApplication::focusWidget() == dw->editor(); }));
         rt::testing::Answers nadie;

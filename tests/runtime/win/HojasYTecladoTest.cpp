@@ -486,7 +486,9 @@ TEST_F(HojasYTeclado, WhatIsTypedAfterAQuestionLandsWhereTheUserLeftOff)
             n->setTextCursor(cursor);
         }
         preguntar(c.tecla, c.respuesta, c.boton);
-        // Nobody clicks the window: the keyboard comes back to the field by itself.
+        // The window manager gives the keyboard back to the window under the question; nobody
+        // clicks the field.
+        QApplication::setActiveWindow(ventana);
         ASSERT_TRUE(User::wait_until([&] { return QApplication::focusWidget() == c.campo; })) << "foco en " << nombre_del_foco().toStdString();
         User::system_type(ventana, QString::fromLatin1(c.escrito));
         EXPECT_EQ(texto_de(c.campo), QString::fromLatin1(c.guardado));
