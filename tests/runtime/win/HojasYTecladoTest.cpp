@@ -18,12 +18,14 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 using rt::Window;
@@ -496,11 +498,15 @@ TEST_F(HojasYTeclado, WhatIsTypedAfterAQuestionLandsWhereTheUserLeftOff)
 }
 
 // A sheet closed by its code or by the user hands the keyboard to a control of the sheet now in
-// front (maximized ones show their controls a moment after themselves): letters typed next reach
-// it at once.
+// front (maximized ones show their controls a moment after themselves), the last one to the
+// frame's first control: letters typed next reach it at once.
 TEST_F(HojasYTeclado, AfterASheetClosesTheSheetNowInFrontHasTheKeyboard)
 {
     QWidget* ventana = marco->widget()->window();
+    // A search field in the frame's tool bar.
+    QToolBar* barra = static_cast<QMainWindow*>(ventana)->addToolBar(QStringLiteral("Búsqueda"));
+    auto* buscar = new QLineEdit(barra);
+    barra->addWidget(buscar);
     const struct {
         const char* caso;
         rt::ArrangeOpen como;
@@ -535,7 +541,12 @@ TEST_F(HojasYTeclado, AfterASheetClosesTheSheetNowInFrontHasTheKeyboard)
         QWidget* campo = QApplication::focusWidget();
         User::system_type(ventana, QStringLiteral("abc"));
         EXPECT_TRUE(texto_de(campo).endsWith(QStringLiteral("abc"))) << texto_de(campo).toStdString();
+        // The last sheet closed: the frame's first control.
         uno->close();
         rt::Application::process_posted();
+        EXPECT_TRUE(User::wait_until([&] { return QApplication::focusWidget() == buscar; })) << "foco en " << nombre_del_foco().toStdString();
+        buscar->clear();
+        User::system_type(ventana, QStringLiteral("abc"));
+        EXPECT_EQ(buscar->text(), QStringLiteral("abc"));
     }
 }
