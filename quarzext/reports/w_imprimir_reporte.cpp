@@ -69,6 +69,9 @@ rt::Value w_imprimir_reporte::open(const rt::Args&)
         em_copias_->setValue(std::max(1, dw->describe(QStringLiteral("datawindow.print.copies")).toInt()));
         sle_paginas_->setText(dw->describe(QStringLiteral("datawindow.print.page.range")));
     }
+    // Enter prints at once; the printer is changed only when asked for.
+    if (QWidget* imprimir = widget()->findChild<QPushButton*>(QStringLiteral("cb_imprimir")))
+        imprimir->setFocus(Qt::OtherFocusReason);
     return {};
 }
 

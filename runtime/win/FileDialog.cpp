@@ -1,5 +1,6 @@
 #include "win/FileDialog.h"
 
+#include "win/KeptFocus.h"
 #include "win/ModalQuestions.h"
 #include "win/Responder.h"
 
@@ -85,6 +86,7 @@ FileDialog::Result ask(FileDialogRequest::Kind kind, const QString& title, const
 {
     const QString initial = start_path(asked);
     FileDialogAnswer answer;
+    const KeptFocus kept;
     const ModalQuestions::Scope question;
     if (Responder* r = Responder::current()) {
         answer = r->answer_file_dialog(FileDialogRequest{kind, title, filter, initial});

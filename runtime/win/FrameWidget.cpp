@@ -2,12 +2,34 @@
 
 #include "win/Window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMdiArea>
 
 namespace rt {
 
 FrameWidget::FrameWidget(Window* owner) : owner_(owner) {}
+
+void FrameWidget::focus_first_control()
+{
+    // Outside the sheets' area: what is left there belongs to sheets gone or hidden.
+    auto takes_it = [this](const QWidget* c) {
+        if (!c || c == this || c->window() != this || !c->isVisible() || !c->isEnabled() || !(c->focusPolicy() & Qt::TabFocus))
+            return false;
+        for (const QWidget* w = c; w && w != this; w = w->parentWidget())
+            if (qobject_cast<const QMdiArea*>(w))
+                return false;
+        return true;
+    };
+    if (!isActiveWindow() || takes_it(QApplication::focusWidget()))
+        return;
+    for (QWidget* c = nextInFocusChain(); c && c != this; c = c->nextInFocusChain())
+        if (takes_it(c)) {
+            c->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+}
 
 void FrameWidget::closeEvent(QCloseEvent* event)
 {

@@ -12,6 +12,9 @@ class Window;
 class FrameWidget : public QMainWindow {
 public:
     explicit FrameWidget(Window* owner);
+    // The last sheet closed: the keyboard goes to the frame's first control, if it has one,
+    // rather than nowhere.
+    void focus_first_control();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

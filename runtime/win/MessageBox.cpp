@@ -1,6 +1,7 @@
 #include "win/MessageBox.h"
 
 #include "core/Log.h"
+#include "win/KeptFocus.h"
 #include "win/ModalQuestions.h"
 #include "win/Responder.h"
 
@@ -77,6 +78,7 @@ int message_box(const QString& title, const QString& text, Icon icon, Buttons bu
     const int count = button_count(buttons);
     if (default_button < 1 || default_button > count)
         default_button = 1;
+    const KeptFocus kept;
     const ModalQuestions::Scope question;
     // Support reads what the user met, and what they answered.
     (icon == Icon::StopSign ? log_error : log_info)(QStringLiteral("Cuadro «%1»: %2").arg(title, text));

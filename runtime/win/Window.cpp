@@ -7,6 +7,7 @@
 #include "menu/MenuBinder.h"
 #include "win/FrameWidget.h"
 #include "win/KeepWindows.h"
+#include "win/KeptFocus.h"
 #include "win/Keyboard.h"
 #include "win/ModalQuestions.h"
 #include "win/Responder.h"
@@ -471,14 +472,18 @@ void Window::teardown()
         // As the platform does: the sheet active before this one becomes the active sheet, and
         // maximized when this one was (Qt had taken it out of its maximized state).
         if (active) {
+            bool handed = false;
             const QList<QMdiSubWindow*> order = area->subWindowList(QMdiArea::ActivationHistoryOrder);
-            for (auto it = order.crbegin(); it != order.crend(); ++it)
+            for (auto it = order.crbegin(); it != order.crend() && !handed; ++it)
                 if (*it != sub_ && (*it)->isVisible()) {
                     area->setActiveSubWindow(*it);
                     if (maximized && !(*it)->isMaximized())
                         (*it)->showMaximized();
-                    break;
+                    handed = true;
                 }
+            // No sheet left: once the close is over, the frame's first control.
+            if (auto* frame = dynamic_cast<FrameWidget*>(area->window()); frame && !handed)
+                QMetaObject::invokeMethod(frame, &FrameWidget::focus_first_control, Qt::QueuedConnection);
         }
     }
     if (widget_)
@@ -659,6 +664,7 @@ void Window::run_response(std::unique_ptr<Window> window, const Value& parm, Win
     if (!window)
         return;
     window->type_ = WindowType::Response;
+    const KeptFocus kept;
     Window* w = open_impl(std::move(window), parent, parm, false, ArrangeOpen::Original);
     if (!w)
         return;

@@ -26,7 +26,8 @@ WindowWidget::WindowWidget(Window* owner) : owner_(owner)
 
 bool WindowWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn && watched == parentWidget())
+    if ((event->type() == QEvent::FocusIn && watched == parentWidget()) ||
+        (event->type() == QEvent::Show && watched == shows_later_))
         // Once the change that moved the focus is over: a control being hidden is still visible now.
         QMetaObject::invokeMethod(this, &WindowWidget::focus_a_control, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
@@ -34,18 +35,35 @@ bool WindowWidget::eventFilter(QObject* watched, QEvent* event)
 
 void WindowWidget::focus_a_control()
 {
+    if (shows_later_)
+        shows_later_->removeEventFilter(this);
+    shows_later_ = nullptr;
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (!sub || !sub->hasFocus() || sub->isMinimized() || !isVisible())
         return;
-    auto takes_it = [this](QWidget* c) {
-        return c && isAncestorOf(c) && c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus);
+    // Shown, or to be shown with the sheet: not hidden by the window's code.
+    auto shows = [this](const QWidget* c) {
+        for (const QWidget* w = c; w && w != this; w = w->parentWidget())
+            if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                return false;
+        return true;
+    };
+    auto takes_it = [this, &shows](QWidget* c) {
+        return c && isAncestorOf(c) && shows(c) && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus);
     };
     // The control the user left, else the first one in tab order.
     QWidget* target = focusWidget();
     for (QWidget* c = nextInFocusChain(); !takes_it(target) && c && c != this; c = c->nextInFocusChain())
         target = c;
-    if (takes_it(target))
-        target->setFocus(Qt::OtherFocusReason);
+    if (!takes_it(target))
+        return;
+    // A sheet made maximized as another closes shows its controls a moment after itself.
+    if (!target->isVisible()) {
+        shows_later_ = target;
+        target->installEventFilter(this);
+        return;
+    }
+    target->setFocus(Qt::OtherFocusReason);
 }
 
 void WindowWidget::closeEvent(QCloseEvent* event)

@@ -2,6 +2,7 @@
 
 #include "core/Object.h"
 
+#include <QPointer>
 #include <QWidget>
 
 namespace rt {
@@ -32,6 +33,7 @@ private:
     void focus_a_control();
 
     WeakRef<Window> owner_;
+    QPointer<QWidget> shows_later_; // the control to focus once it shows
 };
 
 } // namespace rt

@@ -634,6 +634,9 @@ int DataWindow::accept_text()
     if (rc == 1 || restore) {
         canvas_->set_editor_clean();
         canvas_->place_editor();
+    } else {
+        // The refused text stays for correcting, selected: what is typed next replaces it.
+        canvas_->select_editor_text();
     }
     accepting_ = false;
     return rc == 1 || restore ? 1 : -1;

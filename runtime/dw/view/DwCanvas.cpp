@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <cmath>
@@ -626,7 +627,12 @@ void DwCanvas::place_editor()
         editor_column_ = column;
         filling_editor_ = true;
         DwEditor::set_text(e, DwEditor::initial_text(*dw_, column - 1, dw_->get_item(row, def.columns[column - 1].name)));
-        DwEditor::auto_select(e, def.columns[column - 1]);
+        // A cell entered by Tab or the arrows is replaced by what is typed; a click puts the
+        // caret where it fell (mousePressEvent).
+        if (keyed_)
+            DwEditor::select_all(e);
+        else
+            DwEditor::auto_select(e, def.columns[column - 1]);
         filling_editor_ = false;
         editor_modified_ = false;
         e->installEventFilter(this);
@@ -655,9 +661,12 @@ void DwCanvas::place_editor()
         }
     } else {
         DwEditor::apply_password(editor_, def.columns[column - 1]);
-        if (!editor_modified_) {
+        // The same cell shown again (its text accepted, the data changed around it): the caret
+        // and the selection stay where the user left them unless the text itself changes.
+        const QString shown = DwEditor::initial_text(*dw_, column - 1, dw_->get_item(row, def.columns[column - 1].name));
+        if (!editor_modified_ && shown != DwEditor::text(editor_)) {
             filling_editor_ = true;
-            DwEditor::set_text(editor_, DwEditor::initial_text(*dw_, column - 1, dw_->get_item(row, def.columns[column - 1].name)));
+            DwEditor::set_text(editor_, shown);
             DwEditor::auto_select(editor_, def.columns[column - 1]);
             filling_editor_ = false;
         }
@@ -690,6 +699,12 @@ void DwCanvas::set_editor_text(const QString& text)
 
 void DwCanvas::set_editor_clean() { editor_modified_ = false; }
 
+void DwCanvas::select_editor_text()
+{
+    if (editor_)
+        DwEditor::select_all(editor_);
+}
+
 // --- input
 
 bool DwCanvas::handle_key(QKeyEvent* event)
@@ -706,6 +721,7 @@ bool DwCanvas::handle_key(QKeyEvent* event)
     if (qobject_cast<QComboBox*>(editor_.data()) && (vk == Keyboard::Up || vk == Keyboard::Down))
         return dw_->trigger_event(QStringLiteral("key"), {Value(std::int32_t(vk)), Value(std::int32_t(flags))})
                    .int_or(0) == 1;
+    const QScopedValueRollback keyed(keyed_, true);
     return dw_->handle_key(vk, flags);
 }
 
@@ -830,9 +846,15 @@ void DwCanvas::focusInEvent(QFocusEvent* event)
     QAbstractScrollArea::focusInEvent(event);
     if (editor_ && editor_->isVisible()) {
         editor_->setFocus(Qt::OtherFocusReason);
+        const Qt::FocusReason reason = event->reason();
+        const bool keyed = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
         // The edit lost its selection when the focus left: an amount entered again is replaced
-        // by what is typed, as when the cell was first entered.
-        if (!editor_modified_ && dw_ && editor_column_ > 0 && editor_column_ <= dw_->definition().column_count())
+        // by what is typed, as when the cell was first entered; so is any cell entered by Tab.
+        // Back from a question, the caret stays where the user left it.
+        if (!editor_modified_ && keyed)
+            DwEditor::select_all(editor_);
+        else if (!editor_modified_ && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && dw_ &&
+                 editor_column_ > 0 && editor_column_ <= dw_->definition().column_count())
             DwEditor::auto_select(editor_, dw_->definition().columns[editor_column_ - 1]);
     }
     viewport()->update();
@@ -852,6 +874,9 @@ void DwCanvas::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     dw_->user_clicked(pos, h.row, h.object, h.type == QLatin1String("button"), h.editable);
+    // The edit comes up under the click: its caret goes where the click fell.
+    if (editor_ && editor_->isVisible() && editor_->geometry().contains(pos))
+        DwEditor::put_caret_at(editor_, editor_->mapFromParent(pos));
 }
 
 void DwCanvas::mouseDoubleClickEvent(QMouseEvent* event)

@@ -39,6 +39,8 @@ public:
     void set_editor_text(const QString& text);
     bool editor_modified() const { return editor_modified_; }
     void set_editor_clean();
+    // Selects the edit's text, so what the user types next replaces it.
+    void select_editor_text();
 
     int scroll_to_row(int row);
     int scroll_pages(int pages);
@@ -107,6 +109,7 @@ private:
     int editor_column_ = 0;
     bool editor_modified_ = false;
     bool filling_editor_ = false;
+    bool keyed_ = false; // a key of the user's is moving between the cells
     const QEvent* handled_key_ = nullptr; // a key the edit passed on after we saw it
     bool searching_list_ = false;         // the last key typed into a closed list was a letter
     QTimer counting_;

@@ -220,10 +220,33 @@ void DwEditor::auto_select(QWidget* editor, const DwColumn& column)
 {
     if (!is_yes(column.edit.value(QStringLiteral("edit.autoselect"))))
         return;
-    if (auto* edit = qobject_cast<QLineEdit*>(editor))
-        edit->selectAll();
-    else if (auto* box = qobject_cast<QComboBox*>(editor); box && box->lineEdit())
+    if (auto* box = qobject_cast<QComboBox*>(editor); box && box->lineEdit())
         box->lineEdit()->selectAll();
+    else
+        select_all(editor);
+}
+
+void DwEditor::select_all(QWidget* editor)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        const int length = int(edit->displayText().size()); // a mask's blanks too
+        edit->setSelection(length, -length);
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(editor)) {
+        QTextCursor all(text->document());
+        all.movePosition(QTextCursor::End);
+        all.movePosition(QTextCursor::Start, QTextCursor::KeepAnchor);
+        text->setTextCursor(all);
+    }
+}
+
+void DwEditor::put_caret_at(QWidget* editor, QPoint point)
+{
+    // The text an auto-select column selected on entering stays selected.
+    // An empty mask is typed from its start, wherever it was clicked.
+    if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && !edit->hasSelectedText())
+        edit->setCursorPosition(text(edit).isEmpty() ? 0 : edit->cursorPositionAt(point));
+    else if (auto* text = qobject_cast<QPlainTextEdit*>(editor); text && !text->textCursor().hasSelection())
+        text->setTextCursor(text->cursorForPosition(text->viewport()->mapFromParent(point)));
 }
 
 QString DwEditor::initial_text(DataWindow& dw, int column, const Value& v)

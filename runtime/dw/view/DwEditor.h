@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 
 class QWidget;
@@ -26,6 +27,11 @@ public:
     // With the column's edit.autoselect, the text the edit starts with is selected, so what
     // the user types replaces it ("0.00" in an amount) instead of landing before it.
     static void auto_select(QWidget* editor, const DwColumn& column);
+    // All of the edit's text selected, its start in sight.
+    static void select_all(QWidget* editor);
+    // The caret at a point of the edit, as a click there puts it; a selection made on entering
+    // stays.
+    static void put_caret_at(QWidget* editor, QPoint point);
     // Masks the typed text or shows it, as the column's edit.password now says (Modify may
     // change it while the edit holds text).
     static void apply_password(QWidget* editor, const DwColumn& column);

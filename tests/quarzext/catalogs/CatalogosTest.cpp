@@ -330,3 +330,63 @@ TEST_F(Catalogos, GridColumnsShowTheirWholeHeadingsAndValues)
         EXPECT_TRUE(w->close());
     }
 }
+
+// The address of a customer, typed as a user types it: entered by Tab, what is typed replaces
+// it; after the close question is cancelled, typing goes on where the caret was. What is
+// stored is what the user typed, at the place they typed it.
+TEST_F(Catalogos, AnAddressTypedIntoTheGridIsStoredAsTypedWhereItWasTyped)
+{
+    const struct {
+        const char* caso;
+        const char* antes;     // null: straight from the name, by Tab
+        const char* escrito;
+        bool pregunta;         // Escape asks to save; the box is cancelled, and typing goes on
+        const char* despues;
+        const char* guardado;  // %1: the address as it was
+    } casos[] = {
+        {"Tab from the name replaces the address", nullptr, "Zona 10, Ciudad", false, "", "Zona 10, Ciudad"},
+        {"the close question cancelled, typing goes on at the caret", " sur", "", true, ", Zona 10", "%1 sur, Zona 10"},
+    };
+    w_catalogo_base* w = abrir(QStringLiteral("w_clientes_y_proveedores"));
+    ASSERT_NE(w, nullptr);
+    rt::DataWindow& dw = *w->dw_1();
+    QWidget* ventana = w->widget()->window();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QString llave = dw.get_item_string(1, QStringLiteral("id_cliente_proveedor"));
+        const QString direccion = dw.get_item_string(1, QStringLiteral("direccion"));
+        ASSERT_FALSE(direccion.isEmpty());
+        ASSERT_EQ(dw.set_row(1), 1);
+        ASSERT_EQ(dw.set_column(QString::fromLatin1(c.antes ? "direccion" : "nombre")), 1);
+        QApplication::setActiveWindow(ventana);
+        dw.set_focus();
+        ASSERT_TRUE(rt::testing::User::wait_until([&] { return dw.editor() && QApplication::focusWidget() == dw.editor(); }));
+        if (c.antes) {
+            rt::testing::User::system_key(ventana, Qt::Key_End);
+            rt::testing::User::system_type(ventana, QString::fromLatin1(c.antes));
+        } else {
+            rt::testing::User::system_key(ventana, Qt::Key_Tab);
+            ASSERT_EQ(dw.get_column_name(), QStringLiteral("direccion"));
+        }
+        rt::testing::User::system_type(ventana, QString::fromLatin1(c.escrito));
+        if (c.pregunta) {
+            Answers usuario;
+            usuario.box(QStringLiteral("¿Desea guardar los cambios antes de cerrar?"), 3,
+                        [](QWidget* arriba) { rt::testing::User::system_key(arriba, Qt::Key_Escape); });
+            rt::testing::User::system_key(ventana, Qt::Key_Escape);
+            rt::Application::process_posted();
+            EXPECT_TRUE(usuario.all_used());
+            QApplication::setActiveWindow(ventana); // as the window manager gives it back
+        }
+        ASSERT_TRUE(rt::testing::User::wait_until([&] { return dw.editor() && QApplication::focusWidget() == dw.editor(); }));
+        rt::testing::User::system_type(ventana, QString::fromLatin1(c.despues));
+        rt::testing::User::click(*w, QStringLiteral("pb_salvar"));
+        EXPECT_EQ(dw.modified_count(), 0);
+        QString guardada;
+        ASSERT_EQ(tr().select_into(QStringLiteral("SELECT direccion FROM clientes_y_proveedores WHERE id_cliente_proveedor = ?"),
+                                   {llave}, {guardada}),
+                  0);
+        EXPECT_EQ(guardada, QString::fromLatin1(c.guardado).replace(QStringLiteral("%1"), direccion));
+    }
+    EXPECT_TRUE(w->close()) << "nothing left to save";
+}

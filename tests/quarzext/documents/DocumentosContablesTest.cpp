@@ -1104,6 +1104,7 @@ TEST_F(DocumentosContables, WhatIsTypedAfterAQuestionIsStoredAsTyped)
         const char* guardado; // SQL of what is stored, by the document's number
         const char* esperado;
         const char* debe = "1250.5"; // of the first line as the document was written first
+        const char* antes = nullptr;  // typed at the end of what is there before the key
     } casos[] = {
         {"Ctrl+N asks, n answers No", "P-301", Qt::Key_N, Qt::ControlModifier, "dw_2.descripcion", w_documentos_contables::k_pregunta,
          Qt::Key_N, 2, "dw_2.descripcion", "Gastos de oficina pagados de caja chica",
@@ -1112,6 +1113,10 @@ TEST_F(DocumentosContables, WhatIsTypedAfterAQuestionIsStoredAsTyped)
         {"Ctrl+N asks while typing, Escape cancels", "P-302", Qt::Key_N, Qt::ControlModifier, "dw_2.descripcion",
          w_documentos_contables::k_pregunta, Qt::Key_Escape, 3, nullptr, " y papeleria",
          "SELECT descripcion FROM documentos_contables WHERE idf_empresa = ? AND numero = ?", "Venta al contado y papeleria"},
+        {"Ctrl+N asks after some typing, Enter on Cancelar: typing goes on at the caret", "P-304", Qt::Key_N,
+         Qt::ControlModifier, "dw_2.descripcion", w_documentos_contables::k_pregunta, Qt::Key_Return, 3, nullptr, " continua",
+         "SELECT descripcion FROM documentos_contables WHERE idf_empresa = ? AND numero = ?",
+         "Venta al contado y sigue continua", "1250.5", " y sigue"},
     };
     const auto ir = [&](const QString& donde) {
         rt::DataWindow& dw = donde.startsWith(u"dw_2") ? *w->dw_2() : *w->dw_3();
@@ -1130,6 +1135,8 @@ TEST_F(DocumentosContables, WhatIsTypedAfterAQuestionIsStoredAsTyped)
         }
         ir(QString::fromLatin1(c.donde));
         rt::testing::User::system_key(ventana, Qt::Key_End); // at the end of what is there, as while typing
+        if (c.antes)
+            rt::testing::User::system_type(ventana, QString::fromLatin1(c.antes));
         {
             Answers usuario;
             usuario.box(c.pregunta, c.boton, [&](QWidget* arriba) {

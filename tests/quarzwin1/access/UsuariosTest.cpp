@@ -492,3 +492,29 @@ TEST_F(Usuarios, TabReachesTheNewPasswordAndWhatIsTypedThereIsKept)
                   QStringLiteral("Nombre de %1").arg(QString::fromLatin1(usuario)));
     }
 }
+
+// A password typed, a question cancelled, and the rest of it typed: the user is stored with the
+// whole password as typed, in its order, and signs in with it.
+TEST_F(Usuarios, APasswordTypedOnAfterACancelledQuestionIsStoredAsTyped)
+{
+    ASSERT_NE(abrir(), nullptr);
+    QWidget* ventana_w = ventana()->widget()->window();
+    QApplication::setActiveWindow(ventana_w);
+    usuarios().set_focus();
+    nuevo_usuario(QStringLiteral("perez"));
+    usuarios().set_column(QStringLiteral("dummy_pwd"));
+    ASSERT_TRUE(User::wait_until([&] { return usuarios().editor() && QApplication::focusWidget() == usuarios().editor(); }));
+    User::system_type(ventana_w, QStringLiteral("Secreto-9137"));
+    {
+        rt::testing::Answers answers;
+        answers.box(QStringLiteral("¿Desea guardar los cambios antes de cerrar?"), 3,
+                    [](QWidget* arriba) { User::system_key(arriba, Qt::Key_Escape); });
+        EXPECT_FALSE(ventana()->close());
+    }
+    QApplication::setActiveWindow(ventana_w); // as the window manager gives it back
+    ASSERT_TRUE(User::wait_until([&] { return usuarios().editor() && QApplication::focusWidget() == usuarios().editor(); }));
+    User::system_type(ventana_w, QStringLiteral(" Perez"));
+    User::system_key(ventana_w, Qt::Key_Tab);
+    boton("pb_salvar");
+    EXPECT_EQ(texto("SELECT password FROM usuarios WHERE id_usuario = 'perez'"), QStringLiteral("H(Secreto-9137 Perez|perez)"));
+}

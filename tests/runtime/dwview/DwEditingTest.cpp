@@ -5,6 +5,7 @@
 #include "win/ComboSearch.h"
 #include "testing/Answers.h"
 #include "testing/User.h"
+#include "win/MessageBox.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPixmap>
 
+#include <functional>
 #include <new>
 
 using rt::Value;
@@ -384,7 +386,7 @@ TEST_F(DwEditing, AnAutoSelectEditIsReplacedByWhatIsTyped)
         bool by_click;
         const char* text;
     } cases[] = {
-        {"no", false, "71500.00"},
+        {"no", false, "7"}, // entered by Tab: selected all the same
         {"yes", false, "7"},
         {"yes", true, "7"},
     };
@@ -691,4 +693,133 @@ TEST_F(DwEditing, AnItemChosenWithTheMouseFromTheOpenListIsTheOneTaken)
     EXPECT_EQ(dw->get_text(), QStringLiteral("Capital"));
     EXPECT_EQ(dw->accept_text(), 1);
     EXPECT_EQ(item(1, "tipo"), QStringLiteral("C"));
+}
+
+// A cell entered by Tab, the arrows or the keyboard coming into the control has its text
+// selected, so what is typed replaces it; a click puts the caret where it fell.
+TEST_F(DwEditing, ACellEnteredByTheKeysIsReplacedByWhatIsTypedAndAClickPutsTheCaretWhereItFell)
+{
+    const struct {
+        const char* caso;
+        int fila;
+        const char* columna;
+        std::function<void()> entrar;
+        int fila_entrada;
+        const char* esperado;
+    } casos[] = {
+        {"Shift+Tab from the next cell", 1, "tipo", [&] { User::key(*dw, Qt::Key_Backtab, Qt::ShiftModifier); }, 1, "ZONA"},
+        {"the down arrow", 1, "nombre", [&] { User::key(*dw, Qt::Key_Down); }, 2, "ZONA"},
+        {"the up arrow", 2, "nombre", [&] { User::key(*dw, Qt::Key_Up); }, 1, "ZONA"},
+        {"Tab into the control", 1, "nombre",
+         [&] {
+             dw->canvas()->clearFocus();
+             dw->canvas()->setFocus(Qt::TabFocusReason);
+         },
+         1, "ZONA"},
+        {"a click past the text", 1, "tipo", [&] { User::click(*dw, 1, QStringLiteral("nombre")); }, 1, "CAJAZONA"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_EQ(dw->set_row(c.fila), 1);
+        ASSERT_EQ(dw->set_column(QString::fromLatin1(c.columna)), 1);
+        dw->canvas()->setFocus();
+        c.entrar();
+        ASSERT_EQ(dw->get_row(), c.fila_entrada);
+        ASSERT_EQ(dw->get_column_name(), QStringLiteral("nombre"));
+        const QString antes = dw->get_text();
+        type(QStringLiteral("Zona"));
+        EXPECT_EQ(dw->get_text(), QString::fromLatin1(c.esperado));
+        dw->set_text(antes);
+        ASSERT_EQ(dw->accept_text(), 1);
+    }
+}
+
+// The window accepts what was typed before it asks (or the focus leaving for the question
+// does); once the question is answered, what is typed goes on where the user left off.
+TEST_F(DwEditing, WhatIsTypedAfterAQuestionGoesOnWhereTheCaretWas)
+{
+    const struct {
+        const char* caso;
+        bool acepta_antes; // the window's code accepts the text before it asks
+        bool ventana;      // the question stands as a window of its own, answered by a key
+    } casos[] = {
+        {"accepted by the code, scripted answer", true, false},
+        {"accepted by the code, a box over the control", true, true},
+        {"accepted as the focus leaves for the box", false, true},
+    };
+    QWidget* ventana = dw->widget()->window();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_EQ(dw->set_row(1), 1);
+        ASSERT_EQ(dw->set_column(QStringLiteral("nombre")), 1);
+        QApplication::setActiveWindow(ventana);
+        dw->canvas()->setFocus();
+        ASSERT_TRUE(User::wait_until([&] { return QApplication::focusWidget() == dw->editor(); }));
+        User::key(*dw, Qt::Key_End);
+        type(QStringLiteral(" sur"));
+        if (c.acepta_antes) {
+            ASSERT_EQ(dw->accept_text(), 1);
+        }
+        {
+            rt::testing::Answers user;
+            if (c.ventana)
+                user.box(QStringLiteral("¿Desea guardar?"), 3, [](QWidget* arriba) { User::system_key(arriba, Qt::Key_Escape); });
+            else
+                user.box(QStringLiteral("¿Desea guardar?"), 3);
+            rt::message_box(QStringLiteral("Cuentas"), QStringLiteral("¿Desea guardar?"), rt::Icon::Question,
+                            rt::Buttons::YesNoCancel);
+        }
+        QApplication::setActiveWindow(ventana); // as the window manager gives it back
+        ASSERT_TRUE(User::wait_until([&] { return dw->editor() && QApplication::focusWidget() == dw->editor(); }));
+        User::system_type(ventana, QStringLiteral(" norte"));
+        EXPECT_EQ(dw->get_text(), QStringLiteral("CAJA SUR NORTE"));
+        ASSERT_EQ(dw->accept_text(), 1);
+        EXPECT_EQ(item(1, "nombre"), QStringLiteral("CAJA SUR NORTE"));
+        dw->set_text(QStringLiteral("CAJA"));
+        ASSERT_EQ(dw->accept_text(), 1);
+    }
+}
+
+// A date refused by its check keeps the focus with its text selected: the correction typed
+// replaces it and is taken.
+TEST_F(DwEditing, ARefusedDateIsReplacedByTheCorrectionTypedAndTaken)
+{
+    const struct {
+        const char* caso;
+        bool ventana; // the box stands over the control, answered by Enter
+        const char* correccion;
+    } casos[] = {
+        {"scripted answer, digits only", false, "05122026"},
+        {"scripted answer, with the slashes", false, "05/12/2026"},
+        {"a box over the control, Enter", true, "05/12/2026"},
+    };
+    QWidget* ventana = dw->widget()->window();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_EQ(dw->set_row(1), 1);
+        ASSERT_EQ(dw->set_column(QStringLiteral("fecha")), 1);
+        QApplication::setActiveWindow(ventana);
+        dw->canvas()->setFocus();
+        ASSERT_TRUE(User::wait_until([&] { return QApplication::focusWidget() == dw->editor(); }));
+        retype(QStringLiteral("31022026"));
+        {
+            rt::testing::Answers user;
+            const QString texto = QStringLiteral("El valor «31/02/2026» no es válido para «Fecha».");
+            if (c.ventana)
+                user.box(texto, 1, [](QWidget* arriba) { User::system_key(arriba, Qt::Key_Return); });
+            else
+                user.box(texto, 1);
+            User::key(*dw, Qt::Key_Tab);
+            EXPECT_TRUE(user.all_used());
+        }
+        QApplication::setActiveWindow(ventana);
+        ASSERT_EQ(dw->get_column_name(), QStringLiteral("fecha"));
+        ASSERT_TRUE(User::wait_until([&] { return QApplication::focusWidget() == dw->editor(); }));
+        rt::testing::Answers nadie;
+        User::system_type(ventana, QString::fromLatin1(c.correccion));
+        EXPECT_EQ(dw->get_text(), QStringLiteral("05/12/2026"));
+        User::system_key(ventana, Qt::Key_Tab);
+        EXPECT_TRUE(nadie.shown().isEmpty()) << nadie.shown().value(0).text.toStdString();
+        EXPECT_EQ(dw->get_item_date(1, u"fecha"), QDate(2026, 12, 5));
+    }
 }

@@ -20,13 +20,16 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 using rt::Window;
@@ -39,7 +42,8 @@ struct w_hk_marco : Window {
     w_hk_marco() : Window(WindowType::MdiFrame) { set_class_name(QStringLiteral("w_hk_marco")); }
 };
 
-// A sheet with a period chooser behind "Período:", a button "IVA" and an edit; it may hold
+// A sheet with a period chooser behind "Período:", a button "IVA", an edit, a password and notes
+// of several lines; it may hold
 // its showing, as a report does until its form is answered. Its key table starts something new
 // with Ctrl+N; its own "key" event asks a question for Ctrl+Q and opens a response window for
 // Ctrl+R, as windows do from their keys.
@@ -48,6 +52,8 @@ struct w_hk_hoja : Window {
     QComboBox* periodo = nullptr;
     QPushButton* iva = nullptr;
     QLineEdit* texto = nullptr;
+    QLineEdit* clave = nullptr;
+    QPlainTextEdit* notas = nullptr;
     int pulsado = 0;
     int nuevos = 0;
     QList<QPair<int, int>> teclas; // each key its "key" event got, with its flags
@@ -92,7 +98,10 @@ protected:
         iva = new QPushButton(QStringLiteral("IVA"), widget());
         QObject::connect(iva, &QPushButton::clicked, iva, [this] { ++pulsado; });
         texto = new QLineEdit(widget());
-        for (QWidget* w : std::initializer_list<QWidget*>{etiqueta, periodo, iva, texto})
+        clave = new QLineEdit(widget());
+        clave->setEchoMode(QLineEdit::Password);
+        notas = new QPlainTextEdit(widget());
+        for (QWidget* w : std::initializer_list<QWidget*>{etiqueta, periodo, iva, texto, clave, notas})
             filas->addWidget(w);
     }
 };
@@ -103,6 +112,19 @@ struct w_hk_pregunta : Window {
 
 constexpr rt::WindowKey k_teclas_de_hoja[] = {{rt::ShortcutCode::Ctrl + 'N', "ue_nuevo", "Nuevo"}};
 const rt::WindowKeys::Registration k_registro("w_hk_hoja", "Hoja de prueba", k_teclas_de_hoja);
+
+QString texto_de(QWidget* w)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    return qobject_cast<QPlainTextEdit*>(w)->toPlainText();
+}
+
+QString nombre_del_foco()
+{
+    QWidget* f = QApplication::focusWidget();
+    return f ? QString::fromLatin1(f->metaObject()->className()) : QStringLiteral("nada");
+}
 
 class HojasYTeclado : public ::testing::Test {
 protected:
@@ -129,6 +151,27 @@ protected:
     w_hk_hoja* hoja(rt::ArrangeOpen como = rt::ArrangeOpen::Original)
     {
         return dynamic_cast<w_hk_hoja*>(Window::open_sheet(QStringLiteral("w_hk_hoja"), marco, {}, como));
+    }
+    // Ctrl+`tecla` asks (Q) or opens the response window (R); the user lets go of the key and its
+    // Ctrl while the question comes up, and answers it with `respuesta`: the box's button `boton`,
+    // or the window (0).
+    void preguntar(int tecla, int respuesta, int boton)
+    {
+        QWidget* marco_w = marco->widget()->window();
+        const auto mientras = [&](QWidget* arriba) {
+            User::system_release(marco_w, tecla, Qt::ControlModifier);
+            User::system_key(arriba, respuesta);
+        };
+        rt::testing::Answers usuario;
+        if (boton > 0)
+            usuario.box(QStringLiteral("¿Desea guardar?"), boton, mientras);
+        else
+            usuario.drive(QStringLiteral("w_hk_pregunta"), [&](Window& w) {
+                mientras(w.widget());
+                w.close();
+            });
+        User::system_press(marco_w, tecla, Qt::ControlModifier);
+        EXPECT_TRUE(usuario.all_used());
     }
     static bool tiene_el_teclado(Window& w)
     {
@@ -237,22 +280,8 @@ TEST_F(HojasYTeclado, TypingAfterAQuestionGoesWhereTheFocusIsAsTyped)
         h->texto->setFocus();
         QApplication::setActiveWindow(marco_w);
         ASSERT_TRUE(User::wait_until([&] { return QApplication::focusWidget() == h->texto; }));
-        const auto mientras = [&](QWidget* arriba) {
-            // The user lets go of the key and its Ctrl while the question comes up, and answers it.
-            User::system_release(marco_w, c.tecla, Qt::ControlModifier);
-            User::system_key(arriba, c.respuesta);
-        };
         {
-            rt::testing::Answers usuario;
-            if (c.boton > 0)
-                usuario.box(QStringLiteral("¿Desea guardar?"), c.boton, mientras);
-            else
-                usuario.drive(QStringLiteral("w_hk_pregunta"), [&](Window& w) {
-                    mientras(w.widget());
-                    w.close();
-                });
-            User::system_press(marco_w, c.tecla, Qt::ControlModifier);
-            EXPECT_TRUE(usuario.all_used());
+            preguntar(c.tecla, c.respuesta, c.boton);
             QApplication::setActiveWindow(marco_w);
             User::system_type(marco_w, QString::fromLatin1(c.escrito));
             h->teclas.clear();
@@ -521,5 +550,115 @@ TEST_F(HojasYTeclado, AListGivesItsLabelAndWhatItShows)
             ASSERT_TRUE(edit && edit->textInterface());
             EXPECT_EQ(edit->textInterface()->text(0, edit->textInterface()->characterCount()), QString::fromUtf8(c.escrito));
         }
+// The question comes up as a window of its own over the sheet, the keyboard goes to it and the
+// answer is a key; the keys typed next land where the caret was, over the selection there was.
+TEST_F(HojasYTeclado, WhatIsTypedAfterAQuestionLandsWhereTheUserLeftOff)
+{
+    w_hk_hoja* h = hoja();
+    ASSERT_NE(h, nullptr);
+    QWidget* ventana = marco->widget()->window();
+    const struct {
+        const char* caso;
+        QWidget* campo;
+        const char* antes;
+        int desde; // the selection's anchor, at the caret when there is none
+        int caret;
+        int tecla; // with Ctrl: asks (Q) or opens a response window (R)
+        int respuesta;
+        int boton; // 0: the response window
+        const char* escrito;
+        const char* guardado;
+    } casos[] = {
+        {"line, caret at its end, Cancelar by Escape", h->texto, "Zona 10", 7, 7, Qt::Key_Q, Qt::Key_Escape, 3, ", Ciudad",
+         "Zona 10, Ciudad"},
+        {"line, caret inside, No by n", h->texto, "Avenida Sur", 7, 7, Qt::Key_Q, Qt::Key_N, 2, " Reforma",
+         "Avenida Reforma Sur"},
+        {"line, a word selected backwards, Sí by Enter", h->texto, "Avenida Sur", 11, 8, Qt::Key_Q, Qt::Key_Return, 1,
+         "Norte", "Avenida Norte"},
+        {"password, caret at its end", h->clave, "Secreto-9137", 12, 12, Qt::Key_Q, Qt::Key_Escape, 3, " Perez",
+         "Secreto-9137 Perez"},
+        {"notes, caret at the end of the first line", h->notas, "primera\nsegunda", 7, 7, Qt::Key_Q, Qt::Key_N, 2, " y mas",
+         "primera y mas\nsegunda"},
+        {"line, a response window closed by Enter", h->texto, "Zona 10", 7, 7, Qt::Key_R, Qt::Key_Return, 0, ", Ciudad",
+         "Zona 10, Ciudad"},
+        {"notes, a response window", h->notas, "primera\nsegunda", 0, 3, Qt::Key_R, Qt::Key_Return, 0, "X", "Xmera\nsegunda"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QApplication::setActiveWindow(ventana);
+        c.campo->setFocus();
+        ASSERT_TRUE(User::wait_until([&] { return QApplication::focusWidget() == c.campo; }));
+        if (auto* e = qobject_cast<QLineEdit*>(c.campo)) {
+            e->setText(QString::fromLatin1(c.antes));
+            e->setSelection(c.desde, c.caret - c.desde);
+        } else {
+            auto* n = qobject_cast<QPlainTextEdit*>(c.campo);
+            n->setPlainText(QString::fromLatin1(c.antes));
+            QTextCursor cursor = n->textCursor();
+            cursor.setPosition(c.desde);
+            cursor.setPosition(c.caret, QTextCursor::KeepAnchor);
+            n->setTextCursor(cursor);
+        }
+        preguntar(c.tecla, c.respuesta, c.boton);
+        // The window manager gives the keyboard back to the window under the question; nobody
+        // clicks the field.
+        QApplication::setActiveWindow(ventana);
+        ASSERT_TRUE(User::wait_until([&] { return QApplication::focusWidget() == c.campo; })) << "foco en " << nombre_del_foco().toStdString();
+        User::system_type(ventana, QString::fromLatin1(c.escrito));
+        EXPECT_EQ(texto_de(c.campo), QString::fromLatin1(c.guardado));
+    }
+}
+
+// A sheet closed by its code or by the user hands the keyboard to a control of the sheet now in
+// front (maximized ones show their controls a moment after themselves), the last one to the
+// frame's first control: letters typed next reach it at once.
+TEST_F(HojasYTeclado, AfterASheetClosesTheSheetNowInFrontHasTheKeyboard)
+{
+    QWidget* ventana = marco->widget()->window();
+    // A search field in the frame's tool bar.
+    QToolBar* barra = static_cast<QMainWindow*>(ventana)->addToolBar(QStringLiteral("Búsqueda"));
+    auto* buscar = new QLineEdit(barra);
+    barra->addWidget(buscar);
+    const struct {
+        const char* caso;
+        rt::ArrangeOpen como;
+        int tecla; // closes the sheet in front; 0: its code closes it
+        Qt::KeyboardModifiers mods;
+    } casos[] = {
+        {"closed by its code", rt::ArrangeOpen::Original, 0, Qt::NoModifier},
+        {"Ctrl+F4", rt::ArrangeOpen::Original, Qt::Key_F4, Qt::ControlModifier},
+        {"maximized, closed by its code", rt::ArrangeOpen::Layered, 0, Qt::NoModifier},
+        {"maximized, Ctrl+F4", rt::ArrangeOpen::Layered, Qt::Key_F4, Qt::ControlModifier},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        w_hk_hoja* uno = hoja(c.como);
+        ASSERT_NE(uno, nullptr);
+        ASSERT_TRUE(User::wait_until([&] { return tiene_el_teclado(*uno); })) << "foco en " << nombre_del_foco().toStdString();
+        uno->clave->setFocus();
+        w_hk_hoja* dos = hoja(c.como);
+        ASSERT_NE(dos, nullptr);
+        ASSERT_TRUE(User::wait_until([&] { return tiene_el_teclado(*dos); }));
+        if (c.tecla)
+            User::system_key(ventana, c.tecla, c.mods);
+        else
+            dos->close();
+        rt::Application::process_posted();
+        // A control of the sheet in front, the one left there when the sheets stand side by side.
+        const auto en_uno = [&] { return QApplication::focusWidget() && uno->widget()->isAncestorOf(QApplication::focusWidget()); };
+        ASSERT_TRUE(User::wait_until(en_uno)) << "foco en " << nombre_del_foco().toStdString();
+        if (c.como == rt::ArrangeOpen::Original) {
+            EXPECT_EQ(QApplication::focusWidget(), uno->clave);
+        }
+        QWidget* campo = QApplication::focusWidget();
+        User::system_type(ventana, QStringLiteral("abc"));
+        EXPECT_TRUE(texto_de(campo).endsWith(QStringLiteral("abc"))) << texto_de(campo).toStdString();
+        // The last sheet closed: the frame's first control.
+        uno->close();
+        rt::Application::process_posted();
+        EXPECT_TRUE(User::wait_until([&] { return QApplication::focusWidget() == buscar; })) << "foco en " << nombre_del_foco().toStdString();
+        buscar->clear();
+        User::system_type(ventana, QStringLiteral("abc"));
+        EXPECT_EQ(buscar->text(), QStringLiteral("abc"));
     }
 }
