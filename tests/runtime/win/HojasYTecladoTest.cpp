@@ -550,6 +550,9 @@ TEST_F(HojasYTeclado, AListGivesItsLabelAndWhatItShows)
             ASSERT_TRUE(edit && edit->textInterface());
             EXPECT_EQ(edit->textInterface()->text(0, edit->textInterface()->characterCount()), QString::fromUtf8(c.escrito));
         }
+    }
+}
+
 // The question comes up as a window of its own over the sheet, the keyboard goes to it and the
 // answer is a key; the keys typed next land where the caret was, over the selection there was.
 TEST_F(HojasYTeclado, WhatIsTypedAfterAQuestionLandsWhereTheUserLeftOff)
