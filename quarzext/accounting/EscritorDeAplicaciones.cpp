@@ -13,13 +13,14 @@ namespace {
 
 // The charges of a side and party with what other credits applied to them (in the charge's
 // currency) and what this credit applies (in its own). Open ones, and those this credit pays;
-// never a reversed charge nor a reversal, which cancel out.
+// never a reversed charge nor a reversal, which cancel out. An application a reversal ended
+// (of its credit or of its charge) is history: it counts for neither.
 const QString k_cargos = QStringLiteral(
     "SELECT d.id_documento_contable, t.nombre_corto || ' ' || COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))), "
     "d.fecha, COALESCE(d.idf_moneda, e.idf_moneda, ''), d.tasa_de_cambio, d.valor, "
     "(SELECT COALESCE(SUM(a.valor_base), 0) FROM aplicaciones_de_documentos a JOIN documentos_contables c "
     " ON c.id_documento_contable = a.idf_documento_contable WHERE a.idf_documento_aplicado = d.id_documento_contable "
-    " AND a.idf_documento_contable <> CAST(? AS VARCHAR(40)) AND c.estado_del_documento = 'A'), "
+    " AND a.idf_documento_contable <> CAST(? AS VARCHAR(40)) AND c.estado_del_documento = 'A' AND c.idf_reversion IS NULL), "
     "(SELECT COALESCE(SUM(a.valor), 0) FROM aplicaciones_de_documentos a WHERE a.idf_documento_aplicado = d.id_documento_contable "
     " AND a.idf_documento_contable = CAST(? AS VARCHAR(40))), "
     "(SELECT COUNT(*) FROM aplicaciones_de_documentos a WHERE a.idf_documento_aplicado = d.id_documento_contable "
@@ -97,7 +98,9 @@ EscritorDeAplicaciones::Resultado EscritorDeAplicaciones::escribir(const Credito
     Credito credito = dado;
     if (credito.moneda.isEmpty())
         credito.moneda = moneda_de_empresa(credito.idf_empresa);
-    if (tr_.execute(QStringLiteral("DELETE FROM aplicaciones_de_documentos WHERE idf_documento_contable = ? AND idf_empresa = ?"),
+    if (tr_.execute(QStringLiteral("DELETE FROM aplicaciones_de_documentos a WHERE a.idf_documento_contable = ? AND a.idf_empresa = ? "
+                                   "AND NOT EXISTS (SELECT 1 FROM documentos_contables g WHERE g.id_documento_contable = "
+                                   "a.idf_documento_aplicado AND g.idf_reversion IS NOT NULL)"),
                     {credito.id_documento_contable, credito.idf_empresa})
         != 0)
         return EscritorDeDocumentos::respuesta_de_la_base(tr_);
