@@ -98,6 +98,27 @@ EscritorDeAplicaciones::Resultado EscritorDeAplicaciones::escribir(const Credito
     Credito credito = dado;
     if (credito.moneda.isEmpty())
         credito.moneda = moneda_de_empresa(credito.idf_empresa);
+    // What a reversal of a charge set free is applied again from that reversal's date on: before
+    // it, the credit still paid the reversed charge. An application kept with such a date keeps it.
+    QDate libre_desde;
+    QHash<QString, QDate> diferidas;
+    {
+        rt::Statement s(tr_, QStringLiteral("SELECT a.idf_documento_aplicado, a.fecha, "
+                                            "(SELECT MAX(r.fecha) FROM aplicaciones_de_documentos b JOIN documentos_contables g "
+                                            " ON g.id_documento_contable = b.idf_documento_aplicado JOIN documentos_contables r "
+                                            " ON r.id_documento_contable = g.idf_reversion WHERE b.idf_documento_contable = c.id_documento_contable) "
+                                            "FROM documentos_contables c LEFT JOIN aplicaciones_de_documentos a "
+                                            "ON a.idf_documento_contable = c.id_documento_contable AND a.fecha > c.fecha "
+                                            "WHERE c.id_documento_contable = ?"));
+        if (s.open({credito.id_documento_contable}) != 0)
+            return EscritorDeDocumentos::respuesta_de_la_base(tr_);
+        QList<rt::Value> f;
+        while (s.fetch(f) == 0) {
+            if (!f[0].is_null())
+                diferidas.insert(f[0].to_string(), f[1].to_date().value_or(QDate()));
+            libre_desde = f[2].to_date().value_or(QDate());
+        }
+    }
     if (tr_.execute(QStringLiteral("DELETE FROM aplicaciones_de_documentos a WHERE a.idf_documento_contable = ? AND a.idf_empresa = ? "
                                    "AND NOT EXISTS (SELECT 1 FROM documentos_contables g WHERE g.id_documento_contable = "
                                    "a.idf_documento_aplicado AND g.idf_reversion IS NOT NULL)"),
@@ -138,12 +159,18 @@ EscritorDeAplicaciones::Resultado EscritorDeAplicaciones::escribir(const Credito
             return QStringLiteral("El monto aplicado a %1 (%2) excede su saldo (%3).")
                 .arg(c->documento, EscritorDeDocumentos::monto(base), EscritorDeDocumentos::monto(c->saldo));
         const QString id = nueva_llave(tr_);
+        // Without a date the application takes its credit's.
+        const QDate fecha = diferidas.value(a.idf_documento_aplicado, libre_desde);
         if (id.isEmpty()
             || tr_.execute(QStringLiteral("INSERT INTO aplicaciones_de_documentos (id_aplicacion_de_documento, idf_empresa, "
-                                          "idf_documento_contable, idf_documento_aplicado, valor, valor_base, sobreaplicacion, usuario) "
-                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                                          "idf_documento_contable, idf_documento_aplicado, valor, valor_base, sobreaplicacion, usuario, "
+                                          "fecha) "
+                                          "SELECT ?, ?, ?, ?, ?, ?, ?, ?, IIF(CAST(? AS DATE) > d.fecha, CAST(? AS DATE), NULL) "
+                                          "FROM documentos_contables d WHERE d.id_documento_contable = ?"),
                            {id, credito.idf_empresa, credito.id_documento_contable, a.idf_documento_aplicado, a.valor, base,
-                            QString::fromLatin1(base > c->saldo ? "S" : "N"), usuario})
+                            QString::fromLatin1(base > c->saldo ? "S" : "N"), usuario,
+                            fecha.isValid() ? rt::Value(fecha) : rt::Value(), fecha.isValid() ? rt::Value(fecha) : rt::Value(),
+                            credito.id_documento_contable})
                    != 0)
             return EscritorDeDocumentos::respuesta_de_la_base(tr_);
     }

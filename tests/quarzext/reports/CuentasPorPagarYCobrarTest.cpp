@@ -1,4 +1,5 @@
 #include "ReversionPorLaVentana.h"
+#include "accounting/EscritorDeAplicaciones.h"
 #include "app/globals.h"
 #include "app/w_zudevirare_frame.h"
 #include "core/Application.h"
@@ -333,7 +334,7 @@ protected:
 
     std::unique_ptr<ConexionDePrueba> conexion_;
     rt::testing::FakeDesktop escritorio_;
-    QString empresa_, moneda_, control_p_, control_c_, contrapartida_, parcial_, sobreaplicado_, anticipo_;
+    QString empresa_, moneda_, control_p_, control_c_, contrapartida_, parcial_, sobreaplicado_, anticipo_, otra_factura_;
     int documentos_ = 0;
     rt::WeakRef<rt::Window> marco_;
 };
@@ -354,7 +355,7 @@ TEST_F(CuentasPorPagarYCobrarTest, BalancesAgeingAndStatementsEqualTheControlAcc
 // the statements equal the suppliers' control accounts on the ledger. A reversal keeps the
 // applications it ends: the day before, the invoice a reversed payment paid is still paid; from
 // its day on it is open again, and a payment whose invoice was reversed is in the company's
-// favour.
+// favour; applied again to another invoice, it pays it from the reversal's day on only.
 TEST_F(CuentasPorPagarYCobrarTest, ReversalsAdvancesAndVoidsLeaveThePayablesEqualToTheLedgerAtEveryDate)
 {
     // Three charges in quetzales of the first half paid, in full or in part, by one payment each.
@@ -417,6 +418,23 @@ TEST_F(CuentasPorPagarYCobrarTest, ReversalsAdvancesAndVoidsLeaveThePayablesEqua
              EXPECT_EQ(aplicaciones(factura), 1) << "the application stays, as history";
          },
          [&] { return pago_de_factura; }, [&] { return std::pair{Decimal(0), -original(pago_de_factura)}; }},
+        {"the payment of the reversed invoice, applied to another invoice", QDate(2025, 7, 10),
+         [&] {
+             // A new invoice of the supplier, and 100.00 of the payment the reversal set free applied to it.
+             const QString nit =
+                 valor(QStringLiteral("SELECT nit FROM documentos_contables WHERE id_documento_contable = ?"), {pago_de_factura}).to_string();
+             otra_factura_ = documento("FP", nit, QDate(2025, 7, 2), QStringLiteral("300.50"), false, true, {});
+             qz::EscritorDeAplicaciones escritor(*conexion_->transaction());
+             const QString error = escritor.escribir({.id_documento_contable = pago_de_factura, .idf_empresa = empresa_,
+                                                      .idf_tipo_de_documento = QStringLiteral("PP"), .nit = nit},
+                                                     {{.idf_documento_aplicado = otra_factura_, .valor = dec(QStringLiteral("100.00"))}},
+                                                     QStringLiteral("admin"));
+             ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+             ASSERT_EQ(conexion_->transaction()->commit(), 0);
+             EXPECT_EQ(aplicaciones(pago_de_factura), 2) << "the ended application stays beside the new one";
+         },
+         [&] { return pago_de_factura; },
+         [&] { return std::pair{Decimal(0), dec(QStringLiteral("100.00")) - original(pago_de_factura)}; }},
         {"a payment, reversed", QDate(2025, 7, 15),
          [&] {
              revertir_por_la_ventana(*conexion_->transaction(), pago, QDate(2025, 7, 15));
