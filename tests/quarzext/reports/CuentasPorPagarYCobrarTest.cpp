@@ -350,15 +350,16 @@ TEST_F(CuentasPorPagarYCobrarTest, BalancesAgeingAndStatementsEqualTheControlAcc
 
 // The cases of the payables that change what is open without a new charge: an invoice that was
 // paid, reversed; a payment applied to an invoice, reversed (both through "Consulta y
-// reversión"); an advance nothing is applied to; a payment voided. On the day before, on the
-// day and at the end of the month, the parties' balances, the items by document, the ageing and
-// the statements equal the suppliers' control accounts on the ledger. A reversal keeps the
-// applications it ends: the day before, the invoice a reversed payment paid is still paid; from
-// its day on it is open again, and a payment whose invoice was reversed is in the company's
-// favour; applied again to another invoice, it pays it from the reversal's day on only.
+// reversión"); an advance nothing is applied to; a payment voided; an invoice voided after it
+// was paid. On the day before, on the day and at the end of the month, the parties' balances,
+// the items by document, the ageing and the statements equal the suppliers' control accounts on
+// the ledger. A reversal keeps the applications it ends: the day before, the invoice a reversed
+// payment paid is still paid; from its day on it is open again, and a payment whose invoice was
+// reversed is in the company's favour; applied again to another invoice, it pays it from the
+// reversal's day on only.
 TEST_F(CuentasPorPagarYCobrarTest, ReversalsAdvancesAndVoidsLeaveThePayablesEqualToTheLedgerAtEveryDate)
 {
-    // Three charges in quetzales of the first half paid, in full or in part, by one payment each.
+    // Four charges in quetzales of the first half paid, in full or in part, by one payment each.
     QList<std::pair<QString, QString>> pagados;
     {
         rt::Statement s(*conexion_->transaction(),
@@ -372,10 +373,11 @@ TEST_F(CuentasPorPagarYCobrarTest, ReversalsAdvancesAndVoidsLeaveThePayablesEqua
         while (s.fetch(f) == 0)
             pagados.append({f[0].to_string(), f[1].to_string()});
     }
-    ASSERT_GE(pagados.size(), 3);
+    ASSERT_GE(pagados.size(), 4);
     const auto [pago_de_factura, factura] = pagados[0];
     const auto [pago, factura_del_pago] = pagados[1];
     const auto [pago_anulado, factura_del_anulado] = pagados[2];
+    const auto [pago_de_anulada, factura_anulada] = pagados[3];
     for (int mes = 1; mes <= 12; ++mes)
         ejecutar(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'S' WHERE id_periodo_mensual = ?"), {periodo(mes)});
     ASSERT_EQ(conexion_->transaction()->commit(), 0);
@@ -465,6 +467,15 @@ TEST_F(CuentasPorPagarYCobrarTest, ReversalsAdvancesAndVoidsLeaveThePayablesEqua
          },
          [&] { return factura_del_anulado; },
          [&] { return std::pair{original(factura_del_anulado), original(factura_del_anulado)}; }},
+        {"an invoice paid, voided", QDate(2025, 7, 28),
+         [&] {
+             ejecutar(QStringLiteral("UPDATE documentos_contables SET estado_del_documento = 'N', valor = 0 WHERE id_documento_contable = ?"),
+                      {factura_anulada});
+             ejecutar(QStringLiteral("DELETE FROM detalles_de_documentos WHERE idf_documento_contable = ?"), {factura_anulada});
+             ASSERT_EQ(conexion_->transaction()->commit(), 0);
+         },
+         [&] { return pago_de_anulada; },
+         [&] { return std::pair{-original(pago_de_anulada), -original(pago_de_anulada)}; }},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
