@@ -13,13 +13,14 @@ namespace {
 
 // The charges of a side and party with what other credits applied to them (in the charge's
 // currency) and what this credit applies (in its own). Open ones, and those this credit pays;
-// never a reversed charge nor a reversal, which cancel out.
+// never a reversed charge nor a reversal, which cancel out. An application a reversal ended
+// (of its credit or of its charge) is history: it counts for neither.
 const QString k_cargos = QStringLiteral(
     "SELECT d.id_documento_contable, t.nombre_corto || ' ' || COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))), "
     "d.fecha, COALESCE(d.idf_moneda, e.idf_moneda, ''), d.tasa_de_cambio, d.valor, "
     "(SELECT COALESCE(SUM(a.valor_base), 0) FROM aplicaciones_de_documentos a JOIN documentos_contables c "
     " ON c.id_documento_contable = a.idf_documento_contable WHERE a.idf_documento_aplicado = d.id_documento_contable "
-    " AND a.idf_documento_contable <> CAST(? AS VARCHAR(40)) AND c.estado_del_documento = 'A'), "
+    " AND a.idf_documento_contable <> CAST(? AS VARCHAR(40)) AND c.estado_del_documento = 'A' AND c.idf_reversion IS NULL), "
     "(SELECT COALESCE(SUM(a.valor), 0) FROM aplicaciones_de_documentos a WHERE a.idf_documento_aplicado = d.id_documento_contable "
     " AND a.idf_documento_contable = CAST(? AS VARCHAR(40))), "
     "(SELECT COUNT(*) FROM aplicaciones_de_documentos a WHERE a.idf_documento_aplicado = d.id_documento_contable "
@@ -97,7 +98,30 @@ EscritorDeAplicaciones::Resultado EscritorDeAplicaciones::escribir(const Credito
     Credito credito = dado;
     if (credito.moneda.isEmpty())
         credito.moneda = moneda_de_empresa(credito.idf_empresa);
-    if (tr_.execute(QStringLiteral("DELETE FROM aplicaciones_de_documentos WHERE idf_documento_contable = ? AND idf_empresa = ?"),
+    // What a reversal of a charge set free is applied again from that reversal's date on: before
+    // it, the credit still paid the reversed charge. An application kept with such a date keeps it.
+    QDate libre_desde;
+    QHash<QString, QDate> diferidas;
+    {
+        rt::Statement s(tr_, QStringLiteral("SELECT a.idf_documento_aplicado, a.fecha, "
+                                            "(SELECT MAX(r.fecha) FROM aplicaciones_de_documentos b JOIN documentos_contables g "
+                                            " ON g.id_documento_contable = b.idf_documento_aplicado JOIN documentos_contables r "
+                                            " ON r.id_documento_contable = g.idf_reversion WHERE b.idf_documento_contable = c.id_documento_contable) "
+                                            "FROM documentos_contables c LEFT JOIN aplicaciones_de_documentos a "
+                                            "ON a.idf_documento_contable = c.id_documento_contable AND a.fecha > c.fecha "
+                                            "WHERE c.id_documento_contable = ?"));
+        if (s.open({credito.id_documento_contable}) != 0)
+            return EscritorDeDocumentos::respuesta_de_la_base(tr_);
+        QList<rt::Value> f;
+        while (s.fetch(f) == 0) {
+            if (!f[0].is_null())
+                diferidas.insert(f[0].to_string(), f[1].to_date().value_or(QDate()));
+            libre_desde = f[2].to_date().value_or(QDate());
+        }
+    }
+    if (tr_.execute(QStringLiteral("DELETE FROM aplicaciones_de_documentos a WHERE a.idf_documento_contable = ? AND a.idf_empresa = ? "
+                                   "AND NOT EXISTS (SELECT 1 FROM documentos_contables g WHERE g.id_documento_contable = "
+                                   "a.idf_documento_aplicado AND g.idf_reversion IS NOT NULL)"),
                     {credito.id_documento_contable, credito.idf_empresa})
         != 0)
         return EscritorDeDocumentos::respuesta_de_la_base(tr_);
@@ -135,12 +159,18 @@ EscritorDeAplicaciones::Resultado EscritorDeAplicaciones::escribir(const Credito
             return QStringLiteral("El monto aplicado a %1 (%2) excede su saldo (%3).")
                 .arg(c->documento, EscritorDeDocumentos::monto(base), EscritorDeDocumentos::monto(c->saldo));
         const QString id = nueva_llave(tr_);
+        // Without a date the application takes its credit's.
+        const QDate fecha = diferidas.value(a.idf_documento_aplicado, libre_desde);
         if (id.isEmpty()
             || tr_.execute(QStringLiteral("INSERT INTO aplicaciones_de_documentos (id_aplicacion_de_documento, idf_empresa, "
-                                          "idf_documento_contable, idf_documento_aplicado, valor, valor_base, sobreaplicacion, usuario) "
-                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                                          "idf_documento_contable, idf_documento_aplicado, valor, valor_base, sobreaplicacion, usuario, "
+                                          "fecha) "
+                                          "SELECT ?, ?, ?, ?, ?, ?, ?, ?, IIF(CAST(? AS DATE) > d.fecha, CAST(? AS DATE), NULL) "
+                                          "FROM documentos_contables d WHERE d.id_documento_contable = ?"),
                            {id, credito.idf_empresa, credito.id_documento_contable, a.idf_documento_aplicado, a.valor, base,
-                            QString::fromLatin1(base > c->saldo ? "S" : "N"), usuario})
+                            QString::fromLatin1(base > c->saldo ? "S" : "N"), usuario,
+                            fecha.isValid() ? rt::Value(fecha) : rt::Value(), fecha.isValid() ? rt::Value(fecha) : rt::Value(),
+                            credito.id_documento_contable})
                    != 0)
             return EscritorDeDocumentos::respuesta_de_la_base(tr_);
     }

@@ -60,7 +60,8 @@ public:
     // An amount in the credit's currency, in the charge's.
     static rt::Decimal en_moneda_del_cargo(const Credito& credito, const Cargo& cargo, const rt::Decimal& valor);
     // Replaces the stored applications of the credit (written already) with these; those of
-    // amount zero are left out.
+    // amount zero are left out. Those a reversal ended stay, as history; what a charge's
+    // reversal set free is applied from that reversal's date on.
     Resultado escribir(const Credito& credito, const QList<Aplicacion>& aplicaciones, const QString& usuario);
 
     // The company's currency, that of its documents without one.

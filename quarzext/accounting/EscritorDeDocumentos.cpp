@@ -418,18 +418,38 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::borrar(const QString& empr
     return {};
 }
 
+EscritorDeDocumentos::Resultado EscritorDeDocumentos::revisar_fecha_de_reversion(const QString& original, const QDate& fecha)
+{
+    QDate del_original;
+    QString documento;
+    const int rc = tr_.select_into(QStringLiteral("SELECT d.fecha, TRIM(t.nombre_corto || ' ' || COALESCE(d.numero, '')) "
+                                                  "FROM documentos_contables d JOIN tipos_de_documento t "
+                                                  "ON t.id_tipo_de_documento = d.idf_tipo_de_documento WHERE d.id_documento_contable = ?"),
+                                   {original}, {del_original, documento});
+    if (rc == -1)
+        return error_de_base();
+    if (rc == 100)
+        return QStringLiteral("No se encontró el documento.");
+    // Before its original the pair would leave the books with a reversal of nothing.
+    if (fecha < del_original)
+        return QStringLiteral("La reversión no puede tener fecha anterior a la del documento %1 (%2): elija el %2 o una fecha posterior.")
+            .arg(documento, del_original.toString(QStringLiteral("dd/MM/yyyy")));
+    return {};
+}
+
 int EscritorDeDocumentos::aplicaciones(const QString& documento)
 {
     std::int32_t n = 0;
-    if (tr_.select_into(QStringLiteral("SELECT COUNT(*) FROM aplicaciones_de_documentos WHERE idf_documento_contable = ? "
-                                       "OR idf_documento_aplicado = ?"),
+    if (tr_.select_into(QStringLiteral("SELECT COUNT(*) FROM aplicaciones_de_documentos a WHERE (a.idf_documento_contable = ? "
+                                       "OR a.idf_documento_aplicado = ?) AND NOT EXISTS (SELECT 1 FROM documentos_contables r "
+                                       "WHERE r.idf_documento_revertido IN (a.idf_documento_contable, a.idf_documento_aplicado))"),
                         {documento, documento}, {n})
         != 0)
         return -1;
     return n;
 }
 
-EscritorDeDocumentos::Resultado EscritorDeDocumentos::revertir(Documento& espejo, const QString& original, int* quitadas)
+EscritorDeDocumentos::Resultado EscritorDeDocumentos::revertir(Documento& espejo, const QString& original, int* marcadas)
 {
     QString revierte;
     if (tr_.select_into(QStringLiteral("SELECT idf_documento_revertido FROM documentos_contables WHERE id_documento_contable = ?"),
@@ -438,19 +458,22 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::revertir(Documento& espejo
         return error_de_base();
     if (!revierte.isEmpty())
         return QStringLiteral("El documento es la reversión de otro: no se revierte.");
+    if (Resultado r = revisar_fecha_de_reversion(original, espejo.fecha); !r.isEmpty())
+        return r;
     espejo.origen = k_reversion;
     if (Resultado r = escribir(espejo); !r.isEmpty())
         return r;
     const int n = aplicaciones(original);
     if (n < 0)
         return error_de_base();
-    // The reversal stands for the original in every book: what the VAT books read of it, as
-    // the original holds it.
+    // The reversal stands for the original in every book: what the VAT books, the bank's
+    // listings and the sub-ledgers read of it, as the original holds it.
     if (tr_.execute(QStringLiteral("MERGE INTO documentos_contables r USING (SELECT * FROM documentos_contables "
                                    "WHERE id_documento_contable = ? AND idf_empresa = ?) o ON r.id_documento_contable = ? "
                                    "WHEN MATCHED THEN UPDATE SET r.idf_documento_revertido = o.id_documento_contable, "
                                    "r.serie = o.serie, r.nit = o.nit, r.nombre = o.nombre, r.idf_moneda = o.idf_moneda, "
-                                   "r.tasa_de_cambio = o.tasa_de_cambio, r.idf_sucursal = o.idf_sucursal, r.forma_del_iva = o.forma_del_iva, "
+                                   "r.tasa_de_cambio = o.tasa_de_cambio, r.idf_sucursal = o.idf_sucursal, "
+                                   "r.idf_cuentabancaria = o.idf_cuentabancaria, r.forma_del_iva = o.forma_del_iva, "
                                    "r.valor = o.valor, r.bienes = o.bienes, r.servicios = o.servicios, r.importaciones = o.importaciones, "
                                    "r.exportaciones = o.exportaciones, r.combustibles = o.combustibles, "
                                    "r.otros_impuestos = o.otros_impuestos, r.iva = o.iva, r.retencion_isr = o.retencion_isr, "
@@ -461,13 +484,10 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::revertir(Documento& espejo
             != 0
         || tr_.sql_n_rows() != 1)
         return tr_.sql_code() != 0 ? error_de_base() : QStringLiteral("No se encontró el documento.");
-    if (n > 0
-        && tr_.execute(QStringLiteral("DELETE FROM aplicaciones_de_documentos WHERE idf_documento_contable = ? OR idf_documento_aplicado = ?"),
-                       {original, original})
-               != 0)
-        return error_de_base();
-    if (quitadas)
-        *quitadas = n;
+    // The original's applications stay, as history: the reversal the original now names ends
+    // them from its date on, for every book (the database takes them out of what is open then).
+    if (marcadas)
+        *marcadas = n;
     return {};
 }
 

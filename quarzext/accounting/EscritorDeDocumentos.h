@@ -78,12 +78,16 @@ public:
     // Deletes a stored document of the company with its lines.
     Resultado borrar(const QString& empresa, const QString& id_documento);
     // Writes `espejo`, the reversal of document `original` (its lines mirrored by the caller),
-    // and undoes what the original did: the reversal takes the original's value, party and VAT
-    // split (the VAT books count a reversal with the opposite sign) and the original's
-    // applications, those it made and those made to it, are removed, so the pair leaves the
-    // payables and receivables as it cancels out in the ledger. `quitadas`: how many.
-    Resultado revertir(Documento& espejo, const QString& original, int* quitadas = nullptr);
-    // The applications of a document, made by it or to it.
+    // and undoes what the original did from the reversal's date on: the reversal takes the
+    // original's value, party, series, branch, bank account and VAT split (the VAT books count
+    // a reversal with the opposite sign). The original's applications, those it made and
+    // those made to it, are kept: the reversal the original names ends them from its date on,
+    // so that the books before that date read as they were. A reversal dated before its
+    // original is refused. `marcadas`: how many applications it ended.
+    Resultado revertir(Documento& espejo, const QString& original, int* marcadas = nullptr);
+    // Refuses a reversal of `original` dated before it.
+    Resultado revisar_fecha_de_reversion(const QString& original, const QDate& fecha);
+    // The applications of a document, made by it or to it, that no reversal ended.
     int aplicaciones(const QString& documento);
 
     // The checks a write makes, for other paths that store lines: a line (number `n`) has one

@@ -276,13 +276,15 @@ QString w_consulta_y_reversion_de_documentos::of_revertir()
         return aviso(QStringLiteral("El período «%1» está cerrado: elija una fecha de un período abierto.").arg(nombre_periodo));
 
     qz::EscritorDeDocumentos escritor(*tr);
+    if (const QString r = escritor.revisar_fecha_de_reversion(original, fecha); !r.isEmpty())
+        return aviso(r);
     const int aplicaciones = escritor.aplicaciones(original);
     if (aplicaciones < 0)
         return aviso(rt::DbErrorText::for_user(*tr), rt::Icon::StopSign);
     const QString y_aplicaciones =
         aplicaciones == 0 ? QString()
-                          : QStringLiteral("\nSe quitarán sus aplicaciones (%1): los cargos que pagaba, o los abonos que lo pagaban, "
-                                           "quedarán pendientes.")
+                          : QStringLiteral("\nSus aplicaciones (%1) se conservan, pero dejan de contar desde la fecha de la reversión: "
+                                           "los cargos que pagaba, o los abonos que lo pagaban, quedarán pendientes desde esa fecha.")
                                 .arg(aplicaciones);
     if (rt::message_box(k_titulo,
                         QStringLiteral("¿Desea revertir el documento %1 con un documento del %2 en el período «%3»?")
@@ -302,7 +304,7 @@ QString w_consulta_y_reversion_de_documentos::of_revertir()
         .descripcion = QStringLiteral("Reversión de %1").arg(nombre),
         .usuario = qz::gs_usuario,
     };
-    int quitadas = 0;
+    int marcadas = 0;
     rt::Statement lineas(*tr, QStringLiteral("SELECT idf_cuenta_contable, descripcion, debe, haber FROM detalles_de_documentos "
                                              "WHERE idf_documento_contable = ? AND idf_empresa = ? ORDER BY linea"));
     QString error;
@@ -316,7 +318,7 @@ QString w_consulta_y_reversion_de_documentos::of_revertir()
                                   .debe = l.value(3).to_decimal().value_or(rt::Decimal(0)),
                                   .haber = l.value(2).to_decimal().value_or(rt::Decimal(0))});
         lineas.close();
-        error = escritor.revertir(espejo, original, &quitadas);
+        error = escritor.revertir(espejo, original, &marcadas);
         if (error.isEmpty() && tr->commit() != 0)
             error = qz::EscritorDeDocumentos::respuesta_de_la_base(*tr);
     }
@@ -332,7 +334,10 @@ QString w_consulta_y_reversion_de_documentos::of_revertir()
     rt::message_box(k_titulo, QStringLiteral("Se grabó la reversión: documento No. %1 del período «%2».")
                                       .arg(espejo.secuencia_mes_fiscal)
                                       .arg(nombre_periodo)
-                                  + (quitadas == 0 ? QString() : QStringLiteral("\nSe quitaron sus aplicaciones (%1).").arg(quitadas)));
+                                  + (marcadas == 0 ? QString()
+                                                   : QStringLiteral("\nSus aplicaciones (%1) dejan de contar desde el %2.")
+                                                         .arg(marcadas)
+                                                         .arg(dia(fecha))));
     of_buscar();
     return espejo.id_documento_contable;
 }

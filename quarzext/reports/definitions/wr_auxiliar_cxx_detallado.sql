@@ -26,8 +26,10 @@ BEGIN
                 JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
                 JOIN v_periodos_ordenados o ON o.id_periodo_mensual = d.idf_periodo_mensual
                 WHERE d.idf_empresa = :empresa AND d.estado_del_documento = 'A' AND t.lado_cxx = :lado
-                  -- a reversed document and its reversal cancel out, and neither is a charge or a credit
-                  AND d.idf_documento_revertido IS NULL AND d.idf_reversion IS NULL
+                  -- a reversal is no charge; a charge reversed by the end of the last period cancels out
+                  AND d.idf_documento_revertido IS NULL
+                  AND (d.idf_reversion IS NULL
+                       OR (SELECT r.fecha FROM documentos_contables r WHERE r.id_documento_contable = d.idf_reversion) > :al)
                   AND t.efecto_cxx = 'A' AND (COALESCE(:un_nit, '') = '' OR d.nit = :un_nit)
                   AND o.orden BETWEEN :desde AND :hasta
                 ROWS 2000000000) x
@@ -61,6 +63,10 @@ BEGIN
             JOIN empresas e ON e.id_empresa = c.idf_empresa
             JOIN tipos_de_documento t ON t.id_tipo_de_documento = c.idf_tipo_de_documento
             WHERE a.idf_documento_aplicado = :cargo_base AND a.fecha <= :al AND c.estado_del_documento = 'A'
+              -- one a reversal ended by then counts no more
+              AND NOT EXISTS (SELECT 1 FROM documentos_contables r
+                              WHERE r.idf_documento_revertido IN (a.idf_documento_contable, a.idf_documento_aplicado)
+                                AND r.fecha <= :al)
             ORDER BY a.fecha, a.id_aplicacion_de_documento
             INTO :fecha, :documento, :valor_aplicado, :moneda_aplicada, :abono, :sobreaplicacion, :id_documento_contable
         DO

@@ -307,9 +307,13 @@ TEST_F(Consultas, AReversalWritesOneBalancedMirrorAndIsRefusedTheSecondTime)
     }
     const struct {
         QDate fecha;
-        const char* texto;
+        QString texto;
     } rechazos[] = {
-        {QDate(1990, 1, 1), "La fecha 01/01/1990 no está en ningún período de la empresa: elija otra fecha."},
+        {QDate(1990, 1, 1), QStringLiteral("La fecha 01/01/1990 no está en ningún período de la empresa: elija otra fecha.")},
+        // before the document it reverses, asked nothing
+        {QDate(ano_otra, 1, 5), QStringLiteral("La reversión no puede tener fecha anterior a la del documento PARTIDA 100 (10/01/%1): "
+                                               "elija el 10/01/%1 o una fecha posterior.")
+                                    .arg(ano_otra)},
     };
     ASSERT_EQ(tr().execute(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'N' WHERE id_periodo_mensual = ?"),
                            {periodo_de(ano_otra, 3)}),
@@ -318,9 +322,9 @@ TEST_F(Consultas, AReversalWritesOneBalancedMirrorAndIsRefusedTheSecondTime)
     for (const auto& r : rechazos) {
         w->em_fecha()->setDate(r.fecha);
         rt::testing::Answers usuario;
-        usuario.box(QString::fromUtf8(r.texto), 1);
+        usuario.box(r.texto, 1);
         rt::testing::User::click(*w, QStringLiteral("pb_revertir"));
-        EXPECT_TRUE(usuario.all_used()) << r.texto;
+        EXPECT_TRUE(usuario.all_used()) << r.texto.toStdString();
     }
     w->em_fecha()->setDate(QDate(ano_otra, 3, 2));
     {

@@ -1,3 +1,5 @@
+#include "ReversionPorLaVentana.h"
+#include "accounting/EscritorDeAplicaciones.h"
 #include "app/globals.h"
 #include "app/w_zudevirare_frame.h"
 #include "core/Application.h"
@@ -24,6 +26,7 @@
 #include <QMap>
 #include <QSet>
 
+#include <functional>
 #include <memory>
 #include <random>
 #include <tuple>
@@ -188,62 +191,17 @@ protected:
                     .to_decimal();
     }
 
-    // At the end of month `mes`, on side `lado`: the parties' balances, the open charges by
-    // document, the ageing and the statements agree with each other and with the control
-    // accounts.
+    // At the end of month `mes`, on side `lado`: the checks of every date, and the statement in
+    // quetzales over the months up to it.
     void comprobar_saldos(const QString& lado, int mes)
     {
         const QDate al = QDate(2025, mes, 1).addMonths(1).addDays(-1);
-        const QMap<QString, QString> a_la_fecha{{"fecha_final", al.toString(Qt::ISODate)}};
+        const QMap<QString, Decimal> por_parte = comprobar_al(lado, al);
         SCOPED_TRACE(lado.toStdString() + " " + al.toString(Qt::ISODate).toStdString());
-        const Decimal en_libros = control(lado, al);
-
-        wr_definido* r = abrir(QStringLiteral("wr_saldos_cxx_consolidado"), lado, a_la_fecha);
-        ASSERT_NE(r, nullptr);
-        const QMap<QString, Decimal> por_parte = por(*r->dw_1(), "nit", "saldo_quetzales");
-        r->close();
-        Decimal suma;
-        for (const Decimal& s : por_parte)
-            suma += s;
-        EXPECT_EQ(suma, en_libros) << "the parties' balances are the control accounts'";
-        ASSERT_FALSE(por_parte.isEmpty());
-
-        r = abrir(QStringLiteral("wr_saldos_de_proveedores"), lado, a_la_fecha);
-        ASSERT_NE(r, nullptr);
-        rt::DataWindow& docs = *r->dw_1();
-        EXPECT_EQ(por(docs, "nit", "saldo_quetzales"), por_parte) << "the charges by document add up to each party";
-        QSet<QString> lados;
-        for (int f = 1; f <= docs.row_count(); ++f) {
-            lados << valor(QStringLiteral("SELECT t.lado_cxx || t.efecto_cxx FROM documentos_contables d JOIN tipos_de_documento t "
-                                          "ON t.id_tipo_de_documento = d.idf_tipo_de_documento WHERE d.id_documento_contable = ?"),
-                           {docs.get_item_string(f, u"id_documento_contable")})
-                         .to_string();
-            // Foreign charges: their balance in quetzales is at the charge's rate.
-            if (docs.get_item_string(f, u"moneda") == u"USD") {
-                EXPECT_EQ(cifra(docs, f, "saldo_quetzales"), cifra(docs, f, "saldo") * dec(QStringLiteral("7.80")));
-            }
-            if (docs.get_item_string(f, u"id_documento_contable") == sobreaplicado_) {
-                EXPECT_LT(cifra(docs, f, "saldo"), Decimal(0));
-                EXPECT_EQ(docs.get_item_string(f, u"estado"), QStringLiteral("Sobreaplicado"));
-            }
-        }
-        EXPECT_EQ(lados, QSet<QString>{lado + u'A'}) << "only the side's charges";
-        r->close();
-
-        r = abrir(QStringLiteral("wr_bas_cxx"), lado, a_la_fecha);
-        ASSERT_NE(r, nullptr);
-        rt::DataWindow& bas = *r->dw_1();
-        for (int f = 1; f <= bas.row_count(); ++f) {
-            const Decimal cubetas = cifra(bas, f, "corriente") + cifra(bas, f, "de_1_a_30") + cifra(bas, f, "de_31_a_60") +
-                                    cifra(bas, f, "de_61_a_90") + cifra(bas, f, "mas_de_90");
-            EXPECT_EQ(cubetas, cifra(bas, f, "total")) << bas.get_item_string(f, u"nit").toStdString();
-        }
-        EXPECT_EQ(por(bas, "nit", "total"), por_parte);
-        r->close();
 
         // The statement in quetzales from the first month: each party ends at its balance.
-        r = abrir(QStringLiteral("wr_edc_cxx_v2_2columnasv2"), lado,
-                  {{"periodo_inicio", periodo(mes > 2 ? 2 : 1)}, {"periodo_final", periodo(mes)}});
+        wr_definido* r = abrir(QStringLiteral("wr_edc_cxx_v2_2columnasv2"), lado,
+                               {{"periodo_inicio", periodo(mes > 2 ? 2 : 1)}, {"periodo_final", periodo(mes)}});
         ASSERT_NE(r, nullptr);
         QMap<QString, Decimal> esperado = por_parte;
         for (auto it = esperado.begin(); it != esperado.end();)
@@ -254,22 +212,104 @@ protected:
         EXPECT_EQ(estados, esperado);
         EXPECT_GT(r->dw_1()->page_count(), int(esperado.size()) - 1) << "one party per page";
         r->close();
+    }
 
-        // In each currency, with the applications: each party ends at its open charges there.
+    // On side `lado` at date `al`: the parties' balances, the open items by document, the
+    // ageing and the statements at a date agree with each other and with the control accounts;
+    // an unapplied credit stands in the company's favour. The parties' balances.
+    QMap<QString, Decimal> comprobar_al(const QString& lado, const QDate& al)
+    {
+        const QMap<QString, QString> a_la_fecha{{"fecha_final", al.toString(Qt::ISODate)}};
+        SCOPED_TRACE(lado.toStdString() + " " + al.toString(Qt::ISODate).toStdString());
+        const Decimal en_libros = control(lado, al);
+
+        wr_definido* r = abrir(QStringLiteral("wr_saldos_cxx_consolidado"), lado, a_la_fecha);
+        if (!r) {
+            ADD_FAILURE() << "the parties' balances open";
+            return {};
+        }
+        const QMap<QString, Decimal> por_parte = por(*r->dw_1(), "nit", "saldo_quetzales");
+        r->close();
+        Decimal suma;
+        for (const Decimal& s : por_parte)
+            suma += s;
+        EXPECT_EQ(suma, en_libros) << "the parties' balances are the control accounts'";
+        EXPECT_FALSE(por_parte.isEmpty());
+
+        r = abrir(QStringLiteral("wr_saldos_de_proveedores"), lado, a_la_fecha);
+        if (r) {
+            rt::DataWindow& docs = *r->dw_1();
+            EXPECT_EQ(por(docs, "nit", "saldo_quetzales"), por_parte) << "the items by document add up to each party";
+            for (int f = 1; f <= docs.row_count(); ++f) {
+                const QString tipo =
+                    valor(QStringLiteral("SELECT t.lado_cxx || t.efecto_cxx FROM documentos_contables d JOIN tipos_de_documento t "
+                                         "ON t.id_tipo_de_documento = d.idf_tipo_de_documento WHERE d.id_documento_contable = ?"),
+                          {docs.get_item_string(f, u"id_documento_contable")})
+                        .to_string();
+                EXPECT_TRUE(tipo == lado + u'A' || tipo == lado + u'B') << "only the side's items: " << tipo.toStdString();
+                if (tipo.endsWith(u'B')) {
+                    EXPECT_LT(cifra(docs, f, "saldo"), Decimal(0)) << "a credit not applied is in the company's favour";
+                }
+                // Foreign charges: their balance in quetzales is at the charge's rate.
+                if (docs.get_item_string(f, u"moneda") == u"USD") {
+                    EXPECT_EQ(cifra(docs, f, "saldo_quetzales"), cifra(docs, f, "saldo") * dec(QStringLiteral("7.80")));
+                }
+                if (docs.get_item_string(f, u"id_documento_contable") == sobreaplicado_) {
+                    EXPECT_LT(cifra(docs, f, "saldo"), Decimal(0));
+                    EXPECT_EQ(docs.get_item_string(f, u"estado"), QStringLiteral("Sobreaplicado"));
+                }
+            }
+            r->close();
+        } else {
+            ADD_FAILURE() << "the items by document open";
+        }
+
+        r = abrir(QStringLiteral("wr_bas_cxx"), lado, a_la_fecha);
+        if (r) {
+            rt::DataWindow& bas = *r->dw_1();
+            for (int f = 1; f <= bas.row_count(); ++f) {
+                const Decimal cubetas = cifra(bas, f, "corriente") + cifra(bas, f, "de_1_a_30") + cifra(bas, f, "de_31_a_60") +
+                                        cifra(bas, f, "de_61_a_90") + cifra(bas, f, "mas_de_90");
+                EXPECT_EQ(cubetas, cifra(bas, f, "total")) << bas.get_item_string(f, u"nit").toStdString();
+            }
+            EXPECT_EQ(por(bas, "nit", "total"), por_parte);
+            r->close();
+        } else {
+            ADD_FAILURE() << "the ageing opens";
+        }
+
+        // In each currency, with the applications: each party ends at its open items there; the
+        // statement of one currency's documents, the dollars at their one rate, adds up to the
+        // control accounts.
+        Decimal en_monedas;
         for (const QString& moneda : {moneda_, QStringLiteral("USD")}) {
             QMap<QString, Decimal> abiertos;
             rt::Statement s(*conexion_->transaction(),
                             QStringLiteral("SELECT nit, saldo FROM pr_saldos_cxx(?, ?, ?) WHERE COALESCE(moneda, ?) = ?"));
-            ASSERT_EQ(s.open({empresa_, lado, al, moneda_, moneda}), 0);
+            EXPECT_EQ(s.open({empresa_, lado, al, moneda_, moneda}), 0);
             QList<rt::Value> fila;
             while (s.fetch(fila) == 0)
                 abiertos[fila[0].to_string()] += *fila[1].to_decimal();
-            r = abrir(QStringLiteral("wr_estadodecuenta_cxx_v2"), lado,
-                      {{"moneda", moneda}, {"fecha_final", al.toString(Qt::ISODate)}});
-            ASSERT_NE(r, nullptr);
-            EXPECT_EQ(ultimos_saldos(*r->dw_1()), abiertos) << moneda.toStdString();
-            r->close();
+            r = abrir(QStringLiteral("wr_estadodecuenta_cxx_v2"), lado, {{"moneda", moneda}, {"fecha_final", al.toString(Qt::ISODate)}});
+            if (r) {
+                EXPECT_EQ(ultimos_saldos(*r->dw_1()), abiertos) << moneda.toStdString();
+                r->close();
+            } else {
+                ADD_FAILURE() << "the statement with applications opens";
+            }
+            r = abrir(QStringLiteral("wr_edc_cxx_v2_1moneda"), lado, {{"moneda", moneda}, {"fecha_final", al.toString(Qt::ISODate)}});
+            if (r) {
+                Decimal total;
+                for (int f = 1; f <= r->dw_1()->row_count(); ++f)
+                    total += cifra(*r->dw_1(), f, "monto");
+                en_monedas += moneda == u"USD" ? total * dec(QStringLiteral("7.80")) : total;
+                r->close();
+            } else {
+                ADD_FAILURE() << "the statement of one currency opens";
+            }
         }
+        EXPECT_EQ(en_monedas, en_libros) << "the statements of each currency";
+        return por_parte;
     }
 
     // Per value of a column, the sum of an amount column.
@@ -294,7 +334,7 @@ protected:
 
     std::unique_ptr<ConexionDePrueba> conexion_;
     rt::testing::FakeDesktop escritorio_;
-    QString empresa_, moneda_, control_p_, control_c_, contrapartida_, parcial_, sobreaplicado_;
+    QString empresa_, moneda_, control_p_, control_c_, contrapartida_, parcial_, sobreaplicado_, anticipo_, otra_factura_;
     int documentos_ = 0;
     rt::WeakRef<rt::Window> marco_;
 };
@@ -308,69 +348,154 @@ TEST_F(CuentasPorPagarYCobrarTest, BalancesAgeingAndStatementsEqualTheControlAcc
             comprobar_saldos(lado, mes);
 }
 
-// "Revertir" on a supplier's payment applied to an invoice, and on an invoice nobody paid: each
-// reversal carries its original's value and party, the payment's application goes with it (the
-// question says so), and at the month's end the ageing, the balances and the statements again
-// equal the control account, which the pair leaves as it was before the payment.
-TEST_F(CuentasPorPagarYCobrarTest, AReversedPaymentOrChargeLeavesTheAgeingEqualToTheLedger)
+// The cases of the payables that change what is open without a new charge: an invoice that was
+// paid, reversed; a payment applied to an invoice, reversed (both through "Consulta y
+// reversión"); an advance nothing is applied to; a payment voided; an invoice voided after it
+// was paid. On the day before, on the day and at the end of the month, the parties' balances,
+// the items by document, the ageing and the statements equal the suppliers' control accounts on
+// the ledger. A reversal keeps the applications it ends: the day before, the invoice a reversed
+// payment paid is still paid; from its day on it is open again, and a payment whose invoice was
+// reversed is in the company's favour; applied again to another invoice, it pays it from the
+// reversal's day on only.
+TEST_F(CuentasPorPagarYCobrarTest, ReversalsAdvancesAndVoidsLeaveThePayablesEqualToTheLedgerAtEveryDate)
 {
-    rt::Value pago, cargo_pagado, sin_pagar;
-    ASSERT_EQ(conexion_->transaction()->select_into(
-                  QStringLiteral("SELECT FIRST 1 a.idf_documento_contable, a.idf_documento_aplicado FROM aplicaciones_de_documentos a "
-                                 "JOIN documentos_contables d ON d.id_documento_contable = a.idf_documento_contable "
-                                 "WHERE d.idf_tipo_de_documento = 'PP' AND d.fecha <= ? AND a.sobreaplicacion = 'N' ORDER BY d.fecha"),
-                  {QDate(2025, 6, 15)}, {pago, cargo_pagado}),
-              0);
-    ASSERT_EQ(conexion_->transaction()->select_into(
-                  QStringLiteral("SELECT FIRST 1 d.id_documento_contable FROM documentos_contables d WHERE d.idf_tipo_de_documento = 'FP' "
-                                 "AND d.fecha <= ? AND NOT EXISTS (SELECT 1 FROM aplicaciones_de_documentos a "
-                                 "WHERE a.idf_documento_aplicado = d.id_documento_contable) ORDER BY d.fecha"),
-                  {QDate(2025, 6, 15)}, {sin_pagar}),
-              0);
-    ASSERT_FALSE(pago.is_null() || sin_pagar.is_null());
-    ejecutar(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'S' WHERE id_periodo_mensual = ?"), {periodo(6)});
+    // Four charges in quetzales of the first half paid, in full or in part, by one payment each.
+    QList<std::pair<QString, QString>> pagados;
+    {
+        rt::Statement s(*conexion_->transaction(),
+                        QStringLiteral("SELECT a.idf_documento_contable, a.idf_documento_aplicado FROM aplicaciones_de_documentos a "
+                                       "JOIN documentos_contables p ON p.id_documento_contable = a.idf_documento_contable "
+                                       "JOIN documentos_contables c ON c.id_documento_contable = a.idf_documento_aplicado "
+                                       "WHERE p.idf_tipo_de_documento = 'PP' AND a.sobreaplicacion = 'N' "
+                                       "AND c.tasa_de_cambio = 1 AND p.fecha < '2025-07-01' ORDER BY p.fecha, p.id_documento_contable"));
+        ASSERT_EQ(s.open({}), 0);
+        QList<rt::Value> f;
+        while (s.fetch(f) == 0)
+            pagados.append({f[0].to_string(), f[1].to_string()});
+    }
+    ASSERT_GE(pagados.size(), 4);
+    const auto [pago_de_factura, factura] = pagados[0];
+    const auto [pago, factura_del_pago] = pagados[1];
+    const auto [pago_anulado, factura_del_anulado] = pagados[2];
+    const auto [pago_de_anulada, factura_anulada] = pagados[3];
+    for (int mes = 1; mes <= 12; ++mes)
+        ejecutar(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'S' WHERE id_periodo_mensual = ?"), {periodo(mes)});
     ASSERT_EQ(conexion_->transaction()->commit(), 0);
 
-    auto* w = dynamic_cast<w_consulta_y_reversion_de_documentos*>(rt::Window::open(QStringLiteral("w_consulta_y_reversion_de_documentos")));
-    ASSERT_NE(w, nullptr);
-    for (const auto& [documento, tipo, aplicaciones] : {std::tuple{pago.to_string(), "PP", 1}, std::tuple{sin_pagar.to_string(), "FP", 0}}) {
-        SCOPED_TRACE(tipo);
-        const QString numero = valor(QStringLiteral("SELECT numero FROM documentos_contables WHERE id_documento_contable = ?"), {documento}).to_string();
-        w->ddlb_tipo()->setCurrentIndex(w->ddlb_tipo()->findText(QString::fromLatin1(tipo)));
-        w->sle_numero()->setText(numero);
-        ASSERT_EQ(w->of_buscar(), 1);
-        w->em_fecha()->setDate(QDate(2025, 6, 30));
-        rt::testing::Answers usuario;
-        usuario.box(1).box(1);
-        rt::testing::User::click(*w, QStringLiteral("pb_revertir"));
-        ASSERT_TRUE(usuario.all_used());
-        EXPECT_EQ(usuario.boxes()[0].text.contains(QStringLiteral("Se quitarán sus aplicaciones (1)")), aplicaciones == 1)
-            << usuario.boxes()[0].text.toStdString();
-        const auto original = [&](const char* columna) {
-            return valor(QStringLiteral("SELECT ") + QLatin1String(columna) + QStringLiteral(" FROM documentos_contables WHERE id_documento_contable = ?"),
-                         {documento})
-                .to_string();
-        };
-        const auto reversion = [&](const char* columna) {
-            return valor(QStringLiteral("SELECT ") + QLatin1String(columna) + QStringLiteral(" FROM documentos_contables WHERE idf_documento_revertido = ?"),
-                         {documento})
-                .to_string();
-        };
-        for (const char* columna : {"valor", "nit", "nombre", "idf_moneda", "tasa_de_cambio"})
-            EXPECT_EQ(reversion(columna), original(columna)) << columna;
-        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM aplicaciones_de_documentos WHERE idf_documento_contable = ? "
-                                       "OR idf_documento_aplicado = ?"),
-                        {documento, documento})
-                      .int_or(-1),
-                  0);
+    const auto abierto = [&](const QString& documento, const QDate& al) {
+        return valor(QStringLiteral("SELECT COALESCE(SUM(saldo), 0) FROM pr_saldos_cxx(?, 'P', ?) WHERE id_documento_base = ?"),
+                     {empresa_, al, documento})
+            .to_decimal()
+            .value_or(Decimal(0));
+    };
+    const auto aplicaciones = [&](const QString& documento) {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM aplicaciones_de_documentos WHERE idf_documento_contable = ? "
+                                    "OR idf_documento_aplicado = ?"),
+                     {documento, documento})
+            .int_or(-1);
+    };
+    const auto original = [&](const QString& documento) {
+        return *valor(QStringLiteral("SELECT valor FROM documentos_contables WHERE id_documento_contable = ?"), {documento}).to_decimal();
+    };
+    // What is left of a charge once its payment's application.
+    const auto pendiente = [&](const QString& cargo, const QString& credito) {
+        return original(cargo) - *valor(QStringLiteral("SELECT valor_base FROM aplicaciones_de_documentos WHERE idf_documento_contable = ? "
+                                                       "AND idf_documento_aplicado = ?"),
+                                        {credito, cargo})
+                                      .to_decimal();
+    };
+
+    const struct {
+        const char* caso;
+        QDate dia;
+        std::function<void()> hacer;
+        // the item whose balance moves on the day, and its balance the day before and from the day on
+        std::function<QString()> cual;
+        std::function<std::pair<Decimal, Decimal>()> antes_y_desde;
+    } casos[] = {
+        {"an invoice paid, reversed", QDate(2025, 7, 10),
+         [&] {
+             const QString pregunta = revertir_por_la_ventana(*conexion_->transaction(), factura, QDate(2025, 7, 10));
+             EXPECT_TRUE(pregunta.contains(QStringLiteral("Sus aplicaciones (1) se conservan"))) << pregunta.toStdString();
+             EXPECT_EQ(aplicaciones(factura), 1) << "the application stays, as history";
+         },
+         [&] { return pago_de_factura; }, [&] { return std::pair{Decimal(0), -original(pago_de_factura)}; }},
+        {"the payment of the reversed invoice, applied to another invoice", QDate(2025, 7, 10),
+         [&] {
+             // A new invoice of the supplier, and 100.00 of the payment the reversal set free applied to it.
+             const QString nit =
+                 valor(QStringLiteral("SELECT nit FROM documentos_contables WHERE id_documento_contable = ?"), {pago_de_factura}).to_string();
+             otra_factura_ = documento("FP", nit, QDate(2025, 7, 2), QStringLiteral("300.50"), false, true, {});
+             qz::EscritorDeAplicaciones escritor(*conexion_->transaction());
+             const QString error = escritor.escribir({.id_documento_contable = pago_de_factura, .idf_empresa = empresa_,
+                                                      .idf_tipo_de_documento = QStringLiteral("PP"), .nit = nit},
+                                                     {{.idf_documento_aplicado = otra_factura_, .valor = dec(QStringLiteral("100.00"))}},
+                                                     QStringLiteral("admin"));
+             ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+             ASSERT_EQ(conexion_->transaction()->commit(), 0);
+             EXPECT_EQ(aplicaciones(pago_de_factura), 2) << "the ended application stays beside the new one";
+         },
+         [&] { return pago_de_factura; },
+         [&] { return std::pair{Decimal(0), dec(QStringLiteral("100.00")) - original(pago_de_factura)}; }},
+        {"a payment, reversed", QDate(2025, 7, 15),
+         [&] {
+             revertir_por_la_ventana(*conexion_->transaction(), pago, QDate(2025, 7, 15));
+             EXPECT_EQ(aplicaciones(pago), 1) << "the application stays, as history";
+             EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM documentos_contables r JOIN documentos_contables o "
+                                            "ON o.id_documento_contable = r.idf_documento_revertido WHERE o.id_documento_contable = ? "
+                                            "AND r.nit = o.nit AND r.valor = o.valor AND r.idf_moneda = o.idf_moneda "
+                                            "AND r.tasa_de_cambio = o.tasa_de_cambio AND r.fecha = '2025-07-15'"),
+                             {pago})
+                           .int_or(0),
+                       1)
+                 << "the reversal carries its original's party and value";
+         },
+         [&] { return factura_del_pago; }, [&] { return std::pair{pendiente(factura_del_pago, pago), original(factura_del_pago)}; }},
+        {"an advance", QDate(2025, 7, 20),
+         [&] {
+             anticipo_ = documento("PP", QStringLiteral("1001-K"), QDate(2025, 7, 20), QStringLiteral("1500.00"), false, true, {});
+             ASSERT_EQ(conexion_->transaction()->commit(), 0);
+         },
+         [&] { return anticipo_; }, [&] { return std::pair{Decimal(0), dec(QStringLiteral("-1500.00"))}; }},
+        {"a payment voided", QDate(2025, 7, 25),
+         [&] {
+             // Voided: no amount and no lines, as a void leaves a document.
+             ejecutar(QStringLiteral("UPDATE documentos_contables SET estado_del_documento = 'N', valor = 0 WHERE id_documento_contable = ?"),
+                      {pago_anulado});
+             ejecutar(QStringLiteral("DELETE FROM detalles_de_documentos WHERE idf_documento_contable = ?"), {pago_anulado});
+             ASSERT_EQ(conexion_->transaction()->commit(), 0);
+         },
+         [&] { return factura_del_anulado; },
+         [&] { return std::pair{original(factura_del_anulado), original(factura_del_anulado)}; }},
+        {"an invoice paid, voided", QDate(2025, 7, 28),
+         [&] {
+             ejecutar(QStringLiteral("UPDATE documentos_contables SET estado_del_documento = 'N', valor = 0 WHERE id_documento_contable = ?"),
+                      {factura_anulada});
+             ejecutar(QStringLiteral("DELETE FROM detalles_de_documentos WHERE idf_documento_contable = ?"), {factura_anulada});
+             ASSERT_EQ(conexion_->transaction()->commit(), 0);
+         },
+         [&] { return pago_de_anulada; },
+         [&] { return std::pair{-original(pago_de_anulada), -original(pago_de_anulada)}; }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        c.hacer();
+        const auto [antes, desde] = c.antes_y_desde();
+        EXPECT_EQ(abierto(c.cual(), c.dia.addDays(-1)), antes) << "the day before";
+        EXPECT_EQ(abierto(c.cual(), c.dia), desde) << "on the day";
+        for (const QDate& al : {c.dia.addDays(-1), c.dia})
+            comprobar_al(QStringLiteral("P"), al);
+        comprobar_saldos(QStringLiteral("P"), 7);
     }
-    w->close();
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM pr_saldos_cxx(?, 'P', ?) WHERE id_documento_base = ?"),
-                    {empresa_, QDate(2025, 6, 30), cargo_pagado})
-                  .int_or(0),
-              1)
-        << "the invoice the payment paid is open again";
-    comprobar_saldos(QStringLiteral("P"), 6);
+    // The reversals themselves: the invoice stands open again the day before its reversal, as the
+    // books stood then, and both reversals are gone from what is open.
+    EXPECT_EQ(abierto(factura, QDate(2025, 7, 9)), pendiente(factura, pago_de_factura)) << "as paid, the day before its reversal";
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM pr_saldos_cxx(?, 'P', ?) p JOIN documentos_contables d "
+                                   "ON d.id_documento_contable = p.id_documento_base WHERE d.idf_documento_revertido IS NOT NULL "
+                                   "OR d.id_documento_contable IN (?, ?)"),
+                    {empresa_, QDate(2025, 12, 31), factura, pago})
+                  .int_or(-1),
+              0);
 }
 
 // A party with documents in both currencies: a dollar payment applied to a quetzal invoice.

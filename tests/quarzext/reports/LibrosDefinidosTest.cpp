@@ -1,3 +1,4 @@
+#include "ReversionPorLaVentana.h"
 #include "accounting/EscritorDeDocumentos.h"
 #include "app/globals.h"
 #include "app/w_zudevirare_frame.h"
@@ -1315,7 +1316,8 @@ TEST_P(LibrosDefinidosTest, DocumentsTypedInTheDocumentWindowCarryTheirVatIntoTh
 
 // A day's sales numbered 4, 0005, 39, 40, 99 and 100, written in another order: the VAT books
 // list them by value, as the ledger orders numbers, and the daily book's line runs from the
-// first to the last of them.
+// first to the last of them. Once "100" is reversed on the same day ("R-100"), the line still
+// runs from 4 to 100 and counts six documents, its amounts without the reversed sale.
 TEST_P(LibrosDefinidosTest, TheVatBooksOrderAndRangeADaysNumbersByTheirValue)
 {
     rt::Transaction& tr = *conexion_->transaction();
@@ -1329,6 +1331,7 @@ TEST_P(LibrosDefinidosTest, TheVatBooksOrderAndRangeADaysNumbersByTheirValue)
     const QString venta = valor(QStringLiteral("SELECT id_tipo_de_documento FROM tipos_de_documento WHERE idf_empresa = ? AND nombre_corto = 'VENTA'"),
                                 {empresa_})
                               .to_string();
+    QString el_100;
     for (const QString& numero : {QStringLiteral("100"), QStringLiteral("40"), QStringLiteral("0005"), QStringLiteral("99"),
                                   QStringLiteral("4"), QStringLiteral("39")}) {
         qz::EscritorDeDocumentos::Documento d{
@@ -1345,6 +1348,8 @@ TEST_P(LibrosDefinidosTest, TheVatBooksOrderAndRangeADaysNumbersByTheirValue)
                        {.idf_cuenta_contable = cuenta("2.1.02.01.001"), .haber = Decimal(12)}},
         };
         ASSERT_EQ(qz::EscritorDeDocumentos(tr).escribir(d), QString());
+        if (numero == u"100")
+            el_100 = d.id_documento_contable;
         ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET serie = 'ZZ', valor = 112, bienes = 112 WHERE id_documento_contable = ?"),
                              {d.id_documento_contable}),
                   0);
@@ -1364,17 +1369,87 @@ TEST_P(LibrosDefinidosTest, TheVatBooksOrderAndRangeADaysNumbersByTheirValue)
         r->close();
         EXPECT_EQ(vistos, en_orden);
     }
-    for (const char* clase : {"wr_iva_debito_v2_por_dia", "wr_iva_debito_v2_sucursal_por_dia"}) {
-        SCOPED_TRACE(clase);
-        wr_definido* r = abrir(QString::fromLatin1(clase), periodos(mes, mes));
-        ASSERT_NE(r, nullptr);
-        const int f = fila_con(*r->dw_1(), QStringLiteral("serie"), QStringLiteral("ZZ"));
-        ASSERT_GT(f, 0);
-        EXPECT_EQ(r->dw_1()->get_item_string(f, u"del_numero"), QStringLiteral("4"));
-        EXPECT_EQ(r->dw_1()->get_item_string(f, u"al_numero"), QStringLiteral("100"));
-        EXPECT_EQ(dec(*r->dw_1(), f, "documentos"), Decimal(6));
-        r->close();
+    // The daily books' line of the series: from 4 to 100, six documents, and their total.
+    const auto por_dia = [&](const Decimal& total) {
+        for (const char* clase : {"wr_iva_debito_v2_por_dia", "wr_iva_debito_v2_sucursal_por_dia"}) {
+            SCOPED_TRACE(clase);
+            wr_definido* r = abrir(QString::fromLatin1(clase), periodos(mes, mes));
+            ASSERT_NE(r, nullptr);
+            const int f = fila_con(*r->dw_1(), QStringLiteral("serie"), QStringLiteral("ZZ"));
+            ASSERT_GT(f, 0);
+            EXPECT_EQ(r->dw_1()->get_item_string(f, u"del_numero"), QStringLiteral("4"));
+            EXPECT_EQ(r->dw_1()->get_item_string(f, u"al_numero"), QStringLiteral("100"));
+            EXPECT_EQ(dec(*r->dw_1(), f, "documentos"), Decimal(6));
+            EXPECT_EQ(dec(*r->dw_1(), f, "total"), total);
+            r->close();
+        }
+    };
+    por_dia(Decimal(672));
+
+    revertir_por_la_ventana(tr, el_100, QDate(ano_, mes, 28));
+    EXPECT_EQ(valor(QStringLiteral("SELECT numero || ' ' || serie FROM documentos_contables WHERE idf_documento_revertido = ?"), {el_100})
+                  .to_string(),
+              QStringLiteral("R-100 ZZ"));
+    SCOPED_TRACE("with 100 reversed");
+    por_dia(Decimal(560));
+}
+
+// A cheque of the bank account reversed through "Consulta y reversión": the reversal carries
+// the bank account, so the account's listing by type shows it taking the cheque's amount back
+// (the pair adds up to nothing) and the listing with accounting detail shows its lines.
+TEST_P(LibrosDefinidosTest, AReversedChequeTakesItsAmountBackInTheBankListings)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    const int mes = 4;
+    const QString cheque = valor(QStringLiteral("SELECT FIRST 1 d.id_documento_contable FROM documentos_contables d JOIN tipos_de_documento t "
+                                                "ON t.id_tipo_de_documento = d.idf_tipo_de_documento WHERE d.idf_empresa = ? "
+                                                "AND d.idf_periodo_mensual = ? AND t.nombre_corto = 'CHEQUE' AND d.idf_cuentabancaria = ? "
+                                                "AND d.estado_del_documento = 'A' AND d.valor > 0 ORDER BY d.fecha, d.id_documento_contable"),
+                                 {empresa_, periodo(mes), banco_})
+                               .to_string();
+    ASSERT_FALSE(cheque.isEmpty());
+    ASSERT_EQ(tr.execute(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'S' WHERE id_periodo_mensual = ?"), {periodo(mes)}), 0);
+    ASSERT_EQ(tr.commit(), 0);
+    const Decimal monto = *valor(QStringLiteral("SELECT valor FROM documentos_contables WHERE id_documento_contable = ?"), {cheque}).to_decimal();
+    const QDate fin = QDate(ano_, mes, 1).addMonths(1).addDays(-1);
+    // What the listing adds up for the month, by the documents themselves.
+    const auto del_mes = [&] {
+        return *valor(QStringLiteral("SELECT CAST(COALESCE(SUM(IIF(d.estado_del_documento = 'N', 0, "
+                                     "IIF(d.idf_documento_revertido IS NULL, d.valor, -d.valor))), 0) AS NUMERIC(18,2)) "
+                                     "FROM documentos_contables d WHERE d.idf_empresa = ? AND d.idf_cuentabancaria = ? "
+                                     "AND d.fecha BETWEEN ? AND ?"),
+                      {empresa_, banco_, QDate(ano_, mes, 1), fin})
+                    .to_decimal();
+    };
+    const Decimal antes = del_mes();
+
+    revertir_por_la_ventana(tr, cheque, fin);
+    const QString reversion =
+        valor(QStringLiteral("SELECT id_documento_contable FROM documentos_contables WHERE idf_documento_revertido = ? AND idf_cuentabancaria = ?"),
+              {cheque, banco_})
+            .to_string();
+    ASSERT_FALSE(reversion.isEmpty()) << "the reversal carries the cheque's bank account";
+    EXPECT_EQ(del_mes(), antes - monto);
+
+    wr_definido* r = abrir(QStringLiteral("wr_listado_docs_ctabancaria_por_tipo"), fechas(mes, mes));
+    ASSERT_NE(r, nullptr);
+    rt::DataWindow& dw = *r->dw_1();
+    Decimal total, par;
+    for (int f = 1; f <= dw.row_count(); ++f) {
+        total += dec(dw, f, "valor");
+        const QString id = dw.get_item_string(f, u"id_documento_contable");
+        if (id == cheque || id == reversion)
+            par += dec(dw, f, "valor");
     }
+    EXPECT_EQ(fila_con(dw, QStringLiteral("id_documento_contable"), reversion) > 0, true);
+    EXPECT_EQ(par, Decimal(0)) << "the cheque and its reversal";
+    EXPECT_EQ(total, antes - monto);
+    r->close();
+
+    r = abrir(QStringLiteral("wr_detalle_contable_de_un_banco"), fechas(mes, mes));
+    ASSERT_NE(r, nullptr);
+    EXPECT_GT(fila_con(*r->dw_1(), QStringLiteral("id_documento_contable"), reversion), 0) << "the reversal's lines";
+    r->close();
 }
 
 // "Proveedores mayores" counts a supplier's purchases: a voided one is none, so a supplier
@@ -1410,6 +1485,61 @@ TEST_P(LibrosDefinidosTest, AVoidedPurchaseIsNoDocumentOfTheMajorSuppliers)
     EXPECT_EQ(dec(*r->dw_1(), f, "documentos"), Decimal(1));
     EXPECT_FALSE(dec(*r->dw_1(), f, "total").is_zero());
     r->close();
+}
+
+// A supplier's purchase reversed in the next month, through "Consulta y reversión": "Proveedores
+// mayores" of each month lists each supplier as that month's purchase book does, the purchase
+// in its month and its reversal taking it back in the next.
+TEST_P(LibrosDefinidosTest, TheMajorSuppliersOfEachMonthAreThoseOfItsPurchaseBook)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    const int mes = 10;
+    QString compra;
+    for (const auto& d : filas_de(tr, QString::fromLatin1(k_documentos_del_libro), {empresa_, periodo(mes), QStringLiteral("C")}))
+        if (d[1].to_string() == u"A" && compra.isEmpty() && !d[2].to_decimal()->is_zero())
+            compra = d[0].to_string();
+    ASSERT_FALSE(compra.isEmpty());
+    const QString nit = qz::GeneradorDeLibros::nit_con_digito(QStringLiteral("9100003"));
+    ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO clientes_y_proveedores (id_cliente_proveedor, idf_empresa, nit, nombre, regimen_iva) "
+                                        "VALUES (?, ?, ?, 'Proveedor revertido', 'GENERAL')"),
+                         {QStringLiteral("prueba-") + nit, empresa_, nit}),
+              0);
+    ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET nit = ?, numero = COALESCE(numero, 'C-1') WHERE id_documento_contable = ?"),
+                         {nit, compra}),
+              0);
+    ASSERT_EQ(tr.execute(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'S' WHERE id_periodo_mensual = ?"), {periodo(mes + 1)}), 0);
+    ASSERT_EQ(tr.commit(), 0);
+    revertir_por_la_ventana(tr, compra, QDate(ano_, mes + 1, 1));
+
+    Decimal del_mes;
+    for (const int m : {mes, mes + 1}) {
+        SCOPED_TRACE(m);
+        // Per supplier of the general regime, the month's purchase book.
+        QMap<QString, Decimal> libro;
+        wr_definido* r = abrir(QStringLiteral("wr_iva_credito_v4"), periodos(m, m));
+        ASSERT_NE(r, nullptr);
+        for (int f = 1; f <= r->dw_1()->row_count(); ++f) {
+            const QString n = r->dw_1()->get_item_string(f, u"nit");
+            if (valor(QStringLiteral("SELECT COUNT(*) FROM clientes_y_proveedores WHERE idf_empresa = ? AND nit = ? AND regimen_iva = 'GENERAL'"),
+                      {empresa_, n})
+                    .int_or(0)
+                > 0)
+                libro[n] += dec(*r->dw_1(), f, "total");
+        }
+        r->close();
+        QMap<QString, Decimal> mayores;
+        r = abrir(QStringLiteral("wr_iva_credito_proveedores_mayores"), periodos(m, m));
+        ASSERT_NE(r, nullptr);
+        for (int f = 1; f <= r->dw_1()->row_count(); ++f)
+            mayores[r->dw_1()->get_item_string(f, u"nit")] += dec(*r->dw_1(), f, "total");
+        r->close();
+        EXPECT_EQ(mayores, libro);
+        if (m == mes)
+            del_mes = mayores.value(nit);
+        else
+            EXPECT_EQ(mayores.value(nit), -del_mes) << "the reversal takes the purchase back";
+    }
+    EXPECT_GT(del_mes, Decimal(0));
 }
 
 // The year's closing takes what the income statement takes: a voided document that kept its

@@ -379,7 +379,7 @@ TEST_F(EsquemaDeReportes, DocumentsLinesAndApplicationsBelongToAnExistingCompany
 
 // The amounts applied by active credits kept on each charge follow every change that moves
 // them, and the open charges read from them are those their applications give, at dates
-// before, between and after the applications.
+// before, between and after the applications; so are the credits' amounts not applied.
 TEST_F(EsquemaDeReportes, KeptAppliedAmountsFollowEveryChange)
 {
     tipo(QStringLiteral("FP"), QStringLiteral("P"), QStringLiteral("A"));
@@ -409,8 +409,18 @@ TEST_F(EsquemaDeReportes, KeptAppliedAmountsFollowEveryChange)
             "           WHERE a.fecha <= ? AND c.estado_del_documento = 'A' GROUP BY a.idf_documento_aplicado) ap "
             "  ON ap.idf_documento_aplicado = d.id_documento_contable "
             "WHERE d.idf_empresa = ? AND d.fecha <= ? AND d.estado_del_documento = 'A' AND t.lado_cxx = 'P' AND t.efecto_cxx = 'A' "
+            "  AND d.valor - COALESCE(ap.aplicado, 0) <> 0 "
+            // a credit with what it has not applied to active charges of the date, in the company's favour
+            "UNION ALL "
+            "SELECT d.id_documento_contable, -COALESCE(ap.aplicado, 0), COALESCE(ap.aplicado, 0) - d.valor, 'N' "
+            "FROM documentos_contables d JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
+            "LEFT JOIN (SELECT a.idf_documento_contable, SUM(a.valor) AS aplicado FROM aplicaciones_de_documentos a "
+            "           JOIN documentos_contables g ON g.id_documento_contable = a.idf_documento_aplicado "
+            "           WHERE a.fecha <= ? AND g.fecha <= ? AND g.estado_del_documento = 'A' GROUP BY a.idf_documento_contable) ap "
+            "  ON ap.idf_documento_contable = d.id_documento_contable "
+            "WHERE d.idf_empresa = ? AND d.fecha <= ? AND d.estado_del_documento = 'A' AND t.lado_cxx = 'P' AND t.efecto_cxx = 'B' "
             "  AND d.valor - COALESCE(ap.aplicado, 0) <> 0"));
-        EXPECT_EQ(s.open({fecha, empresa, fecha}), 0) << tr->sql_err_text().toStdString();
+        EXPECT_EQ(s.open({fecha, empresa, fecha, fecha, fecha, empresa, fecha}), 0) << tr->sql_err_text().toStdString();
         QList<rt::Value> f;
         while (s.fetch(f) == 0)
             out << QStringList{f[0].to_string(), f[1].to_string(), f[2].to_string(), f[3].to_string()}.join(u' ');

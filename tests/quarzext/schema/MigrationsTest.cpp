@@ -322,6 +322,74 @@ TEST(Migrations, DocumentsStoredWithoutTheirVatTakeTheirLinesVatAndTheDemoTextsA
     tr->rollback();
 }
 
+// A reversal written while a reversal kept its original's applications for good, and without
+// the original's bank account: the migration leaves the application in place, counting up to
+// the day before the reversal and no more from its date on, and gives the reversal the bank
+// account.
+TEST(Migrations, AnOldReversalEndsTheApplicationsItKeptFromItsDate)
+{
+    TestDatabase db;
+    qz::GeneradorDeLibros::Resultado r;
+    auto tr = libros_antes_de(db, "aplicaciones_hasta_la_reversion", 300, &r);
+    ASSERT_TRUE(tr);
+    QString pago, cargo, lado;
+    QDate fecha;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT FIRST 1 a.idf_documento_contable, a.idf_documento_aplicado, p.fecha, t.lado_cxx "
+                                             "FROM aplicaciones_de_documentos a "
+                                             "JOIN documentos_contables p ON p.id_documento_contable = a.idf_documento_contable "
+                                             "JOIN tipos_de_documento t ON t.id_tipo_de_documento = p.idf_tipo_de_documento "
+                                             "WHERE p.estado_del_documento = 'A' AND t.efecto_cxx = 'B' AND EXTRACT(DAY FROM p.fecha) <= 25 "
+                                             "AND (SELECT COUNT(*) FROM aplicaciones_de_documentos b WHERE b.idf_documento_aplicado = "
+                                             "a.idf_documento_aplicado) = 1 ORDER BY p.fecha DESC, a.idf_documento_contable"),
+                              {}, {pago, cargo, fecha, lado}),
+              0)
+        << tr->sql_err_text().toStdString();
+    const QDate el_dia = fecha.addDays(3);
+    QString banco;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT FIRST 1 id_cuentabancaria FROM cuentas_bancarias WHERE idf_empresa = ?"), {r.id_empresa},
+                              {banco}),
+              0);
+    ASSERT_EQ(tr->execute(QStringLiteral("UPDATE documentos_contables SET idf_cuentabancaria = ? WHERE id_documento_contable = ?"),
+                          {banco, pago}),
+              0);
+    ASSERT_EQ(tr->execute(QStringLiteral("INSERT INTO documentos_contables (id_documento_contable, idf_empresa, idf_periodo_mensual, "
+                                         "secuencia_mes_fiscal, idf_tipo_de_documento, fecha, numero, nit, valor, idf_documento_revertido) "
+                                         "SELECT 'REV-1', idf_empresa, idf_periodo_mensual, 999999, idf_tipo_de_documento, ?, "
+                                         "'R-' || numero, nit, valor, id_documento_contable FROM documentos_contables "
+                                         "WHERE id_documento_contable = ?"),
+                          {el_dia, pago}),
+              0)
+        << tr->sql_err_text().toStdString();
+    ASSERT_EQ(tr->commit(), 0);
+
+    QString error;
+    ASSERT_TRUE(qz::aplicar_migraciones(*tr, -1, &error)) << error.toStdString();
+    EXPECT_EQ(numero_de(*tr, QStringLiteral("SELECT COUNT(*) FROM aplicaciones_de_documentos WHERE idf_documento_contable = ?"), {pago}),
+              1)
+        << "kept";
+    EXPECT_EQ(numero_de(*tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE id_documento_contable = 'REV-1' "
+                                            "AND idf_cuentabancaria = ?"),
+                        {banco}),
+              1);
+    const auto abierto = [&](const QDate& al) {
+        rt::Decimal saldo;
+        EXPECT_EQ(tr->select_into(QStringLiteral("SELECT COALESCE(SUM(saldo), 0) FROM pr_saldos_cxx(?, ?, ?) WHERE id_documento_base = ?"),
+                                  {r.id_empresa, lado, al, cargo}, {saldo}),
+                  0)
+            << tr->sql_err_text().toStdString();
+        return saldo;
+    };
+    rt::Decimal valor, aplicado;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT d.valor, a.valor_base FROM documentos_contables d JOIN aplicaciones_de_documentos a "
+                                             "ON a.idf_documento_aplicado = d.id_documento_contable WHERE d.id_documento_contable = ?"),
+                              {cargo}, {valor, aplicado}),
+              0);
+    EXPECT_EQ(abierto(el_dia.addDays(-1)), valor - aplicado) << "as paid the day before the reversal";
+    EXPECT_EQ(abierto(el_dia), valor) << "open again from its date";
+    EXPECT_EQ(abierto(el_dia.addDays(30)), valor);
+    tr->rollback();
+}
+
 // The report schema lands on books kept before it: applications made then take their
 // credit's date and period and their value, new amounts start at zero, and the views and
 // procedures read the old rows.
