@@ -453,7 +453,8 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::revertir(Documento& espejo
                                    "r.tasa_de_cambio = o.tasa_de_cambio, r.idf_sucursal = o.idf_sucursal, r.forma_del_iva = o.forma_del_iva, "
                                    "r.valor = o.valor, r.bienes = o.bienes, r.servicios = o.servicios, r.importaciones = o.importaciones, "
                                    "r.exportaciones = o.exportaciones, r.combustibles = o.combustibles, "
-                                   "r.otros_impuestos = o.otros_impuestos, r.iva = o.iva, r.retencion_isr = o.retencion_isr, "
+                                   "r.otros_impuestos = o.otros_impuestos, r.iva = o.iva, "
+                                   "r.iva_en_moneda_de_la_empresa = o.iva_en_moneda_de_la_empresa, r.retencion_isr = o.retencion_isr, "
                                    "r.retencion_iva = o.retencion_iva, r.galoness = o.galoness, r.galonesr = o.galonesr, "
                                    "r.galonesd = o.galonesd, r.galoneso = o.galoneso, r.idps = o.idps, r.idpr = o.idpr, "
                                    "r.idpd = o.idpd, r.idpo = o.idpo, r.importacion_o_exportacion = o.importacion_o_exportacion"),

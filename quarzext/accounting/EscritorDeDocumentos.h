@@ -28,9 +28,11 @@ namespace qz {
 // reversed document and its reversal, which cancel out only as they were written.
 //
 // A document of a VAT book carries as its VAT (`iva`) what its lines move on the company's VAT
-// accounts (an account named with "IVA" as a word, and no withholding), debits for a purchase
-// and credits for a sale, the other way round for a credit note: every save takes it from the
-// lines (pr_poner_iva_de_lineas, the database's rule), whatever path wrote the document.
+// accounts (those the chart of accounts marks as holding crédito or débito fiscal VAT, never
+// known by their names), debits for a purchase and credits for a sale, the other way round for
+// a credit note: every save takes it from the lines (pr_poner_iva_de_lineas, the database's
+// rule), whatever path wrote the document. A foreign-currency document keeps it in its own
+// currency and also as the lines hold it in the company's, which the VAT books print.
 class EscritorDeDocumentos {
 public:
     // The origins the program writes documents under; each is created for the company the

@@ -391,7 +391,7 @@ bool w_documentos_contables::cargar_catalogos()
     cuentas_de_iva_.clear();
     rt::Statement cuentas(*tr, QStringLiteral("SELECT c.cuenta, c.id_cuenta_contable, c.nombre, "
                                               "(SELECT COUNT(*) FROM cuentas_contables h WHERE h.idf_cuenta_padre = c.id_cuenta_contable), "
-                                              "fn_cuenta_de_iva(c.nombre) FROM cuentas_contables c WHERE c.idf_empresa = ?"));
+                                              "IIF(c.iva_fiscal IN ('C', 'D'), 1, 0) FROM cuentas_contables c WHERE c.idf_empresa = ?"));
     if (rc == 100)
         rc = cuentas.open({guardia_.empresa()});
     QString numero;

@@ -108,15 +108,46 @@ TEST(LectorCsv, QuotingSeparatorsAndEncodings)
     EXPECT_EQ(qz::CodificacionDeTexto::decodificar(QByteArray("energ\xED" "a \x80 \x93" "x\x94")), QStringLiteral("energía € “x”"));
 }
 
-TEST_F(Importaciones, VatAccountsAreKnownByTheirNames)
+// The rule that marks an account once from its name and classification (1 assets, 2
+// liabilities, 6 expenses; 0 none): 'C' crédito fiscal, 'D' débito fiscal, 'N' no VAT.
+TEST_F(Importaciones, AnAccountsVatMarkIsSeededFromItsNameAndClassification)
 {
-    const std::pair<const char*, bool> casos[] = {
-        {"IVA por cobrar (crédito fiscal)", true}, {"Iva débito fiscal", true}, {"Crédito fiscal - I.V.A.", true},
-        {"Retenciones de IVA por pagar", false},   {"IVA retenido", false},      {"Divisas", false},
-        {"Servicios de Ivanhoe, S.A.", false},     {"Leiva y asociados", false}, {"IVA", true},
+    const struct {
+        const char* nombre;
+        int clasificacion;
+        const char* marca;
+    } casos[] = {
+        {"IVA por cobrar (crédito fiscal)", 1, "C"},
+        {"Iva débito fiscal", 2, "D"},
+        {"Crédito fiscal - I.V.A.", 1, "C"},
+        {"Crédito fiscal", 1, "C"},
+        {"Débito fiscal", 2, "D"},
+        {"CREDITO FISCAL", 0, "C"},
+        {"Impuesto al Valor Agregado por cobrar", 1, "C"},
+        {"Impuesto al Valor Agregado por pagar", 2, "D"},
+        {"IVA por pagar", 2, "D"},
+        {"IVA", 1, "C"},
+        {"IVA", 2, "D"},
+        {"IVA no acreditable (gasto)", 1, "N"},
+        {"IVA no acreditable", 6, "N"},
+        {"Gasto por IVA no deducible", 0, "N"},
+        {"Devolución de IVA", 1, "N"},
+        {"Retenciones de IVA por pagar", 2, "N"},
+        {"IVA retenido", 1, "N"},
+        {"Divisas", 1, "N"},
+        {"Servicios de Ivanhoe, S.A.", 1, "N"},
+        {"Leiva y asociados", 2, "N"},
     };
-    for (const auto& [nombre, iva] : casos)
-        EXPECT_EQ(contar(QStringLiteral("SELECT fn_cuenta_de_iva(?) FROM rdb$database"), {QString::fromUtf8(nombre)}), iva ? 1 : 0) << nombre;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QString marca;
+        ASSERT_EQ(tr().select_into(QStringLiteral("SELECT fn_iva_fiscal_por_nombre(?, ?) FROM rdb$database"),
+                                   {QString::fromUtf8(c.nombre), c.clasificacion == 0 ? rt::Value() : rt::Value(std::int32_t(c.clasificacion))},
+                                   {marca}),
+                  0)
+            << tr().sql_err_text().toStdString();
+        EXPECT_EQ(marca, QString::fromLatin1(c.marca));
+    }
 }
 
 TEST_F(Importaciones, GoodFilesInBothSeparatorsAndEncodingsAreImported)
