@@ -88,6 +88,14 @@ public:
     // The applications of a document, made by it or to it.
     int aplicaciones(const QString& documento);
 
+    // A purchase already in the books with the type, series, number and NIT that the one
+    // keyed `documento` (empty: a new one) is about to be saved with: how the user is told of it
+    // ("COMPRA 201 del 17/02/2026 por 5,600.00, período «Febrero de 2026»") in `cual`, empty
+    // when there is none, when the type is of no purchases book or the number or NIT is blank.
+    // Voided and reversed documents are no longer in the books.
+    Resultado compra_repetida(const QString& empresa, const QString& documento, const QString& tipo, const QString& serie,
+                              const QString& numero, const QString& nit, QString* cual);
+
     // The checks a write makes, for other paths that store lines: a line (number `n`) has one
     // side, a non-zero amount of two decimals and a detail account of the company; a date
     // lies in the period's month (period 13: its single date).

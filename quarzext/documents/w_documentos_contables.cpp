@@ -852,11 +852,32 @@ std::int32_t w_documentos_contables::of_salvar()
             return rechazar(QStringLiteral("La línea %1 no tiene cuenta.").arg(fila));
         d.lineas.append(l);
     }
-    if (!iva_de_acuerdo())
-        return -1;
     rt::Transaction* tr = qz::transaccion();
     if (!tr)
         return rechazar(QStringLiteral("No conectado"));
+    // A supplier's invoice saved twice counts its VAT twice in the purchases book: asked first.
+    // The window shows no series: a stored document keeps the one it has.
+    QString serie;
+    if (!d.id_documento_contable.isEmpty()
+        && tr->select_into(QStringLiteral("SELECT serie FROM documentos_contables WHERE id_documento_contable = ?"), {d.id_documento_contable},
+                           {serie})
+               == -1)
+        return rechazar(Escritor::respuesta_de_la_base(*tr));
+    QString repetida;
+    if (const QString e = Escritor(*tr).compra_repetida(d.idf_empresa, d.id_documento_contable, d.idf_tipo_de_documento, serie, d.numero,
+                                                        nit, &repetida);
+        !e.isEmpty())
+        return rechazar(e);
+    if (!repetida.isEmpty()
+        && rt::message_box(QStringLiteral("Documento repetido"),
+                           QStringLiteral("Ya está en los libros %1, del mismo tipo, número y NIT %2.\n\nSi guarda este también, su IVA "
+                                          "se contará dos veces en el libro de compras. ¿Desea guardarlo?")
+                               .arg(repetida, nit),
+                           rt::Icon::Question, rt::Buttons::YesNo, 2)
+               != 1)
+        return -1;
+    if (!iva_de_acuerdo())
+        return -1;
     QList<qz::EscritorDeAplicaciones::Aplicacion> aplicaciones;
     if (!aplicaciones_a_guardar(*tr, &aplicaciones))
         return -1;

@@ -89,6 +89,18 @@ protected:
         EXPECT_TRUE(escribir(lineas, 2, "haber", haber));
         rt::Application::process_posted();
     }
+    // Types the three lines of a purchase on credit: goods, their VAT and the supplier.
+    static void escribir_compra(rt::DataWindow& lineas, const char* mercaderia, const char* iva, const char* total)
+    {
+        const std::pair<const char*, const char*> partidas[] = {
+            {"1.1.03.01.001", mercaderia}, {"1.1.04.01.001", iva}, {"2.1.01.01.001", total}};
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0)
+                tecla(lineas, Qt::Key_F4);
+            ASSERT_TRUE(escribir(lineas, i + 1, "cuenta", QString::fromLatin1(partidas[i].first)));
+            ASSERT_TRUE(escribir(lineas, i + 1, i < 2 ? "debe" : "haber", QString::fromLatin1(partidas[i].second)));
+        }
+    }
     // Opened and shown, as the user sees it, for the keyboard's tests.
     static w_documentos_contables* abrir_a_la_vista()
     {
@@ -712,14 +724,7 @@ TEST_F(DocumentosContables, AVatSplitThatDisagreesWithTheVatLinesIsAskedAbout)
     rt::DataWindow& lineas = *w->dw_3();
     ASSERT_TRUE(escribir(cabecera, 1, "idf_tipo_de_documento", QStringLiteral("Factura de compra")));
     ASSERT_TRUE(escribir(cabecera, 1, "numero", QStringLiteral("C-77")));
-    const std::pair<const char*, const char*> partidas[] = {
-        {"1.1.03.01.001", "1020"}, {"1.1.04.01.001", "100"}, {"2.1.01.01.001", "1120"}};
-    for (int i = 0; i < 3; ++i) {
-        if (i > 0)
-            tecla(lineas, Qt::Key_F4);
-        ASSERT_TRUE(escribir(lineas, i + 1, "cuenta", QString::fromLatin1(partidas[i].first)));
-        ASSERT_TRUE(escribir(lineas, i + 1, i < 2 ? "debe" : "haber", QString::fromLatin1(partidas[i].second)));
-    }
+    escribir_compra(lineas, "1020", "100", "1120");
     ASSERT_TRUE(escribir(cabecera, 1, "valor", QStringLiteral("1120")));
     rt::Application::process_posted();
     EXPECT_EQ(cabecera.get_item_decimal(1, u"iva"), rt::Decimal(100)) << "the header follows the lines' VAT";
@@ -1145,4 +1150,57 @@ TEST_F(DocumentosContables, EveryControlHasASpanishName)
     }
 
     cerrar_sin_guardar(*w);
+}
+
+// A supplier's invoice typed again with the type, number and NIT of one already in the books:
+// the save asks first, naming the one in the books; "No" saves nothing and keeps what was typed,
+// "Sí" saves it. Another supplier's invoice of the same number is not asked about.
+TEST_F(DocumentosContables, ASupplierInvoiceAlreadyInTheBooksIsAskedAboutFirst)
+{
+    const QString nit = texto(QStringLiteral("SELECT FIRST 1 nit FROM clientes_y_proveedores WHERE idf_empresa = ? ORDER BY nit"), {demo});
+    const QString otro = texto(QStringLiteral("SELECT FIRST 1 SKIP 1 nit FROM clientes_y_proveedores WHERE idf_empresa = ? ORDER BY nit"), {demo});
+    ASSERT_FALSE(nit.isEmpty());
+    const struct {
+        const char* caso;
+        QString nit;
+        int respuesta; // to "Documento repetido", 0: not asked
+        bool guardado;
+    } casos[] = {
+        {"the first one", nit, 0, true},
+        {"the same again, No", nit, 2, false},
+        {"the same again, Sí", nit, 1, true},
+        {"another supplier's", otro, 0, true},
+    };
+    std::int64_t guardados = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        w_documentos_contables* w = abrir();
+        ASSERT_NE(w, nullptr);
+        boton(*w, 1);
+        rt::DataWindow& cabecera = *w->dw_2();
+        rt::DataWindow& lineas = *w->dw_3();
+        ASSERT_TRUE(escribir(cabecera, 1, "idf_tipo_de_documento", QStringLiteral("Factura de compra")));
+        ASSERT_TRUE(escribir(cabecera, 1, "numero", QStringLiteral("C-88")));
+        ASSERT_TRUE(escribir(cabecera, 1, "nit", c.nit));
+        escribir_compra(lineas, "1000", "120", "1120");
+        rt::Application::process_posted();
+        Answers usuario;
+        if (c.respuesta > 0)
+            usuario.box(c.respuesta);
+        if (c.guardado)
+            usuario.box(1); // the VAT split typed none: kept as the lines say
+        EXPECT_EQ(w->of_salvar(), c.guardado ? 1 : -1);
+        const bool preguntado = !usuario.boxes().empty() && usuario.boxes()[0].title == QStringLiteral("Documento repetido");
+        EXPECT_EQ(preguntado, c.respuesta > 0);
+        if (preguntado) {
+            const QString texto_del_cuadro = usuario.boxes()[0].text;
+            EXPECT_TRUE(texto_del_cuadro.contains(QStringLiteral("COMPRA C-88 del 15/12/%1 por ").arg(ano)) && texto_del_cuadro.contains(nit))
+                << texto_del_cuadro.toStdString();
+        }
+        if (c.guardado)
+            ++guardados;
+        EXPECT_EQ(con_numero(QStringLiteral("C-88")), guardados);
+        EXPECT_EQ(w->es_nuevo(), !c.guardado) << "what was typed stays on screen";
+        cerrar_sin_guardar(*w);
+    }
 }

@@ -21,6 +21,7 @@
 
 #include <memory>
 
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -644,3 +645,57 @@ TEST_F(Importaciones, AUserSeesOnlyTheCompaniesTheyHaveRightsOn)
 }
 
 } // namespace
+
+// A purchase whose type, number and NIT match one already in the books, or another of the same
+// file, is listed with the one it repeats before anything is imported, and the import's
+// question says so: "No" imports nothing.
+TEST_F(Importaciones, RepeatedPurchasesAreListedBeforeImporting)
+{
+    const QString nit = texto(QStringLiteral("SELECT FIRST 1 nit FROM clientes_y_proveedores WHERE idf_empresa = ? ORDER BY nit"), {demo});
+    const QString otro = texto(QStringLiteral("SELECT FIRST 1 SKIP 1 nit FROM clientes_y_proveedores WHERE idf_empresa = ? ORDER BY nit"), {demo});
+    ASSERT_FALSE(nit.isEmpty());
+    ASSERT_FALSE(otro.isEmpty());
+    const QString compra = QStringLiteral("%2/01/%1,COMPRA,%3,Compra,1.1.03.01.001,100.00,,112.00,%4\n"
+                                          "%2/01/%1,COMPRA,%3,Compra,1.1.04.01.001,12.00,,,\n"
+                                          "%2/01/%1,COMPRA,%3,Compra,2.1.01.01.001,,112.00,,\n");
+    const QString encabezado = QStringLiteral("fecha,tipo,numero,descripcion,cuenta,debe,haber,valor,nit\n");
+    auto* w = abrir_csv(archivo(utf8(encabezado + QString(compra).replace(QStringLiteral("%2"), QStringLiteral("10"))
+                                                      .replace(QStringLiteral("%3"), QStringLiteral("DUP-1")).replace(QStringLiteral("%4"), nit))));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->of_validar().empty());
+    EXPECT_TRUE(w->of_repetidos().empty()) << "nothing repeated yet";
+    ASSERT_FALSE(importar(*w).isEmpty());
+    w->close();
+
+    QString segundo = encabezado;
+    const std::tuple<const char*, const char*, QString> documentos[] = {
+        {"12", "DUP-1", nit}, {"13", "DUP-2", nit}, {"14", "DUP-2", nit}, {"15", "DUP-1", otro}};
+    for (const auto& [dia, numero, de] : documentos)
+        segundo += QString(compra).replace(QStringLiteral("%2"), QString::fromLatin1(dia)).replace(QStringLiteral("%3"), QString::fromLatin1(numero))
+                       .replace(QStringLiteral("%4"), de);
+    w = abrir_csv(archivo(utf8(segundo)));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->of_validar().empty());
+    const auto repetidos = w->of_repetidos();
+    ASSERT_EQ(repetidos.size(), 2);
+    EXPECT_EQ(repetidos[0].linea, 2);
+    EXPECT_TRUE(repetidos[0].texto.contains(QStringLiteral("ya está en los libros: COMPRA DUP-1 del 10/01/%1 por 112.00").arg(ano))
+                && repetidos[0].texto.contains(nit))
+        << repetidos[0].texto.toStdString();
+    EXPECT_EQ(repetidos[1].linea, 8);
+    EXPECT_TRUE(repetidos[1].texto.contains(QStringLiteral("repite el de la línea 5"))) << repetidos[1].texto.toStdString();
+    EXPECT_EQ(w->dw_errores()->rowCount(), 6) << "listed with the four splits assumed";
+    EXPECT_EQ(w->dw_errores()->horizontalHeaderItem(1)->text(), QStringLiteral("Aviso"));
+    EXPECT_TRUE(w->st_resumen()->text().contains(QStringLiteral("2 compras ya están en los libros o dos veces en el archivo")))
+        << w->st_resumen()->text().toStdString();
+    const std::int64_t antes = todos_los_documentos();
+    {
+        rt::testing::Answers usuario;
+        usuario.box(2);
+        EXPECT_TRUE(w->of_importar().isEmpty());
+        ASSERT_EQ(usuario.boxes().size(), 1);
+        EXPECT_TRUE(usuario.boxes()[0].text.contains(QStringLiteral("2 compras ya están en los libros"))) << usuario.boxes()[0].text.toStdString();
+    }
+    EXPECT_EQ(todos_los_documentos(), antes) << "No imports nothing";
+    w->close();
+}
