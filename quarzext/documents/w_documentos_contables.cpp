@@ -675,7 +675,7 @@ bool w_documentos_contables::iva_de_acuerdo()
         return true;
     const QString porque = pequeno ? QStringLiteral("una factura de pequeño contribuyente no lleva IVA")
                                    : QStringLiteral("el %1 % incluido en bienes, servicios, combustibles e importaciones, que suman %2")
-                                         .arg(tasa->to_string(), Escritor::monto(gravado));
+                                         .arg(tasa->normalized().to_string(), Escritor::monto(gravado));
     return rt::message_box(QStringLiteral("IVA del documento"),
                            QStringLiteral("Las líneas del documento mueven %1 de IVA en las cuentas de IVA, pero su distribución del IVA "
                                           "lleva %2 (%3).\n\nLos libros de IVA tomarán el IVA de las líneas, %1. "
@@ -1156,8 +1156,10 @@ QString w_documentos_contables::of_iva()
 {
     if (!revisar_periodo() || !editable() || dw_2()->row_count() < 1)
         return {};
-    if (dw_2()->accept_text() == -1)
+    // A line's amount still being typed counts in the VAT the window shows beside the split.
+    if (dw_2()->accept_text() == -1 || dw_3()->accept_text() == -1)
         return {};
+    seguir_iva_de_lineas();
     dw_2()->set_row(1);
     structdef_parametros_iva parametros;
     parametros.dw_documento = dw_2();

@@ -89,6 +89,18 @@ protected:
         EXPECT_TRUE(escribir(lineas, 2, "haber", haber));
         rt::Application::process_posted();
     }
+    // A new purchase of January in a window just opened, its type and number typed.
+    w_documentos_contables* compra_de_enero(const QString& numero)
+    {
+        w_documentos_contables* w = abrir();
+        if (!w)
+            return nullptr;
+        w->ddlb_periodo()->setCurrentIndex(indice_en_la_lista(*w->ddlb_periodo(), enero));
+        boton(*w, 1);
+        EXPECT_TRUE(escribir(*w->dw_2(), 1, "idf_tipo_de_documento", QStringLiteral("Factura de compra")));
+        EXPECT_TRUE(escribir(*w->dw_2(), 1, "numero", numero));
+        return w;
+    }
     // Types the three lines of a purchase on credit: goods, their VAT and the supplier.
     static void escribir_compra(rt::DataWindow& lineas, const char* mercaderia, const char* iva, const char* total)
     {
@@ -716,14 +728,10 @@ TEST_F(DocumentosContables, AReversedDocumentAndItsReversalAreOnlyShown)
 // amounts; "No" stores nothing and keeps what was typed, "Sí" stores it with its lines' VAT.
 TEST_F(DocumentosContables, AVatSplitThatDisagreesWithTheVatLinesIsAskedAbout)
 {
-    w_documentos_contables* w = abrir();
+    w_documentos_contables* w = compra_de_enero(QStringLiteral("C-77"));
     ASSERT_NE(w, nullptr);
-    w->ddlb_periodo()->setCurrentIndex(indice_en_la_lista(*w->ddlb_periodo(), enero));
-    boton(*w, 1);
     rt::DataWindow& cabecera = *w->dw_2();
     rt::DataWindow& lineas = *w->dw_3();
-    ASSERT_TRUE(escribir(cabecera, 1, "idf_tipo_de_documento", QStringLiteral("Factura de compra")));
-    ASSERT_TRUE(escribir(cabecera, 1, "numero", QStringLiteral("C-77")));
     escribir_compra(lineas, "1020", "100", "1120");
     ASSERT_TRUE(escribir(cabecera, 1, "valor", QStringLiteral("1120")));
     rt::Application::process_posted();
@@ -1203,4 +1211,43 @@ TEST_F(DocumentosContables, ASupplierInvoiceAlreadyInTheBooksIsAskedAboutFirst)
         EXPECT_EQ(w->es_nuevo(), !c.guardado) << "what was typed stays on screen";
         cerrar_sin_guardar(*w);
     }
+}
+
+// The VAT line's amount still being typed when the "IVA" window opens counts in the VAT it shows
+// beside the split ("IVA según sus líneas"); the question about a split that disagrees names the
+// rate as it is written ("el 12 %"), without the rate's stored decimals.
+TEST_F(DocumentosContables, TheVatWindowCountsTheAmountStillBeingTypedAndTheQuestionWritesTheRatePlainly)
+{
+    w_documentos_contables* w = compra_de_enero(QStringLiteral("C-600"));
+    ASSERT_NE(w, nullptr);
+    rt::DataWindow& cabecera = *w->dw_2();
+    rt::DataWindow& lineas = *w->dw_3();
+    ASSERT_TRUE(escribir(cabecera, 1, "valor", QStringLiteral("5600")));
+    // The VAT line's amount retyped, the cell not left.
+    escribir_compra(lineas, "5000", "6", "5600");
+    rt::testing::User::click(lineas, 2, QStringLiteral("debe"));
+    rt::testing::User::type(lineas, QStringLiteral("600"));
+    ASSERT_EQ(lineas.get_text(), QStringLiteral("600")) << "still in the cell";
+    {
+        Answers usuario;
+        rt::Decimal mostrado = -1;
+        usuario.drive(QStringLiteral("w_iva_de_documento"), [&](rt::Window& ventana) {
+            auto& v = dynamic_cast<w_iva_de_documento&>(ventana);
+            mostrado = v.dw_1()->get_item_decimal(1, u"iva").value_or(-1);
+            EXPECT_TRUE(escribir_en_celda(*v.dw_1(), 1, QStringLiteral("bienes"), QStringLiteral("1000")));
+            EXPECT_TRUE(escribir_en_celda(*v.dw_1(), 1, QStringLiteral("otros_impuestos"), QStringLiteral("4600")));
+            rt::testing::User::click(v.pb_ok());
+        });
+        rt::testing::User::click(w->cb_iva());
+        EXPECT_TRUE(usuario.all_used());
+        EXPECT_EQ(mostrado, rt::Decimal(600));
+    }
+    Answers usuario;
+    usuario.box(2);
+    EXPECT_EQ(w->of_salvar(), -1);
+    ASSERT_EQ(usuario.boxes().size(), 1);
+    EXPECT_TRUE(usuario.boxes()[0].text.contains(QStringLiteral("(el 12 % incluido en bienes, servicios, combustibles e importaciones, "
+                                                                "que suman 1,000.00)")))
+        << usuario.boxes()[0].text.toStdString();
+    cerrar_sin_guardar(*w);
 }
