@@ -175,7 +175,7 @@ BEGIN
                             || COALESCE(' ' || NULLIF(TRIM(d.serie), ''), '') || COALESCE(' ' || NULLIF(TRIM(d.numero), ''), '')
                             || ' del ' || fn_fecha_dma(d.fecha) || ', período «' || pm.nombre || '» (llave ' || d.id_documento_contable
                             || '): IVA en los libros ' || :libro_antes || ' → ' || :libro_ahora
-                            || IIF(:iva <> :antes, '; IVA del documento ' || :antes || ' → ' || :iva, ''), 1000)
+                            || IIF(:iva <> :antes AND :tasa <> 1, '; en su moneda ' || :antes || ' → ' || :iva, ''), 1000)
                 FROM documentos_contables d
                 JOIN empresas e ON e.id_empresa = d.idf_empresa
                 JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
