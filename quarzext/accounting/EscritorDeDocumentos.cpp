@@ -4,6 +4,7 @@
 #include "accounting/TurnoDePeriodo.h"
 #include "catalogs/f_nueva_llave.h"
 #include "db/DbErrorText.h"
+#include "db/Statement.h"
 #include "db/Transaction.h"
 
 #include <QElapsedTimer>
@@ -437,6 +438,39 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::revisar_fecha_de_reversion
     return {};
 }
 
+EscritorDeDocumentos::Resultado EscritorDeDocumentos::compra_repetida(const QString& empresa, const QString& documento, const QString& tipo,
+                                                                      const QString& serie, const QString& numero, const QString& nit,
+                                                                      QString* cual)
+{
+    cual->clear();
+    if (numero.trimmed().isEmpty() || nit.trimmed().isEmpty())
+        return {};
+    // A NIT is the same written with or without its hyphen, in either case.
+    QList<rt::Value> fila;
+    rt::Statement s(tr_, QStringLiteral("SELECT FIRST 1 t.nombre_corto, TRIM(COALESCE(d.serie, '') || ' ' || d.numero), d.fecha, d.valor, pm.nombre "
+                                        "FROM documentos_contables d "
+                                        "JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
+                                        "JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual "
+                                        "WHERE d.idf_empresa = ? AND d.idf_tipo_de_documento = ? AND t.libro = 'C' "
+                                        "AND TRIM(COALESCE(d.serie, '')) = ? AND TRIM(d.numero) = ? "
+                                        "AND UPPER(REPLACE(TRIM(d.nit), '-', '')) = ? AND d.id_documento_contable IS DISTINCT FROM ? "
+                                        "AND d.estado_del_documento = 'A' AND d.idf_reversion IS NULL AND d.idf_documento_revertido IS NULL "
+                                        "ORDER BY d.fecha"));
+    if (s.open({empresa, tipo, serie.trimmed(), numero.trimmed(), nit.trimmed().remove(u'-').toUpper(),
+                documento.isEmpty() ? rt::Value() : rt::Value(documento)})
+        != 0)
+        return error_de_base();
+    const int rc = s.fetch(fila);
+    if (rc == -1)
+        return error_de_base();
+    if (rc == 0)
+        *cual = QStringLiteral("%1 %2 del %3 por %4, período «%5»")
+                    .arg(fila.value(0).to_string(), fila.value(1).to_string(),
+                         fila.value(2).to_date().value_or(QDate()).toString(QStringLiteral("dd/MM/yyyy")),
+                         monto(fila.value(3).to_decimal().value_or(0)), fila.value(4).to_string());
+    return {};
+}
+
 int EscritorDeDocumentos::aplicaciones(const QString& documento)
 {
     std::int32_t n = 0;
@@ -476,7 +510,8 @@ EscritorDeDocumentos::Resultado EscritorDeDocumentos::revertir(Documento& espejo
                                    "r.idf_cuentabancaria = o.idf_cuentabancaria, r.forma_del_iva = o.forma_del_iva, "
                                    "r.valor = o.valor, r.bienes = o.bienes, r.servicios = o.servicios, r.importaciones = o.importaciones, "
                                    "r.exportaciones = o.exportaciones, r.combustibles = o.combustibles, "
-                                   "r.otros_impuestos = o.otros_impuestos, r.iva = o.iva, r.retencion_isr = o.retencion_isr, "
+                                   "r.otros_impuestos = o.otros_impuestos, r.iva = o.iva, "
+                                   "r.iva_en_moneda_de_la_empresa = o.iva_en_moneda_de_la_empresa, r.retencion_isr = o.retencion_isr, "
                                    "r.retencion_iva = o.retencion_iva, r.galoness = o.galoness, r.galonesr = o.galonesr, "
                                    "r.galonesd = o.galonesd, r.galoneso = o.galoneso, r.idps = o.idps, r.idpr = o.idpr, "
                                    "r.idpd = o.idpd, r.idpo = o.idpo, r.importacion_o_exportacion = o.importacion_o_exportacion"),

@@ -28,9 +28,11 @@ namespace qz {
 // reversed document and its reversal, which cancel out only as they were written.
 //
 // A document of a VAT book carries as its VAT (`iva`) what its lines move on the company's VAT
-// accounts (an account named with "IVA" as a word, and no withholding), debits for a purchase
-// and credits for a sale, the other way round for a credit note: every save takes it from the
-// lines (pr_poner_iva_de_lineas, the database's rule), whatever path wrote the document.
+// accounts (those the chart of accounts marks as holding crédito or débito fiscal VAT, never
+// known by their names), debits for a purchase and credits for a sale, the other way round for
+// a credit note: every save takes it from the lines (pr_poner_iva_de_lineas, the database's
+// rule), whatever path wrote the document. A foreign-currency document keeps it in its own
+// currency and also as the lines hold it in the company's, which the VAT books print.
 class EscritorDeDocumentos {
 public:
     // The origins the program writes documents under; each is created for the company the
@@ -89,6 +91,14 @@ public:
     Resultado revisar_fecha_de_reversion(const QString& original, const QDate& fecha);
     // The applications of a document, made by it or to it, that no reversal ended.
     int aplicaciones(const QString& documento);
+
+    // A purchase already in the books with the type, series, number and NIT that the one
+    // keyed `documento` (empty: a new one) is about to be saved with: how the user is told of it
+    // ("COMPRA 201 del 17/02/2026 por 5,600.00, período «Febrero de 2026»") in `cual`, empty
+    // when there is none, when the type is of no purchases book or the number or NIT is blank.
+    // Voided and reversed documents are no longer in the books.
+    Resultado compra_repetida(const QString& empresa, const QString& documento, const QString& tipo, const QString& serie,
+                              const QString& numero, const QString& nit, QString* cual);
 
     // The checks a write makes, for other paths that store lines: a line (number `n`) has one
     // side, a non-zero amount of two decimals and a detail account of the company; a date

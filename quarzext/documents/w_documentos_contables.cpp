@@ -393,7 +393,7 @@ bool w_documentos_contables::cargar_catalogos()
     cuentas_de_iva_.clear();
     rt::Statement cuentas(*tr, QStringLiteral("SELECT c.cuenta, c.id_cuenta_contable, c.nombre, "
                                               "(SELECT COUNT(*) FROM cuentas_contables h WHERE h.idf_cuenta_padre = c.id_cuenta_contable), "
-                                              "fn_cuenta_de_iva(c.nombre) FROM cuentas_contables c WHERE c.idf_empresa = ?"));
+                                              "IIF(c.iva_fiscal IN ('C', 'D'), 1, 0) FROM cuentas_contables c WHERE c.idf_empresa = ?"));
     if (rc == 100)
         rc = cuentas.open({guardia_.empresa()});
     QString numero;
@@ -677,7 +677,7 @@ bool w_documentos_contables::iva_de_acuerdo()
         return true;
     const QString porque = pequeno ? QStringLiteral("una factura de pequeño contribuyente no lleva IVA")
                                    : QStringLiteral("el %1 % incluido en bienes, servicios, combustibles e importaciones, que suman %2")
-                                         .arg(tasa->to_string(), Escritor::monto(gravado));
+                                         .arg(tasa->normalized().to_string(), Escritor::monto(gravado));
     return rt::message_box(QStringLiteral("IVA del documento"),
                            QStringLiteral("Las líneas del documento mueven %1 de IVA en las cuentas de IVA, pero su distribución del IVA "
                                           "lleva %2 (%3).\n\nLos libros de IVA tomarán el IVA de las líneas, %1. "
@@ -854,11 +854,32 @@ std::int32_t w_documentos_contables::of_salvar()
             return rechazar(QStringLiteral("La línea %1 no tiene cuenta.").arg(fila));
         d.lineas.append(l);
     }
-    if (!iva_de_acuerdo())
-        return -1;
     rt::Transaction* tr = qz::transaccion();
     if (!tr)
         return rechazar(QStringLiteral("No conectado"));
+    // A supplier's invoice saved twice counts its VAT twice in the purchases book: asked first.
+    // The window shows no series: a stored document keeps the one it has.
+    QString serie;
+    if (!d.id_documento_contable.isEmpty()
+        && tr->select_into(QStringLiteral("SELECT serie FROM documentos_contables WHERE id_documento_contable = ?"), {d.id_documento_contable},
+                           {serie})
+               == -1)
+        return rechazar(Escritor::respuesta_de_la_base(*tr));
+    QString repetida;
+    if (const QString e = Escritor(*tr).compra_repetida(d.idf_empresa, d.id_documento_contable, d.idf_tipo_de_documento, serie, d.numero,
+                                                        nit, &repetida);
+        !e.isEmpty())
+        return rechazar(e);
+    if (!repetida.isEmpty()
+        && rt::message_box(QStringLiteral("Documento repetido"),
+                           QStringLiteral("Ya está en los libros %1, del mismo tipo, número y NIT %2.\n\nSi guarda este también, su IVA "
+                                          "se contará dos veces en el libro de compras. ¿Desea guardarlo?")
+                               .arg(repetida, nit),
+                           rt::Icon::Question, rt::Buttons::YesNo, 2)
+               != 1)
+        return -1;
+    if (!iva_de_acuerdo())
+        return -1;
     QList<qz::EscritorDeAplicaciones::Aplicacion> aplicaciones;
     if (!aplicaciones_a_guardar(*tr, &aplicaciones))
         return -1;
@@ -1130,8 +1151,10 @@ QString w_documentos_contables::of_iva()
 {
     if (!revisar_periodo() || !editable() || dw_2()->row_count() < 1)
         return {};
-    if (dw_2()->accept_text() == -1)
+    // A line's amount still being typed counts in the VAT the window shows beside the split.
+    if (dw_2()->accept_text() == -1 || dw_3()->accept_text() == -1)
         return {};
+    seguir_iva_de_lineas();
     dw_2()->set_row(1);
     structdef_parametros_iva parametros;
     parametros.dw_documento = dw_2();

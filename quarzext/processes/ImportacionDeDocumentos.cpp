@@ -46,7 +46,7 @@ QString ImportacionDeDocumentos::leer_libros(rt::Transaction& tr, const QString&
     *libros = {};
     QList<rt::Value> fila;
     rt::Statement c(tr, QStringLiteral("SELECT c.cuenta, c.id_cuenta_contable, IIF(EXISTS (SELECT 1 FROM cuentas_contables h "
-                                       "WHERE h.idf_cuenta_padre = c.id_cuenta_contable), 0, 1), fn_cuenta_de_iva(c.nombre) "
+                                       "WHERE h.idf_cuenta_padre = c.id_cuenta_contable), 0, 1), IIF(c.iva_fiscal IN ('C', 'D'), 1, 0) "
                                        "FROM cuentas_contables c WHERE c.idf_empresa = ?"));
     if (c.open({empresa}) != 0)
         return EscritorDeDocumentos::respuesta_de_la_base(tr);

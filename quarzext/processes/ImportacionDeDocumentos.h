@@ -96,8 +96,7 @@ public:
             bool abierto = false;
         };
         QHash<QString, Cuenta> cuentas;
-        // The keys of the VAT accounts, known by their names ("IVA por cobrar") as the database's
-        // fn_cuenta_de_iva knows them.
+        // The keys of the accounts the company marks as holding crédito or débito fiscal VAT.
         QSet<QString> cuentas_de_iva;
         QHash<QString, QString> tipos;
         // The same types by key, with what the VAT books need of them.

@@ -85,6 +85,17 @@ QString supuestos(qsizetype n)
     return QStringLiteral("\nDe %1 se supuso la distribución del IVA: vea la lista.").arg(qz::ImportacionDeDocumentos::documentos(n));
 }
 
+// The line the summary adds when some purchases are already in the books or twice in the file.
+QString repetidos(qsizetype n)
+{
+    if (n == 0)
+        return {};
+    return QStringLiteral("\n%1 ya %2 en los libros o dos veces en el archivo, con el mismo tipo, número y NIT: vea la lista. "
+                          "Su IVA se contaría dos veces en el libro de compras.")
+        .arg(qz::ImportacionDeDocumentos::segun(n, QStringLiteral("Una compra"), QStringLiteral("%1 compras").arg(n)),
+             n == 1 ? QStringLiteral("está") : QStringLiteral("están"));
+}
+
 QString no_es_monto(const QString& que, const QString& texto)
 {
     return QStringLiteral("%1 «%2» no es un monto: use solo dígitos y el punto decimal, sin separador de miles, con dos decimales a lo sumo.")
@@ -484,6 +495,8 @@ QList<Falta> w_importar_documentos_csv::preparar(Plan* plan)
         grupo.documento.lineas.append({.idf_cuenta_contable = cuenta->id, .descripcion = descripcion, .debe = debe, .haber = haber});
     }
 
+    // The purchases met so far, by type, number and NIT: the first one's line.
+    QHash<QString, int> compras_del_archivo;
     for (Grupo& g : grupos) {
         // Applications need a type that pays or credits charges and a party to find them by.
         if (!g.complemento.aplicaciones.isEmpty() && !g.documento.idf_tipo_de_documento.isEmpty()) {
@@ -510,6 +523,29 @@ QList<Falta> w_importar_documentos_csv::preparar(Plan* plan)
                                        .arg(g.tipo, k_columnas[std::size_t(Bienes + k)])});
             continue;
         }
+        if (tipo.libro == u"C") {
+            const QString nit = g.complemento.nit;
+            QString repetida;
+            if (const QString e = Escritor(*qz::transaccion())
+                                      .compra_repetida(guardia_.empresa(), {}, g.documento.idf_tipo_de_documento, {}, g.documento.numero, nit,
+                                                       &repetida);
+                !e.isEmpty())
+                faltas.append({g.linea, e});
+            else if (!repetida.isEmpty())
+                plan->repetidos.append({g.linea, QStringLiteral("El documento %1 ya está en los libros: %2, del mismo tipo, número y NIT %3.")
+                                                     .arg(g.nombre, repetida, nit)});
+            const QString clave = g.documento.idf_tipo_de_documento + u'|' + g.documento.numero.trimmed() + u'|'
+                                  + nit.trimmed().remove(u'-').toUpper();
+            if (!g.documento.numero.trimmed().isEmpty() && !nit.trimmed().isEmpty()) {
+                if (const int primera = compras_del_archivo.value(clave); primera > 0)
+                    plan->repetidos.append({g.linea, QStringLiteral("El documento %1 repite el de la línea %2: mismo tipo, número y NIT %3.")
+                                                         .arg(g.nombre)
+                                                         .arg(primera)
+                                                         .arg(nit)});
+                else
+                    compras_del_archivo.insert(clave, g.linea);
+            }
+        }
         QString falta;
         const QString supuesto = distribuir_iva(g, libros, tipo, &falta);
         if (!falta.isEmpty())
@@ -521,6 +557,7 @@ QList<Falta> w_importar_documentos_csv::preparar(Plan* plan)
     }
     if (!faltas.isEmpty()) {
         plan->avisos.clear();
+        plan->repetidos.clear();
         std::stable_sort(faltas.begin(), faltas.end(), [](const Falta& a, const Falta& b) { return a.linea < b.linea; });
         return faltas;
     }
@@ -542,12 +579,18 @@ QList<Falta> w_importar_documentos_csv::revisar(Plan* plan)
 {
     const QList<Falta> faltas = preparar(plan);
     avisos_ = plan->avisos;
-    Importacion::mostrar_faltas(dw_errores_, faltas.isEmpty() ? avisos_ : faltas);
-    // The assumptions stand in the same list, under their own heading: they stop nothing.
-    dw_errores_->horizontalHeaderItem(1)->setText(faltas.isEmpty() && !avisos_.isEmpty() ? QStringLiteral("Supuesto") : QStringLiteral("Error"));
+    repetidos_ = plan->repetidos;
+    // The assumptions and the repeated purchases stand in the same list, under their own
+    // heading: they stop nothing.
+    QList<Falta> lista = repetidos_ + avisos_;
+    std::stable_sort(lista.begin(), lista.end(), [](const Falta& a, const Falta& b) { return a.linea < b.linea; });
+    Importacion::mostrar_faltas(dw_errores_, faltas.isEmpty() ? lista : faltas);
+    dw_errores_->horizontalHeaderItem(1)->setText(!faltas.isEmpty() || lista.isEmpty() ? QStringLiteral("Error")
+                                                  : repetidos_.isEmpty()              ? QStringLiteral("Supuesto")
+                                                                                      : QStringLiteral("Aviso"));
     if (faltas.isEmpty())
         st_resumen_->setText(QStringLiteral("El archivo está correcto: ") + Importacion::resumen(Importacion::totales(plan->documentos))
-                             + supuestos(avisos_.size()));
+                             + supuestos(avisos_.size()) + repetidos(repetidos_.size()));
     else
         st_resumen_->setText(QStringLiteral("El archivo tiene %1 %2: no se importa nada mientras tenga alguno.")
                                  .arg(faltas.size())
@@ -582,7 +625,8 @@ QString w_importar_documentos_csv::of_importar()
     if (rt::message_box(k_titulo,
                         QStringLiteral("%1 %2\n\n¿Importar los documentos?")
                             .arg(Importacion::segun(plan.documentos.size(), QStringLiteral("Se importará"), QStringLiteral("Se importarán")),
-                                 Importacion::resumen(Importacion::totales(plan.documentos)) + supuestos(plan.avisos.size())),
+                                 Importacion::resumen(Importacion::totales(plan.documentos)) + supuestos(plan.avisos.size())
+                                     + repetidos(plan.repetidos.size())),
                         rt::Icon::Question, rt::Buttons::YesNo, 2)
         != 1)
         return {};

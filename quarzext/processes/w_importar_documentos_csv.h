@@ -34,6 +34,9 @@ public:
     QString of_importar();
     // What the last check had to assume of the documents' VAT split, one per document.
     const QList<Falta>& of_supuestos() const { return avisos_; }
+    // The purchases of the last check already in the books, or twice in the file, by type,
+    // number and NIT: listed before anything is imported, as the import asks about them.
+    const QList<Falta>& of_repetidos() const { return repetidos_; }
 
     QLineEdit* sle_archivo() const { return sle_archivo_; }
     QTableWidget* dw_errores() const { return dw_errores_; }
@@ -49,6 +52,7 @@ private:
         QStringList etiquetas;
         QString sha256;
         QList<Falta> avisos; // the VAT splits assumed
+        QList<Falta> repetidos; // the purchases already in the books or twice in the file
     };
     rt::Value open(const rt::Args&);
     void buscar();
@@ -62,4 +66,5 @@ private:
     QTableWidget* dw_errores_ = nullptr;
     QLabel* st_resumen_ = nullptr;
     QList<Falta> avisos_;
+    QList<Falta> repetidos_;
 };

@@ -8,6 +8,7 @@
 #include "reports/n_lector_del_libro_diario.h"
 #include "reports/n_lector_del_libro_mayor.h"
 #include "services/n_parametros_de_reportes.h"
+#include "win/Units.h"
 
 #include <QApplication>
 #include <QFont>
@@ -781,13 +782,25 @@ QString n_generador_de_reporte::seccionar(const rt::DataStore& origen, const n_d
 
 void n_generador_de_reporte::mostrar_avisos(rt::DataWindow& dw, const QStringList& avisos)
 {
-    const QString texto = avisos.join(u'\n');
+    // Each warning broken into the lines its box holds, bold in the report's type, as the
+    // layout measures them: the box is as high as those lines, and a long one wraps even alone.
+    QFont letra = QApplication::font();
+    letra.setStyleStrategy(QFont::PreferNoShaping);
+    bool con_letra = false;
+    const int puntos = dw.describe(QStringLiteral("t_aviso.font.height")).toInt(&con_letra);
+    letra.setPointSizeF(con_letra && puntos < 0 ? -puntos : 8);
+    letra.setBold(true);
+    const rt::DwTextWrap partir(letra, std::max(1, rt::Units::to_px_x(dw.describe(QStringLiteral("t_aviso.width")).toInt()) - 4));
+    QStringList lineas;
+    for (const QString& aviso : avisos)
+        lineas += partir.wrap(aviso);
+    const QString texto = lineas.join(u'\n');
     if (dw.describe(QStringLiteral("t_aviso.text")) == texto)
         return;
     // One line is the height of the parameters' line above it.
     const int linea = dw.describe(QStringLiteral("t_parametros.height")).toInt();
     const int y = dw.describe(QStringLiteral("t_aviso.y")).toInt();
-    const int alto = std::max<int>(1, int(avisos.size())) * linea;
+    const int alto = std::max<int>(1, int(lineas.size())) * linea;
     const int crece = alto - dw.describe(QStringLiteral("t_aviso.height")).toInt();
     QStringList cambios{QStringLiteral("t_aviso.text='") + n_parametros_de_reportes::escapar(texto) + u'\''};
     if (linea > 0 && crece != 0) {

@@ -66,3 +66,29 @@ TEST_F(CuentasContables, TheNumberGivesTheLevelAndTheParentOrIsRefusedWithItsRea
     EXPECT_EQ(dw.set_column(QStringLiteral("cuenta")), -1);
     EXPECT_TRUE(w->close());
 }
+
+// The chart shows which accounts hold crédito or débito fiscal VAT and takes a change; a new
+// account left without a mark takes it from its name when saved.
+TEST_F(CuentasContables, TheVatMarkIsShownAndChangedInTheChart)
+{
+    w_catalogo_base* w = abrir(QStringLiteral("w_cuentas_contables"));
+    ASSERT_NE(w, nullptr);
+    rt::DataWindow& dw = *w->dw_1();
+    const std::pair<const char*, const char*> marcas[] = {
+        {"1.1.04.01.001", "C"}, {"2.1.02.01.001", "D"}, {"2.1.02.01.003", "N"}, {"1.1.01.01.001", "N"}};
+    for (const auto& [numero, marca] : marcas)
+        EXPECT_EQ(dw.get_item_string(fila_de(dw, QStringLiteral("cuenta"), QString::fromLatin1(numero)), u"iva_fiscal"), QString::fromLatin1(marca))
+            << numero;
+    EXPECT_TRUE(escribir(dw, fila_de(dw, QStringLiteral("cuenta"), QStringLiteral("1.1.04.01.001")), QStringLiteral("iva_fiscal"),
+                         QStringLiteral("No es de IVA")));
+    rt::testing::User::click(*w, QStringLiteral("pb_insertar"));
+    const int fila = dw.get_row();
+    EXPECT_TRUE(escribir(dw, fila, QStringLiteral("cuenta"), QStringLiteral("1.1.04.01.002")));
+    EXPECT_TRUE(escribir(dw, fila, QStringLiteral("nombre"), QStringLiteral("Crédito fiscal")));
+    rt::testing::User::click(*w, QStringLiteral("pb_salvar"));
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM cuentas_contables WHERE idf_empresa = ? AND "
+                                    "((cuenta = '1.1.04.01.001' AND iva_fiscal = 'N') OR (cuenta = '1.1.04.01.002' AND iva_fiscal = 'C'))"),
+                     {demo}),
+              2);
+    EXPECT_TRUE(w->close());
+}

@@ -89,6 +89,30 @@ protected:
         EXPECT_TRUE(escribir(lineas, 2, "haber", haber));
         rt::Application::process_posted();
     }
+    // A new purchase of January in a window just opened, its type and number typed.
+    w_documentos_contables* compra_de_enero(const QString& numero)
+    {
+        w_documentos_contables* w = abrir();
+        if (!w)
+            return nullptr;
+        w->ddlb_periodo()->setCurrentIndex(indice_en_la_lista(*w->ddlb_periodo(), enero));
+        boton(*w, 1);
+        EXPECT_TRUE(escribir(*w->dw_2(), 1, "idf_tipo_de_documento", QStringLiteral("Factura de compra")));
+        EXPECT_TRUE(escribir(*w->dw_2(), 1, "numero", numero));
+        return w;
+    }
+    // Types the three lines of a purchase on credit: goods, their VAT and the supplier.
+    static void escribir_compra(rt::DataWindow& lineas, const char* mercaderia, const char* iva, const char* total)
+    {
+        const std::pair<const char*, const char*> partidas[] = {
+            {"1.1.03.01.001", mercaderia}, {"1.1.04.01.001", iva}, {"2.1.01.01.001", total}};
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0)
+                tecla(lineas, Qt::Key_F4);
+            ASSERT_TRUE(escribir(lineas, i + 1, "cuenta", QString::fromLatin1(partidas[i].first)));
+            ASSERT_TRUE(escribir(lineas, i + 1, i < 2 ? "debe" : "haber", QString::fromLatin1(partidas[i].second)));
+        }
+    }
     // Opened and shown, as the user sees it, for the keyboard's tests.
     static w_documentos_contables* abrir_a_la_vista()
     {
@@ -786,22 +810,11 @@ TEST_F(DocumentosContables, AReversedDocumentAndItsReversalAreOnlyShown)
 // amounts; "No" stores nothing and keeps what was typed, "Sí" stores it with its lines' VAT.
 TEST_F(DocumentosContables, AVatSplitThatDisagreesWithTheVatLinesIsAskedAbout)
 {
-    w_documentos_contables* w = abrir();
+    w_documentos_contables* w = compra_de_enero(QStringLiteral("C-77"));
     ASSERT_NE(w, nullptr);
-    w->ddlb_periodo()->setCurrentIndex(indice_en_la_lista(*w->ddlb_periodo(), enero));
-    boton(*w, 1);
     rt::DataWindow& cabecera = *w->dw_2();
     rt::DataWindow& lineas = *w->dw_3();
-    ASSERT_TRUE(escribir(cabecera, 1, "idf_tipo_de_documento", QStringLiteral("Factura de compra")));
-    ASSERT_TRUE(escribir(cabecera, 1, "numero", QStringLiteral("C-77")));
-    const std::pair<const char*, const char*> partidas[] = {
-        {"1.1.03.01.001", "1020"}, {"1.1.04.01.001", "100"}, {"2.1.01.01.001", "1120"}};
-    for (int i = 0; i < 3; ++i) {
-        if (i > 0)
-            tecla(lineas, Qt::Key_F4);
-        ASSERT_TRUE(escribir(lineas, i + 1, "cuenta", QString::fromLatin1(partidas[i].first)));
-        ASSERT_TRUE(escribir(lineas, i + 1, i < 2 ? "debe" : "haber", QString::fromLatin1(partidas[i].second)));
-    }
+    escribir_compra(lineas, "1020", "100", "1120");
     ASSERT_TRUE(escribir(cabecera, 1, "valor", QStringLiteral("1120")));
     rt::Application::process_posted();
     EXPECT_EQ(cabecera.get_item_decimal(1, u"iva"), rt::Decimal(100)) << "the header follows the lines' VAT";
@@ -1270,5 +1283,97 @@ TEST_F(DocumentosContables, EveryControlHasASpanishName)
         EXPECT_FALSE(a->text(QAccessible::Value).isEmpty()) << nombre.toStdString();
     }
 
+    cerrar_sin_guardar(*w);
+}
+
+// A supplier's invoice typed again with the type, number and NIT of one already in the books:
+// the save asks first, naming the one in the books; "No" saves nothing and keeps what was typed,
+// "Sí" saves it. Another supplier's invoice of the same number is not asked about.
+TEST_F(DocumentosContables, ASupplierInvoiceAlreadyInTheBooksIsAskedAboutFirst)
+{
+    const QString nit = texto(QStringLiteral("SELECT FIRST 1 nit FROM clientes_y_proveedores WHERE idf_empresa = ? ORDER BY nit"), {demo});
+    const QString otro = texto(QStringLiteral("SELECT FIRST 1 SKIP 1 nit FROM clientes_y_proveedores WHERE idf_empresa = ? ORDER BY nit"), {demo});
+    ASSERT_FALSE(nit.isEmpty());
+    const struct {
+        const char* caso;
+        QString nit;
+        int respuesta; // to "Documento repetido", 0: not asked
+        bool guardado;
+    } casos[] = {
+        {"the first one", nit, 0, true},
+        {"the same again, No", nit, 2, false},
+        {"the same again, Sí", nit, 1, true},
+        {"another supplier's", otro, 0, true},
+    };
+    std::int64_t guardados = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        w_documentos_contables* w = abrir();
+        ASSERT_NE(w, nullptr);
+        boton(*w, 1);
+        rt::DataWindow& cabecera = *w->dw_2();
+        rt::DataWindow& lineas = *w->dw_3();
+        ASSERT_TRUE(escribir(cabecera, 1, "idf_tipo_de_documento", QStringLiteral("Factura de compra")));
+        ASSERT_TRUE(escribir(cabecera, 1, "numero", QStringLiteral("C-88")));
+        ASSERT_TRUE(escribir(cabecera, 1, "nit", c.nit));
+        escribir_compra(lineas, "1000", "120", "1120");
+        rt::Application::process_posted();
+        Answers usuario;
+        if (c.respuesta > 0)
+            usuario.box(c.respuesta);
+        if (c.guardado)
+            usuario.box(1); // the VAT split typed none: kept as the lines say
+        EXPECT_EQ(w->of_salvar(), c.guardado ? 1 : -1);
+        const bool preguntado = !usuario.boxes().empty() && usuario.boxes()[0].title == QStringLiteral("Documento repetido");
+        EXPECT_EQ(preguntado, c.respuesta > 0);
+        if (preguntado) {
+            const QString texto_del_cuadro = usuario.boxes()[0].text;
+            EXPECT_TRUE(texto_del_cuadro.contains(QStringLiteral("COMPRA C-88 del 15/12/%1 por ").arg(ano)) && texto_del_cuadro.contains(nit))
+                << texto_del_cuadro.toStdString();
+        }
+        if (c.guardado)
+            ++guardados;
+        EXPECT_EQ(con_numero(QStringLiteral("C-88")), guardados);
+        EXPECT_EQ(w->es_nuevo(), !c.guardado) << "what was typed stays on screen";
+        cerrar_sin_guardar(*w);
+    }
+}
+
+// The VAT line's amount still being typed when the "IVA" window opens counts in the VAT it shows
+// beside the split ("IVA según sus líneas"); the question about a split that disagrees names the
+// rate as it is written ("el 12 %"), without the rate's stored decimals.
+TEST_F(DocumentosContables, TheVatWindowCountsTheAmountStillBeingTypedAndTheQuestionWritesTheRatePlainly)
+{
+    w_documentos_contables* w = compra_de_enero(QStringLiteral("C-600"));
+    ASSERT_NE(w, nullptr);
+    rt::DataWindow& cabecera = *w->dw_2();
+    rt::DataWindow& lineas = *w->dw_3();
+    ASSERT_TRUE(escribir(cabecera, 1, "valor", QStringLiteral("5600")));
+    // The VAT line's amount retyped, the cell not left.
+    escribir_compra(lineas, "5000", "6", "5600");
+    rt::testing::User::click(lineas, 2, QStringLiteral("debe"));
+    rt::testing::User::type(lineas, QStringLiteral("600"));
+    ASSERT_EQ(lineas.get_text(), QStringLiteral("600")) << "still in the cell";
+    {
+        Answers usuario;
+        rt::Decimal mostrado = -1;
+        usuario.drive(QStringLiteral("w_iva_de_documento"), [&](rt::Window& ventana) {
+            auto& v = dynamic_cast<w_iva_de_documento&>(ventana);
+            mostrado = v.dw_1()->get_item_decimal(1, u"iva").value_or(-1);
+            EXPECT_TRUE(escribir_en_celda(*v.dw_1(), 1, QStringLiteral("bienes"), QStringLiteral("1000")));
+            EXPECT_TRUE(escribir_en_celda(*v.dw_1(), 1, QStringLiteral("otros_impuestos"), QStringLiteral("4600")));
+            rt::testing::User::click(v.pb_ok());
+        });
+        rt::testing::User::click(w->cb_iva());
+        EXPECT_TRUE(usuario.all_used());
+        EXPECT_EQ(mostrado, rt::Decimal(600));
+    }
+    Answers usuario;
+    usuario.box(2);
+    EXPECT_EQ(w->of_salvar(), -1);
+    ASSERT_EQ(usuario.boxes().size(), 1);
+    EXPECT_TRUE(usuario.boxes()[0].text.contains(QStringLiteral("(el 12 % incluido en bienes, servicios, combustibles e importaciones, "
+                                                                "que suman 1,000.00)")))
+        << usuario.boxes()[0].text.toStdString();
     cerrar_sin_guardar(*w);
 }

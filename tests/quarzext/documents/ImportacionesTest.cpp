@@ -21,6 +21,7 @@
 
 #include <memory>
 
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -108,15 +109,46 @@ TEST(LectorCsv, QuotingSeparatorsAndEncodings)
     EXPECT_EQ(qz::CodificacionDeTexto::decodificar(QByteArray("energ\xED" "a \x80 \x93" "x\x94")), QStringLiteral("energía € “x”"));
 }
 
-TEST_F(Importaciones, VatAccountsAreKnownByTheirNames)
+// The rule that marks an account once from its name and classification (1 assets, 2
+// liabilities, 6 expenses; 0 none): 'C' crédito fiscal, 'D' débito fiscal, 'N' no VAT.
+TEST_F(Importaciones, AnAccountsVatMarkIsSeededFromItsNameAndClassification)
 {
-    const std::pair<const char*, bool> casos[] = {
-        {"IVA por cobrar (crédito fiscal)", true}, {"Iva débito fiscal", true}, {"Crédito fiscal - I.V.A.", true},
-        {"Retenciones de IVA por pagar", false},   {"IVA retenido", false},      {"Divisas", false},
-        {"Servicios de Ivanhoe, S.A.", false},     {"Leiva y asociados", false}, {"IVA", true},
+    const struct {
+        const char* nombre;
+        int clasificacion;
+        const char* marca;
+    } casos[] = {
+        {"IVA por cobrar (crédito fiscal)", 1, "C"},
+        {"Iva débito fiscal", 2, "D"},
+        {"Crédito fiscal - I.V.A.", 1, "C"},
+        {"Crédito fiscal", 1, "C"},
+        {"Débito fiscal", 2, "D"},
+        {"CREDITO FISCAL", 0, "C"},
+        {"Impuesto al Valor Agregado por cobrar", 1, "C"},
+        {"Impuesto al Valor Agregado por pagar", 2, "D"},
+        {"IVA por pagar", 2, "D"},
+        {"IVA", 1, "C"},
+        {"IVA", 2, "D"},
+        {"IVA no acreditable (gasto)", 1, "N"},
+        {"IVA no acreditable", 6, "N"},
+        {"Gasto por IVA no deducible", 0, "N"},
+        {"Devolución de IVA", 1, "N"},
+        {"Retenciones de IVA por pagar", 2, "N"},
+        {"IVA retenido", 1, "N"},
+        {"Divisas", 1, "N"},
+        {"Servicios de Ivanhoe, S.A.", 1, "N"},
+        {"Leiva y asociados", 2, "N"},
     };
-    for (const auto& [nombre, iva] : casos)
-        EXPECT_EQ(contar(QStringLiteral("SELECT fn_cuenta_de_iva(?) FROM rdb$database"), {QString::fromUtf8(nombre)}), iva ? 1 : 0) << nombre;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QString marca;
+        ASSERT_EQ(tr().select_into(QStringLiteral("SELECT fn_iva_fiscal_por_nombre(?, ?) FROM rdb$database"),
+                                   {QString::fromUtf8(c.nombre), c.clasificacion == 0 ? rt::Value() : rt::Value(std::int32_t(c.clasificacion))},
+                                   {marca}),
+                  0)
+            << tr().sql_err_text().toStdString();
+        EXPECT_EQ(marca, QString::fromLatin1(c.marca));
+    }
 }
 
 TEST_F(Importaciones, GoodFilesInBothSeparatorsAndEncodingsAreImported)
@@ -613,3 +645,57 @@ TEST_F(Importaciones, AUserSeesOnlyTheCompaniesTheyHaveRightsOn)
 }
 
 } // namespace
+
+// A purchase whose type, number and NIT match one already in the books, or another of the same
+// file, is listed with the one it repeats before anything is imported, and the import's
+// question says so: "No" imports nothing.
+TEST_F(Importaciones, RepeatedPurchasesAreListedBeforeImporting)
+{
+    const QString nit = texto(QStringLiteral("SELECT FIRST 1 nit FROM clientes_y_proveedores WHERE idf_empresa = ? ORDER BY nit"), {demo});
+    const QString otro = texto(QStringLiteral("SELECT FIRST 1 SKIP 1 nit FROM clientes_y_proveedores WHERE idf_empresa = ? ORDER BY nit"), {demo});
+    ASSERT_FALSE(nit.isEmpty());
+    ASSERT_FALSE(otro.isEmpty());
+    const QString compra = QStringLiteral("%2/01/%1,COMPRA,%3,Compra,1.1.03.01.001,100.00,,112.00,%4\n"
+                                          "%2/01/%1,COMPRA,%3,Compra,1.1.04.01.001,12.00,,,\n"
+                                          "%2/01/%1,COMPRA,%3,Compra,2.1.01.01.001,,112.00,,\n");
+    const QString encabezado = QStringLiteral("fecha,tipo,numero,descripcion,cuenta,debe,haber,valor,nit\n");
+    auto* w = abrir_csv(archivo(utf8(encabezado + QString(compra).replace(QStringLiteral("%2"), QStringLiteral("10"))
+                                                      .replace(QStringLiteral("%3"), QStringLiteral("DUP-1")).replace(QStringLiteral("%4"), nit))));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->of_validar().empty());
+    EXPECT_TRUE(w->of_repetidos().empty()) << "nothing repeated yet";
+    ASSERT_FALSE(importar(*w).isEmpty());
+    w->close();
+
+    QString segundo = encabezado;
+    const std::tuple<const char*, const char*, QString> documentos[] = {
+        {"12", "DUP-1", nit}, {"13", "DUP-2", nit}, {"14", "DUP-2", nit}, {"15", "DUP-1", otro}};
+    for (const auto& [dia, numero, de] : documentos)
+        segundo += QString(compra).replace(QStringLiteral("%2"), QString::fromLatin1(dia)).replace(QStringLiteral("%3"), QString::fromLatin1(numero))
+                       .replace(QStringLiteral("%4"), de);
+    w = abrir_csv(archivo(utf8(segundo)));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->of_validar().empty());
+    const auto repetidos = w->of_repetidos();
+    ASSERT_EQ(repetidos.size(), 2);
+    EXPECT_EQ(repetidos[0].linea, 2);
+    EXPECT_TRUE(repetidos[0].texto.contains(QStringLiteral("ya está en los libros: COMPRA DUP-1 del 10/01/%1 por 112.00").arg(ano))
+                && repetidos[0].texto.contains(nit))
+        << repetidos[0].texto.toStdString();
+    EXPECT_EQ(repetidos[1].linea, 8);
+    EXPECT_TRUE(repetidos[1].texto.contains(QStringLiteral("repite el de la línea 5"))) << repetidos[1].texto.toStdString();
+    EXPECT_EQ(w->dw_errores()->rowCount(), 6) << "listed with the four splits assumed";
+    EXPECT_EQ(w->dw_errores()->horizontalHeaderItem(1)->text(), QStringLiteral("Aviso"));
+    EXPECT_TRUE(w->st_resumen()->text().contains(QStringLiteral("2 compras ya están en los libros o dos veces en el archivo")))
+        << w->st_resumen()->text().toStdString();
+    const std::int64_t antes = todos_los_documentos();
+    {
+        rt::testing::Answers usuario;
+        usuario.box(2);
+        EXPECT_TRUE(w->of_importar().isEmpty());
+        ASSERT_EQ(usuario.boxes().size(), 1);
+        EXPECT_TRUE(usuario.boxes()[0].text.contains(QStringLiteral("2 compras ya están en los libros"))) << usuario.boxes()[0].text.toStdString();
+    }
+    EXPECT_EQ(todos_los_documentos(), antes) << "No imports nothing";
+    w->close();
+}

@@ -1000,13 +1000,19 @@ TEST_P(EstadosFinancierosTest, TheBooksSayAMissingClosingAsTheStatementsDo)
     ASSERT_EQ(conexion_->transaction()->commit(), 0);
     r = abrir(QStringLiteral("wr_balance_general"), {{"periodo_final", periodo(ano_, 3)}});
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->dw_1()->describe(QStringLiteral("t_aviso.text")),
-              sin_cierre + QStringLiteral("\nHay cuentas sin tipo de cuenta, presentadas como «Sin clasificar» con su saldo deudor; "
-                                          "el activo más ese saldo iguala al pasivo y patrimonio."));
+    // Each warning stands on its own lines, broken where the box's width breaks it, and the box
+    // is as high as all those lines: none is cut.
+    const QString dos = r->dw_1()->describe(QStringLiteral("t_aviso.text"));
+    const QString segundo = QStringLiteral("Hay cuentas sin tipo de cuenta, presentadas como «Sin clasificar» con su saldo deudor; "
+                                           "el activo más ese saldo iguala al pasivo y patrimonio.");
+    EXPECT_EQ(QString(dos).replace(u'\n', u' '), sin_cierre + u' ' + segundo);
+    EXPECT_TRUE(dos.startsWith(sin_cierre + u'\n')) << dos.toStdString();
+    const int lineas = int(dos.count(u'\n')) + 1;
+    EXPECT_GE(lineas, 3) << "the second warning is wider than the box: it takes two lines";
     const auto [aviso_2, linea_2, raya_2, encabezado_2] = alturas(*r->dw_1());
-    EXPECT_EQ(aviso_2, 2 * linea);
-    EXPECT_EQ(raya_2, raya_1 + linea) << "the headings' line moves down one line";
-    EXPECT_EQ(encabezado_2, encabezado_1 + linea);
+    EXPECT_EQ(aviso_2, lineas * linea);
+    EXPECT_EQ(raya_2, raya_1 + (lineas - 1) * linea) << "the headings' line moves down as many lines";
+    EXPECT_EQ(encabezado_2, encabezado_1 + (lineas - 1) * linea);
     r->close();
 }
 

@@ -390,6 +390,104 @@ TEST(Migrations, AnOldReversalEndsTheApplicationsItKeptFromItsDate)
     tr->rollback();
 }
 
+// Books kept while VAT accounts were known by their names, with the VAT account renamed
+// "Crédito fiscal" (no VAT by the name rule) and the inventory "IVA no acreditable (gasto)" (VAT
+// by it), each document saved again: the accounts take their marks from the improved rule, every
+// document's VAT is its lines' again (in dollars as before; the books print a dollar document's
+// VAT as its lines hold it in quetzales), and each document whose VAT in the books changed has
+// one event naming its key, its period and the VAT before and after.
+TEST(Migrations, AccountsTakeTheirVatMarkOnceAndEachDocumentWhoseVatChangesIsLogged)
+{
+    TestDatabase db;
+    qz::GeneradorDeLibros::Resultado r;
+    auto tr = libros_antes_de(db, "cuentas_de_iva_de_la_empresa", 300, &r);
+    ASSERT_TRUE(tr);
+    // Each document of a VAT book: its VAT, and the VAT the books print for it.
+    const auto ivas = [&] {
+        QMap<QString, std::pair<QString, QString>> m;
+        rt::Statement s(*tr, QStringLiteral("SELECT v.id_documento_contable, d.iva, ABS(v.iva) FROM v_iva_de_documentos v "
+                                            "JOIN documentos_contables d ON d.id_documento_contable = v.id_documento_contable "
+                                            "WHERE v.idf_empresa = ? AND v.libro IN ('C', 'V') AND v.anulado = 'N'"));
+        EXPECT_EQ(s.open({r.id_empresa}), 0) << tr->sql_err_text().toStdString();
+        QList<rt::Value> f;
+        while (s.fetch(f) == 0)
+            m.insert(f[0].to_string(), {f[1].to_string(), f[2].to_string()});
+        return m;
+    };
+    // Three purchases in dollars, their VAT in dollars as the lines gave it.
+    ASSERT_EQ(tr->execute(QStringLiteral("UPDATE documentos_contables d SET idf_moneda = 'USD', tasa_de_cambio = 7.7531, "
+                                         "iva = ROUND(iva / 7.7531, 2), valor = ROUND(valor / 7.7531, 2), bienes = ROUND(bienes / 7.7531, 2), "
+                                         "servicios = ROUND(servicios / 7.7531, 2) WHERE d.id_documento_contable IN (SELECT FIRST 3 x.id_documento_contable "
+                                         "FROM documentos_contables x JOIN tipos_de_documento t ON t.id_tipo_de_documento = x.idf_tipo_de_documento "
+                                         "WHERE x.idf_empresa = ? AND t.libro = 'C' AND x.iva > 100 AND x.estado_del_documento = 'A' "
+                                         "AND x.idf_reversion IS NULL AND x.idf_documento_revertido IS NULL ORDER BY x.id_documento_contable)"),
+                          {r.id_empresa}),
+              0)
+        << tr->sql_err_text().toStdString();
+    ASSERT_EQ(tr->sql_n_rows(), 3);
+    const auto correctos = ivas();
+    // Every active document saved again, as the document writer saves one.
+    const auto guardar_todos = [&] {
+        return tr->execute(QStringLiteral("EXECUTE BLOCK (e VARCHAR(40) = ?) AS DECLARE d VARCHAR(40); BEGIN "
+                                          "FOR SELECT id_documento_contable FROM documentos_contables WHERE idf_empresa = :e "
+                                          "AND estado_del_documento = 'A' INTO :d DO EXECUTE PROCEDURE pr_poner_iva_de_lineas (:d); END"),
+                           {r.id_empresa});
+    };
+    ASSERT_EQ(tr->execute(QStringLiteral("UPDATE cuentas_contables SET nombre = IIF(cuenta = '1.1.04.01.001', 'Crédito fiscal', "
+                                         "'IVA no acreditable (gasto)') WHERE idf_empresa = ? AND cuenta IN ('1.1.04.01.001', '1.1.03.01.001')"),
+                          {r.id_empresa}),
+              0);
+    ASSERT_EQ(guardar_todos(), 0) << tr->sql_err_text().toStdString();
+    const auto antes = ivas();
+    ASSERT_NE(antes, correctos) << "the renames changed the VAT of documents";
+    ASSERT_EQ(tr->commit(), 0);
+
+    QString error;
+    ASSERT_TRUE(qz::aplicar_migraciones(*tr, -1, &error)) << error.toStdString();
+    EXPECT_EQ(texto_de(*tr, QStringLiteral("SELECT LIST(cuenta || '=' || iva_fiscal, ' ') FROM (SELECT cuenta, iva_fiscal FROM cuentas_contables "
+                                           "WHERE idf_empresa = ? AND cuenta IN ('1.1.03.01.001', '1.1.04.01.001', '2.1.02.01.001', "
+                                           "'2.1.02.01.003') ORDER BY cuenta)"),
+                       {r.id_empresa}),
+              QStringLiteral("1.1.03.01.001=N 1.1.04.01.001=C 2.1.02.01.001=D 2.1.02.01.003=N"));
+    const auto despues = ivas();
+    int cambiados = 0;
+    for (const auto& [documento, iva] : despues.asKeyValueRange()) {
+        SCOPED_TRACE(documento.toStdString());
+        EXPECT_EQ(iva.first, correctos.value(documento).first) << "the document's VAT is its lines' again";
+        EXPECT_EQ(iva.second, texto_de(*tr, QStringLiteral("SELECT COALESCE(ABS(SUM(l.debe - l.haber)), 0) FROM detalles_de_documentos l JOIN cuentas_contables c "
+                                                           "ON c.id_cuenta_contable = l.idf_cuenta_contable WHERE l.idf_documento_contable = ? "
+                                                           "AND c.iva_fiscal IN ('C', 'D')"),
+                                       {documento}))
+            << "the books print what the VAT accounts hold";
+        const QString llave = QStringLiteral("%(llave ") + documento + QStringLiteral(")%");
+        const std::int64_t eventos = numero_de(*tr, QStringLiteral("SELECT COUNT(*) FROM bitacora_de_eventos WHERE tipo = 'IVA de un documento' "
+                                                                   "AND dato LIKE ?"),
+                                               {llave});
+        const bool cambio = antes.value(documento) != iva;
+        EXPECT_EQ(eventos, cambio ? 1 : 0);
+        if (!cambio)
+            continue;
+        ++cambiados;
+        const QString dato = texto_de(*tr, QStringLiteral("SELECT dato FROM bitacora_de_eventos WHERE tipo = 'IVA de un documento' AND dato LIKE ?"),
+                                      {llave});
+        EXPECT_TRUE(dato.contains(QStringLiteral("IVA en los libros %1 → %2").arg(antes.value(documento).second, iva.second))
+                    || dato.contains(QStringLiteral("IVA en los libros -%1 → -%2").arg(antes.value(documento).second, iva.second))
+                    || antes.value(documento).second == iva.second)
+            << dato.toStdString();
+        EXPECT_TRUE(dato.contains(QStringLiteral(", período «"))) << dato.toStdString();
+    }
+    EXPECT_GT(cambiados, 0);
+    EXPECT_EQ(numero_de(*tr, QStringLiteral("SELECT COUNT(*) FROM bitacora_de_eventos WHERE tipo = 'IVA de un documento'")), cambiados);
+    // Renamed now, the accounts keep their marks and the documents their VAT at the next save.
+    ASSERT_EQ(tr->execute(QStringLiteral("UPDATE cuentas_contables SET nombre = 'Varios' WHERE idf_empresa = ? AND cuenta = '1.1.04.01.001'"),
+                          {r.id_empresa}),
+              0);
+    ASSERT_EQ(guardar_todos(), 0);
+    EXPECT_EQ(ivas(), despues);
+    tr->rollback();
+}
+
+
 // The report schema lands on books kept before it: applications made then take their
 // credit's date and period and their value, new amounts start at zero, and the views and
 // procedures read the old rows.

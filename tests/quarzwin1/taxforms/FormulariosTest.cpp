@@ -436,7 +436,7 @@ TEST_F(Formularios, ASavedEditWritesTheLinesAndTheFormsTogether)
 TEST_F(Formularios, AFormsDocumentOfAVatBookTakesItsLinesVatWhenSaved)
 {
     ejecutar(QStringLiteral("UPDATE tipos_de_documento SET libro = 'C' WHERE id_tipo_de_documento = 'TF'"));
-    ejecutar(QStringLiteral("UPDATE cuentas_contables SET nombre = 'IVA por cobrar' WHERE id_cuenta_contable = 'CA'"));
+    ejecutar(QStringLiteral("UPDATE cuentas_contables SET iva_fiscal = 'C' WHERE id_cuenta_contable = 'CA'"));
     w_periodos_mensuales_formularios* w = abrir(k_enero);
     ASSERT_NE(w, nullptr);
     w->dw_1()->set_item(1, u"form_isr1_numero", QStringLiteral("778899"));
