@@ -6,6 +6,7 @@
 #include "core/FunctionRegistry.h"
 #include "core/Log.h"
 #include "core/Registration.h"
+#include "core/TypedNumber.h"
 #include "db/DbErrorText.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
@@ -69,13 +70,9 @@ bool es(const QString& columna, const char* nombre) { return columna.compare(QLa
 
 rt::Value numero(std::int32_t n) { return rt::Value(n); }
 
-// An amount as typed: "1,234.50" or "1234.5"; nothing for text that is not one.
-std::optional<rt::Decimal> monto_escrito(const QString& texto)
-{
-    QString limpio = texto.trimmed();
-    limpio.remove(u',');
-    return rt::Decimal::parse(limpio);
-}
+// An amount as typed: "1,234.50" or "1234.5"; nothing for text that is not one or that reads
+// two ways ("12,34"), which the cell itself refuses as it is left.
+std::optional<rt::Decimal> monto_escrito(const QString& texto) { return rt::TypedNumber::read(texto).value; }
 
 std::int32_t color_de(const QColor& c) { return c.red() + 256 * c.green() + 65536 * c.blue(); }
 

@@ -324,6 +324,8 @@ TEST_F(Formularios, EnterMovesOnAndRewritesTheDebitAsTheLineAsks)
         {"debe over a zero amount", 1, "debe", "150.00", rt::Value(rt::Decimal(0)), 2, "150.00", "0.00", "0.00", "haber"},
         {"debe blanked, last: emptied, no line", 2, "debe", "", nulo, 2, "", "100.00", "", "haber"},
         {"debe not an amount changes nothing", 1, "debe", "abc", rt::Value(rt::Decimal::parse(u"200.00").value()), 2, "100.00", "0.00", "200.00", "debe"},
+        {"debe with its thousands grouped, last", 2, "debe", "1,150.00", rt::Value(rt::Decimal::parse(u"200.00").value()), 3, "1150.00", "", "1150.00", "cuenta"},
+        {"debe with a comma no grouping allows changes nothing", 1, "debe", "12,34", rt::Value(rt::Decimal::parse(u"200.00").value()), 2, "100.00", "0.00", "200.00", "debe"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -345,6 +347,9 @@ TEST_F(Formularios, EnterMovesOnAndRewritesTheDebitAsTheLineAsks)
         EXPECT_EQ(texto(u"haber"), QString::fromLatin1(c.haber));
         EXPECT_EQ(texto(u"cantidad"), QString::fromLatin1(c.cantidad_despues));
         EXPECT_EQ(l.get_column_name(), QString::fromLatin1(c.columna_despues));
+        // A refused text stays in its cell for correction: put the stored one back to go on.
+        if (qstrcmp(c.columna, c.columna_despues) == 0)
+            l.set_text(l.get_item_string(c.fila, QString::fromLatin1(c.columna)));
     }
 }
 
