@@ -6,7 +6,7 @@
 //
 //   bench_estaciones [--segundos N] [--largo] [--estaciones 1,5,10,20] [--solo servidor|embebido]
 //                    [--pausa S] [--un-mes] [--deshacer-calentamiento] [--rondas R]
-//                    [--congelar S] [--retener S]
+//                    [--congelar S] [--retener S] [--sostener MS]
 //
 // Default: 10 s per round (--largo: 60 s). --pausa S: each station thinks S seconds after each
 // save, as a person at a desk does (default: none, saves back to back). --un-mes: all the
@@ -19,8 +19,10 @@
 // without a save meanwhile (with --un-mes: the stopped station's month). --retener S: 3 s into
 // the round a process imports 20 documents into the second company's month and holds it S
 // seconds before its COMMIT, while the stations post into the first company only; the round
-// says the slowest save that began meanwhile. Prints per
-// round documents/s, lines/s, the p50 and p99 of a save (write and COMMIT), what the slowest 1%
+// says the slowest save that began meanwhile. --sostener MS: each save holds its number MS
+// milliseconds before its COMMIT (held up by its VAT, a loaded server, a VPN). Prints per
+// round documents/s, lines/s, the p50 and p99 of a save (write and COMMIT), the slowest first
+// save of a station (they all start at once), what the slowest 1%
 // of saves spent on average in their turn on the period (the statement that takes the number,
 // its waits included), in their COMMIT and in the rest of the write, the statements run
 // again after a lock conflict (in all and per saved document), failed saves, the month close,
@@ -174,6 +176,7 @@ int estacion(const QStringList& a)
     const int pausa_ms = a.value(11).toInt();
     const bool un_mes = a.value(12) == u"1";
     const bool deshacer = a.value(13) == u"1";
+    const int sostener_ms = a.value(14).toInt();
     Libros libros[2];
     for (int e = 0; e < 2; ++e)
         if (!leer_libros(*tr, empresas[e], &libros[e]))
@@ -234,6 +237,8 @@ int estacion(const QStringList& a)
         const std::int64_t turno_antes = qz::ReintentoPorConflicto::en_turno_us();
         QString error = Escritor(*tr).escribir(d);
         const qint64 escrito_ns = reloj.nsecsElapsed();
+        if (error.isEmpty() && sostener_ms > 0)
+            QThread::msleep(static_cast<unsigned long>(sostener_ms));
         if (error.isEmpty() && tr->commit() != 0)
             error = Escritor::respuesta_de_la_base(*tr);
         const double ms = reloj.nsecsElapsed() / 1e6;
@@ -451,6 +456,7 @@ struct Fila {
     double parada_s = -1; // --congelar: the longest the others went without a save
     double parada_desde_s = 0; // and when it began, from the stop
     double retenida_ms = -1; // --retener: the slowest save that began while the month was held
+    double primero_ms = 0;   // the slowest first save of a station in the round (all start together)
     QStringList faltas; // invariants broken
 };
 
@@ -469,8 +475,12 @@ bool plantilla(const Motor& m, const QString& archivo, QString* empresa_a, QStri
         return false;
     }
     auto tr = conectar(fuente(m, archivo, QStringLiteral("plantilla")));
-    if (!tr || !qz::aplicar_migraciones(*tr, -1, &error))
+    if (!tr)
         return false;
+    if (!qz::aplicar_migraciones(*tr, -1, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
+    }
     qz::GeneradorDeLibros::Resultado ra;
     qz::GeneradorDeLibros::Resultado rb;
     qz::GeneradorDeLibros::Opciones b;
@@ -517,6 +527,7 @@ struct Modo {
     int rondas = 1;
     int congelar_s = 0;
     int retener_s = 0;
+    int sostener_ms = 0;
 };
 
 Fila ronda(const Motor& m, const QString& yo, const QString& original, int n, const Modo& modo, const QString& empresa_a,
@@ -546,7 +557,8 @@ Fila ronda(const Motor& m, const QString& yo, const QString& original, int n, co
     for (int e = 0; e < n; ++e)
         lanzar({QStringLiteral("--estacion"), datos, config, dsn, QStringLiteral("estacion%1").arg(e), QString::number(1000 + e),
                 QString::number(inicio), QString::number(fin), empresa_a, empresa_de_estaciones, QString::number(modo.pausa_ms),
-                modo.un_mes ? QStringLiteral("1") : QStringLiteral("0"), modo.deshacer ? QStringLiteral("1") : QStringLiteral("0")});
+                modo.un_mes ? QStringLiteral("1") : QStringLiteral("0"), modo.deshacer ? QStringLiteral("1") : QStringLiteral("0"),
+                QString::number(modo.sostener_ms)});
     lanzar({QStringLiteral("--cierre"), datos, config, dsn, empresa_a, QString::number(inicio + segundos * 500)});
     lanzar({QStringLiteral("--balance"), datos, config, dsn, empresa_a, QString::number(inicio), QString::number(fin)});
     if (modo.retener_s > 0)
@@ -607,6 +619,8 @@ Fila ronda(const Motor& m, const QString& yo, const QString& original, int n, co
             } else if (c[0] == u"LAT") {
                 for (qsizetype i = 1; i < c.size(); ++i)
                     latencias.push_back(c[i].toDouble());
+                if (c.size() > 1)
+                    f.primero_ms = std::max(f.primero_ms, c[1].toDouble());
             } else if (c[0] == u"PARTES") {
                 for (qsizetype i = 1; i < c.size(); ++i) {
                     const QStringList t = c[i].split(u'/');
@@ -743,10 +757,10 @@ int rondas(const Motor& m, const QString& yo, const QList<int>& estaciones, cons
                 modo.pausa_ms > 0 ? qPrintable(QStringLiteral("un documento y %1 s de pausa").arg(modo.pausa_ms / 1000.0)) : "sin pausa",
                 modo.un_mes ? "todas en un mes" : "cuatro meses abiertos", qPrintable(nucleos()));
     std::printf("  empresas %s y %s\n", qPrintable(empresa_a), qPrintable(empresa_b));
-    std::printf("| motor | estaciones | documentos/s | líneas/s | p50 ms | p99 ms | 1 %% más lento: turno / COMMIT / resto ms "
+    std::printf("| motor | estaciones | documentos/s | líneas/s | p50 ms | p99 ms | primero ms | 1 %% más lento: turno / COMMIT / resto ms "
                 "| reintentos | reintentos/doc | reparto ±%% | parada s (a los s de la parada) | retenida ms | fallas | CPU servidor s | carga | cierre del mes "
                 "| invariantes |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     std::fflush(stdout);
     const auto cifra = [](double v, int decimales) { return v < 0 ? QStringLiteral("-") : QString::number(v, 'f', decimales); };
     double uno_solo = 0;
@@ -755,8 +769,8 @@ int rondas(const Motor& m, const QString& yo, const QList<int>& estaciones, cons
         std::vector<Fila> filas;
         for (int r = 0; r < std::max(1, modo.rondas); ++r) {
             const Fila f = ronda(m, yo, original, n, modo, empresa_a, empresa_b);
-            std::printf("| %s | %d | %.1f | %.1f | %.1f | %.1f | %s | %lld | %.3f | %.0f | %s | %s | %d | %s | %s | %s | %s |\n",
-                        qPrintable(m.nombre), n, f.docs_s, f.lineas_s, f.p50, f.p99, qPrintable(f.lentos),
+            std::printf("| %s | %d | %.1f | %.1f | %.1f | %.1f | %.0f | %s | %lld | %.3f | %.0f | %s | %s | %d | %s | %s | %s | %s |\n",
+                        qPrintable(m.nombre), n, f.docs_s, f.lineas_s, f.p50, f.p99, f.primero_ms, qPrintable(f.lentos),
                         static_cast<long long>(f.reintentos), f.guardados > 0 ? double(f.reintentos) / f.guardados : 0.0, f.reparto,
                         qPrintable(f.parada_s < 0 ? QStringLiteral("-")
                                                   : QStringLiteral("%1 (a los %2)").arg(cifra(f.parada_s, 2), cifra(f.parada_desde_s, 1))),
@@ -775,8 +789,8 @@ int rondas(const Motor& m, const QString& yo, const QList<int>& estaciones, cons
         };
         const double docs_s = mediana([](const Fila& f) { return f.docs_s; });
         if (filas.size() > 1)
-            std::printf("| mediana de %zu | %d | %.1f | | | %.1f | | | %.3f | %.0f | %s | %s | %.0f | | | | |\n", filas.size(), n, docs_s,
-                        mediana([](const Fila& f) { return f.p99; }),
+            std::printf("| mediana de %zu | %d | %.1f | | | %.1f | %.0f | | | %.3f | %.0f | %s | %s | %.0f | | | | |\n", filas.size(), n, docs_s,
+                        mediana([](const Fila& f) { return f.p99; }), mediana([](const Fila& f) { return f.primero_ms; }),
                         mediana([](const Fila& f) { return f.guardados > 0 ? double(f.reintentos) / f.guardados : 0.0; }),
                         mediana([](const Fila& f) { return f.reparto; }), qPrintable(cifra(mediana([](const Fila& f) { return f.parada_s; }), 2)),
                         qPrintable(cifra(mediana([](const Fila& f) { return f.retenida_ms; }), 0)),
@@ -823,6 +837,8 @@ int main(int argc, char* argv[])
         opciones.congelar_s = std::max(1, args.value(i + 1).toInt());
     if (const qsizetype i = args.indexOf(QStringLiteral("--retener")); i >= 0)
         opciones.retener_s = std::max(1, args.value(i + 1).toInt());
+    if (const qsizetype i = args.indexOf(QStringLiteral("--sostener")); i >= 0)
+        opciones.sostener_ms = std::max(0, args.value(i + 1).toInt());
     QList<int> estaciones = {1, 5, 10, 20};
     if (const qsizetype i = args.indexOf(QStringLiteral("--estaciones")); i >= 0) {
         estaciones.clear();

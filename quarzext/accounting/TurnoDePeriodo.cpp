@@ -25,7 +25,7 @@ int TurnoDePeriodo::esperar(const QString& periodo)
         "marca = 'TURNO ' || p; t = 0; adelante = 0; "
         "IF (RDB$GET_CONTEXT('USER_TRANSACTION', marca) IS NULL) THEN BEGIN "
         "t = GEN_ID(sq_turnos_en_periodos, 1); "
-        "IN AUTONOMOUS TRANSACTION DO INSERT INTO turnos_en_periodos (idf_periodo_mensual, turno) VALUES (:p, :t); "
+        "IN AUTONOMOUS TRANSACTION DO INSERT INTO turnos_en_periodos (idf_periodo_mensual, turno, conexion) VALUES (:p, :t, CURRENT_CONNECTION); "
         "BEGIN DELETE FROM turnos_en_periodos WHERE idf_periodo_mensual = :p AND turno = :t; WHEN ANY DO t = t; END "
         "SELECT FIRST 1 turno FROM turnos_en_periodos WHERE idf_periodo_mensual = :p AND turno < :t ORDER BY turno DESC "
         "INTO :adelante; "
@@ -61,6 +61,20 @@ int TurnoDePeriodo::esperar_a(const QString& periodo, std::int64_t turno, std::i
         "IN AUTONOMOUS TRANSACTION DO DELETE FROM turnos_en_periodos WHERE idf_periodo_mensual = :p AND turno = :b; "
         "WHEN ANY DO retenido = 1; END "
         "SUSPEND; END");
+    // What the server says of the save that holds the ticket ahead, from the attachment its
+    // ticket names: -2 while a statement of it runs, otherwise a count of its work (the pages
+    // it has read) that any statement moves; -1 when the server cannot tell (the embedded
+    // engine, whose other processes may not answer; a ticket without its attachment; one the
+    // user may not see in the monitoring tables). Asked only once a look found that save past
+    // its own wait: the monitoring tables take a picture of the whole server.
+    static const QString preguntar = QStringLiteral(
+        "EXECUTE BLOCK (p TYPE OF COLUMN turnos_en_periodos.idf_periodo_mensual = ?, a BIGINT = ?) RETURNS (estado BIGINT) AS "
+        "DECLARE c BIGINT; BEGIN estado = -1; "
+        "SELECT conexion FROM turnos_en_periodos WHERE idf_periodo_mensual = :p AND turno = :a INTO :c; "
+        "IF (c IS NOT NULL AND RDB$GET_CONTEXT('SYSTEM', 'NETWORK_PROTOCOL') IS NOT NULL) THEN "
+        "SELECT IIF(EXISTS (SELECT 1 FROM MON$STATEMENTS s WHERE s.MON$ATTACHMENT_ID = :c AND s.MON$STATE = 1), -2, i.MON$PAGE_FETCHES) "
+        "FROM MON$ATTACHMENTS x JOIN MON$IO_STATS i ON i.MON$STAT_ID = x.MON$STAT_ID WHERE x.MON$ATTACHMENT_ID = :c INTO :estado; "
+        "SUSPEND; END");
     // Tickets come from one sequence: one taken just before this save's may have shown its row
     // only after this save looked. Once the one ahead has ended, such a ticket (between the two)
     // is waited for in turn; those below the one that ended, it waited for already.
@@ -69,17 +83,21 @@ int TurnoDePeriodo::esperar_a(const QString& periodo, std::int64_t turno, std::i
     QStringList args{periodo, QString::number(adelante)};
     QElapsedTimer reloj;
     reloj.start();
-    int seguidos = 0;    // tries in a row that ended at once
-    int pasado = 0;      // looks in a row that found the one ahead past its own wait
-    qint64 mirado = 0;   // when the last look was
+    int seguidos = 0; // tries in a row that ended at once
+    // What the server said of the one ahead at the last look that found it past its own wait
+    // (idle); k_nada while it still waits for its own turn or runs a statement.
+    constexpr std::int64_t k_nada = -3;
+    std::int64_t visto = k_nada;
+    QElapsedTimer quieto; // since that look
     constexpr int k_seguidos = 1000;
     for (;;) {
-        // Once a look found the one ahead past its own wait, the next look comes a moment later,
-        // not a whole step: a healthy save is through the counter in milliseconds. Meanwhile its
-        // row is tried every few milliseconds, so its end is seen at once.
-        if (pasado == 1)
+        // Once the server found the one ahead idle, its row is tried every few milliseconds
+        // until the next look: its end is seen at once, and the look comes on time (the
+        // engine's waits count whole seconds, and a step may last nearly two).
+        const bool sorbos = visto != k_nada;
+        if (sorbos)
             QThread::msleep(k_sorbo_ms);
-        rt::SideTransaction paso(tr_, pasado == 1 ? 0 : k_paso_s);
+        rt::SideTransaction paso(tr_, sorbos ? 0 : k_paso_s);
         if (!paso.is_started())
             return -1;
         QElapsedTimer espera;
@@ -92,8 +110,7 @@ int TurnoDePeriodo::esperar_a(const QString& periodo, std::int64_t turno, std::i
             if (hay == 100 || otro <= 0)
                 return 0;
             args[1] = QString::number(otro);
-            pasado = 0;
-            mirado = reloj.elapsed();
+            visto = k_nada;
             continue;
         }
         // Firebird also ends the wait with a conflict when a save further ahead commits: the
@@ -103,29 +120,42 @@ int TurnoDePeriodo::esperar_a(const QString& periodo, std::int64_t turno, std::i
             return -1;
         // A whole step: the one ahead held its row all along (the engine's answer to a timed-out
         // wait inside a block is not always the time-out's own).
-        const bool entero = paso.timed_out() || espera.elapsed() >= k_paso_s * 1000 - 100;
-        seguidos = entero ? 0 : seguidos + 1;
+        const bool entero = sorbos ? quieto.elapsed() >= k_quieto_ms : paso.timed_out() || espera.elapsed() >= k_paso_s * 1000 - 100;
+        seguidos = entero || sorbos ? 0 : seguidos + 1;
         if (seguidos >= k_seguidos || reloj.elapsed() >= limite_ms) {
             tr_.set_result(0);
             return 0;
         }
-        // The first look only after a whole step: a wait ended by a commit further ahead most
-        // often finds the one ahead just past its own wait, on its way through the counter.
-        if (pasado == 0 ? !entero : reloj.elapsed() - mirado < k_segunda_mirada_ms)
+        // A look only after a whole step: a wait ended by a commit further ahead most often
+        // finds the one ahead just past its own wait, on its way through the counter.
+        if (!entero)
             continue;
-        mirado = reloj.elapsed();
         rt::SideTransaction vistazo(tr_, 0);
         std::int64_t retenido = 0;
-        if (!vistazo.is_started() || vistazo.run(mirar, args, &retenido) == -1 || vistazo.commit() != 0)
+        if (!vistazo.is_started() || vistazo.run(mirar, args, &retenido) == -1)
             return -1;
-        // The one ahead is past its own wait but still holds its row: it is at the counter for a
-        // few milliseconds, or it stopped answering. Found so twice, a moment apart, it stopped:
-        // this save goes on to the counter, where it waits its turn as saves did before the queue.
-        pasado = retenido == 1 ? 0 : pasado + 1;
-        if (pasado >= 2) {
+        if (retenido == 1) {
+            visto = k_nada;
+            if (vistazo.commit() != 0)
+                return -1;
+            continue;
+        }
+        // The one ahead is past its own wait and still holds its row: at the counter, finishing
+        // its save (however slowly), or stopped. Found by the server idle, with nothing done
+        // since the look k_quieto_ms before, it stopped: this save goes on to the counter,
+        // where it waits its turn as saves did before the queue. A monitoring table that cannot
+        // be read tells nothing (-1), and the time alone decides.
+        std::int64_t estado = -1;
+        if (vistazo.run(preguntar, args, &estado) != 0)
+            estado = -1;
+        if (vistazo.commit() != 0 && tr_.is_lost())
+            return -1;
+        if (estado != -2 && visto == estado) {
             tr_.set_result(0);
             return 0;
         }
+        visto = estado == -2 ? k_nada : estado;
+        quieto.start();
     }
 }
 

@@ -23,12 +23,19 @@ namespace qz {
 // wait anyway while any save holds the month (a document's reference to its period waits for
 // the period's row), and all of them then go on at once, each writing its own rows.
 //
-// A save ahead that stops answering (a frozen station, a pulled cable) must not hold the month:
-// the wait on the one ahead goes in steps of k_paso_s, and after each step looks whether that
-// one still waits for its own turn. Found past its wait and still holding its row at two looks
-// k_segunda_mirada_ms apart, it stopped: this save goes on to the counter, as saves did before
-// the queue, and the saves behind keep their order. A frozen station thus costs the others of
-// its month about a step and a look (and the time of a save), once.
+// A save ahead that stops answering (a frozen station, a pulled cable) must not hold the month,
+// and one that is only slow (a loaded server, several applications, a VPN) must keep its place.
+// The wait on the one ahead goes in steps of k_paso_s; after a step it held its row throughout,
+// this save looks whether that one still waits for its own turn. Found past its wait and still
+// holding its row, the server is asked about it: its ticket names its attachment, and the
+// monitoring tables say whether a statement of it runs and how much it has read. Idle, with
+// nothing read since the look k_quieto_ms before, it stopped: this save goes on to the
+// counter, as saves did before the queue, and the saves behind keep their order. A frozen
+// station thus costs the others of its month about a step and k_quieto_ms (and the time of a
+// save), once;
+// a live save, however slow, is waited for. Where the server cannot tell (the embedded engine,
+// a ticket of the previous version, a user who may not see the others' attachments), the step
+// alone decides.
 //
 // The queue only orders: a save whose predecessor has not locked its row yet, a wait that has
 // passed its bounds, or work outside the queue (a closing, an import: EscritorDeDocumentos
@@ -39,11 +46,11 @@ class TurnoDePeriodo {
 public:
     // The longest single wait on the save ahead, in seconds (the engine counts whole seconds).
     static constexpr int k_paso_s = 1;
-    // Between the two looks that find the one ahead stopped: far longer than a healthy save
-    // spends at the counter.
-    static constexpr int k_segunda_mirada_ms = 300;
-    // How often the row ahead is tried until then.
-    static constexpr int k_sorbo_ms = 20;
+    // How long the one ahead, past its own wait and holding its row, must stay idle on the
+    // server to be taken for stopped: longer than a live save pauses between its statements.
+    static constexpr int k_quieto_ms = 1000;
+    // How often its row is tried meanwhile.
+    static constexpr int k_sorbo_ms = 50;
 
     explicit TurnoDePeriodo(rt::Transaction& tr) : tr_(tr) {}
 

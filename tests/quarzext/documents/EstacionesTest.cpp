@@ -5,6 +5,7 @@
 
 #include "accounting/ReintentoPorConflicto.h"
 #include "accounting/TurnoDePeriodo.h"
+#include "companydata/CopiaDeEmpresa.h"
 #include "processes/ImportacionDeDocumentos.h"
 
 #include "db/Transaction.h"
@@ -256,16 +257,15 @@ TEST_F(Server, SavesIntoOneMonthWaitOnTheOneAheadInsteadOfTryingTheCounterAgain)
 {
     if (!TestDatabase::on_server())
         GTEST_SKIP() << "Sin servidor: tests/server/run-server-tests lo corre con uno";
-    // Stations come one after another, 10 ms apart, and each holds the month for 160 ms:
-    // each waits on the one just ahead in the month's queue (the last past its 1 s time-out)
-    // and finds the counter free when that one commits. Waiting on the counter itself, every
-    // waiter would wake and try again at each commit. The hold stays well under the second
-    // look at the one ahead: a save held past it is taken for a frozen station, and the one
-    // behind goes on to the counter.
+    // Stations come one after another, 10 ms apart, and each holds the month for 500 ms
+    // before its COMMIT, as a save held up by its VAT, its applications or a loaded server:
+    // each waits on the one just ahead in the month's queue (the last well past its 1 s
+    // time-out) and finds the counter free when that one commits. A save held that long is
+    // alive (the server says so): the one behind keeps waiting on it instead of taking it for
+    // a frozen station and trying the counter again.
     constexpr int k_estaciones = 8;
     constexpr auto k_entre_llegadas = std::chrono::milliseconds(10);
-    constexpr auto k_retenido = std::chrono::milliseconds(160);
-    static_assert(k_retenido.count() * 3 / 2 < qz::TurnoDePeriodo::k_segunda_mirada_ms);
+    constexpr auto k_retenido = std::chrono::milliseconds(500);
     const std::int64_t antes = contador(enero);
     const std::int64_t reintentos = qz::ReintentoPorConflicto::reintentos();
     const auto conexiones = estaciones(k_estaciones);
@@ -289,8 +289,74 @@ TEST_F(Server, SavesIntoOneMonthWaitOnTheOneAheadInsteadOfTryingTheCounterAgain)
     std::sort(numeros.begin(), numeros.end());
     for (int e = 0; e < k_estaciones; ++e)
         EXPECT_EQ(numeros[e], antes + 1 + e) << "numbers without gaps or repeats";
-    EXPECT_EQ(qz::ReintentoPorConflicto::reintentos() - reintentos, 0) << "no save tried the counter again";
+    EXPECT_LE(qz::ReintentoPorConflicto::reintentos() - reintentos, k_estaciones / 20) << "no save tried the counter again";
     EXPECT_EQ(contador(enero), antes + k_estaciones);
+}
+
+TEST_F(Server, StationsThatStartTogetherWaitNoLongerThanTheirTurn)
+{
+    if (!TestDatabase::on_server())
+        GTEST_SKIP() << "Sin servidor: tests/server/run-server-tests lo corre con uno";
+    // Ten stations just connected (the program's own lock time-out) save their first
+    // documents at the same instant into four months. In each month they go one after
+    // another; none waits longer than the save ahead of it in its month takes. Saves that
+    // started together once each waited about 10 s, in every month at once.
+    constexpr int k_estaciones = 10;
+    constexpr qint64 k_mas_alla_ms = 1000;
+    std::vector<QString> meses = {enero};
+    for (int correlativo : {3, 4, 5})
+        meses.push_back(periodo_de(correlativo));
+    std::vector<QDate> fechas(meses.size());
+    for (size_t m = 0; m < meses.size(); ++m)
+        ASSERT_EQ(tr().select_into(QStringLiteral("SELECT mes FROM periodos_mensuales WHERE id_periodo_mensual = ?"), {meses[m]}, {fechas[m]}), 0);
+    ASSERT_EQ(tr().execute(QStringLiteral("UPDATE periodos_mensuales SET periodo_abierto = 'S' WHERE id_periodo_mensual IN (?, ?, ?, ?)"),
+                           {meses[0], meses[1], meses[2], meses[3]}),
+              0);
+    ASSERT_EQ(tr().commit(), 0);
+    std::vector<std::unique_ptr<rt::Transaction>> conexiones;
+    for (int e = 0; e < k_estaciones; ++e) {
+        conexiones.push_back(conexion.database().connect());
+        ASSERT_NE(conexiones.back(), nullptr);
+    }
+    struct Guardado {
+        QString falla;
+        int numero = 0;
+        std::chrono::steady_clock::time_point desde;
+        std::chrono::steady_clock::time_point hasta;
+    };
+    std::vector<Guardado> guardados(k_estaciones);
+    std::atomic<int> listos = 0;
+    std::vector<std::thread> hilos;
+    for (int e = 0; e < k_estaciones; ++e) {
+        hilos.emplace_back([&, e] {
+            Escritor::Documento d = documento();
+            d.idf_periodo_mensual = meses[size_t(e) % meses.size()];
+            d.fecha = fechas[size_t(e) % meses.size()].addDays(9);
+            d.usuario = QStringLiteral("juntas%1").arg(e);
+            ++listos;
+            while (listos < k_estaciones)
+                std::this_thread::yield();
+            guardados[size_t(e)].desde = std::chrono::steady_clock::now();
+            guardados[size_t(e)].falla = guardar_reteniendo(*conexiones[size_t(e)], d, std::chrono::milliseconds(0));
+            guardados[size_t(e)].hasta = std::chrono::steady_clock::now();
+            guardados[size_t(e)].numero = d.secuencia_mes_fiscal;
+        });
+    }
+    for (std::thread& h : hilos)
+        h.join();
+    for (size_t m = 0; m < meses.size(); ++m) {
+        std::vector<const Guardado*> del_mes;
+        for (size_t e = m; e < guardados.size(); e += meses.size())
+            del_mes.push_back(&guardados[e]);
+        std::sort(del_mes.begin(), del_mes.end(), [](const Guardado* a, const Guardado* b) { return a->numero < b->numero; });
+        for (size_t i = 0; i < del_mes.size(); ++i) {
+            EXPECT_EQ(del_mes[i]->falla, QString());
+            // Its turn came when the save ahead of it in its month ended.
+            const auto turno = i == 0 ? del_mes[i]->desde : std::max(del_mes[i]->desde, del_mes[i - 1]->hasta);
+            EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(del_mes[i]->hasta - turno).count(), k_mas_alla_ms)
+                << "month " << m << ", save " << i << " of the month";
+        }
+    }
 }
 
 TEST_F(Server, TheFirstDocumentsOfAnOriginStillSaveWhenTheSaveThatMadeItRollsBack)
@@ -354,16 +420,16 @@ TEST_F(Server, TheFirstDocumentsOfAnOriginStillSaveWhenTheSaveThatMadeItRollsBac
               1);
 }
 
-TEST_F(Server, AStationStoppedWhileItWaitsItsTurnHoldsTheOthersOfItsMonthNoLongerThanTwoSteps)
+TEST_F(Server, AStationStoppedWhileItWaitsItsTurnHoldsTheOthersOfItsMonthAboutTwoSeconds)
 {
     if (!TestDatabase::on_server())
         GTEST_SKIP() << "Sin servidor: tests/server/run-server-tests lo corre con uno";
     // A save holds January; a station (a program of its own) queues behind it and is stopped
     // there, as a PC that hangs or sleeps; ten more save into January. Once the first save
-    // commits, the stopped one has its turn and never takes it: the one behind it waits two
-    // steps at most and goes on, and the rest follow it in turn.
+    // commits, the stopped one has its turn and never takes it: the server finds it idle, the
+    // one behind it goes on after two steps at most, and the rest follow it in turn.
     constexpr int k_estaciones = 10;
-    constexpr qint64 k_cota_ms = 2 * qz::TurnoDePeriodo::k_paso_s * 1000;
+    constexpr qint64 k_cota_ms = qz::TurnoDePeriodo::k_paso_s * 1000 + qz::TurnoDePeriodo::k_quieto_ms;
     const std::int64_t antes = contador(enero);
     auto conexiones = estaciones(k_estaciones + 1);
     ASSERT_EQ(conexiones.size(), size_t(k_estaciones + 1));
@@ -420,10 +486,10 @@ TEST_F(Server, AStationStoppedWhileItWaitsItsTurnHoldsTheOthersOfItsMonthNoLonge
     qint64 parada_ms = 0;
     for (size_t i = 1; i < momentos.size(); ++i)
         parada_ms = std::max<qint64>(parada_ms, std::chrono::duration_cast<std::chrono::milliseconds>(momentos[i] - momentos[i - 1]).count());
-    // Two steps and a save is the goal, which the stations' bench measures; here the bound is only
-    // generous enough for a busy machine: waiting on the stopped station, the month would wait
+    // A step and the idle bound, and a second for the time of a save and a busy machine (the
+    // engine's waits count whole seconds): waiting on the stopped station, the month would wait
     // until it is woken below.
-    EXPECT_LE(parada_ms, 5 * k_cota_ms) << "the month does not wait on the stopped station";
+    EXPECT_LE(parada_ms, k_cota_ms + 1000) << "the month does not wait on the stopped station";
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE idf_periodo_mensual = ? AND "
                                     "(usuario STARTING WITH 'detras' OR usuario = 'cabeza')"),
                      {enero}),
@@ -573,4 +639,25 @@ TEST_F(Server, MoreWaitersThanTheQueueEverHadSlotsSaveInTheOrderTheyCame)
     EXPECT_EQ(turnos_y_numeros.back().first - turnos_y_numeros.front().first, k_estaciones - 1) << "one ticket each";
     EXPECT_LE(qz::ReintentoPorConflicto::reintentos() - reintentos, k_estaciones / 20) << "hardly a try of the counter again";
     EXPECT_EQ(contador(enero), antes + k_estaciones);
+}
+
+using TurnosDeEmpresas = LibrosDeDocumentos;
+
+TEST_F(TurnosDeEmpresas, ADeletedCompanyTakesTheTicketsOfItsMonthsWithItAndLeavesTheOthers)
+{
+    // Tickets left by saves that rolled back, in the other company's month and in the demo's
+    // January: nobody would ever queue in the deleted company's months again.
+    const QString mes_otra = texto(QStringLiteral("SELECT FIRST 1 id_periodo_mensual FROM periodos_mensuales WHERE idf_empresa = ? ORDER BY mes"), {otra});
+    ASSERT_FALSE(mes_otra.isEmpty());
+    for (const QString& mes : {mes_otra, mes_otra, enero})
+        ASSERT_EQ(tr().execute(QStringLiteral("INSERT INTO turnos_en_periodos (idf_periodo_mensual, turno, conexion) "
+                                              "VALUES (?, GEN_ID(sq_turnos_en_periodos, 1), CURRENT_CONNECTION)"),
+                               {mes}),
+                  0);
+    ASSERT_EQ(tr().commit(), 0);
+    QString error;
+    ASSERT_TRUE(qz::CopiaDeEmpresa::eliminar(tr(), otra, &error)) << error.toStdString();
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM turnos_en_periodos WHERE idf_periodo_mensual = ?"), {mes_otra}), 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM turnos_en_periodos WHERE idf_periodo_mensual = ?"), {enero}), 1);
 }
