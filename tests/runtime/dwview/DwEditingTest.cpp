@@ -804,7 +804,7 @@ TEST_F(DwEditing, ARefusedDateIsReplacedByTheCorrectionTypedAndTaken)
         retype(QStringLiteral("31022026"));
         {
             rt::testing::Answers user;
-            const QString texto = QStringLiteral("El valor «31/02/2026» no es válido para «Fecha».");
+            const QString texto = QStringLiteral("El valor «31/02/2026» no es válido para «Fecha» en la línea 1.");
             if (c.ventana)
                 user.box(texto, 1, [](QWidget* arriba) { User::system_key(arriba, Qt::Key_Return); });
             else
