@@ -20,14 +20,20 @@ QByteArray validar(const QString& archivo)
     return gfix.readAll().trimmed();
 }
 
-// Only the orphan pages' count: "Summary of validation errors" and one line of page warnings.
-bool solo_paginas_huerfanas(const QByteArray& salida)
+// Only what a killed writer leaves behind: "Summary of validation errors" and counts of
+// warnings on database pages (orphans) or pointer pages (a data page's bits), no error.
+bool solo_avisos_de_un_escritor_matado(const QByteArray& salida)
 {
     QList<QByteArray> lineas;
     for (const QByteArray& linea : salida.split('\n'))
         if (!linea.trimmed().isEmpty())
             lineas.append(linea.trimmed());
-    return lineas.size() == 2 && lineas[0] == "Summary of validation errors" && lineas[1].startsWith("Number of database page warnings");
+    if (lineas.size() < 2 || lineas[0] != "Summary of validation errors")
+        return false;
+    for (qsizetype i = 1; i < lineas.size(); ++i)
+        if (!lineas[i].startsWith("Number of database page warnings") && !lineas[i].startsWith("Number of pointer page warnings"))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -37,9 +43,9 @@ void revisar_archivo_con_gfix(const QString& archivo, FinDelEscritor fin)
     const QByteArray salida = validar(archivo);
     if (salida.isEmpty())
         return;
-    if (fin == FinDelEscritor::matado && solo_paginas_huerfanas(salida)) {
+    if (fin == FinDelEscritor::matado && solo_avisos_de_un_escritor_matado(salida)) {
         const QByteArray otra = validar(archivo);
-        EXPECT_TRUE(otra.isEmpty()) << "the first pass freed the orphan pages, yet gfix says:\n" << otra.constData();
+        EXPECT_TRUE(otra.isEmpty()) << "the first pass mended the killed writer's warnings, yet gfix says:\n" << otra.constData();
         return;
     }
     ADD_FAILURE() << "gfix finds nothing to mend in " << archivo.toStdString() << ", yet says:\n" << salida.constData();

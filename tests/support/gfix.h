@@ -10,6 +10,7 @@ enum class FinDelEscritor {
 
 // What gfix -v -full says of a database file nobody has open, run with this process's Firebird
 // folders: a test failure unless it ends well and finds nothing to mend. A process killed while
-// it wrote may leave pages it had taken and never used ("orphans", a warning, not an error):
-// that pass frees them, and a second one must then find nothing.
+// it wrote may leave pages it had taken and never used ("orphans") and a pointer page whose
+// bits for a data page (full, swept) it had not yet brought up to date: warnings, not errors,
+// which that pass mends, and a second one must then find nothing.
 void revisar_archivo_con_gfix(const QString& archivo, FinDelEscritor fin = FinDelEscritor::ordenado);
