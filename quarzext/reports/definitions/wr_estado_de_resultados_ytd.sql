@@ -3,8 +3,8 @@
 -- them, under "Sin clasificar" with its debits less credits, in no total.
 -- The year's lines up to the period are read in one walk from the company's periods to their
 -- documents and lines, those of the period itself marked; the accounts with a balance before the
--- period or the year (from the stored closings) come in with nothing, so that each one still has
--- its row.
+-- year (from the stored closings) come in with nothing, so that each one still has its row. Those
+-- and the accounts the year moved before the period are the accounts with a balance before it.
 SELECT IIF(r.clasificacion IS NULL, 'SIN_TIPO', DECODE(r.clasificacion, 4, 'INGRESOS', 5, 'COSTOS', 'GASTOS')) AS seccion,
        c.cuenta, TRIM(IIF(r.clasificacion IS NULL AND c.idf_cuenta_padre IS NULL, 'Sin clasificar - ', '') || c.nombre) AS nombre_de_la_cuenta,
        IIF(c.idf_cuenta_padre IS NULL, 1, c.nivel) AS nivel_de_la_cuenta, IIF(c.idf_cuenta_padre IS NULL, 1, 0) AS suma, CAST(r.periodo AS NUMERIC(18,2)) AS periodo,
@@ -13,10 +13,7 @@ FROM (SELECT t.clasificacion, a.id_ancestro,
              SUM(IIF(t.clasificacion = 4, -1, 1) * IIF(s.hasta = 1, s.debe - s.haber, 0)) AS periodo,
              SUM(IIF(t.clasificacion = 4, -1, 1) * (s.debe - s.haber)) AS acumulado, MAX(h.cuenta) AS ultima_cuenta
       FROM (SELECT u.idf_cuenta_contable, u.hasta, SUM(u.debe) AS debe, SUM(u.haber) AS haber
-            FROM (SELECT i.idf_cuenta_contable, CAST(0 AS NUMERIC(18,2)) AS debe, CAST(0 AS NUMERIC(18,2)) AS haber, 0 AS hasta
-                  FROM pr_saldos_al_inicio(:empresa, (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)) i
-                  UNION ALL
-                  SELECT j.idf_cuenta_contable, 0, 0, 0
+            FROM (SELECT j.idf_cuenta_contable, CAST(0 AS NUMERIC(18,2)) AS debe, CAST(0 AS NUMERIC(18,2)) AS haber, 0 AS hasta
                   FROM pr_saldos_al_inicio(:empresa, (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final) / 100 * 100) j
                   UNION ALL
                   SELECT x.idf_cuenta_contable, x.debe, x.haber, x.hasta
