@@ -156,6 +156,7 @@ TEST_P(ResumenesDeUnaPasadaTest, EachSummaryGivesTheRowsOfItsFormerText)
         {"wr_libro_inventarios", "anterior_wr_balance_general.sql"},
         {"wr_balance_general_06meses", "anterior_wr_balance_general_06meses.sql"},
         {"wr_crosstab_cashflow_trimestre", "anterior_wr_crosstab_cashflow_trimestre.sql"},
+        {"wr_estado_de_resultados_sucursal", "anterior_wr_estado_de_resultados_sucursal.sql"},
     };
     // Each year: its whole range (the closing period with its closing posted), a range inside it
     // starting after its first period, and a middle period for the year to date; the deepest
