@@ -157,6 +157,7 @@ TEST_P(ResumenesDeUnaPasadaTest, EachSummaryGivesTheRowsOfItsFormerText)
         {"wr_balance_general_06meses", "anterior_wr_balance_general_06meses.sql"},
         {"wr_crosstab_cashflow_trimestre", "anterior_wr_crosstab_cashflow_trimestre.sql"},
         {"wr_estado_de_resultados_sucursal", "anterior_wr_estado_de_resultados_sucursal.sql"},
+        {"wr_libro_mayor_resumido", "anterior_wr_libro_mayor_resumido.sql"},
     };
     // Each year: its whole range (the closing period with its closing posted), a range inside it
     // starting after its first period, and a middle period for the year to date; the deepest
@@ -169,7 +170,9 @@ TEST_P(ResumenesDeUnaPasadaTest, EachSummaryGivesTheRowsOfItsFormerText)
                                                         {QStringLiteral("periodo_final"), periodo(ano, final_)},
                                                         {QStringLiteral("ano"), ano_fiscal(ano)},
                                                         {QStringLiteral("nivel"), nivel},
-                                                        {QStringLiteral("cuentabancaria"), rt::Value()}};
+                                                        {QStringLiteral("cuentabancaria"), rt::Value()},
+                                                        {QStringLiteral("cuenta_inicial"), rt::Value()},
+                                                        {QStringLiteral("cuenta_final"), rt::Value()}};
                 for (const Caso& c : casos) {
                     SCOPED_TRACE(QStringLiteral("%1 %2 nivel %3 de %4 a %5").arg(QLatin1String(c.clase)).arg(ano).arg(nivel).arg(inicio).arg(final_).toStdString());
                     QFile f(QStringLiteral(":/pruebas/definiciones/") + QLatin1String(c.anterior));
