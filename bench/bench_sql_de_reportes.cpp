@@ -177,9 +177,10 @@ int main(int argc, char** argv)
         return 1;
     rt::Value empresa;
     QHash<QString, rt::Value> valores = valores_de_libros(tr, empresa);
-    // The reports of a fiscal year read the year of the last period.
+    // The reports of a fiscal year read the year of the last period; the cash flow, every bank.
     tr.select_into(QStringLiteral("SELECT idf_periodo_anual FROM periodos_mensuales WHERE id_periodo_mensual = ?"),
                    {valores.value(QStringLiteral("periodo_final"))}, {valores[QStringLiteral("ano")]});
+    valores.insert(QStringLiteral("cuentabancaria"), rt::Value()); // every bank account
 
     std::vector<Reporte> reportes;
     QString error;
