@@ -3,7 +3,7 @@
 -- level asked. Income is added, costs and expenses deducted, so that each column's total is the
 -- branch's result and the row totals are the company's statement. An account of no type comes
 -- after them, under "Sin clasificar" with its debits less credits, out of the totals.
--- The branch is the documents': the stored balances do not split by it, so the range's lines are
+-- The branch is the documents', and the stored balances do not split by it, so the range's lines are
 -- read, in one walk from the periods to their documents and lines, and grouped per account,
 -- document branch and type before the branches, the types and the accounts above are looked up.
 SELECT IIF(r.clasificacion IS NULL, '4. Sin clasificar',
