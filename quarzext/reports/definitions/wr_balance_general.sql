@@ -16,15 +16,20 @@ WITH columnas (columna, orden, base) AS (
       AND (SELECT COUNT(*) FROM v_periodos_ordenados q
            WHERE q.idf_empresa = :empresa AND q.orden > p.orden AND q.orden <= (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)) < 1
 ),
-movimientos (orden, idf_cuenta_contable, debe, haber) AS (
-    SELECT l.orden, l.idf_cuenta_contable, SUM(l.debe), SUM(l.haber)
+movimientos (base, orden, idf_cuenta_contable, debe, haber) AS (
+    SELECT l.orden / 100 * 100, l.orden, l.idf_cuenta_contable, SUM(l.debe), SUM(l.haber)
     FROM (SELECT pa.ano * 100 + pm.correlativo AS orden, dd.idf_cuenta_contable, dd.debe, dd.haber
           FROM periodos_anuales pa
           JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
           JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
           JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
           WHERE pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
-            AND pa.ano * 100 + pm.correlativo BETWEEN (SELECT MIN(base) FROM columnas) AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
+            AND pa.ano * 100 + pm.correlativo
+                BETWEEN (SELECT MIN(q.orden) / 100 * 100
+                         FROM (SELECT FIRST 1 o.orden FROM v_periodos_ordenados o
+                               WHERE o.idf_empresa = :empresa AND o.orden <= (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
+                               ORDER BY o.orden DESC) q)
+                    AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
           ROWS 2000000000) l
     GROUP BY l.orden, l.idf_cuenta_contable
 ),
@@ -38,7 +43,7 @@ saldos (columna, idf_cuenta_contable, anterior, debe, haber) AS (
           UNION ALL
           SELECT c.columna, m.idf_cuenta_contable, 0, m.debe, m.haber
           FROM columnas c
-          JOIN movimientos m ON m.orden BETWEEN c.base AND c.orden
+          JOIN movimientos m ON m.base = c.base AND m.orden <= c.orden
           ROWS 2000000000) u
     GROUP BY u.columna, u.idf_cuenta_contable
 ),
