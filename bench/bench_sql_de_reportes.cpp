@@ -104,7 +104,7 @@ bool por_motor(rt::Transaction& tr, Reporte& r, QString& error)
     QElapsedTimer t;
     t.start();
     rt::DataStore ds;
-    auto def = r.d.cruzado ? n_generador_de_reporte::generar_origen(r.d, &error)
+    auto def = r.d.cruzado || r.d.secciones ? n_generador_de_reporte::generar_origen(r.d, &error)
                            : n_generador_de_reporte::generar(r.d, {}, {}, &error);
     if (!def)
         return false;
@@ -176,7 +176,11 @@ int main(int argc, char** argv)
     if (!abrir_o_generar_libros(tr, dir, opciones, QStringLiteral("reportes.fdb")))
         return 1;
     rt::Value empresa;
-    const QHash<QString, rt::Value> valores = valores_de_libros(tr, empresa);
+    QHash<QString, rt::Value> valores = valores_de_libros(tr, empresa);
+    // The reports of a fiscal year read the year of the last period; the cash flow, every bank.
+    tr.select_into(QStringLiteral("SELECT idf_periodo_anual FROM periodos_mensuales WHERE id_periodo_mensual = ?"),
+                   {valores.value(QStringLiteral("periodo_final"))}, {valores[QStringLiteral("ano")]});
+    valores.insert(QStringLiteral("cuentabancaria"), rt::Value()); // every bank account
 
     std::vector<Reporte> reportes;
     QString error;
@@ -202,8 +206,8 @@ int main(int argc, char** argv)
             tr.select_into(QStringLiteral("SELECT MIN(cuenta) FROM cuentas_contables WHERE idf_empresa = ? AND nivel = 1"),
                            {empresa}, {suyos[QStringLiteral("cuenta_inicial")]});
         r.args = wr_definido::argumentos(r.d, suyos, QStringLiteral("P"));
-        // A cross tab's SELECT is its source's; the layout turns it.
-        auto def = r.d.cruzado ? n_generador_de_reporte::generar_origen(r.d, &error)
+        // A cross tab's or a statement's SELECT is its source's; the layout turns it.
+        auto def = r.d.cruzado || r.d.secciones ? n_generador_de_reporte::generar_origen(r.d, &error)
                                : n_generador_de_reporte::generar(r.d, {}, {}, &error);
         if (!def || !rt::DwRetriever::bind_arguments(*def, r.args, &r.sql, &r.posicionales, &error)) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(clase), qPrintable(error));

@@ -2,6 +2,9 @@
 -- closing), each account down to the level asked in its section, income as credits, costs and
 -- expenses as debits; the quarters, the half-years (the second with period 13) and the year. An
 -- account of no type comes after them, under "Sin clasificar" with its debits less credits, in no total.
+-- The year's lines are grouped per period and account in one walk from its periods to their
+-- documents and lines, as the trial balance does, before the types and the accounts above are
+-- looked up.
 SELECT IIF(r.clasificacion IS NULL, 'SIN_TIPO', DECODE(r.clasificacion, 4, 'INGRESOS', 5, 'COSTOS', 'GASTOS')) AS seccion,
        c.cuenta, TRIM(IIF(r.clasificacion IS NULL AND c.idf_cuenta_padre IS NULL, 'Sin clasificar - ', '') || c.nombre) AS nombre_de_la_cuenta,
        IIF(c.idf_cuenta_padre IS NULL, 1, c.nivel) AS nivel_de_la_cuenta, IIF(c.idf_cuenta_padre IS NULL, 1, 0) AS suma,
@@ -31,8 +34,19 @@ FROM (SELECT m.clasificacion, a.id_ancestro,
       FROM (SELECT x.orden - y.base AS mes, x.idf_cuenta_contable, t.clasificacion,
                    IIF(t.clasificacion = 4, x.haber - x.debe, x.debe - x.haber) AS monto
             FROM (SELECT ano * 100 AS base FROM periodos_anuales WHERE id_periodo_anual = :ano AND idf_empresa = :empresa) y
-            JOIN pr_cargos_y_abonos_entre(:empresa, (SELECT ano * 100 FROM periodos_anuales WHERE id_periodo_anual = :ano),
-                                          (SELECT ano * 100 + 13 FROM periodos_anuales WHERE id_periodo_anual = :ano), 1) x ON 1 = 1
+            JOIN (SELECT l.orden, l.idf_cuenta_contable, SUM(l.debe) AS debe, SUM(l.haber) AS haber
+                  FROM (SELECT pa.ano * 100 + pm.correlativo AS orden, dd.idf_cuenta_contable, dd.debe, dd.haber
+                        FROM periodos_anuales pa
+                        JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
+                        JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
+                        JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
+                        WHERE pa.id_periodo_anual = :ano AND pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa
+                          AND d.estado_del_documento = 'A'
+                          AND NOT (pm.correlativo = 13
+                                   AND EXISTS (SELECT 1 FROM origenes_de_documentos o
+                                               WHERE o.id_origen_de_documento = d.idf_origen_de_documento AND o.nombre_corto = 'CIERRE'))
+                        ROWS 2000000000) l
+                  GROUP BY l.orden, l.idf_cuenta_contable) x ON 1 = 1
             JOIN v_tipo_de_cuenta t ON t.id_cuenta_contable = x.idf_cuenta_contable
             WHERE t.clasificacion >= 4 OR t.clasificacion IS NULL) m
       JOIN v_ancestros_de_cuentas a ON a.id_cuenta_contable = m.idf_cuenta_contable

@@ -1,4 +1,68 @@
 -- The balance sheet at the end of six periods, the one asked and the five before it.
+-- The sections of each column, as pr_balance_general gives them, come from one walk over the
+-- lines. The columns are the period asked and the ones before it (numbered 6 down), and each one's
+-- figures are its year's opening from the stored closings (pr_saldos_al_inicio) plus the lines of
+-- the year up to it, grouped per period and account once for all the columns. A column's range never holds a
+-- closing it should leave out, as only the closing period itself reaches period 13, and there the
+-- closing posted counts.
+WITH columnas (columna, orden, base) AS (
+    SELECT 6 - (SELECT COUNT(*) FROM v_periodos_ordenados q
+                WHERE q.idf_empresa = :empresa AND q.orden > p.orden AND q.orden <= (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)),
+           p.orden, p.orden / 100 * 100
+    FROM v_periodos_ordenados p
+    WHERE p.idf_empresa = :empresa AND p.orden <= (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
+      AND (SELECT COUNT(*) FROM v_periodos_ordenados q
+           WHERE q.idf_empresa = :empresa AND q.orden > p.orden AND q.orden <= (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)) < 6
+),
+movimientos (base, orden, idf_cuenta_contable, debe, haber) AS (
+    SELECT l.orden / 100 * 100, l.orden, l.idf_cuenta_contable, SUM(l.debe), SUM(l.haber)
+    FROM (SELECT pa.ano * 100 + pm.correlativo AS orden, dd.idf_cuenta_contable, dd.debe, dd.haber
+          FROM periodos_anuales pa
+          JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
+          JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
+          JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
+          WHERE pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
+            AND pa.ano * 100 + pm.correlativo
+                BETWEEN (SELECT MIN(q.orden) / 100 * 100
+                         FROM (SELECT FIRST 6 o.orden FROM v_periodos_ordenados o
+                               WHERE o.idf_empresa = :empresa AND o.orden <= (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
+                               ORDER BY o.orden DESC) q)
+                    AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
+          ROWS 2000000000) l
+    GROUP BY l.orden, l.idf_cuenta_contable
+),
+saldos (columna, idf_cuenta_contable, anterior, debe, haber) AS (
+    SELECT u.columna, u.idf_cuenta_contable, SUM(u.anterior), SUM(u.debe), SUM(u.haber)
+    FROM (SELECT c.columna, i.idf_cuenta_contable, i.saldo AS anterior, CAST(0 AS NUMERIC(18,2)) AS debe,
+                 CAST(0 AS NUMERIC(18,2)) AS haber
+          FROM (SELECT DISTINCT base FROM columnas) b
+          JOIN pr_saldos_al_inicio(:empresa, b.base) i ON 1 = 1
+          JOIN columnas c ON c.base = b.base
+          UNION ALL
+          SELECT c.columna, m.idf_cuenta_contable, 0, m.debe, m.haber
+          FROM columnas c
+          JOIN movimientos m ON m.base = c.base AND m.orden <= c.orden
+          ROWS 2000000000) u
+    GROUP BY u.columna, u.idf_cuenta_contable
+),
+secciones (columna, idf_cuenta_contable, seccion, monto) AS (
+    SELECT s.columna, s.idf_cuenta_contable,
+           CASE WHEN t.clasificacion IS NULL THEN CAST('SIN_TIPO' AS VARCHAR(12))
+                WHEN t.clasificacion >= 4 AND k.lado = 1 THEN CAST('RESULTADO' AS VARCHAR(12))
+                WHEN t.clasificacion >= 4 THEN CAST('ANTERIORES' AS VARCHAR(12))
+                -- padded as the procedure's IIF padded them ('ACTIVO    ')
+                ELSE CAST(IIF(t.clasificacion = 1 OR t.idf_tipo_de_cuenta = '0003', 'ACTIVO',
+                              IIF(t.clasificacion = 2, 'PASIVO', 'PATRIMONIO')) AS VARCHAR(12)) END,
+           CAST(CASE WHEN t.clasificacion IS NULL THEN s.anterior + s.debe - s.haber
+                     WHEN t.clasificacion >= 4 THEN IIF(k.lado = 1, s.haber - s.debe, -s.anterior)
+                     WHEN t.clasificacion = 1 OR t.idf_tipo_de_cuenta = '0003' THEN s.anterior + s.debe - s.haber
+                     ELSE -(s.anterior + s.debe - s.haber) END AS NUMERIC(18,2))
+    FROM saldos s
+    JOIN v_tipo_de_cuenta t ON t.id_cuenta_contable = s.idf_cuenta_contable
+    JOIN (SELECT 1 AS lado FROM rdb$database UNION ALL SELECT 2 FROM rdb$database) k
+        ON k.lado = 1 OR t.clasificacion >= 4
+    WHERE t.idf_empresa = :empresa
+)
 SELECT IIF(b.seccion IN ('RESULTADO', 'ANTERIORES'), 'PATRIMONIO', b.seccion) AS seccion,
        c.cuenta, TRIM(IIF(b.seccion = 'SIN_TIPO' AND c.idf_cuenta_padre IS NULL, 'Sin clasificar - ', '')
                       || COALESCE(c.nombre, IIF(b.seccion = 'RESULTADO', 'Resultado del ejercicio',
@@ -17,7 +81,7 @@ FROM (SELECT s.seccion, IIF(s.seccion IN ('RESULTADO', 'ANTERIORES'), NULL, a.id
              SUM(IIF(s.columna = 3, s.monto, 0)) AS m3, SUM(IIF(s.columna = 4, s.monto, 0)) AS m4,
              SUM(IIF(s.columna = 5, s.monto, 0)) AS m5, SUM(IIF(s.columna = 6, s.monto, 0)) AS m6,
              MAX(h.cuenta) AS ultima_cuenta
-      FROM pr_balance_general(:empresa, :periodo_final, 6) s
+      FROM secciones s
       JOIN v_ancestros_de_cuentas a ON a.id_cuenta_contable = s.idf_cuenta_contable
       JOIN cuentas_contables h ON h.id_cuenta_contable = s.idf_cuenta_contable
       WHERE s.seccion NOT IN ('RESULTADO', 'ANTERIORES') OR a.id_ancestro = a.id_cuenta_contable

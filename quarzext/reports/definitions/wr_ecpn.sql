@@ -2,6 +2,9 @@
 -- its balance at the start, its credits (increases) and debits (decreases); the result accounts
 -- in one row, with what they held at the start and the range's result. The year's closing is
 -- left out, as in the balance sheet, whose equity the closing column equals.
+-- The range's figures are read as the trial balance reads them, each account's balance before it
+-- from the stored closings (pr_saldos_al_inicio), its lines grouped per account in one walk from
+-- the company's periods to their documents and lines.
 SELECT c.cuenta, COALESCE(c.nombre, 'Resultados') AS nombre_de_la_cuenta, IIF(c.idf_cuenta_padre IS NULL, 1, c.nivel) AS nivel_de_la_cuenta,
        CAST(e.inicial AS NUMERIC(18,2)) AS saldo_inicial, CAST(e.aumentos AS NUMERIC(18,2)) AS aumentos,
        CAST(e.disminuciones AS NUMERIC(18,2)) AS disminuciones, CAST(e.resultado AS NUMERIC(18,2)) AS resultado,
@@ -12,8 +15,26 @@ SELECT c.cuenta, COALESCE(c.nombre, 'Resultados') AS nombre_de_la_cuenta, IIF(c.
 FROM (SELECT IIF(t.clasificacion >= 4, NULL, a.id_ancestro) AS id_cuenta, SUM(-s.anterior) AS inicial,
              SUM(IIF(t.clasificacion >= 4, 0, s.haber)) AS aumentos, SUM(IIF(t.clasificacion >= 4, 0, s.debe)) AS disminuciones,
              SUM(IIF(t.clasificacion >= 4, s.haber - s.debe, 0)) AS resultado, MAX(h.cuenta) AS ultima_cuenta
-      FROM pr_saldos_de_cuentas(:empresa, (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio),
-                                (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final), 1) s
+      FROM (SELECT x.cuenta AS idf_cuenta_contable, SUM(x.anterior) AS anterior, SUM(x.debe) AS debe, SUM(x.haber) AS haber
+            FROM (SELECT i.idf_cuenta_contable AS cuenta, i.saldo AS anterior, CAST(0 AS NUMERIC(18,2)) AS debe,
+                         CAST(0 AS NUMERIC(18,2)) AS haber
+                  FROM pr_saldos_al_inicio(:empresa, MINVALUE((SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio),
+                                                              (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final) + 1)) i
+                  UNION ALL
+                  SELECT dd.idf_cuenta_contable, 0, dd.debe, dd.haber
+                  FROM periodos_anuales pa
+                  JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
+                  JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
+                  JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
+                  WHERE pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
+                    AND pa.ano * 100 + pm.correlativo
+                        BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
+                            AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
+                    AND NOT (pm.correlativo = 13
+                             AND EXISTS (SELECT 1 FROM origenes_de_documentos o
+                                         WHERE o.id_origen_de_documento = d.idf_origen_de_documento AND o.nombre_corto = 'CIERRE'))
+                  ROWS 2000000000) x
+            GROUP BY x.cuenta) s
       JOIN v_tipo_de_cuenta t ON t.id_cuenta_contable = s.idf_cuenta_contable
       JOIN v_ancestros_de_cuentas a ON a.id_cuenta_contable = s.idf_cuenta_contable
       JOIN cuentas_contables h ON h.id_cuenta_contable = s.idf_cuenta_contable

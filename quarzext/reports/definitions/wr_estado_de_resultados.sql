@@ -1,14 +1,34 @@
 -- The result accounts' movements between two periods, the year's closing left out, each account
 -- down to the level asked in its section, income as credits, costs and expenses as debits; an
 -- account of no type after them, under "Sin clasificar" with its debits less credits, in no total.
+-- The range's lines are grouped per account in one walk from the company's periods to their
+-- documents and lines, as the trial balance does; the accounts with a balance before it (from the
+-- stored closings) come in with nothing, so that each one still has its row.
 SELECT IIF(r.clasificacion IS NULL, 'SIN_TIPO', DECODE(r.clasificacion, 4, 'INGRESOS', 5, 'COSTOS', 'GASTOS')) AS seccion,
        c.cuenta, TRIM(IIF(r.clasificacion IS NULL AND c.idf_cuenta_padre IS NULL, 'Sin clasificar - ', '') || c.nombre) AS nombre_de_la_cuenta,
        IIF(c.idf_cuenta_padre IS NULL, 1, c.nivel) AS nivel_de_la_cuenta, IIF(c.idf_cuenta_padre IS NULL, 1, 0) AS suma, CAST(r.monto AS NUMERIC(18,2)) AS monto,
        r.ultima_cuenta
 FROM (SELECT t.clasificacion, a.id_ancestro, SUM(IIF(t.clasificacion = 4, s.haber - s.debe, s.debe - s.haber)) AS monto,
              MAX(h.cuenta) AS ultima_cuenta
-      FROM pr_saldos_de_cuentas(:empresa, (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio),
-                                (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final), 1) s
+      FROM (SELECT x.cuenta AS idf_cuenta_contable, SUM(x.debe) AS debe, SUM(x.haber) AS haber
+            FROM (SELECT i.idf_cuenta_contable AS cuenta, CAST(0 AS NUMERIC(18,2)) AS debe, CAST(0 AS NUMERIC(18,2)) AS haber
+                  FROM pr_saldos_al_inicio(:empresa, MINVALUE((SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio),
+                                                              (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final) + 1)) i
+                  UNION ALL
+                  SELECT dd.idf_cuenta_contable, dd.debe, dd.haber
+                  FROM periodos_anuales pa
+                  JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
+                  JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
+                  JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
+                  WHERE pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
+                    AND pa.ano * 100 + pm.correlativo
+                        BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
+                            AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
+                    AND NOT (pm.correlativo = 13
+                             AND EXISTS (SELECT 1 FROM origenes_de_documentos o
+                                         WHERE o.id_origen_de_documento = d.idf_origen_de_documento AND o.nombre_corto = 'CIERRE'))
+                  ROWS 2000000000) x
+            GROUP BY x.cuenta) s
       JOIN v_tipo_de_cuenta t ON t.id_cuenta_contable = s.idf_cuenta_contable
       JOIN v_ancestros_de_cuentas a ON a.id_cuenta_contable = s.idf_cuenta_contable
       JOIN cuentas_contables h ON h.id_cuenta_contable = s.idf_cuenta_contable

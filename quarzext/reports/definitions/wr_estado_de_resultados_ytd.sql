@@ -1,6 +1,10 @@
 -- The result accounts' movements of one period and of its year up to it, the year's closing
 -- left out, each account down to the level asked in its section; an account of no type after
 -- them, under "Sin clasificar" with its debits less credits, in no total.
+-- The year's lines up to the period are read in one walk from the company's periods to their
+-- documents and lines, those of the period itself marked; the accounts with a balance before the
+-- year (from the stored closings) come in with nothing, so that each one still has its row. Those
+-- and the accounts the year moved before the period are the accounts with a balance before it.
 SELECT IIF(r.clasificacion IS NULL, 'SIN_TIPO', DECODE(r.clasificacion, 4, 'INGRESOS', 5, 'COSTOS', 'GASTOS')) AS seccion,
        c.cuenta, TRIM(IIF(r.clasificacion IS NULL AND c.idf_cuenta_padre IS NULL, 'Sin clasificar - ', '') || c.nombre) AS nombre_de_la_cuenta,
        IIF(c.idf_cuenta_padre IS NULL, 1, c.nivel) AS nivel_de_la_cuenta, IIF(c.idf_cuenta_padre IS NULL, 1, 0) AS suma, CAST(r.periodo AS NUMERIC(18,2)) AS periodo,
@@ -8,13 +12,24 @@ SELECT IIF(r.clasificacion IS NULL, 'SIN_TIPO', DECODE(r.clasificacion, 4, 'INGR
 FROM (SELECT t.clasificacion, a.id_ancestro,
              SUM(IIF(t.clasificacion = 4, -1, 1) * IIF(s.hasta = 1, s.debe - s.haber, 0)) AS periodo,
              SUM(IIF(t.clasificacion = 4, -1, 1) * (s.debe - s.haber)) AS acumulado, MAX(h.cuenta) AS ultima_cuenta
-      FROM (SELECT x.idf_cuenta_contable, x.debe, x.haber, 1 AS hasta
-            FROM pr_saldos_de_cuentas(:empresa, (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final),
-                                      (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final), 1) x
-            UNION ALL
-            SELECT y.idf_cuenta_contable, y.debe, y.haber, 0
-            FROM pr_saldos_de_cuentas(:empresa, (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final) / 100 * 100,
-                                      (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final) - 1, 1) y) s
+      FROM (SELECT u.idf_cuenta_contable, u.hasta, SUM(u.debe) AS debe, SUM(u.haber) AS haber
+            FROM (SELECT j.idf_cuenta_contable, CAST(0 AS NUMERIC(18,2)) AS debe, CAST(0 AS NUMERIC(18,2)) AS haber, 0 AS hasta
+                  FROM pr_saldos_al_inicio(:empresa, (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final) / 100 * 100) j
+                  UNION ALL
+                  SELECT x.idf_cuenta_contable, x.debe, x.haber, x.hasta
+                  FROM (SELECT dd.idf_cuenta_contable, dd.debe, dd.haber,
+                               IIF(pa.ano * 100 + pm.correlativo = (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final), 1, 0) AS hasta
+                        FROM periodos_anuales pa
+                        JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
+                        JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
+                        JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
+                        WHERE pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
+                          AND pa.ano * 100 + pm.correlativo BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final) / 100 * 100 AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
+                          AND NOT (pm.correlativo = 13
+                                   AND EXISTS (SELECT 1 FROM origenes_de_documentos o
+                                               WHERE o.id_origen_de_documento = d.idf_origen_de_documento AND o.nombre_corto = 'CIERRE'))
+                        ROWS 2000000000) x) u
+            GROUP BY u.idf_cuenta_contable, u.hasta) s
       JOIN v_tipo_de_cuenta t ON t.id_cuenta_contable = s.idf_cuenta_contable
       JOIN v_ancestros_de_cuentas a ON a.id_cuenta_contable = s.idf_cuenta_contable
       JOIN cuentas_contables h ON h.id_cuenta_contable = s.idf_cuenta_contable

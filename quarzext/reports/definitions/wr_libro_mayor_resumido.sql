@@ -1,6 +1,7 @@
 -- Each account's previous balance and its debits and credits per period, added up over a narrow
--- projection of the lines up to the last period (account, period, amounts); the lines before the
--- first period fall into one sum per account. The names are read for the few rows it gives.
+-- projection of the range's lines (account, period, amounts); the balance before the first period
+-- comes from the stored closings (pr_saldos_al_inicio), one sum per account with a balance before
+-- it. The names are read for the few rows it gives.
 EXECUTE BLOCK (empresa VARCHAR(40) = :empresa, periodo_inicio VARCHAR(40) = :periodo_inicio,
                periodo_final VARCHAR(40) = :periodo_final, cuenta_inicial VARCHAR(40) = :cuenta_inicial,
                cuenta_final VARCHAR(40) = :cuenta_final)
@@ -24,15 +25,17 @@ BEGIN
   FOR SELECT cu.cuenta, s.orden, s.id_periodo, s.de, s.ha
       FROM (SELECT x.id_cuenta, x.orden, x.id_periodo, CAST(SUM(x.debe) AS NUMERIC(18,2)) de,
                    CAST(SUM(x.haber) AS NUMERIC(18,2)) ha
-            FROM (SELECT dd.idf_cuenta_contable id_cuenta, dd.debe, dd.haber,
-                         IIF(pa.ano * 100 + pm.correlativo < :desde, 0, pa.ano * 100 + pm.correlativo) orden,
-                         IIF(pa.ano * 100 + pm.correlativo < :desde, :periodo_inicio, pm.id_periodo_mensual) id_periodo
+            FROM (SELECT i.idf_cuenta_contable id_cuenta, i.saldo debe, CAST(0 AS NUMERIC(18,2)) haber, 0 orden,
+                         :periodo_inicio id_periodo
+                  FROM pr_saldos_al_inicio(:empresa, MINVALUE(:desde, :hasta + 1)) i
+                  UNION ALL
+                  SELECT dd.idf_cuenta_contable, dd.debe, dd.haber, pa.ano * 100 + pm.correlativo, pm.id_periodo_mensual
                   FROM periodos_anuales pa
                   JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
                   JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
                   JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
                   WHERE pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
-                    AND pa.ano * 100 + pm.correlativo <= :hasta
+                    AND pa.ano * 100 + pm.correlativo BETWEEN :desde AND :hasta
                   ROWS 2000000000) x
             GROUP BY x.id_cuenta, x.orden, x.id_periodo) s
       JOIN cuentas_contables cu ON cu.id_cuenta_contable = s.id_cuenta

@@ -1,9 +1,11 @@
 -- Each account's balance at the end of every period of one fiscal year, every line added into
--- the account of the chosen level above it (or its own, when it is no deeper). The lines up to
--- the year's end are added up per account and period over a narrow projection, those before the
--- year into one opening sum; each account of the level (or shallower without accounts below it)
--- also gets a zero in every period of the year, so that a period without movement carries the balance on. The running sum per account
--- gives the balances.
+-- the account of the chosen level above it (or its own, when it is no deeper). The balance before
+-- the year comes from the stored closings (pr_saldos_al_inicio) as one opening sum per account;
+-- the year's lines are grouped per account and period in one walk from its periods to their
+-- documents and lines over a narrow projection, and only those sums are carried up the accounts.
+-- Each account of the level (or shallower without accounts below it) also gets a zero in every
+-- period of the year, so that a period without movement carries the balance on. The running sum
+-- per account gives the balances.
 EXECUTE BLOCK (empresa VARCHAR(40) = :empresa, ano VARCHAR(40) = :ano, nivel INTEGER = :nivel)
 RETURNS (cuenta VARCHAR(40), nombre_de_la_cuenta VARCHAR(200), orden INTEGER, periodo VARCHAR(20), saldo NUMERIC(18,2))
 AS
@@ -26,15 +28,23 @@ BEGIN
         WHERE s.final = 0)
       SELECT cu.cuenta, y.orden, y.id_periodo, y.monto
       FROM (SELECT x.id_destino, x.orden, MAX(x.id_periodo) AS id_periodo, CAST(SUM(x.monto) AS NUMERIC(18,2)) AS monto
-            FROM (SELECT m.id_destino, IIF(pa.ano * 100 + pm.correlativo < :primero, 0, pa.ano * 100 + pm.correlativo) AS orden,
-                         IIF(pa.ano * 100 + pm.correlativo < :primero, NULL, pm.id_periodo_mensual) AS id_periodo,
-                         dd.debe - dd.haber AS monto
-                  FROM sube m
-                  JOIN detalles_de_documentos dd ON dd.idf_empresa = :empresa AND dd.idf_cuenta_contable = m.id_cuenta
-                  JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable
-                  JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
-                  JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual
-                  WHERE m.final = 1 AND d.estado_del_documento = 'A' AND pa.ano * 100 + pm.correlativo <= :ultimo
+            FROM (SELECT m.id_destino, l.orden, l.id_periodo, l.monto
+                  FROM (SELECT i.idf_cuenta_contable AS id_cuenta, 0 AS orden, CAST(NULL AS VARCHAR(40)) AS id_periodo,
+                               i.saldo AS monto
+                        FROM pr_saldos_al_inicio(:empresa, :primero) i
+                        UNION ALL
+                        SELECT g.id_cuenta, g.orden, g.id_periodo, g.monto
+                        FROM (SELECT w.id_cuenta, w.orden, w.id_periodo, SUM(w.monto) AS monto
+                              FROM (SELECT dd.idf_cuenta_contable AS id_cuenta, pa.ano * 100 + pm.correlativo AS orden,
+                                           pm.id_periodo_mensual AS id_periodo, dd.debe - dd.haber AS monto
+                                    FROM periodos_anuales pa
+                                    JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
+                                    JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
+                                    JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
+                                    WHERE pa.id_periodo_anual = :ano AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
+                                    ROWS 2000000000) w
+                              GROUP BY w.id_cuenta, w.orden, w.id_periodo) g) l
+                  JOIN sube m ON m.id_cuenta = l.id_cuenta AND m.final = 1
                   UNION ALL
                   SELECT m.id_destino, po.orden, po.id_periodo_mensual, 0
                   FROM sube m

@@ -1,0 +1,69 @@
+-- Each account's previous balance and its debits and credits per period, added up over a narrow
+-- projection of the lines up to the last period (account, period, amounts); the lines before the
+-- first period fall into one sum per account. The names are read for the few rows it gives.
+EXECUTE BLOCK (empresa VARCHAR(40) = :empresa, periodo_inicio VARCHAR(40) = :periodo_inicio,
+               periodo_final VARCHAR(40) = :periodo_final, cuenta_inicial VARCHAR(40) = :cuenta_inicial,
+               cuenta_final VARCHAR(40) = :cuenta_final)
+RETURNS (clase_de_fila INTEGER, cuenta VARCHAR(40), nombre_cuenta VARCHAR(200), orden INTEGER,
+         id_periodo_mensual VARCHAR(40), periodo VARCHAR(100), debe NUMERIC(18,2), haber NUMERIC(18,2),
+         monto NUMERIC(18,2))
+AS
+DECLARE desde INTEGER;
+DECLARE hasta INTEGER;
+DECLARE anterior NUMERIC(18,2);
+DECLARE mostrado SMALLINT;        -- the account's previous balance is out
+DECLARE c VARCHAR(40);
+DECLARE o INTEGER;
+DECLARE p VARCHAR(40);
+DECLARE de NUMERIC(18,2);
+DECLARE ha NUMERIC(18,2);
+BEGIN
+  SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio INTO desde;
+  SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final INTO hasta;
+  mostrado = 1;
+  FOR SELECT cu.cuenta, s.orden, s.id_periodo, s.de, s.ha
+      FROM (SELECT x.id_cuenta, x.orden, x.id_periodo, CAST(SUM(x.debe) AS NUMERIC(18,2)) de,
+                   CAST(SUM(x.haber) AS NUMERIC(18,2)) ha
+            FROM (SELECT dd.idf_cuenta_contable id_cuenta, dd.debe, dd.haber,
+                         IIF(pa.ano * 100 + pm.correlativo < :desde, 0, pa.ano * 100 + pm.correlativo) orden,
+                         IIF(pa.ano * 100 + pm.correlativo < :desde, :periodo_inicio, pm.id_periodo_mensual) id_periodo
+                  FROM periodos_anuales pa
+                  JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
+                  JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
+                  JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
+                  WHERE pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
+                    AND pa.ano * 100 + pm.correlativo <= :hasta
+                  ROWS 2000000000) x
+            GROUP BY x.id_cuenta, x.orden, x.id_periodo) s
+      JOIN cuentas_contables cu ON cu.id_cuenta_contable = s.id_cuenta
+      WHERE (COALESCE(CAST(:cuenta_inicial AS VARCHAR(40)), '') = '' OR cu.cuenta >= :cuenta_inicial)
+        AND (COALESCE(CAST(:cuenta_final AS VARCHAR(40)), '') = '' OR cu.cuenta <= :cuenta_final)
+      ORDER BY cu.cuenta, s.orden
+      INTO c, o, p, de, ha DO
+  BEGIN
+    IF (cuenta IS DISTINCT FROM c) THEN
+    BEGIN
+      -- an account with lines only before the range shows its balance alone
+      IF (mostrado = 0) THEN
+        SUSPEND;
+      cuenta = c;
+      SELECT nombre FROM cuentas_contables WHERE idf_empresa = :empresa AND cuenta = :c INTO nombre_cuenta;
+      clase_de_fila = 0; orden = NULL; id_periodo_mensual = :periodo_inicio; periodo = 'Saldo anterior';
+      debe = 0; haber = 0; monto = 0;
+      mostrado = 0;
+    END
+    IF (o = 0) THEN
+      monto = de - ha;
+    ELSE
+    BEGIN
+      IF (mostrado = 0) THEN
+        SUSPEND;
+      mostrado = 1;
+      clase_de_fila = 1; orden = o; id_periodo_mensual = p; debe = de; haber = ha; monto = de - ha;
+      SELECT nombre FROM periodos_mensuales WHERE id_periodo_mensual = :p INTO periodo;
+      SUSPEND;
+    END
+  END
+  IF (mostrado = 0) THEN
+    SUSPEND;
+END
