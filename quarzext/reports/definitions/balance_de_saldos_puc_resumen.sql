@@ -13,21 +13,8 @@ FROM (SELECT COALESCE(p.orden, 2147483646) AS orden_puc, p.id_cuenta_puc, p.nomb
       UNION ALL
       SELECT COALESCE(p.orden, IIF(p.id_cuenta_puc IS NULL, 2147483647, 2147483646)),
              COALESCE(p.id_cuenta_puc, ''), COALESCE(p.nombre, 'Sin cuenta PUC'), s.anterior, s.debe, s.haber
-      FROM (SELECT x.cuenta AS idf_cuenta_contable, SUM(x.anterior) AS anterior, SUM(x.debe) AS debe, SUM(x.haber) AS haber
-            FROM (SELECT i.idf_cuenta_contable AS cuenta, i.saldo AS anterior, CAST(0 AS NUMERIC(18,2)) AS debe,
-                         CAST(0 AS NUMERIC(18,2)) AS haber
-                  FROM pr_saldos_al_inicio(:empresa, MINVALUE((SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio),
-                                                              (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final) + 1)) i
-                  UNION ALL
-                  SELECT dd.idf_cuenta_contable, 0, dd.debe, dd.haber
-                  FROM periodos_anuales pa
-                  JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
-                  JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
-                  JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
-                  WHERE pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
-                    AND pa.ano * 100 + pm.correlativo
-                        BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
-                            AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
+      FROM (
+            -- incluye: saldos_y_lineas_del_rango.sql
                   ROWS 2000000000) x
             GROUP BY x.cuenta) s
       LEFT JOIN v_cuenta_puc v ON v.id_cuenta_contable = s.idf_cuenta_contable

@@ -21,10 +21,7 @@ FROM (SELECT m.id_destino, x.orden, x.id_periodo, CAST(SUM(x.debe) AS NUMERIC(18
       FROM (SELECT l.id_cuenta, l.orden, l.id_periodo, SUM(l.debe) AS debe, SUM(l.haber) AS haber
             FROM (SELECT dd.idf_cuenta_contable AS id_cuenta, pa.ano * 100 + pm.correlativo AS orden,
                          pm.id_periodo_mensual AS id_periodo, dd.debe, dd.haber
-                  FROM periodos_anuales pa
-                  JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
-                  JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
-                  JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
+                  -- incluye: periodos_documentos_y_lineas.sql
                   WHERE pa.id_periodo_anual = :ano AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
                   ROWS 2000000000) l
             GROUP BY l.id_cuenta, l.orden, l.id_periodo) x

@@ -36,15 +36,10 @@ FROM (SELECT m.clasificacion, a.id_ancestro,
             FROM (SELECT ano * 100 AS base FROM periodos_anuales WHERE id_periodo_anual = :ano AND idf_empresa = :empresa) y
             JOIN (SELECT l.orden, l.idf_cuenta_contable, SUM(l.debe) AS debe, SUM(l.haber) AS haber
                   FROM (SELECT pa.ano * 100 + pm.correlativo AS orden, dd.idf_cuenta_contable, dd.debe, dd.haber
-                        FROM periodos_anuales pa
-                        JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
-                        JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
-                        JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
+                        -- incluye: periodos_documentos_y_lineas.sql
                         WHERE pa.id_periodo_anual = :ano AND pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa
                           AND d.estado_del_documento = 'A'
-                          AND NOT (pm.correlativo = 13
-                                   AND EXISTS (SELECT 1 FROM origenes_de_documentos o
-                                               WHERE o.id_origen_de_documento = d.idf_origen_de_documento AND o.nombre_corto = 'CIERRE'))
+                          -- incluye: sin_el_cierre_del_ano.sql
                         ROWS 2000000000) l
                   GROUP BY l.orden, l.idf_cuenta_contable) x ON 1 = 1
             JOIN v_tipo_de_cuenta t ON t.id_cuenta_contable = x.idf_cuenta_contable

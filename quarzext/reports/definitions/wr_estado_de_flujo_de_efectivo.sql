@@ -14,24 +14,9 @@ FROM (SELECT x.seccion, x.id_cuenta, SUM(x.monto) AS monto, MAX(x.hoja) AS ultim
                    DECODE(k.clase_fde, 'I', 'INVERSION', 'F', 'FINANCIAMIENTO', 'OPERACION'))) AS seccion,
                    IIF(k.clase_fde = 'E' OR t.clasificacion >= 4, NULL, a.id_ancestro) AS id_cuenta,
                    IIF(k.clase_fde = 'E', s.anterior, s.haber - s.debe) AS monto, h.cuenta AS hoja
-            FROM (SELECT x.cuenta AS idf_cuenta_contable, SUM(x.anterior) AS anterior, SUM(x.debe) AS debe, SUM(x.haber) AS haber
-                  FROM (SELECT i.idf_cuenta_contable AS cuenta, i.saldo AS anterior, CAST(0 AS NUMERIC(18,2)) AS debe,
-                               CAST(0 AS NUMERIC(18,2)) AS haber
-                        FROM pr_saldos_al_inicio(:empresa, MINVALUE((SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio),
-                                                                    (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final) + 1)) i
-                        UNION ALL
-                        SELECT dd.idf_cuenta_contable, 0, dd.debe, dd.haber
-                        FROM periodos_anuales pa
-                        JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
-                        JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
-                        JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
-                        WHERE pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
-                          AND pa.ano * 100 + pm.correlativo
-                              BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
-                                  AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
-                          AND NOT (pm.correlativo = 13
-                                   AND EXISTS (SELECT 1 FROM origenes_de_documentos o
-                                               WHERE o.id_origen_de_documento = d.idf_origen_de_documento AND o.nombre_corto = 'CIERRE'))
+            FROM (
+                  -- incluye: saldos_y_lineas_del_rango.sql
+                        -- incluye: sin_el_cierre_del_ano.sql
                         ROWS 2000000000) x
                   GROUP BY x.cuenta) s
             JOIN v_tipo_de_cuenta t ON t.id_cuenta_contable = s.idf_cuenta_contable

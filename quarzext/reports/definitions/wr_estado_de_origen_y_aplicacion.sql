@@ -8,24 +8,9 @@
 SELECT IIF(r.neto < 0, 'ORIGENES', 'APLICACIONES') AS seccion, r.cuenta, r.nombre_de_la_cuenta,
        CAST(ABS(r.neto) AS NUMERIC(18,2)) AS monto, r.ultima_cuenta
 FROM (SELECT c.cuenta, c.nombre AS nombre_de_la_cuenta, SUM(s.debe - s.haber) AS neto, MAX(h.cuenta) AS ultima_cuenta
-      FROM (SELECT x.cuenta AS idf_cuenta_contable, SUM(x.anterior) AS anterior, SUM(x.debe) AS debe, SUM(x.haber) AS haber
-            FROM (SELECT i.idf_cuenta_contable AS cuenta, i.saldo AS anterior, CAST(0 AS NUMERIC(18,2)) AS debe,
-                         CAST(0 AS NUMERIC(18,2)) AS haber
-                  FROM pr_saldos_al_inicio(:empresa, MINVALUE((SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio),
-                                                              (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final) + 1)) i
-                  UNION ALL
-                  SELECT dd.idf_cuenta_contable, 0, dd.debe, dd.haber
-                  FROM periodos_anuales pa
-                  JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
-                  JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
-                  JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
-                  WHERE pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
-                    AND pa.ano * 100 + pm.correlativo
-                        BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
-                            AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
-                    AND NOT (pm.correlativo = 13
-                             AND EXISTS (SELECT 1 FROM origenes_de_documentos o
-                                         WHERE o.id_origen_de_documento = d.idf_origen_de_documento AND o.nombre_corto = 'CIERRE'))
+      FROM (
+            -- incluye: saldos_y_lineas_del_rango.sql
+                  -- incluye: sin_el_cierre_del_ano.sql
                   ROWS 2000000000) x
             GROUP BY x.cuenta) s
       JOIN cuentas_contables h ON h.id_cuenta_contable = s.idf_cuenta_contable
@@ -39,24 +24,9 @@ FROM (SELECT c.cuenta, c.nombre AS nombre_de_la_cuenta, SUM(s.debe - s.haber) AS
       GROUP BY c.cuenta, c.nombre
       UNION ALL
       SELECT '', 'Resultado del periodo', SUM(s.debe - s.haber), NULL
-      FROM (SELECT x.cuenta AS idf_cuenta_contable, SUM(x.anterior) AS anterior, SUM(x.debe) AS debe, SUM(x.haber) AS haber
-            FROM (SELECT i.idf_cuenta_contable AS cuenta, i.saldo AS anterior, CAST(0 AS NUMERIC(18,2)) AS debe,
-                         CAST(0 AS NUMERIC(18,2)) AS haber
-                  FROM pr_saldos_al_inicio(:empresa, MINVALUE((SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio),
-                                                              (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final) + 1)) i
-                  UNION ALL
-                  SELECT dd.idf_cuenta_contable, 0, dd.debe, dd.haber
-                  FROM periodos_anuales pa
-                  JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
-                  JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
-                  JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
-                  WHERE pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
-                    AND pa.ano * 100 + pm.correlativo
-                        BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
-                            AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
-                    AND NOT (pm.correlativo = 13
-                             AND EXISTS (SELECT 1 FROM origenes_de_documentos o
-                                         WHERE o.id_origen_de_documento = d.idf_origen_de_documento AND o.nombre_corto = 'CIERRE'))
+      FROM (
+            -- incluye: saldos_y_lineas_del_rango.sql
+                  -- incluye: sin_el_cierre_del_ano.sql
                   ROWS 2000000000) x
             GROUP BY x.cuenta) s
       JOIN v_tipo_de_cuenta t ON t.id_cuenta_contable = s.idf_cuenta_contable

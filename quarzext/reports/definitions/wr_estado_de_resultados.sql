@@ -12,21 +12,11 @@ FROM (SELECT t.clasificacion, a.id_ancestro, SUM(IIF(t.clasificacion = 4, s.habe
              MAX(h.cuenta) AS ultima_cuenta
       FROM (SELECT x.cuenta AS idf_cuenta_contable, SUM(x.debe) AS debe, SUM(x.haber) AS haber
             FROM (SELECT i.idf_cuenta_contable AS cuenta, CAST(0 AS NUMERIC(18,2)) AS debe, CAST(0 AS NUMERIC(18,2)) AS haber
-                  FROM pr_saldos_al_inicio(:empresa, MINVALUE((SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio),
-                                                              (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final) + 1)) i
+                  -- incluye: saldos_antes_del_rango.sql
                   UNION ALL
                   SELECT dd.idf_cuenta_contable, dd.debe, dd.haber
-                  FROM periodos_anuales pa
-                  JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
-                  JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
-                  JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
-                  WHERE pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
-                    AND pa.ano * 100 + pm.correlativo
-                        BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
-                            AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
-                    AND NOT (pm.correlativo = 13
-                             AND EXISTS (SELECT 1 FROM origenes_de_documentos o
-                                         WHERE o.id_origen_de_documento = d.idf_origen_de_documento AND o.nombre_corto = 'CIERRE'))
+                  -- incluye: lineas_del_rango.sql
+                  -- incluye: sin_el_cierre_del_ano.sql
                   ROWS 2000000000) x
             GROUP BY x.cuenta) s
       JOIN v_tipo_de_cuenta t ON t.id_cuenta_contable = s.idf_cuenta_contable

@@ -18,15 +18,13 @@ FROM (SELECT t.clasificacion, a.id_ancestro,
             FROM (SELECT x.cuenta, x.id_sucursal, x.id_tipo, SUM(x.debe) AS debe, SUM(x.haber) AS haber
                   FROM (SELECT dd.idf_cuenta_contable AS cuenta, dd.debe, dd.haber, d.idf_sucursal AS id_sucursal,
                                d.idf_tipo_de_documento AS id_tipo
-                        FROM v_periodos_ordenados p
-                        JOIN documentos_contables d ON d.idf_periodo_mensual = p.id_periodo_mensual
+                        FROM v_periodos_ordenados pm
+                        JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
                         JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
-                        WHERE p.idf_empresa = :empresa AND dd.idf_empresa || '' = :empresa AND d.estado_del_documento = 'A'
-                          AND p.orden BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
-                                          AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
-                          AND NOT (p.correlativo = 13
-                                   AND EXISTS (SELECT 1 FROM origenes_de_documentos o
-                                               WHERE o.id_origen_de_documento = d.idf_origen_de_documento AND o.nombre_corto = 'CIERRE'))
+                        WHERE pm.idf_empresa = :empresa AND dd.idf_empresa || '' = :empresa AND d.estado_del_documento = 'A'
+                          AND pm.orden BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
+                                           AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
+                          -- incluye: sin_el_cierre_del_ano.sql
                         ROWS 2000000000) x
                   GROUP BY x.cuenta, x.id_sucursal, x.id_tipo) g
             LEFT JOIN tipos_de_documento td ON td.id_tipo_de_documento = g.id_tipo

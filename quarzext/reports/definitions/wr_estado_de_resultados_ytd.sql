@@ -19,15 +19,9 @@ FROM (SELECT t.clasificacion, a.id_ancestro,
                   SELECT x.idf_cuenta_contable, x.debe, x.haber, x.hasta
                   FROM (SELECT dd.idf_cuenta_contable, dd.debe, dd.haber,
                                IIF(pa.ano * 100 + pm.correlativo = (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final), 1, 0) AS hasta
-                        FROM periodos_anuales pa
-                        JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
-                        JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
-                        JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
-                        WHERE pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
+                        -- incluye: lineas_de_la_empresa.sql
                           AND pa.ano * 100 + pm.correlativo BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final) / 100 * 100 AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
-                          AND NOT (pm.correlativo = 13
-                                   AND EXISTS (SELECT 1 FROM origenes_de_documentos o
-                                               WHERE o.id_origen_de_documento = d.idf_origen_de_documento AND o.nombre_corto = 'CIERRE'))
+                          -- incluye: sin_el_cierre_del_ano.sql
                         ROWS 2000000000) x) u
             GROUP BY u.idf_cuenta_contable, u.hasta) s
       JOIN v_tipo_de_cuenta t ON t.id_cuenta_contable = s.idf_cuenta_contable

@@ -30,11 +30,7 @@ BEGIN
                   FROM pr_saldos_al_inicio(:empresa, MINVALUE(:desde, :hasta + 1)) i
                   UNION ALL
                   SELECT dd.idf_cuenta_contable, dd.debe, dd.haber, pa.ano * 100 + pm.correlativo, pm.id_periodo_mensual
-                  FROM periodos_anuales pa
-                  JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
-                  JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
-                  JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
-                  WHERE pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
+                  -- incluye: lineas_de_la_empresa.sql
                     AND pa.ano * 100 + pm.correlativo BETWEEN :desde AND :hasta
                   ROWS 2000000000) x
             GROUP BY x.id_cuenta, x.orden, x.id_periodo) s

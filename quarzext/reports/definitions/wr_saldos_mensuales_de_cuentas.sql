@@ -37,10 +37,7 @@ BEGIN
                         FROM (SELECT w.id_cuenta, w.orden, w.id_periodo, SUM(w.monto) AS monto
                               FROM (SELECT dd.idf_cuenta_contable AS id_cuenta, pa.ano * 100 + pm.correlativo AS orden,
                                            pm.id_periodo_mensual AS id_periodo, dd.debe - dd.haber AS monto
-                                    FROM periodos_anuales pa
-                                    JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
-                                    JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
-                                    JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
+                                    -- incluye: periodos_documentos_y_lineas.sql
                                     WHERE pa.id_periodo_anual = :ano AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
                                     ROWS 2000000000) w
                               GROUP BY w.id_cuenta, w.orden, w.id_periodo) g) l
