@@ -13,8 +13,6 @@ AS
 DECLARE uno VARCHAR(40);
 DECLARE monto NUMERIC(18,2);
 DECLARE codigo VARCHAR(10);
-DECLARE banco SMALLINT;
-DECLARE con_banco SMALLINT;
 DECLARE actual VARCHAR(40);
 BEGIN
   FOR SELECT pm.id_periodo_mensual, pa.ano * 100 + pm.correlativo, pm.nombre

@@ -12,8 +12,6 @@ DECLARE uno VARCHAR(40);
 DECLARE monto NUMERIC(18,2);
 DECLARE neto NUMERIC(18,2); -- the net, a column of the year only
 DECLARE codigo VARCHAR(10);
-DECLARE banco SMALLINT;
-DECLARE con_banco SMALLINT;
 DECLARE actual VARCHAR(40);
 BEGIN
   FOR SELECT pm.id_periodo_mensual, pa.ano * 100 + pm.correlativo, pm.nombre

@@ -3,7 +3,7 @@
 -- nearest account above it however deep (blank when none has one), and 1 in "banco" when it is
 -- a bank account's ledger account, as the CTE "cuenta_de_linea" (id_cuenta, id_cuadratica,
 -- banco). It is made once per statement, a row per account, and joined to the lines by hash
--- (the join's key is an expression, so no index draws the lines from it).
+-- (the join key is an expression, so that no index draws the lines from it).
 WITH RECURSIVE sube (id_cuenta, id_madre, id_cuadratica, paso) AS (
           SELECT c.id_cuenta_contable, IIF(c.idf_empresa = :empresa, c.idf_cuenta_padre, NULL),
                  IIF(c.idf_empresa = :empresa, NULLIF(c.idf_cuenta_cuadratica, ''), NULL), 0
