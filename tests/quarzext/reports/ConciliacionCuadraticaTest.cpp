@@ -151,7 +151,7 @@ TEST_P(ConciliacionCuadraticaTest, TheYearIsItsMonthsAndEachMonthIsWhatTheBanksM
     }
     EXPECT_EQ(vistas, ano.size());
     // Counterparts without a quadratic account are listed, never dropped, beside those classed
-    // by their own account and by their parent's (the grandparent's is hidden by it).
+    // by their own account and by their parent's (which hides those above it).
     for (const char* cuenta : {"Sin cuenta cuadrática", "1000 Cobros a clientes", "6100 Pagos a proveedores"})
         EXPECT_TRUE(cuentas.contains(QString::fromUtf8(cuenta))) << cuenta;
 }
