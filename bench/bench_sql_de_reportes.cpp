@@ -389,6 +389,20 @@ int todas_las_clases(rt::Transaction& tr, const OpcionesDeLibros& opciones, cons
                          "ORDER BY fecha, id_documento_contable"),
           QStringLiteral("documento_contable"));
     mayor(QStringLiteral("SELECT idf_moneda FROM empresas WHERE id_empresa = ?"), QStringLiteral("moneda"));
+    // A class of one side (payables, receivables) reads that side's busiest type and party.
+    for (const QString& lado : {QStringLiteral("P"), QStringLiteral("C")}) {
+        rt::Value tipo, nit;
+        tr.select_into(QStringLiteral("SELECT FIRST 1 d.idf_tipo_de_documento FROM documentos_contables d JOIN tipos_de_documento t "
+                                      "ON t.id_tipo_de_documento = d.idf_tipo_de_documento WHERE d.idf_empresa = ? AND "
+                                      "t.lado_cxx = ? GROUP BY 1 ORDER BY COUNT(*) DESC, 1"),
+                       {empresa, rt::Value(lado)}, {tipo});
+        tr.select_into(QStringLiteral("SELECT FIRST 1 d.nit FROM documentos_contables d JOIN tipos_de_documento t "
+                                      "ON t.id_tipo_de_documento = d.idf_tipo_de_documento WHERE d.idf_empresa = ? AND "
+                                      "t.lado_cxx = ? AND d.nit IS NOT NULL GROUP BY 1 ORDER BY COUNT(*) DESC, 1"),
+                       {empresa, rt::Value(lado)}, {nit});
+        valores.insert(QStringLiteral("documento_") + lado, tipo);
+        valores.insert(QStringLiteral("nit_") + lado, nit);
+    }
     mayor(QStringLiteral("SELECT MIN(cuenta) FROM cuentas_contables WHERE idf_empresa = ? AND nivel = 1"),
           QStringLiteral("cuenta_inicial"));
     mayor(QStringLiteral("SELECT MAX(cuenta) FROM cuentas_contables WHERE idf_empresa = ?"),
@@ -433,6 +447,11 @@ int todas_las_clases(rt::Transaction& tr, const OpcionesDeLibros& opciones, cons
         // A class that asks for one period is read for a month; a range, for the year.
         const bool mensual = c.d.parametro(QStringLiteral("periodo_inicio")) && !c.d.parametro(QStringLiteral("periodo_final"));
         QHash<QString, rt::Value> suyos = valores;
+        const QString lado = c.d.lado_fijo.isEmpty() ? QStringLiteral("P") : c.d.lado_fijo;
+        if (c.d.lado || !c.d.lado_fijo.isEmpty())
+            for (const QString& columna : {QStringLiteral("documento"), QStringLiteral("nit")})
+                if (!valores.value(columna + u'_' + lado).is_null())
+                    suyos.insert(columna, valores.value(columna + u'_' + lado));
         if (mensual)
             suyos.insert(QStringLiteral("periodo_inicio"), mes);
         // One account: the busiest; a range: every account.
@@ -447,7 +466,7 @@ int todas_las_clases(rt::Transaction& tr, const OpcionesDeLibros& opciones, cons
             else if (p.requerido && (!suyos.contains(p.columna) || suyos.value(p.columna).is_null()))
                 c.motivo = QStringLiteral("no hay valor para %1 en estos libros").arg(p.columna);
         }
-        c.args = wr_definido::argumentos(c.d, suyos, c.d.lado_fijo.isEmpty() ? QStringLiteral("P") : c.d.lado_fijo);
+        c.args = wr_definido::argumentos(c.d, suyos, lado);
         // The demo's few lines are read in no time: no ratio to them says anything.
         c.simple = !demo && c.tipo == u"listado" && lee_todas_las_lineas(c.d, mensual);
         clases.push_back(std::move(c));
