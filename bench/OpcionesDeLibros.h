@@ -20,7 +20,7 @@ struct OpcionesDeLibros {
     {
         OpcionesDeLibros o;
         o.rondas = rondas;
-        for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
+        for (qsizetype i = 1; i + 1 < args.size(); ++i) {
             if (args[i] == u"--anos")
                 o.anos = args[i + 1].toInt();
             else if (args[i] == u"--lineas")
