@@ -8,6 +8,7 @@
 #include "reports/n_generador_de_reporte.h"
 #include "reports/wr_definido.h"
 #include "schema/GeneradorDeLibros.h"
+#include "support/consultas.h"
 #include "support/quarzmain/ConexionDePrueba.h"
 
 #include <gtest/gtest.h>
@@ -200,11 +201,13 @@ TEST_P(ResumenesDeUnaPasadaTest, EachSummaryGivesTheRowsOfItsFormerText)
     }
 }
 
-// The open items of a side at a date read in one walk of the documents give, row by row and
-// value by value, what the two walks (charges, then credits) of the procedure as migration 0059
-// made it gave, and so does the ageing: at month ends and around reversals of a paid charge and
+// The open items of a side at a date, which find the credits that fall short in their list,
+// give row by row and value by value what the procedure as migration 0059 made it gave reading
+// every credit, and so does the ageing: at month ends and around reversals of a paid charge and
 // of a payment, with charges paid in full and in part, a credit that falls short and an advance.
-TEST_P(ResumenesDeUnaPasadaTest, OpenItemsAndTheAgeingGiveWhatTheTwoWalksGave)
+// The list stays what the documents and their types say through applications, reversals and a
+// type that changes side.
+TEST_P(ResumenesDeUnaPasadaTest, OpenItemsAndTheAgeingGiveWhatReadingEveryCreditGave)
 {
     rt::Transaction& tr = *conexion_->transaction();
     {
@@ -314,6 +317,14 @@ TEST_P(ResumenesDeUnaPasadaTest, OpenItemsAndTheAgeingGiveWhatTheTwoWalksGave)
                 EXPECT_EQ(reporte[i].join(u'|').toStdString(), reporte_antes[i].join(u'|').toStdString()) << "fila " << i;
         }
     }
+    EXPECT_EQ(creditos_pendientes_errados(tr), 0);
+    EXPECT_GE(numero_de(tr, QStringLiteral("SELECT COUNT(*) FROM creditos_pendientes_cxx")), 2) << "at least the advances";
+    ASSERT_EQ(tr.execute(QStringLiteral("UPDATE tipos_de_documento SET lado_cxx = IIF(lado_cxx = 'P', 'C', 'P') WHERE id_tipo_de_documento = "
+                                        "(SELECT idf_tipo_de_documento FROM documentos_contables WHERE id_documento_contable = 'ANTP')")),
+              0)
+        << tr.sql_err_text().toStdString();
+    EXPECT_EQ(creditos_pendientes_errados(tr), 0) << "after a type changed side";
+    ASSERT_EQ(tr.rollback(), 0);
     EXPECT_FALSE(parciales.isEmpty()) << "some charge is paid in part";
     EXPECT_TRUE(creditos.contains(QStringLiteral("ANTP")) && creditos.contains(QStringLiteral("ANTC"))) << "the advances are open";
     EXPECT_TRUE(reversiones.isEmpty()) << "a reversal is never an open item";
