@@ -300,7 +300,9 @@ TEST(CopiaDeEmpresa, RowsComeBackTheSameWhateverTheirCountAgainstTheRowsOfAState
     const auto notas = std::find_if(exportado->tablas.cbegin(), exportado->tablas.cend(),
                                     [](const qz::ArchivoDeEmpresa::Tabla& t) { return t.nombre == u"notas"; });
     ASSERT_NE(notas, exportado->tablas.cend());
-    const qsizetype n = qz::CopiaDeEmpresa::filas_por_sentencia(*catalogo.tabla(QStringLiteral("notas")), notas->columnas);
+    // As many as the import writes to a statement into the tests' database.
+    const qsizetype n =
+        qz::CopiaDeEmpresa::filas_por_sentencia(*catalogo.tabla(QStringLiteral("notas")), notas->columnas, !TestDatabase::on_server());
     ASSERT_GT(n, 2);
     const qsizetype i_llave = notas->columnas.indexOf(QStringLiteral("id_nota"));
     const qsizetype i_titulo = notas->columnas.indexOf(QStringLiteral("titulo"));
