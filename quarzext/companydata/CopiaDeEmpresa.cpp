@@ -5,6 +5,7 @@
 #include "companydata/TablasDeEmpresa.h"
 #include "core/Clock.h"
 #include "core/Log.h"
+#include "db/DataSources.h"
 #include "db/DbErrorText.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
@@ -580,7 +581,7 @@ private:
                         .arg(cabeza.nombre, cabeza.columnas.join(QStringLiteral(", ")),
                              QStringList(cabeza.columnas.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
                     {},
-                    CopiaDeEmpresa::filas_por_sentencia(*base_, cabeza.columnas)};
+                    CopiaDeEmpresa::filas_por_sentencia(*base_, cabeza.columnas, embebida_)};
         if (forma.filas > 1)
             forma.bloque = sql_del_bloque(cabeza, forma.filas);
         return formas_.insert(columnas, std::move(forma)).value();
@@ -809,6 +810,7 @@ private:
 
     rt::Transaction& tr_;
     const CopiaDeEmpresa::Recorrido& recorrer_;
+    const bool embebida_ = rt::DataSources::is_embedded({{}, tr_.connected_database(), {}, {}, {}});
     QString sin_destino_;
     QString* error_;
     QString* nombre_;
@@ -947,10 +949,14 @@ std::optional<CopiaDeEmpresa::Exportada> CopiaDeEmpresa::exportar(rt::Transactio
     return hecha;
 }
 
-qsizetype CopiaDeEmpresa::filas_por_sentencia(const TablasDeEmpresa::Tabla& tabla, const QStringList& columnas)
+qsizetype CopiaDeEmpresa::filas_por_sentencia(const TablasDeEmpresa::Tabla& tabla, const QStringList& columnas, bool embebida)
 {
-    constexpr qsizetype filas = 100;   // a longer statement saves little more
-    constexpr qsizetype bytes = 32000; // half the engine's largest message
+    constexpr qsizetype filas = 100; // a longer statement saves little more
+    // Half the engine's largest message through a server, where each statement costs a round
+    // trip. The embedded engine has none to save, and copies each parameter of a block into
+    // its variable before the insert takes it: wide rows (a document's hundred columns) cost
+    // about a sixth more in blocks than alone, so there only narrow rows go many at a time.
+    const qsizetype bytes = embebida ? 8000 : 32000;
     qsizetype ancho = 0;
     for (const QString& c : columnas) {
         const TablasDeEmpresa::Columna* d = tabla.definicion(c);

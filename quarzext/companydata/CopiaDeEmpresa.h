@@ -55,9 +55,10 @@ public:
                                              QString* nombre = nullptr);
 
     // How many of a table's rows, with the file's `columnas`, an import writes with one
-    // statement: as many as fit the engine's input message, each parameter taking its
-    // column's whole width, up to 100.
-    static qsizetype filas_por_sentencia(const TablasDeEmpresa::Tabla& tabla, const QStringList& columnas);
+    // statement: as many as fit half the engine's input message, each parameter taking its
+    // column's whole width, up to 100; into a database of the embedded engine, as many as fit
+    // 8,000 bytes.
+    static qsizetype filas_por_sentencia(const TablasDeEmpresa::Tabla& tabla, const QStringList& columnas, bool embebida = false);
 
     // Deletes every company with all its rows; users, groups, system catalogues and the
     // system's own notes stay. Answers how many companies there were, or nothing with the reason.

@@ -18,6 +18,20 @@ QString texto_de(rt::Transaction& tr, const QString& sql, const rt::Args& args)
     return t;
 }
 
+std::int64_t creditos_pendientes_errados(rt::Transaction& tr)
+{
+    return numero_de(tr, QStringLiteral("SELECT (SELECT COUNT(*) FROM documentos_contables d JOIN tipos_de_documento t "
+                                        "        ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
+                                        "        LEFT JOIN creditos_pendientes_cxx p ON p.idf_documento_contable = d.id_documento_contable "
+                                        "        WHERE p.lado_cxx IS DISTINCT FROM fn_credito_pendiente_cxx(t.efecto_cxx, t.lado_cxx, "
+                                        "              d.estado_del_documento, d.idf_documento_revertido, d.valor, d.monto_aplicado_cxp, "
+                                        "              d.monto_aplicado_cxc) "
+                                        "           OR p.empresa_del_documento IS DISTINCT FROM IIF(p.lado_cxx IS NULL, NULL, d.idf_empresa)) "
+                                        "     + (SELECT COUNT(*) FROM creditos_pendientes_cxx p WHERE NOT EXISTS "
+                                        "        (SELECT 1 FROM documentos_contables d WHERE d.id_documento_contable = p.idf_documento_contable)) "
+                                        "FROM rdb$database"));
+}
+
 std::int64_t aplicado_activo_errado(rt::Transaction& tr)
 {
     return numero_de(

@@ -21,6 +21,10 @@ QString texto_de(rt::Transaction& tr, const QString& sql, const rt::Args& args =
 // their credit's state.
 std::int64_t aplicado_activo_errado(rt::Transaction& tr);
 
+// How many documents the list of credits that fall short of their applications names otherwise
+// than the document and its type say, and how many it names that do not exist.
+std::int64_t creditos_pendientes_errados(rt::Transaction& tr);
+
 // How many documents of the company keep an amount applied (as a charge and as a credit) other
 // than the sum of their applications.
 std::int64_t aplicado_errado(rt::Transaction& tr, const QString& empresa);

@@ -167,6 +167,7 @@ TEST(CopiaDeEmpresa, ImportedDocumentsGetTheirTotalsAndLaterLinesStillCount)
     ASSERT_TRUE(qz::CopiaDeEmpresa::importar(*destino, *archivo, &error)) << error.toStdString();
     EXPECT_GT(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE aplicado_activo_cxx > 0")), 0);
     EXPECT_EQ(aplicado_activo_errado(*destino), 0) << "made again from the applications";
+    EXPECT_EQ(creditos_pendientes_errados(*destino), 0);
     const QString distintos = QStringLiteral(
         "SELECT COUNT(*) FROM documentos_contables d LEFT JOIN resumenes_de_documentos r "
         "ON r.idf_documento_contable = d.id_documento_contable "
@@ -299,7 +300,9 @@ TEST(CopiaDeEmpresa, RowsComeBackTheSameWhateverTheirCountAgainstTheRowsOfAState
     const auto notas = std::find_if(exportado->tablas.cbegin(), exportado->tablas.cend(),
                                     [](const qz::ArchivoDeEmpresa::Tabla& t) { return t.nombre == u"notas"; });
     ASSERT_NE(notas, exportado->tablas.cend());
-    const qsizetype n = qz::CopiaDeEmpresa::filas_por_sentencia(*catalogo.tabla(QStringLiteral("notas")), notas->columnas);
+    // As many as the import writes to a statement into the tests' database.
+    const qsizetype n =
+        qz::CopiaDeEmpresa::filas_por_sentencia(*catalogo.tabla(QStringLiteral("notas")), notas->columnas, !TestDatabase::on_server());
     ASSERT_GT(n, 2);
     const qsizetype i_llave = notas->columnas.indexOf(QStringLiteral("id_nota"));
     const qsizetype i_titulo = notas->columnas.indexOf(QStringLiteral("titulo"));

@@ -101,7 +101,8 @@ protected:
 
     // Every row of the class's SQL (or of `otro`, in its place) through the report's own
     // statement and arguments, each value as text.
-    QList<QStringList> filas(const QString& clase, const QString& otro, const QHash<QString, rt::Value>& valores)
+    QList<QStringList> filas(const QString& clase, const QString& otro, const QHash<QString, rt::Value>& valores,
+                             const QString& lado = QStringLiteral("P"))
     {
         QList<QStringList> out;
         QString error;
@@ -115,14 +116,23 @@ protected:
                               : n_generador_de_reporte::generar(*d, {}, {}, &error);
         QString sql;
         rt::Args posicionales;
-        EXPECT_TRUE(def && rt::DwRetriever::bind_arguments(*def, wr_definido::argumentos(*d, valores, QStringLiteral("P")), &sql,
+        EXPECT_TRUE(def && rt::DwRetriever::bind_arguments(*def, wr_definido::argumentos(*d, valores, lado), &sql,
                                                            &posicionales, &error))
             << error.toStdString();
         if (!def)
             return out;
+        out = filas_de(sql, posicionales);
+        conexion_->transaction()->commit();
+        return out;
+    }
+
+    // Every row of a statement, each value as text.
+    QList<QStringList> filas_de(const QString& sql, const rt::Args& args)
+    {
+        QList<QStringList> out;
         rt::Transaction& tr = *conexion_->transaction();
         rt::Statement st(tr, sql);
-        EXPECT_EQ(st.open(posicionales), 0) << tr.sql_err_text().toStdString();
+        EXPECT_EQ(st.open(args), 0) << tr.sql_err_text().toStdString();
         QList<rt::Value> fila;
         while (st.fetch(fila) == 0) {
             QStringList textos;
@@ -131,7 +141,6 @@ protected:
             out << textos;
         }
         EXPECT_EQ(tr.sql_code(), 100) << tr.sql_err_text().toStdString();
-        tr.commit();
         return out;
     }
 
