@@ -8,7 +8,6 @@
 
 #include <QElapsedTimer>
 #include <QScrollBar>
-#include <QWindow>
 
 namespace {
 
@@ -46,11 +45,7 @@ TEST(DwPageCounting, TheScrollRangeFollowsTheCountAFewTimesASecond)
     ASSERT_TRUE(def) << error.toStdString();
     rt::DataWindow dw;
     dw.create(def);
-    dw.modify(QStringLiteral("DataWindow.Print.Preview=yes"));
-    dw.canvas()->resize(800, 600);
-    dw.canvas()->show();
-    ASSERT_TRUE(rt::testing::User::wait_until(
-        [&] { return dw.canvas()->windowHandle() && dw.canvas()->windowHandle()->isExposed(); }));
+    show_preview(dw);
     constexpr int filas = 400000;
     for (int i = 1; i <= filas; ++i)
         dw.store().data().append_retrieved({QStringLiteral("Cuenta %1 de gastos de la sucursal central").arg(i),
