@@ -1,8 +1,9 @@
 // The ledger and the journal in the report preview over a generated year, each against its
 // baselines read in the same run on the same attachment, round after round, alternated with the
-// report (--rondas, 3 unless told): the plain program (bench/lectura_justa.h: the accounts,
-// periods and types read once, each period's documents joined with their lines once, integer
-// rows sorted by the account's rank, the date and the document), the older fair reading (one
+// report, each round's order rotated by one (--rondas, 3 unless told): the plain program
+// (bench/lectura_justa.h: the accounts, periods and types read once, each period's documents
+// read once and their lines matched to them, each column fetched once into reserved integer
+// rows sorted on integer keys: the account's rank, the document's, the line), the older fair reading (one
 // SELECT joining every printed column, sorted on strings) and the raw read (six columns of the
 // lines, nothing joined or sorted). Medians of the rounds: the retrieve's wall and CPU seconds
 // (the embedded engine runs in the process, so its work counts, and so do the readers' helper
@@ -31,6 +32,7 @@
 #include "lectura_medida.h"
 #include "libros_de_banco.h"
 #include "memoria_del_proceso.h"
+#include "muestras_del_hilo.h"
 #include "quarzext.h"
 #include "reports/n_definicion_de_reporte.h"
 #include "reports/n_generador_de_reporte.h"
@@ -46,6 +48,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <vector>
 
 int main(int argc, char** argv)
@@ -102,6 +106,10 @@ int main(int argc, char** argv)
         dw.canvas()->show();
         Latido latido;
         Sonda sonda;
+        // QZ_MUESTRAS_MS=N: the window's thread's stacks while it is N ms late, on stderr.
+        std::unique_ptr<MuestrasDelHilo> muestras;
+        if (const int umbral = qEnvironmentVariableIntValue("QZ_MUESTRAS_MS"); umbral > 0)
+            muestras = std::make_unique<MuestrasDelHilo>(umbral);
         QElapsedTimer t;
         t.start();
         PrimeraPagina pintada(dw, t);
@@ -114,6 +122,8 @@ int main(int argc, char** argv)
         v.hueco = latido.hueco();
         v.sonda = sonda.espera_mayor();
         v.hueco_hasta = latido.hueco_hasta / 1000.0;
+        if (muestras)
+            muestras->informar(stderr);
         v.primera = pintada.segundos;
         const double pico = memoria_del_proceso("VmHWM");
         dw.canvas()->viewport()->removeEventFilter(&pintada);
@@ -158,18 +168,29 @@ int main(int argc, char** argv)
         CifrasJustas c_llana, c_justa;
         SumaCruda suma;
         Vista v;
-        for (int r = 0; r < rondas; ++r) {
-            if (con_bases) {
+        // Each round starts one program further along, so none always runs first (after the
+        // open) or right after the same one.
+        std::vector<std::function<void()>> programas;
+        if (con_bases) {
+            programas.push_back([&] {
                 llana.poner(medida_de([&] { return mayor ? mayor_llano(tr, la_empresa, inicio, final_)
                                                          : diario_llano(tr, la_empresa, inicio, final_); },
                                       &c_llana));
+            });
+            programas.push_back([&] {
                 justa.poner(medida_de([&] { return mayor ? mayor_justo(tr, la_empresa, inicio, final_)
                                                          : diario_justo(tr, la_empresa, inicio, final_); },
                                       &c_justa));
-            }
+            });
+        }
+        programas.push_back([&] {
             cruda.poner(Medida::de([&] { suma = lectura_cruda(tr); }));
             tr.commit();
-            v = vista(def, args);
+        });
+        programas.push_back([&] { v = vista(def, args); });
+        for (int r = 0; r < rondas; ++r) {
+            for (std::size_t j = 0; j < programas.size(); ++j)
+                programas[(std::size_t(r) + j) % programas.size()]();
             nuestra.poner(v.medida);
             primeras.push_back(v.primera);
             contadas.push_back(v.contadas);

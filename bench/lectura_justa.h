@@ -2,6 +2,7 @@
 
 #include "cursor_crudo.h"
 #include "db/Transaction.h"
+#include "reports/n_lector_de_libros.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,12 +17,16 @@
 // The baselines of the book reports, on the report's attachment.
 //
 // The plain program (mayor_llano, diario_llano), the one the reports are weighed against: what
-// the simplest program that prints the same rows with the same information does. The company's
-// accounts (their codes ranked once), periods and document types are read once into memory;
-// each period's active documents are joined with their lines once, read through the client
-// library's cursor into rows of integers whose texts lie in one pool; the rows are sorted by
-// the account's rank, the period, the date and the document's text (the journal by period,
-// date and document) and, for the ledger, carry the running balance.
+// a plain program that prints the same rows with the same information does at its best. The
+// company's accounts (their codes ranked once), periods and document types are read once into
+// memory; then the range's active documents, period by period, each column once, ranked in
+// print order; then the lines, each column once, matched to their documents by key as they
+// come: when the range holds all the company's periods, every line of the company in one
+// SELECT, in storage order, else each period's by its documents. Rows of integers whose texts
+// lie in one pool, reserved once some lines show how many come; of the ledger's periods before
+// the range only the accounts and amounts. The rows are sorted on integer keys: the account's
+// rank, the document's, the line (the journal the document's and the line) and, for the
+// ledger, carry the running balance.
 //
 // The older one (mayor_justo, diario_justo), kept as a second figure: one SELECT joins each line
 // with everything the report prints, texts and all, unordered; the rows keep their texts as
@@ -246,13 +251,6 @@ struct Pozo {
         bytes.append(s);
         return t;
     }
-    // A document's printed number: its type's short name, a space, its number or sequence.
-    Trozo documento(std::string_view tipo, std::string_view numero)
-    {
-        const Trozo t{std::uint32_t(bytes.size()), std::uint32_t(tipo.size() + 1 + numero.size())};
-        bytes.append(tipo).append(1, ' ').append(numero);
-        return t;
-    }
     std::string_view ver(Trozo t) const { return std::string_view(bytes).substr(t.desde, t.largo); }
 };
 
@@ -336,64 +334,214 @@ inline Catalogos leer_catalogos(rt::Transaction& tr, const std::string& empresa)
     return k;
 }
 
-// The lines of one period's active documents of the company, each joined with its document:
-// account, date, type, number, sequence, line, description, debit, credit, the document's and
-// the line's keys, the document's description.
+// A period's active documents, each column once: key, date, type, number, sequence, description.
+constexpr const char* k_documentos_del_periodo =
+    "SELECT id_documento_contable, fecha, idf_tipo_de_documento, numero, secuencia_mes_fiscal, descripcion "
+    "FROM documentos_contables WHERE idf_periodo_mensual = ? AND estado_del_documento = 'A'";
+// Lines, each column once: the document's key, account, line, description, debit, credit, key.
+// Every line of the company...
+constexpr const char* k_lineas_de_la_empresa =
+    "SELECT idf_documento_contable, idf_cuenta_contable, linea, descripcion, debe, haber, id_detalle_de_documento "
+    "FROM detalles_de_documentos WHERE idf_empresa = ?";
+// ... or those of one period's active documents.
 constexpr const char* k_lineas_del_periodo =
-    "SELECT dd.idf_cuenta_contable, d.fecha, d.idf_tipo_de_documento, d.numero, d.secuencia_mes_fiscal, dd.linea, "
-    "COALESCE(dd.descripcion, d.descripcion), dd.debe, dd.haber, d.id_documento_contable, dd.id_detalle_de_documento, "
-    "d.descripcion "
+    "SELECT dd.idf_documento_contable, dd.idf_cuenta_contable, dd.linea, dd.descripcion, dd.debe, dd.haber, "
+    "dd.id_detalle_de_documento "
     "FROM documentos_contables d JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable "
     "WHERE d.idf_periodo_mensual = ? AND d.estado_del_documento = 'A' AND dd.idf_empresa = ?";
 
-// A row of either book: integers, its texts in the pool.
-struct Fila {
-    std::uint32_t cuenta; // rank
+// A document, its texts in the pool.
+struct Documento {
     std::int32_t orden;
     std::int32_t fecha;
     std::int32_t secuencia;
+    std::uint32_t largo_del_tipo; // of the short name at the head of `documento`
+    Pozo::Trozo id;                // among the keys
+    Pozo::Trozo documento, descripcion;
+    std::uint32_t rango = 0; // its place in print order among all the documents read
+};
+
+// A row of either book: integers, its texts in the pool (the description its own or, without
+// one, its document's).
+struct Fila {
+    std::uint32_t cuenta; // rank
+    std::uint32_t documento;
     std::int32_t linea;
-    Pozo::Trozo documento, descripcion, id_documento, id_linea, descripcion_documento;
+    Pozo::Trozo descripcion, id_linea;
     std::int64_t debe, haber;
     std::int64_t saldo = 0;
 };
 
-// Reads the lines of the periods after order `despues` up to `hasta` into `filas` (the lines
-// of periods before `desde` only as `antes(fila)`); false on a failure.
-template <typename Antes>
-bool leer_lineas(rt::Transaction& tr, const std::string& empresa, const Catalogos& k, std::int64_t despues,
-                 std::int64_t desde, std::int64_t hasta, Pozo& pozo, std::vector<Fila>& filas, Antes&& antes)
+// Two integers that order the rows, and the row.
+struct Clave {
+    std::uint64_t mayor;
+    std::uint64_t menor; // the line (its sign turned so it orders unsigned), then the row
+    bool operator<(const Clave& o) const { return mayor != o.mayor ? mayor < o.mayor : menor < o.menor; }
+    std::uint32_t fila() const { return std::uint32_t(menor); }
+};
+inline std::uint64_t linea_y_fila(std::int32_t linea, std::size_t fila)
 {
-    CursorCrudo c(tr, k_lineas_del_periodo);
+    return (std::uint64_t(std::uint32_t(linea) ^ 0x80000000u) << 32) | std::uint64_t(fila);
+}
+
+struct Libro {
+    Pozo pozo;
+    std::vector<Documento> documentos;
+    std::vector<Fila> filas;
+};
+
+// Whether a document prints before another of its period: the ledger's order (date, type, then
+// the number as a number, its leading zeros aside, as the ledger's SQL sorts them; then the key).
+inline bool antes_en_el_mayor(const Pozo& pozo, const Pozo& claves, const Documento& a, const Documento& b)
+{
+    if (a.fecha != b.fecha)
+        return a.fecha < b.fecha;
+    const std::string_view x = pozo.ver(a.documento), y = pozo.ver(b.documento);
+    if (n_lector_de_libros::antes_por_numero(x, a.largo_del_tipo, y, b.largo_del_tipo))
+        return true;
+    if (n_lector_de_libros::antes_por_numero(y, b.largo_del_tipo, x, a.largo_del_tipo))
+        return false;
+    return claves.ver(a.id) < claves.ver(b.id);
+}
+// The journal's: date, sequence, key.
+inline bool antes_en_el_diario(const Pozo&, const Pozo& claves, const Documento& a, const Documento& b)
+{
+    if (a.fecha != b.fecha)
+        return a.fecha < b.fecha;
+    if (a.secuencia != b.secuencia)
+        return a.secuencia < b.secuencia;
+    return claves.ver(a.id) < claves.ver(b.id);
+}
+
+// Reads the documents and lines of the periods from `desde` up to `hasta` into `libro`, each
+// period's documents ranked in print order by `antes`; of the periods after `despues` and
+// before `desde` only each line's account and amounts, as `saldo(cuenta, debe - haber)`
+// (counted in `previas`). When those periods are all the company's, every line of the company
+// is read in one SELECT, in the order the database stores them, and matched to its document
+// by its key (which is how the books read them too); else each period's documents' lines by
+// their index. False on a failure.
+template <typename Antes, typename Saldo>
+bool leer_libro(rt::Transaction& tr, const std::string& empresa, const Catalogos& k, std::int64_t despues,
+                std::int64_t desde, std::int64_t hasta, Libro& libro, Antes&& antes, Saldo&& saldo, std::int64_t* previas)
+{
+    // The documents, period by period, ranked; those before the range only by their key.
+    struct Previo {
+        Pozo::Trozo id;
+        std::uint32_t documento; // k_previo for those before the range
+    };
+    constexpr std::uint32_t k_previo = ~std::uint32_t(0);
+    Pozo claves; // the documents' keys, apart: the index points into it
+    std::vector<Previo> todos;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> de_periodo; // each period's documents [first, last)
     std::string numero;
+    std::vector<std::uint32_t> orden;
+    bool todos_los_periodos = true;
+    {
+        CursorCrudo docs(tr, k_documentos_del_periodo);
+        for (const Catalogos::Periodo& p : k.periodos) {
+            if (p.orden <= despues || p.orden > hasta) {
+                todos_los_periodos = false;
+                continue;
+            }
+            const auto primero = std::uint32_t(libro.documentos.size());
+            if (!docs.abrir({p.id}))
+                return false;
+            while (docs.siguiente()) {
+                const auto tipo = k.tipo.find(docs.texto(2));
+                if (tipo == k.tipo.end())
+                    continue; // no type: the report's join leaves it out
+                if (p.orden < desde) {
+                    todos.push_back({claves.guardar(docs.texto(0)), k_previo});
+                    continue;
+                }
+                Documento d{std::int32_t(p.orden), docs.fecha(1), std::int32_t(docs.entero(4)),
+                            std::uint32_t(tipo->second.size()), {}, {}, {}, 0};
+                d.id = claves.guardar(docs.texto(0));
+                todos.push_back({d.id, std::uint32_t(libro.documentos.size())});
+                numero.assign(tipo->second).append(1, ' ');
+                if (docs.nulo(3))
+                    numero += std::to_string(d.secuencia);
+                else
+                    numero += docs.texto(3);
+                d.documento = libro.pozo.guardar(numero);
+                d.descripcion = libro.pozo.guardar(docs.texto(5));
+                libro.documentos.push_back(d);
+            }
+            if (docs.fallo())
+                return false;
+            if (p.orden < desde)
+                continue;
+            const auto ultimo = std::uint32_t(libro.documentos.size());
+            de_periodo.emplace_back(primero, ultimo);
+            // The period's documents in print order, ranked after the periods before.
+            orden.resize(ultimo - primero);
+            for (std::uint32_t i = 0; i < orden.size(); ++i)
+                orden[i] = primero + i;
+            std::sort(orden.begin(), orden.end(), [&](std::uint32_t a, std::uint32_t b) {
+                return antes(libro.pozo, claves, libro.documentos[a], libro.documentos[b]);
+            });
+            for (std::uint32_t i = 0; i < orden.size(); ++i)
+                libro.documentos[orden[i]].rango = primero + i;
+        }
+    }
+    std::unordered_map<std::string_view, std::uint32_t> por_clave;
+    por_clave.reserve(todos.size());
+    for (std::uint32_t i = 0; i < todos.size(); ++i)
+        por_clave.emplace(claves.ver(todos[i].id), i);
+
+    // The lines, each with its document (looked up when it is not the last one's).
+    std::string_view clave_anterior;
+    std::uint32_t anterior = k_previo;
+    bool hallado = false;
+    std::size_t vistos = 0;
+    const auto linea = [&](const CursorCrudo& c) {
+        if (const std::string_view clave = c.texto(0); clave != clave_anterior) {
+            const auto d = por_clave.find(clave);
+            hallado = d != por_clave.end();
+            if (!hallado)
+                return; // a document of no period read, or one the report's join leaves out
+            clave_anterior = claves.ver(todos[d->second].id);
+            anterior = todos[d->second].documento;
+            ++vistos;
+        } else if (!hallado) {
+            return;
+        }
+        const auto cuenta = k.rango_de_cuenta.find(c.texto(1));
+        if (cuenta == k.rango_de_cuenta.end())
+            return; // another company's account: the report's join leaves it out
+        if (anterior == k_previo) {
+            saldo(cuenta->second, c.entero(4) - c.entero(5));
+            ++*previas;
+            return;
+        }
+        Fila f{cuenta->second, anterior, std::int32_t(c.entero(2)), {}, {}, c.entero(4), c.entero(5)};
+        f.descripcion = c.nulo(3) ? libro.documentos[anterior].descripcion : libro.pozo.guardar(c.texto(3));
+        f.id_linea = libro.pozo.guardar(c.texto(6));
+        libro.filas.push_back(f);
+        // Once some documents' lines are in, the rows and the pool are reserved for all of them,
+        // with some to spare: the pool's texts are found by their place, so nothing points into it.
+        if (libro.filas.size() == 65536 && vistos > 0) {
+            const auto estimar = [&](std::size_t n) { return n * todos.size() / vistos + n * todos.size() / vistos / 16; };
+            libro.filas.reserve(estimar(libro.filas.size()));
+            libro.pozo.bytes.reserve(libro.pozo.bytes.size() + estimar(libro.pozo.bytes.size()) / 2);
+        }
+    };
+    if (todos_los_periodos) {
+        CursorCrudo c(tr, k_lineas_de_la_empresa);
+        if (!c.abrir({empresa}))
+            return false;
+        while (c.siguiente())
+            linea(c);
+        return !c.fallo();
+    }
+    CursorCrudo c(tr, k_lineas_del_periodo);
     for (const Catalogos::Periodo& p : k.periodos) {
         if (p.orden <= despues || p.orden > hasta)
             continue;
         if (!c.abrir({p.id, empresa}))
             return false;
-        while (c.siguiente()) {
-            const auto cuenta = k.rango_de_cuenta.find(c.texto(0));
-            const auto tipo = k.tipo.find(c.texto(2));
-            if (cuenta == k.rango_de_cuenta.end() || tipo == k.tipo.end())
-                continue; // another company's account, or no type: the report's joins leave it out
-            Fila f{cuenta->second, p.orden, c.fecha(1), std::int32_t(c.entero(4)), std::int32_t(c.entero(5)),
-                   {}, {}, {}, {}, {}, c.entero(7), c.entero(8)};
-            if (p.orden < desde) {
-                antes(f);
-                continue;
-            }
-            if (c.nulo(3)) {
-                numero = std::to_string(f.secuencia);
-                f.documento = pozo.documento(tipo->second, numero);
-            } else {
-                f.documento = pozo.documento(tipo->second, c.texto(3));
-            }
-            f.descripcion = pozo.guardar(c.texto(6));
-            f.id_documento = pozo.guardar(c.texto(9));
-            f.id_linea = pozo.guardar(c.texto(10));
-            f.descripcion_documento = pozo.guardar(c.texto(11));
-            filas.push_back(f);
-        }
+        while (c.siguiente())
+            linea(c);
         if (c.fallo())
             return false;
     }
@@ -441,43 +589,35 @@ inline CifrasJustas mayor_llano(rt::Transaction& tr, const std::string& empresa,
             r.bien = r.bien && !g.fallo();
         }
     }
-    Pozo pozo;
-    std::vector<Fila> filas;
+    Libro libro;
     std::int64_t antes = 0;
-    r.bien = r.bien && leer_lineas(tr, empresa, k, orden_base, *desde, *hasta, pozo, filas, [&](const Fila& f) {
-        saldo[f.cuenta] += f.debe - f.haber;
-        presente[f.cuenta] = 1;
-        ++antes;
-    });
+    r.bien = r.bien && leer_libro(tr, empresa, k, orden_base, *desde, *hasta, libro, antes_en_el_mayor,
+                                  [&](std::uint32_t cuenta, std::int64_t neto) {
+                                      saldo[cuenta] += neto;
+                                      presente[cuenta] = 1;
+                                  }, &antes);
+    const std::vector<Fila>& filas = libro.filas;
     r.lineas = std::int64_t(filas.size()) + antes;
-    std::sort(filas.begin(), filas.end(), [&](const Fila& a, const Fila& b) {
-        if (a.cuenta != b.cuenta)
-            return a.cuenta < b.cuenta;
-        if (a.orden != b.orden)
-            return a.orden < b.orden;
-        if (a.fecha != b.fecha)
-            return a.fecha < b.fecha;
-        if (const int d = pozo.ver(a.documento).compare(pozo.ver(b.documento)); d != 0)
-            return d < 0;
-        if (a.linea != b.linea)
-            return a.linea < b.linea;
-        if (const int d = pozo.ver(a.id_documento).compare(pozo.ver(b.id_documento)); d != 0)
-            return d < 0;
-        return pozo.ver(a.id_linea) < pozo.ver(b.id_linea);
-    });
+    // By the account's rank, the document's, the line.
+    std::vector<Clave> claves(filas.size());
+    for (std::size_t i = 0; i < filas.size(); ++i)
+        claves[i] = {(std::uint64_t(filas[i].cuenta) << 32) | libro.documentos[filas[i].documento].rango,
+                     linea_y_fila(filas[i].linea, i)};
+    std::sort(claves.begin(), claves.end());
     // Account by account in code order: the previous balance, then the lines carrying the balance.
     std::size_t i = 0;
     for (std::uint32_t cuenta = 0; cuenta < k.codigo.size(); ++cuenta) {
-        const bool con_lineas = i < filas.size() && filas[i].cuenta == cuenta;
+        const bool con_lineas = i < claves.size() && filas[claves[i].fila()].cuenta == cuenta;
         if (!con_lineas && !presente[cuenta])
             continue;
         ++r.filas;
         std::int64_t s = saldo[cuenta];
-        for (; i < filas.size() && filas[i].cuenta == cuenta; ++i) {
-            s += filas[i].debe - filas[i].haber;
-            filas[i].saldo = s;
+        for (; i < claves.size() && filas[claves[i].fila()].cuenta == cuenta; ++i) {
+            Fila& f = libro.filas[claves[i].fila()];
+            s += f.debe - f.haber;
+            f.saldo = s;
             ++r.filas;
-            r.centavos += filas[i].debe + filas[i].haber;
+            r.centavos += f.debe + f.haber;
         }
         r.saldos += s;
     }
@@ -497,24 +637,17 @@ inline CifrasJustas diario_llano(rt::Transaction& tr, const std::string& empresa
         r.bien = false;
         return r;
     }
-    Pozo pozo;
-    std::vector<Fila> filas;
-    r.bien = leer_lineas(tr, empresa, k, *desde - 1, *desde, *hasta, pozo, filas, [](const Fila&) {});
-    std::sort(filas.begin(), filas.end(), [&](const Fila& a, const Fila& b) {
-        if (a.orden != b.orden)
-            return a.orden < b.orden;
-        if (a.fecha != b.fecha)
-            return a.fecha < b.fecha;
-        if (a.secuencia != b.secuencia)
-            return a.secuencia < b.secuencia;
-        if (const int d = pozo.ver(a.id_documento).compare(pozo.ver(b.id_documento)); d != 0)
-            return d < 0;
-        if (a.linea != b.linea)
-            return a.linea < b.linea;
-        return pozo.ver(a.id_linea) < pozo.ver(b.id_linea);
-    });
-    r.lineas = r.filas = std::int64_t(filas.size());
-    for (const Fila& f : filas)
-        r.centavos += f.debe + f.haber;
+    Libro libro;
+    std::int64_t antes = 0;
+    r.bien = leer_libro(tr, empresa, k, *desde - 1, *desde, *hasta, libro, antes_en_el_diario,
+                        [](std::uint32_t, std::int64_t) {}, &antes);
+    // By the document's rank, the line.
+    std::vector<Clave> claves(libro.filas.size());
+    for (std::size_t i = 0; i < libro.filas.size(); ++i)
+        claves[i] = {libro.documentos[libro.filas[i].documento].rango, linea_y_fila(libro.filas[i].linea, i)};
+    std::sort(claves.begin(), claves.end());
+    r.lineas = r.filas = std::int64_t(libro.filas.size());
+    for (const Clave& c : claves)
+        r.centavos += libro.filas[c.fila()].debe + libro.filas[c.fila()].haber;
     return r;
 }

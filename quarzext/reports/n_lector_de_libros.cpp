@@ -195,12 +195,17 @@ bool n_lector_de_libros::leer_documento(const rt::Statement& st, ColumnasDeDocum
 
 bool n_lector_de_libros::antes_en_el_dia(const Textos& textos, const Documento& a, const Documento& b)
 {
-    const std::string_view x = textos.ver(a.numero), y = textos.ver(b.numero);
-    const std::string_view tx = x.substr(0, a.largo_del_tipo), ty = y.substr(0, b.largo_del_tipo);
+    return antes_por_numero(textos.ver(a.numero), a.largo_del_tipo, textos.ver(b.numero), b.largo_del_tipo);
+}
+
+bool n_lector_de_libros::antes_por_numero(std::string_view x, std::uint32_t tipo_x, std::string_view y,
+                                          std::uint32_t tipo_y)
+{
+    const std::string_view tx = x.substr(0, tipo_x), ty = y.substr(0, tipo_y);
     if (tx != ty)
         return tx < ty;
-    const std::string_view nx = x.substr(std::min<std::size_t>(x.size(), a.largo_del_tipo + 1));
-    const std::string_view ny = y.substr(std::min<std::size_t>(y.size(), b.largo_del_tipo + 1));
+    const std::string_view nx = x.substr(std::min<std::size_t>(x.size(), tipo_x + 1));
+    const std::string_view ny = y.substr(std::min<std::size_t>(y.size(), tipo_y + 1));
     const auto sin_ceros = [](std::string_view n) { return n.substr(std::min(n.size(), n.find_first_not_of('0'))); };
     const std::string_view cx = sin_ceros(nx), cy = sin_ceros(ny);
     if (cx.size() != cy.size())

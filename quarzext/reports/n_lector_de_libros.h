@@ -179,6 +179,8 @@ public:
     // Whether a document goes before another of the same day: by type, then by number as a number
     // ("CONTADO 4" before "CONTADO 39"), its leading zeros aside, as the ledger's SQL sorts them.
     static bool antes_en_el_dia(const Textos& textos, const Documento& a, const Documento& b);
+    // The same for two printed numbers ("FA 123"), each with the length of its type's short name.
+    static bool antes_por_numero(std::string_view x, std::uint32_t tipo_x, std::string_view y, std::uint32_t tipo_y);
     // Where a document's items stand in a SELECT's row.
     struct ColumnasDeDocumento {
         int id, fecha, numero, secuencia, tipo, descripcion;

@@ -53,6 +53,7 @@ bool DwBuffer::is_new(int id) const
 
 void DwBuffer::mark(int id, int column, const Value& v)
 {
+    forget_running();
     Changes& c = changes_[id];
     if (!is_new(id) && c.originals.isEmpty()) {
         c.originals.reserve(column_count());
@@ -77,6 +78,7 @@ int DwBuffer::modified_count() const
 
 int DwBuffer::insert_row(int before)
 {
+    forget_running();
     auto& list = ids(DwBufferKind::Primary);
     if (before < 0 || before > int(list.size()))
         return -1;
@@ -91,6 +93,7 @@ int DwBuffer::insert_row(int before)
 
 int DwBuffer::delete_row(int row)
 {
+    forget_running();
     auto& list = ids(DwBufferKind::Primary);
     const int id = id_at(row, DwBufferKind::Primary);
     if (id < 0)
@@ -151,6 +154,7 @@ void DwBuffer::append_retrieved(const std::vector<DwColumnData>& rows, int first
 
 void DwBuffer::reset()
 {
+    forget_running();
     for (auto& column : columns_)
         column.clear();
     status_ = {};
@@ -344,6 +348,8 @@ bool DwBuffer::compatible(const DwBuffer& other) const
 
 int DwBuffer::transfer(int start, int end, DwBufferKind from, DwBuffer& target, int before, DwBufferKind to, bool move)
 {
+    forget_running();
+    target.forget_running();
     auto& source = ids(from);
     auto& dest = target.ids(to);
     if (start < 1 || end < start || end > int(source.size()) || before < 0 || before > int(dest.size()) + 1 ||
@@ -390,6 +396,7 @@ int DwBuffer::rows_move(int start, int end, DwBufferKind from, DwBuffer& target,
 
 int DwBuffer::rows_discard(int start, int end, DwBufferKind buffer)
 {
+    forget_running();
     auto& list = ids(buffer);
     if (start < 1 || end < start || end > int(list.size()))
         return -1;
@@ -427,6 +434,8 @@ int DwBuffer::filter()
     }
     auto& primary = ids(DwBufferKind::Primary);
     auto& hidden = ids(DwBufferKind::Filter);
+    if (filter_ || !hidden.empty()) // else the rows stay as they are
+        forget_running();
     std::vector<int> all;
     all.reserve(primary.size() + hidden.size());
     all.insert(all.end(), primary.begin(), primary.end());
@@ -601,6 +610,7 @@ int DwBuffer::sort()
     auto& primary = ids(DwBufferKind::Primary);
     if (sort_.empty() || primary.size() < 2)
         return 1;
+    forget_running();
     const int n = int(primary.size());
     std::vector<KeyValues> keys(sort_.size());
     {
@@ -669,6 +679,27 @@ int DwBuffer::find(const Expression& prepared, int start, int end) const
 std::unique_ptr<DwRowsContext> DwBuffer::context(int current_row) const
 {
     return std::make_unique<DwRowsContext>(*this, ids(DwBufferKind::Primary), current_row);
+}
+
+std::optional<Value> DwBuffer::kept_running(std::uint64_t serial, int row) const
+{
+    const std::lock_guard<std::mutex> lock(running_mutex_);
+    const auto it = running_.find({serial, row});
+    if (it == running_.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void DwBuffer::keep_running(std::uint64_t serial, int row, const Value& sum) const
+{
+    const std::lock_guard<std::mutex> lock(running_mutex_);
+    running_[{serial, row}] = sum;
+}
+
+void DwBuffer::forget_running()
+{
+    const std::lock_guard<std::mutex> lock(running_mutex_);
+    running_.clear();
 }
 
 } // namespace rt

@@ -10,7 +10,9 @@
 #include <QList>
 #include <QString>
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -129,6 +131,14 @@ public:
     bool selected_of(int id) const { return selected_[size_t(id)] != 0; }
     int column_count() const { return int(columns_.size()); }
 
+    // Running sums of the primary rows kept from one expression context to the next, by the
+    // aggregate's serial and a row: they stand while the rows before them stay as they are,
+    // rows appended after them included (a report's rows as they arrive), and are forgotten
+    // at any other change of the rows. A page deep in a long report then sums a few rows from
+    // the nearest one kept, not its whole group again at every paint.
+    std::optional<Value> kept_running(std::uint64_t serial, int row) const;
+    void keep_running(std::uint64_t serial, int row, const Value& sum) const;
+
 private:
     struct Changes {
         QList<Value> originals; // the row as retrieved; empty for a new row
@@ -159,6 +169,10 @@ private:
     std::unique_ptr<Expression> filter_;
     std::vector<SortKey> sort_;
     QString sort_text_; // the text sort_ was prepared from
+
+    void forget_running();
+    mutable std::mutex running_mutex_;
+    mutable std::map<std::pair<std::uint64_t, int>, Value> running_;
 };
 
 } // namespace rt

@@ -39,6 +39,16 @@ public:
         return s == DwRowStatus::New || s == DwRowStatus::NewModified;
     }
     std::pair<int, int> group_range(int level, int row) const override;
+    // Kept by the buffer when these are its primary rows.
+    std::optional<Value> kept_running(std::uint64_t serial, int row) const override
+    {
+        return primary() ? data_.kept_running(serial, row) : std::nullopt;
+    }
+    void keep_running(std::uint64_t serial, int row, const Value& sum) const override
+    {
+        if (primary())
+            data_.keep_running(serial, row, sum);
+    }
     // Whether rows a and b hold equal items in `column`, told from their held forms with no
     // value made (texts are kept once); none when the forms cannot tell.
     std::optional<bool> same_held(int column, int a, int b) const
@@ -60,6 +70,7 @@ public:
 
 private:
     bool valid(int row) const { return row >= 1 && row <= int(ids_.size()); }
+    bool primary() const { return &ids_ == &data_.ids(DwBufferKind::Primary); }
     // Whether rows a and b hold the same items in every column of `breaks`.
     bool same_group(const QList<int>& breaks, int a, int b) const;
 

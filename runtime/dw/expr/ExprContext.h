@@ -85,6 +85,21 @@ public:
         return QStringLiteral("!");
     }
 
+    // Running sums kept beyond this context, where the rows' owner keeps them (see
+    // DwBuffer::kept_running); none by default.
+    virtual std::optional<Value> kept_running(std::uint64_t serial, int row) const
+    {
+        Q_UNUSED(serial);
+        Q_UNUSED(row);
+        return std::nullopt;
+    }
+    virtual void keep_running(std::uint64_t serial, int row, const Value& sum) const
+    {
+        Q_UNUSED(serial);
+        Q_UNUSED(row);
+        Q_UNUSED(sum);
+    }
+
     std::optional<Value> cached_aggregate(std::uint64_t serial, int first_row) const
     {
         auto it = aggregates_.find({serial, first_row});

@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace rt {
@@ -323,13 +324,33 @@ Value fn_edge(const Call& c)
     return c.node.args[0]->evaluate(c.ctx, First ? first : last);
 }
 
+// Whether a row's value of `n` comes from that row's items alone (no function, no computed
+// field): its running sums stand while the rows before stay as they are.
+bool of_the_row_alone(const ExprNode& n)
+{
+    switch (n.kind) {
+    case ExprNode::Kind::Literal: return true;
+    case ExprNode::Kind::Column: return !n.computed && n.column >= 0;
+    case ExprNode::Kind::Unary:
+    case ExprNode::Kind::Binary:
+        return std::all_of(n.args.begin(), n.args.end(), [](const auto& a) { return a && of_the_row_alone(*a); });
+    default: return false;
+    }
+}
+
+// Every so many rows a running sum is kept beyond the context (ExprContext::keep_running).
+constexpr int k_running_step = 256;
+
 // Sum from the range's first row to this one. The running sums are kept per row (under the
-// negated row number, which no range starts at), so a report pays one pass, not one per row.
+// negated row number, which no range starts at), so a report pays one pass, not one per row;
+// over a group or all the rows, every k_running_step rows also beyond the context, so the next
+// one (the next paint) starts from the nearest of those rather than from the range's start.
 Value fn_cumulativesum(const Call& c)
 {
     const auto [first, last] = rows_of(c);
     if (c.row < first || c.row > last)
         return {};
+    const bool kept = c.node.range != ExprNode::Range::Page && of_the_row_alone(*c.node.args[0]);
     int from = c.row;
     Value acc;
     while (from >= first) {
@@ -337,6 +358,11 @@ Value fn_cumulativesum(const Call& c)
             acc = *hit;
             break;
         }
+        if (kept && from % k_running_step == 0)
+            if (auto hit = c.ctx.kept_running(c.node.serial, from)) {
+                acc = *hit;
+                break;
+            }
         --from;
     }
     if (from < first)
@@ -346,6 +372,8 @@ Value fn_cumulativesum(const Call& c)
         if (!v.is_null() && v.is_number())
             acc = acc + v;
         c.ctx.cache_aggregate(c.node.serial, -r, acc);
+        if (kept && r % k_running_step == 0)
+            c.ctx.keep_running(c.node.serial, r, acc);
     }
     return acc;
 }

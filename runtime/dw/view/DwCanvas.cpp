@@ -70,13 +70,13 @@ void DwCanvas::count_pages()
     const int before = l.page_count();
     const bool done = l.count_pages(kCountingSlice);
     if (l.page_count() != ranged_pages_ || done) {
-        // The scroll range follows the count. Pages counted below the view change in it only
-        // a page count it may print, brought up to date a few times a second; the last page
-        // counted before, which may still have been filling, lies past it.
-        if (!done && shown && before > last_page_in_view() + 1 && counted_paint_.isValid()
-            && counted_paint_.elapsed() < kCountingRepaint) {
-            set_ranges();
-        } else {
+        // The scroll range and the view follow the count a few times a second. Pages counted
+        // below the view change in it only a page count it may print; the last page counted
+        // before, which may still have been filling, lies past it. Between those times the
+        // range waits too: each change repaints the scroll bar and tells a screen reader, and
+        // slice after slice that would keep the window's thread from its events under load.
+        const bool below_the_view = !done && shown && before > last_page_in_view() + 1;
+        if (!below_the_view || !counted_paint_.isValid() || counted_paint_.elapsed() >= kCountingRepaint) {
             refresh();
             counted_paint_.start();
         }

@@ -33,11 +33,7 @@ protected:
     static void show_preview(rt::DataWindow& dw, rt::Transaction* t)
     {
         dw.set_trans_object(t);
-        dw.modify(QStringLiteral("DataWindow.Print.Preview=yes"));
-        dw.canvas()->resize(800, 600);
-        dw.canvas()->show();
-        EXPECT_TRUE(rt::testing::User::wait_until(
-            [&] { return dw.canvas()->windowHandle() && dw.canvas()->windowHandle()->isExposed(); }));
+        ::show_preview(dw);
     }
 };
 

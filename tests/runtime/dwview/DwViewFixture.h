@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QScrollBar>
+#include <QWindow>
 
 #include <memory>
 
@@ -20,6 +21,16 @@ inline QString run_tool(const QString& program, const QStringList& args)
     if (!p.waitForFinished(60000))
         return QStringLiteral("<no terminó>");
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The control in print preview on screen, 800 by 600, once its window is exposed.
+inline void show_preview(rt::DataWindow& dw)
+{
+    dw.modify(QStringLiteral("DataWindow.Print.Preview=yes"));
+    dw.canvas()->resize(800, 600);
+    dw.canvas()->show();
+    EXPECT_TRUE(rt::testing::User::wait_until(
+        [&] { return dw.canvas()->windowHandle() && dw.canvas()->windowHandle()->isExposed(); }));
 }
 
 // A DataWindow control on a top-level widget of its own, the way a window shows it, and the
