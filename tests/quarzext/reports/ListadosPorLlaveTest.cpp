@@ -36,6 +36,19 @@ protected:
         tr.commit();
     }
 
+    // The document type with the most documents.
+    rt::Value tipo_de_documento()
+    {
+        rt::Value tipo;
+        EXPECT_EQ(conexion_->transaction()->select_into(
+                      QStringLiteral("SELECT FIRST 1 idf_tipo_de_documento FROM documentos_contables WHERE idf_empresa = ? "
+                                     "GROUP BY idf_tipo_de_documento ORDER BY COUNT(*) DESC, idf_tipo_de_documento"),
+                      {empresa_}, {tipo}),
+                  0);
+        conexion_->transaction()->commit();
+        return tipo;
+    }
+
     // The bank accounts with documents in the year.
     QList<rt::Value> bancos(int ano)
     {
@@ -68,16 +81,29 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
                                               {QStringLiteral("cuenta_inicial"), rt::Value()},
                                               {QStringLiteral("cuenta_final"), rt::Value()}};
             const QString rango = QStringLiteral("%1 de %2 a %3").arg(ano).arg(inicio).arg(final_);
-            {
-                SCOPED_TRACE(("wr_exportacion_tablas_dinamicas " + rango).toStdString());
-                comparar(QStringLiteral("wr_exportacion_tablas_dinamicas"), QStringLiteral("anterior_wr_exportacion_tablas_dinamicas.sql"),
-                         valores);
+            for (const auto& [clase, anterior] : {std::pair{"wr_exportacion_tablas_dinamicas", "anterior_wr_exportacion_tablas_dinamicas.sql"},
+                                                  std::pair{"wr_exportacion_tablasdinamicas_no_conta",
+                                                            "anterior_wr_exportacion_tablasdinamicas_no_conta.sql"}}) {
+                SCOPED_TRACE(clase + (" " + rango).toStdString());
+                comparar(QLatin1String(clase), QLatin1String(anterior), valores);
             }
             for (const auto& [desde, hasta] : {std::pair{QString(), QString()}, std::pair{QStringLiteral("1"), QStringLiteral("2")}}) {
                 SCOPED_TRACE(("wr_libro_mayor_orden_fechas " + rango + " cuentas " + desde + "-" + hasta).toStdString());
                 valores.insert(QStringLiteral("cuenta_inicial"), desde.isEmpty() ? rt::Value() : rt::Value(desde));
                 valores.insert(QStringLiteral("cuenta_final"), hasta.isEmpty() ? rt::Value() : rt::Value(hasta));
                 comparar(QStringLiteral("wr_libro_mayor_orden_fechas"), QStringLiteral("anterior_wr_libro_mayor_orden_fechas.sql"), valores);
+            }
+            // Every document type, and one.
+            for (const rt::Value& tipo : {rt::Value(), tipo_de_documento()}) {
+                for (int nivel : {niveles_, 2}) {
+                    SCOPED_TRACE(("wr_doctos_vrs_cuentas_contables " + rango + " tipo " + tipo.to_string() + " nivel " +
+                                  QString::number(nivel))
+                                     .toStdString());
+                    valores.insert(QStringLiteral("documento"), tipo);
+                    valores.insert(QStringLiteral("nivel"), nivel);
+                    comparar(QStringLiteral("wr_doctos_vrs_cuentas_contables"), QStringLiteral("anterior_cuentas_de_documentos.sql"),
+                             valores);
+                }
             }
             for (const rt::Value& banco : bancos(ano)) {
                 for (int nivel : {niveles_, 2}) {
