@@ -105,6 +105,11 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
                              valores);
                 }
             }
+            for (const rt::Value& banco : QList<rt::Value>{rt::Value()} + bancos(ano)) {
+                SCOPED_TRACE(("wr_listado_un_periodo " + rango + " banco " + banco.to_string()).toStdString());
+                valores.insert(QStringLiteral("cuentabancaria"), banco);
+                comparar(QStringLiteral("wr_listado_un_periodo"), QStringLiteral("anterior_wr_listado_un_periodo.sql"), valores);
+            }
             for (const rt::Value& banco : bancos(ano)) {
                 for (int nivel : {niveles_, 2}) {
                     SCOPED_TRACE(("wr_movimiento_bancario_contabilidad " + rango + " banco " + banco.to_string() + " nivel " +
