@@ -83,7 +83,8 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
             const QString rango = QStringLiteral("%1 de %2 a %3").arg(ano).arg(inicio).arg(final_);
             for (const auto& [clase, anterior] : {std::pair{"wr_exportacion_tablas_dinamicas", "anterior_wr_exportacion_tablas_dinamicas.sql"},
                                                   std::pair{"wr_exportacion_tablasdinamicas_no_conta",
-                                                            "anterior_wr_exportacion_tablasdinamicas_no_conta.sql"}}) {
+                                                            "anterior_wr_exportacion_tablasdinamicas_no_conta.sql"},
+                                                  std::pair{"wr_listado_de_documentos_librado", "anterior_wr_listado_de_documentos.sql"}}) {
                 SCOPED_TRACE(clase + (" " + rango).toStdString());
                 comparar(QLatin1String(clase), QLatin1String(anterior), valores);
             }
