@@ -1,5 +1,5 @@
--- The range's active documents' lines with their accounts' first two levels, a day at a time:
--- each day's lines are sorted on narrow keys (type, number, document, line, then the line's key)
+-- The range's active documents' lines with their accounts' first two levels, a day at a time.
+-- Each day's lines are sorted on narrow keys (type, number, document, line, then the line's key)
 -- with their rows' references and their accounts' level-1 and level-2 accounts, then read by
 -- those, so the first rows come at once and no sort holds more than a day.
 EXECUTE BLOCK (empresa VARCHAR(40) = :empresa, fecha_inicio DATE = :fecha_inicio, fecha_final DATE = :fecha_final)
@@ -10,10 +10,11 @@ RETURNS (ano SMALLINT, mes SMALLINT, periodo VARCHAR(200), fecha DATE, tipo VARC
 AS
 DECLARE dia DATE;
 BEGIN
-  dia = (SELECT FIRST 1 d.fecha FROM documentos_contables d
-         WHERE d.idf_empresa = :empresa AND d.fecha BETWEEN :fecha_inicio AND :fecha_final ORDER BY d.fecha);
-  WHILE (dia IS NOT NULL) DO
+  -- day by day; a day without documents costs one look at the index
+  dia = fecha_inicio;
+  WHILE (dia <= fecha_final) DO
   BEGIN
+    IF (EXISTS (SELECT 1 FROM documentos_contables d WHERE d.idf_empresa = :empresa AND d.fecha = :dia)) THEN
     FOR WITH RECURSIVE arbol (id_hoja, id_cuenta) AS (
           SELECT c.id_cuenta_contable, c.id_cuenta_contable FROM cuentas_contables c WHERE c.idf_empresa = :empresa
           UNION ALL
@@ -58,7 +59,6 @@ BEGIN
       INTO ano, mes, periodo, fecha, tipo, numero, descripcion, origen, estado, codigo, nombre_cuenta,
            cuenta_nivel_1, nombre_nivel_1, cuenta_nivel_2, nombre_nivel_2, debe, haber, neto DO
       SUSPEND;
-    dia = (SELECT FIRST 1 d.fecha FROM documentos_contables d
-           WHERE d.idf_empresa = :empresa AND d.fecha > :dia AND d.fecha <= :fecha_final ORDER BY d.fecha);
+    dia = dia + 1;
   END
 END

@@ -1,4 +1,4 @@
--- The documents of a range of dates, a day at a time: each day's documents with their debits'
+-- The documents of a range of dates, a day at a time. Each day's documents with their debits'
 -- total are sorted on narrow keys (type, number, then the key) with their rows' references, then
 -- read by those, so the first rows come at once and no sort holds more than a day.
 EXECUTE BLOCK (empresa VARCHAR(40) = :empresa, fecha_inicio DATE = :fecha_inicio, fecha_final DATE = :fecha_final)
@@ -7,10 +7,11 @@ RETURNS (ano SMALLINT, mes SMALLINT, periodo VARCHAR(200), fecha DATE, tipo VARC
 AS
 DECLARE dia DATE;
 BEGIN
-  dia = (SELECT FIRST 1 d.fecha FROM documentos_contables d
-         WHERE d.idf_empresa = :empresa AND d.fecha BETWEEN :fecha_inicio AND :fecha_final ORDER BY d.fecha);
-  WHILE (dia IS NOT NULL) DO
+  -- day by day; a day without documents costs one look at the index
+  dia = fecha_inicio;
+  WHILE (dia <= fecha_final) DO
   BEGIN
+    IF (EXISTS (SELECT 1 FROM documentos_contables d WHERE d.idf_empresa = :empresa AND d.fecha = :dia)) THEN
     FOR SELECT EXTRACT(YEAR FROM d.fecha), EXTRACT(MONTH FROM d.fecha), pm.nombre, d.fecha,
                t.nombre_corto, COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))),
                d.descripcion, o.nombre_corto, IIF(d.estado_del_documento = 'A', 'Activo', 'Anulado'),
@@ -35,7 +36,6 @@ BEGIN
         LEFT JOIN origenes_de_documentos o ON o.id_origen_de_documento = d.idf_origen_de_documento
         INTO ano, mes, periodo, fecha, tipo, numero, descripcion, origen, estado, total DO
       SUSPEND;
-    dia = (SELECT FIRST 1 d.fecha FROM documentos_contables d
-           WHERE d.idf_empresa = :empresa AND d.fecha > :dia AND d.fecha <= :fecha_final ORDER BY d.fecha);
+    dia = dia + 1;
   END
 END

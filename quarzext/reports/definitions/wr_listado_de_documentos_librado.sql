@@ -1,4 +1,4 @@
--- Every document of the company between two dates, in date order, a day at a time: each day's
+-- Every document of the company between two dates, in date order, a day at a time. Each day's
 -- documents are sorted on narrow keys (period, number, then the key) and read by their rows, so
 -- the first rows come at once and no sort holds more than a day; a voided one shows "ANULADO"
 -- and no amount.
@@ -9,10 +9,11 @@ RETURNS (orden INTEGER, periodo VARCHAR(200), fecha DATE, tipo VARCHAR(20), tipo
 AS
 DECLARE dia DATE;
 BEGIN
-  dia = (SELECT FIRST 1 d.fecha FROM documentos_contables d
-         WHERE d.idf_empresa = :empresa AND d.fecha BETWEEN :fecha_inicio AND :fecha_final ORDER BY d.fecha);
-  WHILE (dia IS NOT NULL) DO
+  -- day by day; a day without documents costs one look at the index
+  dia = fecha_inicio;
+  WHILE (dia <= fecha_final) DO
   BEGIN
+    IF (EXISTS (SELECT 1 FROM documentos_contables d WHERE d.idf_empresa = :empresa AND d.fecha = :dia)) THEN
     FOR SELECT s.orden, pm.nombre, d.fecha, t.nombre_corto, CAST(t.nombre_corto || '  ' || t.nombre AS VARCHAR(300)),
                CAST(t.nombre_corto || ' ' || COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))) AS VARCHAR(60)),
                d.serie, d.nit, d.nombre, CAST(IIF(d.estado_del_documento = 'N', 'ANULADO', d.descripcion) AS VARCHAR(500)),
@@ -34,7 +35,6 @@ BEGIN
         INTO orden, periodo, fecha, tipo, tipo_de_documento, documento, serie, nit, nombre, descripcion, valor, documentos,
              id_documento_contable DO
       SUSPEND;
-    dia = (SELECT FIRST 1 d.fecha FROM documentos_contables d
-           WHERE d.idf_empresa = :empresa AND d.fecha > :dia AND d.fecha <= :fecha_final ORDER BY d.fecha);
+    dia = dia + 1;
   END
 END

@@ -1,7 +1,7 @@
 -- The documents of a range of accounting periods, of one bank account when one is given, each with its accounting lines.
 -- The documents are sorted on narrow keys (date, period, number, then the key), each then read
 -- by its row, then its lines; a voided document stands once, "ANULADO" and with no amount. The
--- periods' bounds go into variables: as subqueries they were looked up again for every document.
+-- periods' bounds go into variables (as subqueries they were looked up again for every document).
 EXECUTE BLOCK (empresa VARCHAR(40) = :empresa,
                periodo_inicio VARCHAR(40) = :periodo_inicio,
                periodo_final VARCHAR(40) = :periodo_final,
