@@ -1,6 +1,7 @@
--- The documents of a range of dates, a day at a time. Each day's documents with their debits'
--- total are sorted on narrow keys (type, number, then the key) with their rows' references, then
--- read by those, so the first rows come at once and no sort holds more than a day.
+-- The documents of a range of dates, a day at a time. Each day's documents are sorted on narrow
+-- keys (type, number, then the key) with their rows' references, then read by those with their
+-- debits' total (their lines found by the document's index), so the first rows come at once and no
+-- sort holds more than a day.
 EXECUTE BLOCK (empresa VARCHAR(40) = :empresa, fecha_inicio DATE = :fecha_inicio, fecha_final DATE = :fecha_final)
 RETURNS (ano SMALLINT, mes SMALLINT, periodo VARCHAR(200), fecha DATE, tipo VARCHAR(20), numero VARCHAR(30),
          descripcion VARCHAR(500), origen VARCHAR(20), estado CHAR(7), total NUMERIC(18,2))
@@ -15,20 +16,18 @@ BEGIN
     FOR SELECT EXTRACT(YEAR FROM d.fecha), EXTRACT(MONTH FROM d.fecha), pm.nombre, d.fecha,
                t.nombre_corto, COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))),
                d.descripcion, o.nombre_corto, IIF(d.estado_del_documento = 'A', 'Activo', 'Anulado'),
-               CAST(COALESCE(s.total, 0) AS NUMERIC(18,2))
-        FROM (SELECT x.tipo, x.n, x.id_documento, x.fila, SUM(x.debe) total
-              FROM (SELECT t.nombre_corto tipo, d.secuencia_mes_fiscal n,
-                           CAST(d.id_documento_contable AS VARCHAR(40) CHARACTER SET OCTETS) id_documento,
-                           d.RDB$DB_KEY fila, dd.debe
-                    FROM documentos_contables d
-                    -- by the day's documents, not by each type's
-                    JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento || ''
-                    LEFT JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
-                    WHERE d.idf_empresa = :empresa AND d.fecha = :dia
-                    -- a union's rows hold only its columns: the grouping sorts these and no more
-                    UNION ALL
-                    SELECT NULL, NULL, NULL, NULL, NULL FROM rdb$database WHERE 1 = 0) x
-              GROUP BY x.tipo, x.n, x.id_documento, x.fila
+               CAST(COALESCE((SELECT SUM(dd.debe) FROM detalles_de_documentos dd
+                              WHERE dd.idf_documento_contable = d.id_documento_contable), 0) AS NUMERIC(18,2))
+        FROM (SELECT * FROM (
+                SELECT t.nombre_corto tipo, d.secuencia_mes_fiscal n,
+                       CAST(d.id_documento_contable AS VARCHAR(40) CHARACTER SET OCTETS) id_documento, d.RDB$DB_KEY fila
+                FROM documentos_contables d
+                -- by the day's documents, not by each type's
+                JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento || ''
+                WHERE d.idf_empresa = :empresa AND d.fecha = :dia
+                -- a union's rows hold only its columns: the sort carries these and no more
+                UNION ALL
+                SELECT NULL, NULL, NULL, NULL FROM rdb$database WHERE 1 = 0) x
               ORDER BY x.tipo, x.n, x.id_documento) s
         LEFT JOIN documentos_contables d ON d.RDB$DB_KEY = s.fila
         LEFT JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
