@@ -56,14 +56,7 @@ TEST_P(ResumenesDeUnaPasadaTest, EachSummaryGivesTheRowsOfItsFormerText)
                                                         {QStringLiteral("cuenta_final"), rt::Value()}};
                 for (const Caso& c : casos) {
                     SCOPED_TRACE(QStringLiteral("%1 %2 nivel %3 de %4 a %5").arg(QLatin1String(c.clase)).arg(ano).arg(nivel).arg(inicio).arg(final_).toStdString());
-                    const QString anterior = texto_de_prueba(c.anterior);
-                    ASSERT_FALSE(anterior.isEmpty()) << c.anterior;
-                    const QList<QStringList> antes = filas(QLatin1String(c.clase), anterior, valores);
-                    const QList<QStringList> ahora = filas(QLatin1String(c.clase), {}, valores);
-                    EXPECT_FALSE(ahora.isEmpty());
-                    ASSERT_EQ(ahora.size(), antes.size());
-                    for (qsizetype i = 0; i < ahora.size(); ++i)
-                        EXPECT_EQ(ahora[i].join(u'|').toStdString(), antes[i].join(u'|').toStdString()) << "fila " << i;
+                    comparar(QLatin1String(c.clase), QLatin1String(c.anterior), valores);
                 }
             }
         }

@@ -1,0 +1,132 @@
+#include "ReversionPorLaVentana.h"
+#include "LibrosComparados.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+namespace {
+
+// The listings that read their documents by key, a day or a bank's documents at a time, give
+// row by row and value by value what their texts gave when they sorted every line of the range:
+// with a voided document, and a bank document reversed in the next month (the reversal is a
+// document of its own in the books, on its own date).
+class ListadosPorLlaveTest : public LibrosComparados {
+protected:
+    void SetUp() override
+    {
+        LibrosComparados::SetUp();
+        if (HasFatalFailure())
+            return;
+        rt::Transaction& tr = *conexion_->transaction();
+        rt::Value documento;
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT FIRST 1 d.id_documento_contable FROM documentos_contables d "
+                                                "JOIN cuentas_bancarias b ON b.id_cuentabancaria = d.idf_cuentabancaria "
+                                                "WHERE d.idf_periodo_mensual = ? AND d.estado_del_documento = 'A' "
+                                                "AND d.idf_documento_revertido IS NULL ORDER BY d.fecha, d.id_documento_contable"),
+                                 {periodo(ano_, 5)}, {documento}),
+                  0);
+        ASSERT_FALSE(documento.is_null());
+        revertir_por_la_ventana(tr, documento.to_string(), QDate(ano_, 6, 10));
+        rt::Value revertido;
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE idf_documento_revertido = ?"),
+                                 {documento}, {revertido}),
+                  0);
+        ASSERT_EQ(revertido.int_or(0), 1) << "the reversal is in the books";
+        tr.commit();
+    }
+
+    // The document type with the most documents.
+    rt::Value tipo_de_documento()
+    {
+        rt::Value tipo;
+        EXPECT_EQ(conexion_->transaction()->select_into(
+                      QStringLiteral("SELECT FIRST 1 idf_tipo_de_documento FROM documentos_contables WHERE idf_empresa = ? "
+                                     "GROUP BY idf_tipo_de_documento ORDER BY COUNT(*) DESC, idf_tipo_de_documento"),
+                      {empresa_}, {tipo}),
+                  0);
+        conexion_->transaction()->commit();
+        return tipo;
+    }
+
+    // The bank accounts with documents in the year.
+    QList<rt::Value> bancos(int ano)
+    {
+        rt::Transaction& tr = *conexion_->transaction();
+        QList<rt::Value> out;
+        rt::Statement st(tr, QStringLiteral("SELECT DISTINCT d.idf_cuentabancaria FROM documentos_contables d "
+                                            "JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual "
+                                            "JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual "
+                                            "WHERE pa.idf_empresa = ? AND pa.ano = ? AND d.idf_cuentabancaria IS NOT NULL"));
+        EXPECT_EQ(st.open({empresa_, ano}), 0) << tr.sql_err_text().toStdString();
+        QList<rt::Value> fila;
+        while (st.fetch(fila) == 0)
+            out << fila.value(0);
+        tr.commit();
+        EXPECT_FALSE(out.isEmpty());
+        return out;
+    }
+};
+
+TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
+{
+    // The year whole and a range inside it; for the ledger an account range too.
+    for (int ano = GetParam().generados ? ano_ - 1 : ano_; ano <= ano_; ++ano) {
+        for (const auto& [inicio, final_] : {std::pair{1, 13}, std::pair{4, 7}}) {
+            QHash<QString, rt::Value> valores{{QStringLiteral("empresa"), empresa_},
+                                              {QStringLiteral("periodo_inicio"), periodo(ano, inicio)},
+                                              {QStringLiteral("periodo_final"), periodo(ano, final_)},
+                                              {QStringLiteral("fecha_inicio"), QDate(ano, inicio, 1)},
+                                              {QStringLiteral("fecha_final"), QDate(ano, std::min(final_, 12), 1).addMonths(1).addDays(-1)},
+                                              {QStringLiteral("cuenta_inicial"), rt::Value()},
+                                              {QStringLiteral("cuenta_final"), rt::Value()}};
+            const QString rango = QStringLiteral("%1 de %2 a %3").arg(ano).arg(inicio).arg(final_);
+            for (const auto& [clase, anterior] : {std::pair{"wr_exportacion_tablas_dinamicas", "anterior_wr_exportacion_tablas_dinamicas.sql"},
+                                                  std::pair{"wr_exportacion_tablasdinamicas_no_conta",
+                                                            "anterior_wr_exportacion_tablasdinamicas_no_conta.sql"},
+                                                  std::pair{"wr_listado_de_documentos_librado", "anterior_wr_listado_de_documentos.sql"}}) {
+                SCOPED_TRACE(clase + (" " + rango).toStdString());
+                comparar(QLatin1String(clase), QLatin1String(anterior), valores);
+            }
+            for (const auto& [desde, hasta] : {std::pair{QString(), QString()}, std::pair{QStringLiteral("1"), QStringLiteral("2")}}) {
+                SCOPED_TRACE(("wr_libro_mayor_orden_fechas " + rango + " cuentas " + desde + "-" + hasta).toStdString());
+                valores.insert(QStringLiteral("cuenta_inicial"), desde.isEmpty() ? rt::Value() : rt::Value(desde));
+                valores.insert(QStringLiteral("cuenta_final"), hasta.isEmpty() ? rt::Value() : rt::Value(hasta));
+                comparar(QStringLiteral("wr_libro_mayor_orden_fechas"), QStringLiteral("anterior_wr_libro_mayor_orden_fechas.sql"), valores);
+            }
+            // Every document type, and one.
+            for (const rt::Value& tipo : {rt::Value(), tipo_de_documento()}) {
+                for (int nivel : {niveles_, 2}) {
+                    SCOPED_TRACE(("wr_doctos_vrs_cuentas_contables " + rango + " tipo " + tipo.to_string() + " nivel " +
+                                  QString::number(nivel))
+                                     .toStdString());
+                    valores.insert(QStringLiteral("documento"), tipo);
+                    valores.insert(QStringLiteral("nivel"), nivel);
+                    comparar(QStringLiteral("wr_doctos_vrs_cuentas_contables"), QStringLiteral("anterior_cuentas_de_documentos.sql"),
+                             valores);
+                }
+            }
+            for (const rt::Value& banco : QList<rt::Value>{rt::Value()} + bancos(ano)) {
+                SCOPED_TRACE(("wr_listado_un_periodo " + rango + " banco " + banco.to_string()).toStdString());
+                valores.insert(QStringLiteral("cuentabancaria"), banco);
+                comparar(QStringLiteral("wr_listado_un_periodo"), QStringLiteral("anterior_wr_listado_un_periodo.sql"), valores);
+            }
+            for (const rt::Value& banco : bancos(ano)) {
+                for (int nivel : {niveles_, 2}) {
+                    SCOPED_TRACE(("wr_movimiento_bancario_contabilidad " + rango + " banco " + banco.to_string() + " nivel " +
+                                  QString::number(nivel))
+                                     .toStdString());
+                    valores.insert(QStringLiteral("cuentabancaria"), banco);
+                    valores.insert(QStringLiteral("nivel"), nivel);
+                    comparar(QStringLiteral("wr_movimiento_bancario_contabilidad"),
+                             QStringLiteral("anterior_cuentas_de_documentos_bancarios.sql"), valores);
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Libros, ListadosPorLlaveTest, ::testing::Values(LibrosDeComparacion{"demostracion", false}, LibrosDeComparacion{"generados", true}),
+                         [](const ::testing::TestParamInfo<LibrosDeComparacion>& i) { return std::string(i.param.nombre); });
+
+} // namespace
