@@ -1,7 +1,7 @@
 -- Each account of the company with its class in the cash-flow statement, as v_clase_fde gives it
 -- (its own 'C', else its nearest ancestor's 'A', else the one its type or its nearest ancestor's
 -- type implies 'T'), read in one walk down the chart that carries the class and the type of the
--- account above: the view, joined per account, walked every chart again for each one. Two
+-- account above; the view, joined per account, walked every chart again for each one. Two
 -- common table expressions, `arbol_fde` and `clases_fde (id_cuenta_contable, clase_fde, origen)`;
 -- the including statement writes WITH RECURSIVE before them.
 arbol_fde (id_cuenta_contable, idf_tipo_de_cuenta, clase_fde, origen) AS (

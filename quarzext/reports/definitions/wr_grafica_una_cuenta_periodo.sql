@@ -1,8 +1,8 @@
--- One account and those below it, period by period over a range: each period's movement and the
+-- One account and those below it, period by period over a range, each period's movement and the
 -- balance at its end. The branch's lines are read once, by their accounts, and summed per
 -- period; those from the last stored closing before the range (where pr_saldos_al_inicio starts)
--- to the range add to the balance it starts with. Periods, closings and lines come as rows of one list,
--- grouped once per period and added up in order, so that nothing is read again per period.
+-- to the range add to the balance it starts with. Periods, closings and sums come as rows of one
+-- list, grouped once per period and added up in order, so that nothing is read again per period.
 WITH RECURSIVE rama (id_cuenta) AS (
     SELECT c.id_cuenta_contable FROM cuentas_contables c WHERE c.idf_empresa = :empresa AND c.cuenta = :cuenta_inicial
     UNION ALL
@@ -13,7 +13,7 @@ limites (desde, hasta) AS (
            (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
     FROM rdb$database
 ),
--- The company's last period with its balances stored before the range (none: order -1).
+-- The company's last period with its balances stored before the range (order -1 when there is none).
 base (id_periodo, orden) AS (
     SELECT b.id_periodo_mensual, COALESCE(b.orden, -1)
     FROM rdb$database
@@ -49,7 +49,7 @@ FROM (SELECT x.orden, MAX(x.nombre) AS periodo, CAST(SUM(x.monto) AS NUMERIC(18,
             FROM rama r
             JOIN saldos_de_cuentas s ON s.idf_periodo_mensual = (SELECT id_periodo FROM base) AND s.idf_cuenta_contable = r.id_cuenta
             UNION ALL
-            -- the branch's movements after it: before the range to the starting balance, in it
+            -- the branch's movements after it, those before the range to the starting balance, in it
             -- to their period
             SELECT IIF(o.orden < (SELECT desde FROM limites), (SELECT desde FROM limites), o.orden), NULL,
                    IIF(o.orden < (SELECT desde FROM limites), 0, m.monto), IIF(o.orden < (SELECT desde FROM limites), m.monto, 0)
