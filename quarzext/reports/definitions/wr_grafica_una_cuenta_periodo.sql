@@ -1,40 +1,63 @@
+-- One account and those below it, period by period over a range, each period's movement and the
+-- balance at its end. The branch's lines are read once, by their accounts, and summed per
+-- period; those from the last stored closing before the range (where pr_saldos_al_inicio starts)
+-- to the range add to the balance it starts with. Periods, closings and sums come as rows of one
+-- list, grouped once per period and added up in order, so that nothing is read again per period.
 WITH RECURSIVE rama (id_cuenta) AS (
     SELECT c.id_cuenta_contable FROM cuentas_contables c WHERE c.idf_empresa = :empresa AND c.cuenta = :cuenta_inicial
     UNION ALL
     SELECT h.id_cuenta_contable FROM cuentas_contables h JOIN rama r ON h.idf_cuenta_padre = r.id_cuenta
 ),
--- The branch's balance at the start of the first period, from the stored closings.
-inicial (saldo) AS (
-    SELECT COALESCE(SUM(s.saldo), 0)
-    FROM pr_saldos_al_inicio(:empresa, (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)) s
-    JOIN rama r ON r.id_cuenta = s.idf_cuenta_contable
+limites (desde, hasta) AS (
+    SELECT (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio),
+           (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
+    FROM rdb$database
 ),
--- Grouped over a narrow projection of the branch's lines in the range (the period's order and
--- the amount).
-por_periodo (orden, monto) AS (
-    SELECT x.orden, SUM(x.monto)
-    FROM (SELECT pa.ano * 100 + pm.correlativo AS orden, dd.debe - dd.haber AS monto
+-- The company's last period with its balances stored before the range (order -1 when there is none).
+base (id_periodo, orden) AS (
+    SELECT b.id_periodo_mensual, COALESCE(b.orden, -1)
+    FROM rdb$database
+    LEFT JOIN (SELECT FIRST 1 o.id_periodo_mensual, o.orden
+               FROM saldos_al_dia s
+               JOIN v_periodos_ordenados o ON o.id_periodo_mensual = s.idf_periodo_mensual
+               WHERE s.empresa_del_periodo = :empresa AND o.orden < (SELECT desde FROM limites)
+               ORDER BY o.orden DESC) b ON 1 = 1
+),
+-- The branch's lines, by their accounts, summed per period; the range is applied to the sums,
+-- not to each line.
+movimientos (id_periodo, monto) AS (
+    SELECT x.id_periodo, SUM(x.monto)
+    FROM (SELECT d.idf_periodo_mensual AS id_periodo, dd.debe - dd.haber AS monto
           FROM rama r
           JOIN detalles_de_documentos dd ON dd.idf_empresa = :empresa AND dd.idf_cuenta_contable = r.id_cuenta
           JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable
-          JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
-          JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual
           WHERE d.estado_del_documento = 'A'
-            AND pa.ano * 100 + pm.correlativo
-                BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
-                    AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
           ROWS 2000000000) x
-    GROUP BY x.orden
+    GROUP BY x.id_periodo
 )
-SELECT p.orden, p.nombre AS periodo,
-       CAST(COALESCE(SUM(IIF(m.orden = p.orden, m.monto, 0)), 0) AS NUMERIC(18,2)) AS movimiento,
-       CAST(i.saldo + COALESCE(SUM(m.monto), 0) AS NUMERIC(18,2)) AS saldo
-FROM v_periodos_ordenados p
-CROSS JOIN inicial i
-LEFT JOIN por_periodo m ON m.orden <= p.orden
-WHERE p.idf_empresa = :empresa
-  AND p.orden BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
-                  AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
-GROUP BY p.orden, p.nombre, i.saldo
+SELECT y.orden, y.periodo, y.movimiento, y.saldo
+FROM (SELECT x.orden, MAX(x.nombre) AS periodo, CAST(SUM(x.monto) AS NUMERIC(18,2)) AS movimiento,
+             CAST(SUM(SUM(x.monto) + SUM(x.inicial)) OVER (ORDER BY x.orden) AS NUMERIC(18,2)) AS saldo
+      FROM (-- every period of the range, moved or not
+            SELECT p.orden, p.nombre, CAST(0 AS NUMERIC(18,2)) AS monto, CAST(0 AS NUMERIC(18,2)) AS inicial
+            FROM v_periodos_ordenados p
+            WHERE p.idf_empresa = :empresa
+              AND p.orden BETWEEN (SELECT desde FROM limites) AND (SELECT hasta FROM limites)
+            UNION ALL
+            -- the branch's balances stored at that closing
+            SELECT (SELECT desde FROM limites), NULL, 0, s.saldo
+            FROM rama r
+            JOIN saldos_de_cuentas s ON s.idf_periodo_mensual = (SELECT id_periodo FROM base) AND s.idf_cuenta_contable = r.id_cuenta
+            UNION ALL
+            -- the branch's movements after it, those before the range to the starting balance, in it
+            -- to their period
+            SELECT IIF(o.orden < (SELECT desde FROM limites), (SELECT desde FROM limites), o.orden), NULL,
+                   IIF(o.orden < (SELECT desde FROM limites), 0, m.monto), IIF(o.orden < (SELECT desde FROM limites), m.monto, 0)
+            FROM movimientos m
+            JOIN v_periodos_ordenados o ON o.id_periodo_mensual = m.id_periodo
+            WHERE o.orden > (SELECT orden FROM base) AND o.orden <= (SELECT hasta FROM limites)) x
+      GROUP BY x.orden) y
+-- a range whose first period is not the company's has no row of its own
+WHERE y.periodo IS NOT NULL
 -- a company's periods each have their own order
-ORDER BY p.orden
+ORDER BY y.orden

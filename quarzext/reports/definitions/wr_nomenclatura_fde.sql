@@ -1,6 +1,8 @@
 -- Every account under its class in the cash-flow statement, its own, its nearest ancestor's or
 -- the one its type implies; an account whose type says nothing closes the list under "Sin
 -- clasificar". Each account counts 1, so that every group shows how many it holds.
+WITH RECURSIVE
+-- incluye: clases_fde_de_la_empresa.sql
 SELECT POSITION(COALESCE(f.clase_fde, 'X') IN 'EOIFNX') AS orden_clase,
        CAST(CASE f.clase_fde WHEN 'E' THEN 'Efectivo y equivalentes de efectivo'
                              WHEN 'O' THEN 'Actividades de operación'
@@ -13,7 +15,7 @@ SELECT POSITION(COALESCE(f.clase_fde, 'X') IN 'EOIFNX') AS orden_clase,
                           WHEN 'T' THEN 'Por el tipo de cuenta' ELSE '' END AS VARCHAR(40)) AS origen,
        1 AS cuentas, a.primer_periodo AS periodo_desde, a.ultimo_periodo AS periodo_hasta
 FROM cuentas_contables c
-LEFT JOIN v_clase_fde f ON f.id_cuenta_contable = c.id_cuenta_contable
+LEFT JOIN clases_fde f ON f.id_cuenta_contable = c.id_cuenta_contable
 LEFT JOIN v_ultimo_ano a ON a.idf_empresa = c.idf_empresa
 WHERE c.idf_empresa = :empresa
 ORDER BY POSITION(COALESCE(f.clase_fde, 'X') IN 'EOIFNX'), c.cuenta
