@@ -3,29 +3,9 @@
 -- posted against. Each line of a document that moves the bank, other than the bank's own,
 -- counts its credit as money in and its debit as money out, so that a quarter's column adds up
 -- to what the bank accounts moved. Transfers between two banks count when one bank is asked.
--- Each account's cash-flow class is read once, in one walk down the company's chart carrying the
--- class and the type of the account above, as v_clase_fde gives it (which looks the type up anew
--- for each account, and was looked up anew for each row).
-WITH RECURSIVE arbol (id_cuenta_contable, idf_tipo_de_cuenta, clase_fde) AS (
-    SELECT id_cuenta_contable, idf_tipo_de_cuenta, clase_fde
-    FROM cuentas_contables WHERE idf_empresa = :empresa AND idf_cuenta_padre IS NULL
-    UNION ALL
-    SELECT h.id_cuenta_contable, COALESCE(h.idf_tipo_de_cuenta, a.idf_tipo_de_cuenta), COALESCE(h.clase_fde, a.clase_fde)
-    FROM cuentas_contables h JOIN arbol a ON h.idf_cuenta_padre = a.id_cuenta_contable
-),
-clases (id_cuenta_contable, clase_fde) AS (
-    SELECT a.id_cuenta_contable,
-           COALESCE(a.clase_fde,
-                    CASE
-                        WHEN a.idf_tipo_de_cuenta = '0004' THEN 'E'
-                        WHEN a.idf_tipo_de_cuenta = '0003' THEN 'N'
-                        WHEN a.idf_tipo_de_cuenta = '0010' THEN 'I'
-                        WHEN a.idf_tipo_de_cuenta IN ('0013', '0006', '0007', '0008', '0018') THEN 'F'
-                        WHEN t.clasificacion IS NOT NULL THEN 'O'
-                    END)
-    FROM arbol a
-    LEFT JOIN tipos_de_cuenta t ON t.id_tipo_de_cuenta = a.idf_tipo_de_cuenta
-)
+-- Each account's cash-flow class is read once, in one walk down the company's chart.
+WITH RECURSIVE
+-- incluye: clases_fde_de_la_empresa.sql
 SELECT CAST(CASE f.clase_fde WHEN 'E' THEN 'Efectivo y equivalentes de efectivo'
                              WHEN 'O' THEN 'Actividades de operación'
                              WHEN 'I' THEN 'Actividades de inversión'
@@ -49,5 +29,5 @@ FROM (SELECT x.id_cuenta, x.t, CAST(SUM(x.monto) AS NUMERIC(18,2)) AS monto
             ROWS 2000000000) x
       GROUP BY x.id_cuenta, x.t) s
 JOIN cuentas_contables c ON c.id_cuenta_contable = s.id_cuenta
-LEFT JOIN clases f ON f.id_cuenta_contable = c.id_cuenta_contable
+LEFT JOIN clases_fde f ON f.id_cuenta_contable = c.id_cuenta_contable
 ORDER BY POSITION(COALESCE(f.clase_fde, 'X') IN 'EOIFNX'), c.cuenta
