@@ -68,12 +68,18 @@ int main(int argc, char* argv[])
     ds.create(def);
     ds.set_trans_object(&del_reporte);
     bool dicho = false;
+    bool con_filas = false;
     // A window busy with other things between its turns: the rows wait, and the reader with them.
+    // It says when it reads, and once rows came in (the feed fills while it is busy).
     const rt::DwRetriever::Waiting esperando([&] {
         if (!dicho) {
             std::puts("leyendo");
             std::fflush(stdout);
             dicho = true;
+        } else if (!con_filas && ds.row_count() > 0) {
+            std::puts("con filas");
+            std::fflush(stdout);
+            con_filas = true;
         }
         QThread::msleep(200);
         QCoreApplication::processEvents();
