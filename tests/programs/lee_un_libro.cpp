@@ -1,7 +1,8 @@
 // Started by the signal tests: connects to the database it is given (generated books), writes
 // a row it does not commit, then reads the whole ledger on a report's attachment of its own as
 // a report window does, but takes its rows slowly, so that the reader soon waits for room; it
-// says "leyendo" from inside that wait, which goes on until a signal ends the program.
+// says "leyendo" from inside that wait, which goes on until a signal ends the program, and
+// "con filas" once rows came in.
 // Arguments: data folder, database file, helper threads.
 #include "core/Application.h"
 #include "db/FirebirdEnvironment.h"
