@@ -1,7 +1,8 @@
 // Started by the signal tests: connects to the database it is given (generated books), writes
 // a row it does not commit, then reads the whole ledger on a report's attachment of its own as
 // a report window does, but takes its rows slowly, so that the reader soon waits for room; it
-// says "leyendo" from inside that wait, which goes on until a signal ends the program.
+// says "leyendo" from inside that wait, which goes on until a signal ends the program, and
+// "con filas" once rows came in.
 // Arguments: data folder, database file, helper threads.
 #include "core/Application.h"
 #include "db/FirebirdEnvironment.h"
@@ -68,12 +69,18 @@ int main(int argc, char* argv[])
     ds.create(def);
     ds.set_trans_object(&del_reporte);
     bool dicho = false;
+    bool con_filas = false;
     // A window busy with other things between its turns: the rows wait, and the reader with them.
+    // It says when it reads, and once rows came in (the feed fills while it is busy).
     const rt::DwRetriever::Waiting esperando([&] {
         if (!dicho) {
             std::puts("leyendo");
             std::fflush(stdout);
             dicho = true;
+        } else if (!con_filas && ds.row_count() > 0) {
+            std::puts("con filas");
+            std::fflush(stdout);
+            con_filas = true;
         }
         QThread::msleep(200);
         QCoreApplication::processEvents();

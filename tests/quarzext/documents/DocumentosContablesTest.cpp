@@ -1,5 +1,6 @@
 #include "LibrosDeDocumentos.h"
 
+#include "accounting/ReintentoPorConflicto.h"
 #include "core/Application.h"
 #include "core/Clock.h"
 #include "core/Log.h"
@@ -13,6 +14,7 @@
 #include "support/accesibilidad.h"
 #include "support/celdas.h"
 #include "support/consultas.h"
+#include "support/esperar.h"
 #include "support/registro_de_prueba.h"
 #include "taxforms/u_dw_iva_de_documento.h"
 #include "taxforms/w_iva_de_documento.h"
@@ -518,9 +520,10 @@ TEST_F(DocumentosContables, ASaveWaitsItsTurnPastTheTimeOutSaysSoAndCanBeCancell
     EXPECT_EQ(con_numero(QStringLiteral("P-200")), 0);
     EXPECT_EQ(contador(enero), antes);
 
-    // The other station is done 1.5 s later, past this one's time-out: the save goes through.
+    // The other station is done once this save has waited 1.5 s, past its time-out: the save
+    // goes through.
     std::thread termina([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_TRUE(esperar([] { return qz::ReintentoPorConflicto::esperando_ms() >= 1500; }, 60000)) << "the save waits its turn";
         otra_estacion->rollback();
     });
     boton(*w, 2);

@@ -8,6 +8,7 @@
 #include "companydata/CopiaDeEmpresa.h"
 #include "processes/ImportacionDeDocumentos.h"
 
+#include "db/SideTransaction.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
 #include "platform/Paths.h"
@@ -15,6 +16,7 @@
 #include "sheets/u_boton_imagen.h"
 #include "sheets/vo_botones.h"
 #include "support/TestDatabase.h"
+#include "support/esperar.h"
 #include "testing/Answers.h"
 #include "testing/User.h"
 #include "win/Window.h"
@@ -60,6 +62,34 @@ protected:
         }
         return conexiones;
     }
+    // The server's number for the connection of `t` (a ticket names its save's connection).
+    static std::int64_t conexion_de(rt::Transaction& t)
+    {
+        std::int64_t id = 0;
+        if (t.select_into(QStringLiteral("SELECT CURRENT_CONNECTION FROM rdb$database"), {}, {id}) != 0 || t.rollback() != 0)
+            return 0;
+        return id;
+    }
+    // The save on connection `id` holds its place in `periodo`'s queue: its ticket is there
+    // and locked (a lock that does not wait finds it held). A ticket taken but not held yet
+    // is let go at once: its save then locks it as if nobody had looked.
+    bool retiene_turno(std::int64_t id, const QString& periodo)
+    {
+        if (!sonda_)
+            sonda_ = conexion.database().connect();
+        if (!sonda_)
+            return false;
+        rt::SideTransaction mira(*sonda_, 0);
+        std::int64_t turno = 0;
+        return mira.run(QStringLiteral("SELECT turno FROM turnos_en_periodos WHERE idf_periodo_mensual = ? AND conexion = ? WITH LOCK"),
+                        {periodo, QString::number(id)}, &turno)
+               == -1;
+    }
+    void TearDown() override
+    {
+        sonda_.reset();
+        LibrosDeDocumentos::TearDown();
+    }
     // Saves `d` as the document window does (waiting while the window says so), holds the
     // month for `retenido` before the COMMIT, and answers what failed, rolled back.
     static QString guardar_reteniendo(rt::Transaction& t, Escritor::Documento& d, std::chrono::milliseconds retenido)
@@ -73,6 +103,9 @@ protected:
             t.rollback();
         return error;
     }
+
+private:
+    std::unique_ptr<rt::Transaction> sonda_;
 };
 
 struct Estacion {
@@ -257,30 +290,42 @@ TEST_F(Server, SavesIntoOneMonthWaitOnTheOneAheadInsteadOfTryingTheCounterAgain)
 {
     if (!TestDatabase::on_server())
         GTEST_SKIP() << "Sin servidor: tests/server/run-server-tests lo corre con uno";
-    // Stations come one after another, 10 ms apart, and each holds the month for 500 ms
-    // before its COMMIT, as a save held up by its VAT, its applications or a loaded server:
-    // each waits on the one just ahead in the month's queue (the last well past its 1 s
-    // time-out) and finds the counter free when that one commits. A save held that long is
-    // alive (the server says so): the one behind keeps waiting on it instead of taking it for
-    // a frozen station and trying the counter again.
+    // Stations come one after another, each once the one before holds its place in the month's
+    // queue, and each holds the month for 500 ms before its COMMIT, as a save held up by its
+    // VAT, its applications or a loaded server: each waits on the one just ahead in the
+    // month's queue (the last well past its 1 s time-out) and finds the counter free when that
+    // one commits. A save held that long is alive (the server says so): the one behind keeps
+    // waiting on it instead of taking it for a frozen station and trying the counter again.
     constexpr int k_estaciones = 8;
-    constexpr auto k_entre_llegadas = std::chrono::milliseconds(10);
     constexpr auto k_retenido = std::chrono::milliseconds(500);
     const std::int64_t antes = contador(enero);
     const std::int64_t reintentos = qz::ReintentoPorConflicto::reintentos();
     const auto conexiones = estaciones(k_estaciones);
     ASSERT_EQ(conexiones.size(), size_t(k_estaciones));
+    std::vector<std::int64_t> ids;
+    for (const auto& c : conexiones) {
+        ids.push_back(conexion_de(*c));
+        ASSERT_GT(ids.back(), 0);
+    }
     std::vector<QString> fallas(k_estaciones);
     std::vector<int> numeros(k_estaciones);
+    std::vector<std::atomic<bool>> terminadas(k_estaciones);
+    std::atomic<int> llegadas = 1; // stations let in so far
     std::vector<std::thread> hilos;
     for (int e = 0; e < k_estaciones; ++e) {
         hilos.emplace_back([&, e] {
             Escritor::Documento d = documento();
             d.usuario = QStringLiteral("fila%1").arg(e);
-            std::this_thread::sleep_for(e * k_entre_llegadas);
+            esperar([&] { return llegadas > e; });
             fallas[e] = guardar_reteniendo(*conexiones[e], d, k_retenido);
             numeros[e] = d.secuencia_mes_fiscal;
+            terminadas[e] = true;
         });
+    }
+    // The next station comes once the one before holds its ticket (or is done already).
+    for (int e = 1; e < k_estaciones; ++e) {
+        EXPECT_TRUE(esperar([&] { return terminadas[e - 1] || retiene_turno(ids[e - 1], enero); })) << "station " << e - 1 << " queues";
+        llegadas = e + 1;
     }
     for (std::thread& h : hilos)
         h.join();
@@ -429,11 +474,15 @@ TEST_F(Server, AStationStoppedWhileItWaitsItsTurnHoldsTheOthersOfItsMonthAboutTw
     // commits, the stopped one has its turn and never takes it: the server finds it idle, the
     // one behind it goes on after two steps at most, and the rest follow it in turn.
     constexpr int k_estaciones = 10;
-    constexpr qint64 k_cota_ms = qz::TurnoDePeriodo::k_paso_s * 1000 + qz::TurnoDePeriodo::k_quieto_ms;
+    // The engine ends a timed-out wait on a whole second of its clock: the first wait after the
+    // COMMIT may end short of a step, and a whole one follows it before the server is asked.
+    constexpr qint64 k_cota_ms = 2 * qz::TurnoDePeriodo::k_paso_s * 1000 + qz::TurnoDePeriodo::k_quieto_ms;
     const std::int64_t antes = contador(enero);
     auto conexiones = estaciones(k_estaciones + 1);
     ASSERT_EQ(conexiones.size(), size_t(k_estaciones + 1));
     rt::Transaction& cabeza = *conexiones.back();
+    const std::int64_t id_cabeza = conexion_de(cabeza);
+    ASSERT_GT(id_cabeza, 0);
     Escritor::Documento primero = documento();
     primero.usuario = QStringLiteral("cabeza");
     ASSERT_EQ(Escritor(cabeza).escribir(primero), QString());
@@ -450,14 +499,18 @@ TEST_F(Server, AStationStoppedWhileItWaitsItsTurnHoldsTheOthersOfItsMonthAboutTw
     const auto turnos = [&] {
         return contar(QStringLiteral("SELECT COUNT(*) FROM turnos_en_periodos WHERE idf_periodo_mensual = ?"), {enero});
     };
-    // Its ticket is there once it waits behind the first save.
-    QElapsedTimer espera;
-    espera.start();
-    while (turnos() < 2 && espera.elapsed() < 60000 && detenida.state() == QProcess::Running)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Its ticket is there once it waits behind the first save, and it is stopped once it holds
+    // it.
+    esperar([&] { return turnos() >= 2 || detenida.state() != QProcess::Running; }, 60000);
     ASSERT_EQ(turnos(), 2) << detenida.readAll().toStdString();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::int64_t id_detenida =
+        contar(QStringLiteral("SELECT conexion FROM turnos_en_periodos WHERE idf_periodo_mensual = ? AND conexion <> ?"), {enero, id_cabeza});
+    ASSERT_TRUE(esperar([&] { return retiene_turno(id_detenida, enero) || detenida.state() != QProcess::Running; }, 60000));
+    ASSERT_EQ(detenida.state(), QProcess::Running) << detenida.readAll().toStdString();
     ASSERT_EQ(::kill(pid_t(detenida.processId()), SIGSTOP), 0);
+    // The ten come: the first save commits once each took its ticket behind the stopped one.
+    const auto tickets = [&] { return contar(QStringLiteral("SELECT GEN_ID(sq_turnos_en_periodos, 0) FROM rdb$database")); };
+    const std::int64_t tomados = tickets();
 
     std::vector<QString> fallas(k_estaciones);
     std::vector<std::chrono::steady_clock::time_point> guardado(k_estaciones);
@@ -470,7 +523,7 @@ TEST_F(Server, AStationStoppedWhileItWaitsItsTurnHoldsTheOthersOfItsMonthAboutTw
             guardado[e] = std::chrono::steady_clock::now();
         });
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(esperar([&] { return tickets() >= tomados + k_estaciones; }, 60000)) << "the others queue behind the stopped one";
     ASSERT_EQ(cabeza.commit(), 0);
     const auto t0 = std::chrono::steady_clock::now();
     for (std::thread& h : hilos)
@@ -486,9 +539,8 @@ TEST_F(Server, AStationStoppedWhileItWaitsItsTurnHoldsTheOthersOfItsMonthAboutTw
     qint64 parada_ms = 0;
     for (size_t i = 1; i < momentos.size(); ++i)
         parada_ms = std::max<qint64>(parada_ms, std::chrono::duration_cast<std::chrono::milliseconds>(momentos[i] - momentos[i - 1]).count());
-    // A step and the idle bound, and a second for the time of a save and a busy machine (the
-    // engine's waits count whole seconds): waiting on the stopped station, the month would wait
-    // until it is woken below.
+    // Two steps and the idle bound, and a second for the time of a save and a busy machine:
+    // waiting on the stopped station, the month would wait until it is woken below.
     EXPECT_LE(parada_ms, k_cota_ms + 1000) << "the month does not wait on the stopped station";
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE idf_periodo_mensual = ? AND "
                                     "(usuario STARTING WITH 'detras' OR usuario = 'cabeza')"),

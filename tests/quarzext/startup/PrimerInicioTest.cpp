@@ -255,10 +255,10 @@ TEST(Senales, TermWhileABookIsReadRollsBackAndEndsAtOnce)
         SCOPED_TRACE(ayudantes);
         QTemporaryDir casa;
         QProcess hijo;
+        // Told once rows came in: the feed fills while the window is busy.
         const QByteArray salida = arrancar_hasta(
-            hijo, QZ_LEE_UN_LIBRO, {casa.filePath(QStringLiteral("data")), db.path(), QString::number(ayudantes)}, "leyendo\n");
-        ASSERT_EQ(salida, QByteArray("leyendo\n")) << hijo.readAllStandardError().toStdString();
-        QThread::msleep(300); // the feed fills meanwhile
+            hijo, QZ_LEE_UN_LIBRO, {casa.filePath(QStringLiteral("data")), db.path(), QString::number(ayudantes)}, "con filas\n");
+        ASSERT_EQ(salida, QByteArray("leyendo\ncon filas\n")) << hijo.readAllStandardError().toStdString();
         QElapsedTimer reloj;
         reloj.start();
         ::kill(pid_t(hijo.processId()), SIGTERM);
@@ -299,9 +299,8 @@ TEST(Senales, KilledWhileABigLedgerLoadsTheBooksStayWhole)
     QTemporaryDir casa;
     QProcess hijo;
     const QByteArray salida =
-        arrancar_hasta(hijo, QZ_LEE_UN_LIBRO, {casa.filePath(QStringLiteral("data")), db.path(), QStringLiteral("4")}, "leyendo\n");
-    ASSERT_EQ(salida, QByteArray("leyendo\n")) << hijo.readAllStandardError().toStdString();
-    QThread::msleep(300);
+        arrancar_hasta(hijo, QZ_LEE_UN_LIBRO, {casa.filePath(QStringLiteral("data")), db.path(), QStringLiteral("4")}, "con filas\n");
+    ASSERT_EQ(salida, QByteArray("leyendo\ncon filas\n")) << hijo.readAllStandardError().toStdString();
     ::kill(pid_t(hijo.processId()), SIGKILL);
     ASSERT_TRUE(hijo.waitForFinished(20000));
 

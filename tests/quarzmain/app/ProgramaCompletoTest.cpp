@@ -97,7 +97,10 @@ public:
             const QStringList ids = ventanas(titulo);
             if (!ids.isEmpty()) {
                 xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), ids.last()});
-                QThread::msleep(300); // the window takes the keyboard once it is active
+                // The keys go once X gave it the keyboard: they then come after its focus.
+                QDeadlineTimer foco(10s);
+                while (xdotool({QStringLiteral("getwindowfocus")}) != ids.last() && !foco.hasExpired())
+                    QThread::msleep(20);
                 return true;
             }
             QThread::msleep(200);
