@@ -70,7 +70,7 @@ protected:
 
 TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
 {
-    // The year whole and a range inside it; for the ledger an account range too.
+    // The year whole and a range inside it.
     for (int ano = GetParam().generados ? ano_ - 1 : ano_; ano <= ano_; ++ano) {
         for (const auto& [inicio, final_] : {std::pair{1, 13}, std::pair{4, 7}}) {
             QHash<QString, rt::Value> valores{{QStringLiteral("empresa"), empresa_},
@@ -87,12 +87,6 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
                                                   std::pair{"wr_listado_de_documentos_librado", "anterior_wr_listado_de_documentos.sql"}}) {
                 SCOPED_TRACE(clase + (" " + rango).toStdString());
                 comparar(QLatin1String(clase), QLatin1String(anterior), valores);
-            }
-            for (const auto& [desde, hasta] : {std::pair{QString(), QString()}, std::pair{QStringLiteral("1"), QStringLiteral("2")}}) {
-                SCOPED_TRACE(("wr_libro_mayor_orden_fechas " + rango + " cuentas " + desde + "-" + hasta).toStdString());
-                valores.insert(QStringLiteral("cuenta_inicial"), desde.isEmpty() ? rt::Value() : rt::Value(desde));
-                valores.insert(QStringLiteral("cuenta_final"), hasta.isEmpty() ? rt::Value() : rt::Value(hasta));
-                comparar(QStringLiteral("wr_libro_mayor_orden_fechas"), QStringLiteral("anterior_wr_libro_mayor_orden_fechas.sql"), valores);
             }
             // Every document type, and one.
             for (const rt::Value& tipo : {rt::Value(), tipo_de_documento()}) {

@@ -1,0 +1,28 @@
+-- The block's results, its bounds and the walk up the chart to the chosen level joined to each
+-- line, for the matrices of documents against accounts; the including block gives the
+-- documents (FROM ...), and cuentas_de_documentos_suma.sql closes it.
+RETURNS (fecha DATE, documento VARCHAR(60), id_documento_contable VARCHAR(40), cuenta VARCHAR(40), orden_de_la_cuenta VARCHAR(41),
+         monto NUMERIC(18,2))
+AS
+DECLARE desde INTEGER;
+DECLARE hasta INTEGER;
+BEGIN
+  SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio INTO desde;
+  SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final INTO hasta;
+  FOR WITH RECURSIVE sube (id_cuenta, id_destino, final) AS (
+        SELECT c.id_cuenta_contable, c.id_cuenta_contable, IIF(c.nivel <= :nivel OR c.idf_cuenta_padre IS NULL, 1, 0)
+        FROM cuentas_contables c WHERE c.idf_empresa = :empresa
+        UNION ALL
+        SELECT s.id_cuenta, p.id_cuenta_contable, IIF(p.nivel <= :nivel OR p.idf_cuenta_padre IS NULL, 1, 0)
+        FROM sube s
+        JOIN cuentas_contables c ON c.id_cuenta_contable = s.id_destino
+        JOIN cuentas_contables p ON p.id_cuenta_contable = c.idf_cuenta_padre
+        WHERE s.final = 0)
+      SELECT d.fecha, CAST(t.nombre_corto || ' ' || COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))) AS VARCHAR(60)),
+             d.id_documento_contable, c.cuenta, CAST('C' || c.cuenta AS VARCHAR(41)), s.monto
+      FROM (SELECT y.f, y.o, y.n, y.fila, y.id_destino, CAST(SUM(y.monto) AS NUMERIC(18,2)) AS monto
+            FROM (SELECT x.f, x.o, x.n, x.fila, m.id_destino, x.monto
+                  FROM (SELECT id_cuenta, CAST(id_destino AS VARCHAR(40) CHARACTER SET OCTETS) id_destino
+                        FROM sube WHERE final = 1 ROWS 2000000000) m
+                  JOIN (SELECT d.fecha f, pa.ano * 100 + pm.correlativo o, d.secuencia_mes_fiscal n, d.RDB$DB_KEY fila,
+                               dd.idf_cuenta_contable id_cuenta, dd.debe - dd.haber monto
