@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <vector>
+
 namespace {
 
 // The quadratic reconciliation reads each period's lines once, classes them by a table of the
@@ -103,7 +105,8 @@ TEST_P(ConciliacionCuadraticaTest, EachClassGivesTheRowsOfItsFormerText)
     // a voided document), the last of the year and the closing period.
     for (int ano = GetParam().generados ? ano_ - 2 : ano_; ano <= ano_; ++ano) {
         for (const Caso& c : casos) {
-            for (int correlativo : c.mensual ? std::initializer_list<int>{1, 3, 12, 13} : std::initializer_list<int>{1}) {
+            const std::vector<int> correlativos = c.mensual ? std::vector<int>{1, 3, 12, 13} : std::vector<int>{1};
+            for (int correlativo : correlativos) {
                 SCOPED_TRACE(QStringLiteral("%1 %2 periodo %3").arg(QLatin1String(c.clase)).arg(ano).arg(correlativo).toStdString());
                 const QString anterior = texto_de_prueba(c.anterior);
                 ASSERT_FALSE(anterior.isEmpty()) << c.anterior;
