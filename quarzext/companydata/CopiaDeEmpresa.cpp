@@ -224,9 +224,10 @@ public:
             falla(error_, *indebida);
             return std::nullopt;
         }
-        // The same for the balances of its closed periods: the file's stored ones are not
-        // trusted, they are made again from its lines.
-        if (tr_.execute(QStringLiteral("EXECUTE PROCEDURE pr_rehacer_saldos_guardados (?)"), {resultado_.empresa}) != 0) {
+        // The same for the balances of its closed periods and the sums of every period: the
+        // file's stored ones are not trusted, they are made again from its lines.
+        if (tr_.execute(QStringLiteral("EXECUTE PROCEDURE pr_rehacer_saldos_guardados (?)"), {resultado_.empresa}) != 0
+            || tr_.execute(QStringLiteral("EXECUTE PROCEDURE pr_rehacer_movimientos (?)"), {resultado_.empresa}) != 0) {
             falla(error_, RevisionDeImportacion::falla_de_la_base(tr_));
             return std::nullopt;
         }

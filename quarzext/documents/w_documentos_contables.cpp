@@ -1,5 +1,6 @@
 #include "documents/w_documentos_contables.h"
 
+#include "accounting/f_juntar_movimientos.h"
 #include "app/globals.h"
 #include "accounting/EscritorDeAplicaciones.h"
 #include "accounting/EscritorDeDocumentos.h"
@@ -952,6 +953,7 @@ std::int32_t w_documentos_contables::of_salvar()
     dw_1()->retrieve({periodo(), guardia_.empresa()});
     ib_cargando = false;
     mostrar_documento(llave);
+    qz::f_juntar_movimientos(*tr, guardia_.empresa());
     f_avisar_cambio_en_libros(guardia_.empresa());
     return 1;
 }
@@ -985,6 +987,7 @@ std::int32_t w_documentos_contables::of_borrar()
     }
     rt::log_info(QStringLiteral("Borró el documento No. %1 de %2, empresa %3").arg(numero, ddlb_periodo_->currentText(), guardia_.empresa()));
     mostrar_periodo(ii_periodo);
+    qz::f_juntar_movimientos(*tr, guardia_.empresa());
     f_avisar_cambio_en_libros(guardia_.empresa());
     return 1;
 }

@@ -1,5 +1,6 @@
 #include "processes/w_cierre_anual.h"
 
+#include "accounting/f_juntar_movimientos.h"
 #include "app/globals.h"
 #include "core/Registration.h"
 #include "core/Log.h"
@@ -314,6 +315,7 @@ QString w_cierre_anual::of_generar()
         aviso(QStringLiteral("No se grabó el cierre.\n") + error, rt::Icon::StopSign);
         return {};
     }
+    qz::f_juntar_movimientos(*tr, guardia_.empresa());
     rt::log_info(QStringLiteral("Grabó el asiento de cierre de %1: documento No. %2, empresa %3")
                      .arg(a.ano)
                      .arg(d.secuencia_mes_fiscal)

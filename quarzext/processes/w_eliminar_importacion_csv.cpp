@@ -1,5 +1,6 @@
 #include "processes/w_eliminar_importacion_csv.h"
 
+#include "accounting/f_juntar_movimientos.h"
 #include "app/globals.h"
 #include "accounting/EscritorDeDocumentos.h"
 #include "core/Registration.h"
@@ -189,6 +190,7 @@ bool w_eliminar_importacion_csv::of_eliminar()
         of_recuperar();
         return false;
     }
+    qz::f_juntar_movimientos(*tr, empresa);
     rt::message_box(k_titulo, QStringLiteral("%1 %2 de la importación.")
                                   .arg(qz::ImportacionDeDocumentos::segun(documentos.size(), QStringLiteral("Se eliminó"), QStringLiteral("Se eliminaron")),
                                        qz::ImportacionDeDocumentos::documentos(documentos.size())));

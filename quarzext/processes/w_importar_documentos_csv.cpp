@@ -1,5 +1,6 @@
 #include "processes/w_importar_documentos_csv.h"
 
+#include "accounting/f_juntar_movimientos.h"
 #include "app/globals.h"
 #include "core/Log.h"
 #include "core/Registration.h"
@@ -641,6 +642,7 @@ QString w_importar_documentos_csv::of_importar()
         rt::message_box(k_titulo, QStringLiteral("No se importó nada.\n") + error, rt::Icon::StopSign);
         return {};
     }
+    qz::f_juntar_movimientos(*tr, guardia_.empresa());
     const QString se_importaron = Importacion::segun(plan.documentos.size(), QStringLiteral("Se importó"), QStringLiteral("Se importaron"));
     st_resumen_->setText(QStringLiteral("%1 %2").arg(se_importaron, Importacion::resumen(Importacion::totales(plan.documentos))));
     rt::log_info(QStringLiteral("Importó de %1 en la empresa %2: %3").arg(registro.archivo, guardia_.empresa(), st_resumen_->text()));

@@ -1,5 +1,6 @@
 #include "processes/w_importar_documentos_otra_empresa.h"
 
+#include "accounting/f_juntar_movimientos.h"
 #include "app/globals.h"
 #include "core/Log.h"
 #include "core/Clock.h"
@@ -289,6 +290,7 @@ QString w_importar_documentos_otra_empresa::of_importar()
         aviso(QStringLiteral("No se importó nada.\n") + error, rt::Icon::StopSign);
         return {};
     }
+    qz::f_juntar_movimientos(*tr, guardia_.empresa());
     const QString se_importaron = Importacion::segun(documentos.size(), QStringLiteral("Se importó"), QStringLiteral("Se importaron"));
     st_resumen_->setText(QStringLiteral("%1 %2").arg(se_importaron, Importacion::resumen(totales)));
     rt::log_info(QStringLiteral("Importó de la empresa %1 en la empresa %2: %3").arg(origen, guardia_.empresa(), st_resumen_->text()));

@@ -1,5 +1,6 @@
 #include "queries/w_consulta_y_reversion_de_documentos.h"
 
+#include "accounting/f_juntar_movimientos.h"
 #include "app/globals.h"
 #include "accounting/EscritorDeDocumentos.h"
 #include "core/Clock.h"
@@ -330,6 +331,7 @@ QString w_consulta_y_reversion_de_documentos::of_revertir()
                      .arg(nombre)
                      .arg(espejo.secuencia_mes_fiscal)
                      .arg(nombre_periodo, guardia_.empresa()));
+    qz::f_juntar_movimientos(*tr, guardia_.empresa());
     f_avisar_cambio_en_libros(guardia_.empresa());
     rt::message_box(k_titulo, QStringLiteral("Se grabó la reversión: documento No. %1 del período «%2».")
                                       .arg(espejo.secuencia_mes_fiscal)

@@ -1558,6 +1558,10 @@ bool Generador::run(GeneradorDeLibros::Resultado* r)
     if (!exec("INSERT INTO derechos (idf_empresa, idf_usuario, derecho) SELECT CAST(? AS VARCHAR(40)), id_usuario, '9' FROM usuarios",
               {empresa_}))
         return false;
+    // The periods' sums are made once from the lines at the end, not line by line.
+    const bool con_movimientos = tiene_columna("movimientos_de_periodos", "debe");
+    if (con_movimientos && !exec("EXECUTE BLOCK AS DECLARE x INTEGER; BEGIN x = RDB$SET_CONTEXT('USER_TRANSACTION', 'MOVIMIENTOS_AL_FINAL', 'S'); END", {}))
+        return false;
     for (int a = 0; a < anos; ++a) {
         if (!ano_fiscal(primero + a, a == anos - 1))
             return false;
@@ -1577,6 +1581,10 @@ bool Generador::run(GeneradorDeLibros::Resultado* r)
             return false;
     }
     if (con_saldos_segun_banco_ && !saldos_segun_banco())
+        return false;
+    if (con_movimientos
+        && (!exec("EXECUTE PROCEDURE pr_rehacer_movimientos (?)", {empresa_})
+            || !exec("EXECUTE BLOCK AS DECLARE x INTEGER; BEGIN x = RDB$SET_CONTEXT('USER_TRANSACTION', 'MOVIMIENTOS_AL_FINAL', NULL); END", {})))
         return false;
     if (r) {
         r->id_empresa = empresa_;

@@ -167,6 +167,7 @@ TEST(CopiaDeEmpresa, ImportedDocumentsGetTheirTotalsAndLaterLinesStillCount)
     ASSERT_TRUE(qz::CopiaDeEmpresa::importar(*destino, *archivo, &error)) << error.toStdString();
     EXPECT_GT(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE aplicado_activo_cxx > 0")), 0);
     EXPECT_EQ(aplicado_activo_errado(*destino), 0) << "made again from the applications";
+    EXPECT_EQ(movimientos_errados(*destino), 0) << "the periods' sums made again from the lines";
     EXPECT_EQ(creditos_pendientes_errados(*destino), 0);
     const QString distintos = QStringLiteral(
         "SELECT COUNT(*) FROM documentos_contables d LEFT JOIN resumenes_de_documentos r "

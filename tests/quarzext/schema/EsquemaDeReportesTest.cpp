@@ -1,3 +1,4 @@
+#include "accounting/f_juntar_movimientos.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "support/TestDatabase.h"
@@ -460,6 +461,101 @@ TEST_F(EsquemaDeReportes, KeptAppliedAmountsFollowEveryChange)
             EXPECT_EQ(leidos(fecha), segun_aplicaciones(fecha)) << fecha.toString(Qt::ISODate).toStdString();
     }
     tr->rollback();
+}
+
+// The periods' sums follow every write of the lines and of their documents, also when they are
+// folded, and a folding that meets another one under way leaves its rows pending, not lost.
+TEST_F(EsquemaDeReportes, PeriodsSumsFollowEveryWriteAndEveryFolding)
+{
+    QString c1, c2, origen;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT MIN(id_cuenta_contable), MAX(id_cuenta_contable) FROM cuentas_contables "
+                                             "WHERE idf_empresa = ?"),
+                              {empresa}, {c1, c2}),
+              0);
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT MIN(id_origen_de_documento) FROM origenes_de_documentos WHERE idf_empresa = ?"),
+                              {empresa}, {origen}),
+              0);
+    tipo(QStringLiteral("FV"), QStringLiteral("C"), QStringLiteral("A"));
+    documento(QStringLiteral("A"), QStringLiteral("FV"), 2, QStringLiteral("576937-K"), "300.00");
+    documento(QStringLiteral("B"), QStringLiteral("FV"), 3, QStringLiteral("576937-K"), "80.00");
+    const auto linea = [&](const QString& id, const QString& doc, const QString& cuenta, const char* debe, const char* haber) {
+        ejecutar(QStringLiteral("INSERT INTO detalles_de_documentos (id_detalle_de_documento, idf_documento_contable, idf_empresa, "
+                                "linea, idf_cuenta_contable, debe, haber) VALUES (?, ?, ?, 1, ?, ?, ?)"),
+                 {id, doc, empresa, cuenta, d(debe), d(haber)});
+    };
+    linea(QStringLiteral("A1"), QStringLiteral("A"), c1, "300.00", "0");
+    linea(QStringLiteral("A2"), QStringLiteral("A"), c2, "0", "300.00");
+    linea(QStringLiteral("B1"), QStringLiteral("B"), c1, "80.00", "0");
+    linea(QStringLiteral("B2"), QStringLiteral("B"), c2, "0", "80.00");
+    const QString fuera = QStringLiteral("UPDATE documentos_contables SET idf_periodo_mensual = '%1' WHERE id_documento_contable = 'B'")
+                              .arg(periodo(4));
+    const QString con_origen =
+        QStringLiteral("UPDATE documentos_contables SET idf_origen_de_documento = '%1' WHERE id_documento_contable = 'B'").arg(origen);
+    const QString otra_cuenta =
+        QStringLiteral("UPDATE detalles_de_documentos SET idf_cuenta_contable = '%1' WHERE id_detalle_de_documento = 'A1'").arg(c2);
+    const QString pasos[] = {
+        {},
+        QStringLiteral("UPDATE detalles_de_documentos SET debe = 310 WHERE id_detalle_de_documento = 'A1'"),
+        otra_cuenta,
+        QStringLiteral("UPDATE detalles_de_documentos SET idf_documento_contable = 'B' WHERE id_detalle_de_documento = 'A2'"),
+        QStringLiteral("UPDATE documentos_contables SET estado_del_documento = 'N' WHERE id_documento_contable = 'A'"),
+        QStringLiteral("UPDATE detalles_de_documentos SET haber = 1 WHERE id_detalle_de_documento = 'A1'"),
+        QStringLiteral("UPDATE documentos_contables SET estado_del_documento = 'A' WHERE id_documento_contable = 'A'"),
+        QStringLiteral("EXECUTE PROCEDURE pr_juntar_movimientos_empresa ('%1')").arg(empresa),
+        fuera,
+        con_origen,
+        QStringLiteral("DELETE FROM detalles_de_documentos WHERE id_detalle_de_documento = 'B1'"),
+        QStringLiteral("EXECUTE PROCEDURE pr_juntar_movimientos_empresa ('%1')").arg(empresa),
+        QStringLiteral("DELETE FROM documentos_contables WHERE id_documento_contable = 'B'"),
+        QStringLiteral("DELETE FROM documentos_contables WHERE id_documento_contable = 'A'"),
+        QStringLiteral("EXECUTE PROCEDURE pr_juntar_movimientos_empresa ('%1')").arg(empresa),
+    };
+    for (const QString& paso : pasos) {
+        SCOPED_TRACE(paso.toStdString());
+        if (!paso.isEmpty())
+            ejecutar(paso);
+        EXPECT_EQ(movimientos_errados(*tr), 0);
+    }
+    EXPECT_EQ(numero_de(*tr, QStringLiteral("SELECT COUNT(*) FROM movimientos_pendientes")), 0) << "all folded";
+}
+
+// A second station folds the same month and has not committed yet: this one gives up on it at
+// once (it would wait for ever here, the other being this thread) and leaves the rows pending;
+// once the other commits, the sums are what the lines add and nothing is counted twice.
+TEST_F(EsquemaDeReportes, AFoldingThatMeetsAnotherLeavesItsRowsPending)
+{
+    QString cuenta;
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT MIN(id_cuenta_contable) FROM cuentas_contables WHERE idf_empresa = ?"), {empresa},
+                              {cuenta}),
+              0);
+    tipo(QStringLiteral("FV"), QStringLiteral("C"), QStringLiteral("A"));
+    for (const char* id : {"A", "B"}) {
+        documento(QString::fromLatin1(id), QStringLiteral("FV"), 2, QStringLiteral("576937-K"), "10.00");
+        ejecutar(QStringLiteral("INSERT INTO detalles_de_documentos (id_detalle_de_documento, idf_documento_contable, idf_empresa, "
+                                "linea, idf_cuenta_contable, debe, haber) VALUES (?, ?, ?, 1, ?, 10, 0)"),
+                 {QString::fromLatin1(id) + u'1', QString::fromLatin1(id), empresa, cuenta});
+    }
+    ASSERT_EQ(tr->commit(), 0);
+    const auto pendientes = [&] {
+        return numero_de(*tr, QStringLiteral("SELECT COUNT(*) FROM movimientos_pendientes WHERE idf_periodo_mensual = ?"), {periodo(3)});
+    };
+    ASSERT_EQ(pendientes(), 2);
+
+    auto otra = db.connect();
+    ASSERT_TRUE(otra);
+    ASSERT_EQ(otra->execute(QStringLiteral("EXECUTE PROCEDURE pr_juntar_movimientos (?)"), {periodo(3)}), 0) << otra->sql_err_text().toStdString();
+    qz::f_juntar_movimientos(*tr, empresa);
+    ASSERT_EQ(tr->commit(), 0);
+    EXPECT_EQ(pendientes(), 2) << "the other station's folding holds them";
+    EXPECT_EQ(movimientos_errados(*tr), 0);
+
+    ASSERT_EQ(otra->commit(), 0);
+    ASSERT_EQ(tr->commit(), 0);
+    EXPECT_EQ(pendientes(), 0);
+    EXPECT_EQ(movimientos_errados(*tr), 0);
+    qz::f_juntar_movimientos(*tr, empresa);
+    ASSERT_EQ(tr->commit(), 0);
+    EXPECT_EQ(movimientos_errados(*tr), 0) << "folding again adds nothing";
 }
 
 // Straight line at the group's rate, capped at cost minus residual (the last month takes the

@@ -75,6 +75,12 @@ const char* const k_abierto_de_tipo =
 void revisar_invariantes(rt::Transaction& tr, const QString& empresa)
 {
     SCOPED_TRACE("empresa " + empresa.toStdString());
+    // The periods' sums are what the lines add, and nothing is left pending.
+    EXPECT_EQ(movimientos_errados(tr), 0);
+    EXPECT_EQ(numero_de(tr, QStringLiteral("SELECT COUNT(*) FROM movimientos_pendientes p JOIN periodos_mensuales m "
+                                           "ON m.id_periodo_mensual = p.idf_periodo_mensual WHERE m.idf_empresa = ?"),
+                        {empresa}),
+              0);
     // Every active document balances and has lines; a voided one has neither lines nor amounts.
     EXPECT_EQ(numero_de(tr, QStringLiteral(
                                 "SELECT COUNT(*) FROM documentos_contables d WHERE d.idf_empresa = ? AND d.estado_del_documento = 'A' "

@@ -546,6 +546,7 @@ TEST(Migrations, TheReportSchemaLandsOnBooksKeptBeforeIt)
     EXPECT_EQ(n, 0) << "documents kept before carry no withholdings";
     EXPECT_GT(numero_de(*tr, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE aplicado_activo_cxx > 0")), 0);
     EXPECT_EQ(aplicado_activo_errado(*tr), 0) << "the charges kept before keep what their applications applied";
+    EXPECT_EQ(movimientos_errados(*tr), 0) << "the books kept before get their periods' sums";
     QString regimen, metodo;
     ASSERT_EQ(tr->select_into(QStringLiteral("SELECT regimen_iva FROM clientes_y_proveedores WHERE id_cliente_proveedor = 'cp'"), {}, {regimen}), 0);
     EXPECT_EQ(regimen, QStringLiteral("GENERAL"));

@@ -399,6 +399,7 @@ void revisar_totales(rt::Transaction& tr, const QString& empresa)
               0);
     EXPECT_EQ(aplicado_errado(tr, empresa), 0);
     EXPECT_EQ(aplicado_activo_errado(tr), 0);
+    EXPECT_EQ(movimientos_errados(tr), 0);
 }
 
 // The year's closing document as "account debit credit" lines, and its key.
