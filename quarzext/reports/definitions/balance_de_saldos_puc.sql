@@ -1,8 +1,8 @@
 -- The trial balance of the accounts with lines, each under the PUC account it names or inherits,
 -- the PUC accounts in the authority's order, "Sin cuenta PUC" last for the accounts with none.
 -- The range's figures are read as the trial balance reads them, each account's balance before it
--- from the stored closings (pr_saldos_al_inicio), its lines grouped per account in one walk from
--- the company's periods to their documents and lines.
+-- from the stored closings (pr_saldos_al_inicio), its movements from the periods'
+-- sums the database keeps.
 SELECT COALESCE(p.orden, IIF(p.id_cuenta_puc IS NULL, 2147483647, 2147483646)) AS orden_puc,
        CAST(COALESCE(p.id_cuenta_puc, '') AS VARCHAR(20)) AS cuenta_puc,
        CAST(COALESCE(p.nombre, 'Sin cuenta PUC') AS VARCHAR(200)) AS nombre_puc,

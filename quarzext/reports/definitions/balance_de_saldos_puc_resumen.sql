@@ -2,8 +2,8 @@
 -- without figures at zero, so that rows line up with its spreadsheet), each with the sum of the
 -- accounts with lines that name or inherit it; "Sin cuenta PUC" last when some name none.
 -- The range's figures are read as the trial balance reads them, each account's balance before it
--- from the stored closings (pr_saldos_al_inicio), its lines grouped per account in one walk from
--- the company's periods to their documents and lines.
+-- from the stored closings (pr_saldos_al_inicio), its movements from the periods'
+-- sums the database keeps.
 SELECT x.orden_puc, x.id_cuenta_puc AS cuenta_puc, x.nombre_puc,
        CAST(SUM(x.anterior) AS NUMERIC(18,2)) AS saldo_anterior, CAST(SUM(x.debe) AS NUMERIC(18,2)) AS debe,
        CAST(SUM(x.haber) AS NUMERIC(18,2)) AS haber, CAST(SUM(x.anterior + x.debe - x.haber) AS NUMERIC(18,2)) AS saldo_final

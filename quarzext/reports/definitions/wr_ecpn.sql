@@ -3,8 +3,8 @@
 -- in one row, with what they held at the start and the range's result. The year's closing is
 -- left out, as in the balance sheet, whose equity the closing column equals.
 -- The range's figures are read as the trial balance reads them, each account's balance before it
--- from the stored closings (pr_saldos_al_inicio), its lines grouped per account in one walk from
--- the company's periods to their documents and lines.
+-- from the stored closings (pr_saldos_al_inicio), its movements from the periods'
+-- sums the database keeps.
 SELECT c.cuenta, COALESCE(c.nombre, 'Resultados') AS nombre_de_la_cuenta, IIF(c.idf_cuenta_padre IS NULL, 1, c.nivel) AS nivel_de_la_cuenta,
        CAST(e.inicial AS NUMERIC(18,2)) AS saldo_inicial, CAST(e.aumentos AS NUMERIC(18,2)) AS aumentos,
        CAST(e.disminuciones AS NUMERIC(18,2)) AS disminuciones, CAST(e.resultado AS NUMERIC(18,2)) AS resultado,
@@ -17,7 +17,7 @@ FROM (SELECT IIF(t.clasificacion >= 4, NULL, a.id_ancestro) AS id_cuenta, SUM(-s
              SUM(IIF(t.clasificacion >= 4, s.haber - s.debe, 0)) AS resultado, MAX(h.cuenta) AS ultima_cuenta
       FROM (
             -- incluye: saldos_y_lineas_del_rango.sql
-                  -- incluye: sin_el_cierre_del_ano.sql
+                  -- incluye: movimientos_sin_el_cierre.sql
                   ROWS 2000000000) x
             GROUP BY x.cuenta) s
       JOIN v_tipo_de_cuenta t ON t.id_cuenta_contable = s.idf_cuenta_contable

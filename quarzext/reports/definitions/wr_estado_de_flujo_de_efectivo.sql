@@ -3,8 +3,8 @@
 -- accounts in one row, the cash at the start from the cash accounts' balance before the range.
 -- The year's closing is left out, it only moves the result into equity.
 -- The range's figures are read as the trial balance reads them, each account's balance before it
--- from the stored closings (pr_saldos_al_inicio), its lines grouped per account in one walk from
--- the company's periods to their documents and lines.
+-- from the stored closings (pr_saldos_al_inicio), its movements from the periods'
+-- sums the database keeps.
 SELECT f.seccion, c.cuenta,
        TRIM(COALESCE(c.nombre, IIF(f.seccion = 'INICIAL', 'Efectivo al inicio del periodo', 'Resultado del periodo'))) AS nombre_de_la_cuenta,
        IIF(c.idf_cuenta_padre IS NULL, 1, c.nivel) AS nivel_de_la_cuenta, IIF(c.idf_cuenta_padre IS NULL, 1, 0) AS suma,
@@ -16,7 +16,7 @@ FROM (SELECT x.seccion, x.id_cuenta, SUM(x.monto) AS monto, MAX(x.hoja) AS ultim
                    IIF(k.clase_fde = 'E', s.anterior, s.haber - s.debe) AS monto, h.cuenta AS hoja
             FROM (
                   -- incluye: saldos_y_lineas_del_rango.sql
-                        -- incluye: sin_el_cierre_del_ano.sql
+                        -- incluye: movimientos_sin_el_cierre.sql
                         ROWS 2000000000) x
                   GROUP BY x.cuenta) s
             JOIN v_tipo_de_cuenta t ON t.id_cuenta_contable = s.idf_cuenta_contable

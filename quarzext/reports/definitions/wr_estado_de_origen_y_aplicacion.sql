@@ -3,14 +3,14 @@
 -- or an increase of what it owes is a source, the opposite a use; the result of the range is one
 -- source (a loss, a use). The increase of cash is one more use, so both sides add up the same.
 -- The range's figures are read as the trial balance reads them, each account's balance before it
--- from the stored closings (pr_saldos_al_inicio), its lines grouped per account in one walk from
--- the company's periods to their documents and lines.
+-- from the stored closings (pr_saldos_al_inicio), its movements from the periods'
+-- sums the database keeps.
 SELECT IIF(r.neto < 0, 'ORIGENES', 'APLICACIONES') AS seccion, r.cuenta, r.nombre_de_la_cuenta,
        CAST(ABS(r.neto) AS NUMERIC(18,2)) AS monto, r.ultima_cuenta
 FROM (SELECT c.cuenta, c.nombre AS nombre_de_la_cuenta, SUM(s.debe - s.haber) AS neto, MAX(h.cuenta) AS ultima_cuenta
       FROM (
             -- incluye: saldos_y_lineas_del_rango.sql
-                  -- incluye: sin_el_cierre_del_ano.sql
+                  -- incluye: movimientos_sin_el_cierre.sql
                   ROWS 2000000000) x
             GROUP BY x.cuenta) s
       JOIN cuentas_contables h ON h.id_cuenta_contable = s.idf_cuenta_contable
@@ -26,7 +26,7 @@ FROM (SELECT c.cuenta, c.nombre AS nombre_de_la_cuenta, SUM(s.debe - s.haber) AS
       SELECT '', 'Resultado del periodo', SUM(s.debe - s.haber), NULL
       FROM (
             -- incluye: saldos_y_lineas_del_rango.sql
-                  -- incluye: sin_el_cierre_del_ano.sql
+                  -- incluye: movimientos_sin_el_cierre.sql
                   ROWS 2000000000) x
             GROUP BY x.cuenta) s
       JOIN v_tipo_de_cuenta t ON t.id_cuenta_contable = s.idf_cuenta_contable

@@ -1,9 +1,8 @@
 -- The result accounts' movements between two periods, the year's closing left out, each account
 -- down to the level asked in its section, income as credits, costs and expenses as debits; an
 -- account of no type after them, under "Sin clasificar" with its debits less credits, in no total.
--- The range's lines are grouped per account in one walk from the company's periods to their
--- documents and lines, as the trial balance does; the accounts with a balance before it (from the
--- stored closings) come in with nothing, so that each one still has its row.
+-- The range's movements are read from the periods' sums; the accounts with a balance before it
+-- (from the stored closings) come in with nothing, so that each one still has its row.
 SELECT IIF(r.clasificacion IS NULL, 'SIN_TIPO', DECODE(r.clasificacion, 4, 'INGRESOS', 5, 'COSTOS', 'GASTOS')) AS seccion,
        c.cuenta, TRIM(IIF(r.clasificacion IS NULL AND c.idf_cuenta_padre IS NULL, 'Sin clasificar - ', '') || c.nombre) AS nombre_de_la_cuenta,
        IIF(c.idf_cuenta_padre IS NULL, 1, c.nivel) AS nivel_de_la_cuenta, IIF(c.idf_cuenta_padre IS NULL, 1, 0) AS suma, CAST(r.monto AS NUMERIC(18,2)) AS monto,
@@ -14,10 +13,10 @@ FROM (SELECT t.clasificacion, a.id_ancestro, SUM(IIF(t.clasificacion = 4, s.habe
             FROM (SELECT i.idf_cuenta_contable AS cuenta, CAST(0 AS NUMERIC(18,2)) AS debe, CAST(0 AS NUMERIC(18,2)) AS haber
                   -- incluye: saldos_antes_del_rango.sql
                   UNION ALL
-                  SELECT dd.idf_cuenta_contable, dd.debe, dd.haber
-                  -- incluye: lineas_del_rango.sql
-                  -- incluye: sin_el_cierre_del_ano.sql
-                  ROWS 2000000000) x
+                  SELECT m.idf_cuenta_contable, m.debe, m.haber
+                  -- incluye: movimientos_del_rango.sql
+                  -- incluye: movimientos_sin_el_cierre.sql
+                  ) x
             GROUP BY x.cuenta) s
       JOIN v_tipo_de_cuenta t ON t.id_cuenta_contable = s.idf_cuenta_contable
       JOIN v_ancestros_de_cuentas a ON a.id_cuenta_contable = s.idf_cuenta_contable
