@@ -119,30 +119,16 @@ bool n_lector_del_balance_de_saldos::leer_movimientos(rt::Transaction& tr, const
 {
     if (!r.desde || !r.hasta)
         return true;
-    // The range's periods among the company's, each read through its documents and summed per
-    // account.
-    std::vector<rt::Value> periodos;
-    rt::Statement st(tr, QStringLiteral("SELECT id_periodo_mensual, orden FROM v_periodos_ordenados WHERE idf_empresa = ?"));
-    int rc = st.open({r.empresa});
-    while (rc == 0 && (rc = st.fetch_raw()) == 0) {
-        const std::int64_t o = st.raw_integer(1);
-        if (!st.raw_is_null(1) && o >= *r.desde && o <= *r.hasta)
-            periodos.emplace_back(QString::fromUtf8(st.raw_text(0)));
-    }
-    if (rc != 100)
+    // What the range's periods moved on each account, from the periods' sums the database keeps
+    // as the lines are written: a few rows per period, whatever its lines.
+    rt::Statement st(tr, QStringLiteral("SELECT idf_cuenta_contable, SUM(debe), SUM(haber) "
+                                        "FROM pr_movimientos_de_periodos(?, ?, ?) GROUP BY idf_cuenta_contable"));
+    if (!en_centesimos(tr, st, {1, 2}))
         return false;
-    const QString k_lineas = lineas_del_periodo("dd.idf_cuenta_contable, dd.debe, dd.haber");
-    if (!en_centesimos(tr, k_lineas, {1, 2}))
-        return false;
-    rt::Statement lineas(tr, k_lineas);
-    for (const rt::Value& periodo : periodos) {
-        int leida = lineas.open({periodo, r.empresa});
-        while (leida == 0 && (leida = lineas.fetch_raw()) == 0)
-            b.mover(lineas.raw_text(0), 0, lineas.raw_integer(1), lineas.raw_integer(2));
-        if (leida != 100)
-            return false;
-    }
-    return true;
+    int rc = st.open({r.empresa, *r.desde - 1, *r.hasta});
+    while (rc == 0 && (rc = st.fetch_raw()) == 0)
+        b.mover(st.raw_text(0), 0, st.raw_integer(1), st.raw_integer(2));
+    return rc == 100;
 }
 
 void n_lector_del_balance_de_saldos::sumar_hacia_arriba(Balance& b)

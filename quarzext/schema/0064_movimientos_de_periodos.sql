@@ -1,4 +1,4 @@
--- What the active lines of each period add to each account, by the documents' origin, kept by
+-- What the active lines of each period add to each account, by the documents' origin, branch and type, kept by
 -- the database as the lines are written: a statement or summary of an open year reads a few
 -- thousand rows instead of every line of the year (the stored balances hold closed months only).
 -- A write only inserts: its rows go to movimientos_pendientes, so stations saving at once never
@@ -13,17 +13,22 @@
 CREATE TABLE movimientos_de_periodos (
     idf_periodo_mensual d_llave NOT NULL REFERENCES periodos_mensuales (id_periodo_mensual) ON DELETE CASCADE,
     idf_cuenta_contable d_llave NOT NULL,
-    -- the documents' origin, '' for none: the year's closing is told by it
+    -- the documents' origin and branch, '' for none (the year's closing is told by the origin),
+    -- and type
     origen d_llave NOT NULL,
+    sucursal d_llave NOT NULL,
+    tipo d_llave NOT NULL,
     debe NUMERIC(18,2) NOT NULL,
     haber NUMERIC(18,2) NOT NULL,
-    PRIMARY KEY (idf_periodo_mensual, idf_cuenta_contable, origen)
+    PRIMARY KEY (idf_periodo_mensual, idf_cuenta_contable, origen, sucursal, tipo)
 );
 
 CREATE TABLE movimientos_pendientes (
     idf_periodo_mensual d_llave NOT NULL REFERENCES periodos_mensuales (id_periodo_mensual) ON DELETE CASCADE,
     idf_cuenta_contable d_llave NOT NULL,
     origen d_llave NOT NULL,
+    sucursal d_llave NOT NULL,
+    tipo d_llave NOT NULL,
     debe NUMERIC(18,2) NOT NULL,
     haber NUMERIC(18,2) NOT NULL
 );
@@ -35,21 +40,26 @@ CREATE PROCEDURE pr_mover_linea (documento d_llave, empresa d_llave, cuenta d_ll
                                  signo SMALLINT) AS
     DECLARE periodo d_llave;
     DECLARE origen d_llave;
+    DECLARE sucursal d_llave;
+    DECLARE tipo d_llave;
 BEGIN
     -- A document deleted with its lines is gone already when they go: its own trigger took them out.
-    SELECT idf_periodo_mensual, COALESCE(idf_origen_de_documento, '') FROM documentos_contables
+    SELECT idf_periodo_mensual, COALESCE(idf_origen_de_documento, ''), COALESCE(idf_sucursal, ''), idf_tipo_de_documento
+    FROM documentos_contables
     WHERE id_documento_contable = :documento AND estado_del_documento = 'A' AND idf_empresa = :empresa
-    INTO :periodo, :origen;
+    INTO :periodo, :origen, :sucursal, :tipo;
     IF (periodo IS NOT NULL AND (debe <> 0 OR haber <> 0)) THEN
-        INSERT INTO movimientos_pendientes (idf_periodo_mensual, idf_cuenta_contable, origen, debe, haber)
-        VALUES (:periodo, :cuenta, :origen, :signo * :debe, :signo * :haber);
+        INSERT INTO movimientos_pendientes (idf_periodo_mensual, idf_cuenta_contable, origen, sucursal, tipo, debe, haber)
+        VALUES (:periodo, :cuenta, :origen, :sucursal, :tipo, :signo * :debe, :signo * :haber);
 END^
 
 -- A whole document comes in or goes out, as it was (OLD) or as it is (NEW).
-CREATE PROCEDURE pr_mover_documento (documento d_llave, empresa d_llave, periodo d_llave, origen d_llave, signo SMALLINT) AS
+CREATE PROCEDURE pr_mover_documento (documento d_llave, empresa d_llave, periodo d_llave, origen d_llave, sucursal d_llave,
+                                     tipo d_llave, signo SMALLINT) AS
 BEGIN
-    INSERT INTO movimientos_pendientes (idf_periodo_mensual, idf_cuenta_contable, origen, debe, haber)
-        SELECT :periodo, dd.idf_cuenta_contable, COALESCE(:origen, ''), :signo * SUM(dd.debe), :signo * SUM(dd.haber)
+    INSERT INTO movimientos_pendientes (idf_periodo_mensual, idf_cuenta_contable, origen, sucursal, tipo, debe, haber)
+        SELECT :periodo, dd.idf_cuenta_contable, COALESCE(:origen, ''), COALESCE(:sucursal, ''), :tipo, :signo * SUM(dd.debe),
+               :signo * SUM(dd.haber)
         FROM detalles_de_documentos dd
         WHERE dd.idf_documento_contable = :documento AND dd.idf_empresa = :empresa
         GROUP BY dd.idf_cuenta_contable;
@@ -74,7 +84,7 @@ BEGIN
                                           NEW.debe, NEW.haber, 1);
 END^
 
--- Voided or brought back, moved to another month, origin or company, or deleted: its lines, still
+-- Voided or brought back, moved to another month, origin, branch, type or company, or deleted: its lines, still
 -- there when the document's own triggers run (a deletion takes them after), move with it.
 CREATE TRIGGER tr_documentos_movimientos FOR documentos_contables AFTER UPDATE OR DELETE POSITION 40 AS
 BEGIN
@@ -86,26 +96,29 @@ BEGIN
             AND NEW.estado_del_documento IS NOT DISTINCT FROM OLD.estado_del_documento
             AND NEW.idf_periodo_mensual IS NOT DISTINCT FROM OLD.idf_periodo_mensual
             AND NEW.idf_origen_de_documento IS NOT DISTINCT FROM OLD.idf_origen_de_documento
+            AND NEW.idf_sucursal IS NOT DISTINCT FROM OLD.idf_sucursal
+            AND NEW.idf_tipo_de_documento IS NOT DISTINCT FROM OLD.idf_tipo_de_documento
             AND NEW.idf_empresa IS NOT DISTINCT FROM OLD.idf_empresa) THEN
             EXIT;
     IF (OLD.estado_del_documento = 'A') THEN
         EXECUTE PROCEDURE pr_mover_documento (OLD.id_documento_contable, OLD.idf_empresa, OLD.idf_periodo_mensual,
-                                              OLD.idf_origen_de_documento, -1);
+                                              OLD.idf_origen_de_documento, OLD.idf_sucursal, OLD.idf_tipo_de_documento, -1);
     IF (UPDATING) THEN
         IF (NEW.estado_del_documento = 'A') THEN
             EXECUTE PROCEDURE pr_mover_documento (NEW.id_documento_contable, NEW.idf_empresa, NEW.idf_periodo_mensual,
-                                                  NEW.idf_origen_de_documento, 1);
+                                                  NEW.idf_origen_de_documento, NEW.idf_sucursal, NEW.idf_tipo_de_documento, 1);
 END^
 
--- Adds to the folded sums of one period, account and origin.
-CREATE PROCEDURE pr_sumar_movimientos (periodo d_llave, cuenta d_llave, origen d_llave, debe NUMERIC(18,2),
-                                       haber NUMERIC(18,2)) AS
+-- Adds to the folded sums of one period, account, origin, branch and type.
+CREATE PROCEDURE pr_sumar_movimientos (periodo d_llave, cuenta d_llave, origen d_llave, sucursal d_llave, tipo d_llave,
+                                       debe NUMERIC(18,2), haber NUMERIC(18,2)) AS
 BEGIN
     UPDATE movimientos_de_periodos m SET m.debe = m.debe + :debe, m.haber = m.haber + :haber
-    WHERE m.idf_periodo_mensual = :periodo AND m.idf_cuenta_contable = :cuenta AND m.origen = :origen;
+    WHERE m.idf_periodo_mensual = :periodo AND m.idf_cuenta_contable = :cuenta AND m.origen = :origen
+      AND m.sucursal = :sucursal AND m.tipo = :tipo;
     IF (ROW_COUNT = 0) THEN
-        INSERT INTO movimientos_de_periodos (idf_periodo_mensual, idf_cuenta_contable, origen, debe, haber)
-        VALUES (:periodo, :cuenta, :origen, :debe, :haber);
+        INSERT INTO movimientos_de_periodos (idf_periodo_mensual, idf_cuenta_contable, origen, sucursal, tipo, debe, haber)
+        VALUES (:periodo, :cuenta, :origen, :sucursal, :tipo, :debe, :haber);
 END^
 
 -- Folds a period's pending rows into its sums. Each row is taken out by its own key as it is
@@ -117,42 +130,51 @@ CREATE PROCEDURE pr_juntar_movimientos (periodo d_llave) AS
     DECLARE llave CHAR(8) CHARACTER SET OCTETS;
     DECLARE cuenta d_llave;
     DECLARE origen d_llave;
+    DECLARE sucursal d_llave;
+    DECLARE tipo d_llave;
     DECLARE debe NUMERIC(18,2);
     DECLARE haber NUMERIC(18,2);
     DECLARE cuenta_sumada d_llave;
     DECLARE origen_sumado d_llave;
+    DECLARE sucursal_sumada d_llave;
+    DECLARE tipo_sumado d_llave;
     DECLARE debe_sumado NUMERIC(18,2) = 0;
     DECLARE haber_sumado NUMERIC(18,2) = 0;
 BEGIN
-    FOR SELECT p.rdb$db_key, p.idf_cuenta_contable, p.origen, p.debe, p.haber
+    FOR SELECT p.rdb$db_key, p.idf_cuenta_contable, p.origen, p.sucursal, p.tipo, p.debe, p.haber
         FROM movimientos_pendientes p
         WHERE p.idf_periodo_mensual = :periodo
-        ORDER BY p.idf_cuenta_contable, p.origen
-        INTO :llave, :cuenta, :origen, :debe, :haber
+        ORDER BY p.idf_cuenta_contable, p.origen, p.sucursal, p.tipo
+        INTO :llave, :cuenta, :origen, :sucursal, :tipo, :debe, :haber
     DO
     BEGIN
         -- The key with the row's own values: a row that took a freed place is another row.
         DELETE FROM movimientos_pendientes p
         WHERE p.rdb$db_key = :llave AND p.idf_periodo_mensual = :periodo AND p.idf_cuenta_contable = :cuenta
-          AND p.origen = :origen AND p.debe = :debe AND p.haber = :haber;
+          AND p.origen = :origen AND p.sucursal = :sucursal AND p.tipo = :tipo AND p.debe = :debe AND p.haber = :haber;
         IF (ROW_COUNT = 0) THEN
         BEGIN
             debe = 0;
             haber = 0;
         END
-        IF (cuenta_sumada IS NOT NULL AND (cuenta <> cuenta_sumada OR origen <> origen_sumado)) THEN
+        IF (cuenta_sumada IS NOT NULL
+            AND (cuenta <> cuenta_sumada OR origen <> origen_sumado OR sucursal <> sucursal_sumada OR tipo <> tipo_sumado)) THEN
         BEGIN
-            EXECUTE PROCEDURE pr_sumar_movimientos (:periodo, :cuenta_sumada, :origen_sumado, :debe_sumado, :haber_sumado);
+            EXECUTE PROCEDURE pr_sumar_movimientos (:periodo, :cuenta_sumada, :origen_sumado, :sucursal_sumada, :tipo_sumado,
+                                                    :debe_sumado, :haber_sumado);
             debe_sumado = 0;
             haber_sumado = 0;
         END
         cuenta_sumada = cuenta;
         origen_sumado = origen;
+        sucursal_sumada = sucursal;
+        tipo_sumado = tipo;
         debe_sumado = debe_sumado + debe;
         haber_sumado = haber_sumado + haber;
     END
     IF (cuenta_sumada IS NOT NULL) THEN
-        EXECUTE PROCEDURE pr_sumar_movimientos (:periodo, :cuenta_sumada, :origen_sumado, :debe_sumado, :haber_sumado);
+        EXECUTE PROCEDURE pr_sumar_movimientos (:periodo, :cuenta_sumada, :origen_sumado, :sucursal_sumada, :tipo_sumado,
+                                                :debe_sumado, :haber_sumado);
 END^
 
 -- Folds every period of a company that has pending rows. A period whose rows another folding
@@ -181,37 +203,114 @@ BEGIN
     WHERE EXISTS (SELECT 1 FROM periodos_mensuales m WHERE m.id_periodo_mensual = p.idf_periodo_mensual AND m.idf_empresa = :empresa);
     DELETE FROM movimientos_de_periodos p
     WHERE EXISTS (SELECT 1 FROM periodos_mensuales m WHERE m.id_periodo_mensual = p.idf_periodo_mensual AND m.idf_empresa = :empresa);
-    INSERT INTO movimientos_de_periodos (idf_periodo_mensual, idf_cuenta_contable, origen, debe, haber)
-        SELECT x.periodo, x.cuenta, x.origen, SUM(x.debe), SUM(x.haber)
+    INSERT INTO movimientos_de_periodos (idf_periodo_mensual, idf_cuenta_contable, origen, sucursal, tipo, debe, haber)
+        SELECT x.periodo, x.cuenta, x.origen, x.sucursal, x.tipo, SUM(x.debe), SUM(x.haber)
         FROM (SELECT d.idf_periodo_mensual AS periodo, dd.idf_cuenta_contable AS cuenta,
-                     COALESCE(d.idf_origen_de_documento, '') AS origen, dd.debe, dd.haber
+                     COALESCE(d.idf_origen_de_documento, '') AS origen, COALESCE(d.idf_sucursal, '') AS sucursal,
+                     d.idf_tipo_de_documento AS tipo, dd.debe, dd.haber
               FROM documentos_contables d
               JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable || ''
               WHERE d.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
               ROWS 2000000000) x
-        GROUP BY x.periodo, x.cuenta, x.origen;
+        GROUP BY x.periodo, x.cuenta, x.origen, x.sucursal, x.tipo;
 END^
 
 -- The sums of a company's periods from order despues_de (not included) to hasta, one row per
--- period, account and origin, folded or not.
+-- period, account, origin, branch and type, folded or not.
 CREATE PROCEDURE pr_movimientos_de_periodos (empresa d_llave, despues_de INTEGER, hasta INTEGER)
-RETURNS (idf_periodo_mensual d_llave, orden INTEGER, idf_cuenta_contable d_llave, origen d_llave,
-         debe NUMERIC(18,2), haber NUMERIC(18,2)) AS
+RETURNS (idf_periodo_mensual d_llave, orden INTEGER, idf_cuenta_contable d_llave, origen d_llave, sucursal d_llave,
+         tipo d_llave, debe NUMERIC(18,2), haber NUMERIC(18,2)) AS
 BEGIN
     FOR SELECT id_periodo_mensual, orden FROM v_periodos_ordenados
         WHERE idf_empresa = :empresa AND orden > :despues_de AND orden <= :hasta
         INTO :idf_periodo_mensual, :orden
     DO
-        FOR SELECT x.cuenta, x.origen, SUM(x.debe), SUM(x.haber)
-            FROM (SELECT m.idf_cuenta_contable AS cuenta, m.origen, m.debe, m.haber
+        FOR SELECT x.cuenta, x.origen, x.sucursal, x.tipo, SUM(x.debe), SUM(x.haber)
+            FROM (SELECT m.idf_cuenta_contable AS cuenta, m.origen, m.sucursal, m.tipo, m.debe, m.haber
                   FROM movimientos_de_periodos m WHERE m.idf_periodo_mensual = :idf_periodo_mensual
                   UNION ALL
-                  SELECT p.idf_cuenta_contable, p.origen, p.debe, p.haber
+                  SELECT p.idf_cuenta_contable, p.origen, p.sucursal, p.tipo, p.debe, p.haber
                   FROM movimientos_pendientes p WHERE p.idf_periodo_mensual = :idf_periodo_mensual) x
-            GROUP BY x.cuenta, x.origen
-            INTO :idf_cuenta_contable, :origen, :debe, :haber
+            GROUP BY x.cuenta, x.origen, x.sucursal, x.tipo
+            INTO :idf_cuenta_contable, :origen, :sucursal, :tipo, :debe, :haber
         DO
             SUSPEND;
+END^
+
+-- What the active lines of the company's periods after order despues_de up to hasta add to each
+-- account, read from the lines themselves (as pr_movimientos_entre read them before the sums were
+-- kept): the check of what the books keep compares with it.
+CREATE PROCEDURE pr_movimientos_de_lineas (empresa d_llave, despues_de INTEGER, hasta INTEGER)
+RETURNS (idf_periodo_mensual d_llave, idf_cuenta_contable d_llave, debe NUMERIC(18,2), haber NUMERIC(18,2)) AS
+BEGIN
+    FOR SELECT id_periodo_mensual FROM v_periodos_ordenados
+        WHERE idf_empresa = :empresa AND orden > :despues_de AND orden <= :hasta
+        INTO :idf_periodo_mensual
+    DO
+        FOR SELECT x.cuenta, SUM(x.debe), SUM(x.haber)
+            FROM (SELECT dd.idf_cuenta_contable AS cuenta, dd.debe, dd.haber
+                  FROM documentos_contables d
+                  LEFT JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
+                  WHERE d.idf_periodo_mensual = :idf_periodo_mensual AND dd.idf_empresa || '' = :empresa
+                    AND d.estado_del_documento = 'A'
+                  ROWS 2000000000) x
+            GROUP BY x.cuenta
+            INTO :idf_cuenta_contable, :debe, :haber
+        DO
+            SUSPEND;
+END^
+
+-- The stored closings that differ from the lines, as before, and now also each period's sums that
+-- differ from its lines (guardado the sums' debits less credits, segun_lineas the lines'): 0 proves
+-- that every figure later reads start from is what the lines add. It reads every line of the
+-- company, for the support department.
+CREATE OR ALTER PROCEDURE pr_saldos_guardados_errados (empresa d_llave)
+RETURNS (idf_periodo_mensual d_llave, idf_cuenta_contable d_llave, guardado NUMERIC(18,2), segun_lineas NUMERIC(18,2)) AS
+    DECLARE anterior d_llave;
+    DECLARE orden_anterior INTEGER = -1;
+    DECLARE periodo d_llave;
+    DECLARE orden INTEGER;
+BEGIN
+    FOR SELECT o.id_periodo_mensual, o.orden
+        FROM saldos_al_dia s JOIN v_periodos_ordenados o ON o.id_periodo_mensual = s.idf_periodo_mensual
+        WHERE s.empresa_del_periodo = :empresa
+        ORDER BY o.orden
+        INTO :periodo, :orden
+    DO BEGIN
+        -- one grouping over the three sources: the engine would read the movements again for
+        -- every stored row of an outer join
+        FOR SELECT x.cuenta, SUM(x.guardado), SUM(x.segun_lineas)
+            FROM (SELECT s.idf_cuenta_contable AS cuenta, s.saldo AS guardado, CAST(0 AS NUMERIC(18,2)) AS segun_lineas
+                  FROM saldos_de_cuentas s WHERE s.idf_periodo_mensual = :periodo
+                  UNION ALL
+                  SELECT s.idf_cuenta_contable, 0, s.saldo FROM saldos_de_cuentas s WHERE s.idf_periodo_mensual = :anterior
+                  UNION ALL
+                  SELECT m.idf_cuenta_contable, 0, m.debe - m.haber FROM pr_movimientos_de_lineas (:empresa, :orden_anterior, :orden) m) x
+            GROUP BY x.cuenta
+            HAVING SUM(x.guardado) <> SUM(x.segun_lineas)
+            INTO :idf_cuenta_contable, :guardado, :segun_lineas
+        DO BEGIN
+            idf_periodo_mensual = periodo;
+            SUSPEND;
+        END
+        anterior = periodo;
+        orden_anterior = orden;
+    END
+    FOR SELECT id_periodo_mensual, orden FROM v_periodos_ordenados WHERE idf_empresa = :empresa INTO :periodo, :orden
+    DO
+        FOR SELECT x.cuenta, SUM(x.sd - x.sh), SUM(x.ld - x.lh)
+            FROM (SELECT m.idf_cuenta_contable AS cuenta, m.debe AS sd, m.haber AS sh, CAST(0 AS NUMERIC(18,2)) AS ld,
+                         CAST(0 AS NUMERIC(18,2)) AS lh
+                  FROM pr_movimientos_de_periodos (:empresa, :orden - 1, :orden) m
+                  UNION ALL
+                  SELECT l.idf_cuenta_contable, 0, 0, l.debe, l.haber FROM pr_movimientos_de_lineas (:empresa, :orden - 1, :orden) l) x
+            GROUP BY x.cuenta
+            HAVING SUM(x.sd) <> SUM(x.ld) OR SUM(x.sh) <> SUM(x.lh)
+            INTO :idf_cuenta_contable, :guardado, :segun_lineas
+        DO BEGIN
+            idf_periodo_mensual = periodo;
+            SUSPEND;
+        END
 END^
 
 -- The movements between two orders for the balances at a date, now from the sums.

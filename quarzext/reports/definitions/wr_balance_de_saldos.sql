@@ -6,24 +6,16 @@ WITH RECURSIVE arbol (id_hoja, id_cuenta) AS (
     WHERE c.idf_cuenta_padre IS NOT NULL
 ),
 -- The balance at the start comes from the stored closings (pr_saldos_al_inicio), the range's
--- own lines are grouped over a narrow projection (account, amounts), walked from the company's
--- periods to their documents and lines. The bounds are subqueries, read once.
+-- movements from the periods' sums the database keeps. The bounds are subqueries, read once.
 movimientos (id_hoja, anterior, debe, haber) AS (
     SELECT x.id_cuenta, SUM(x.anterior), SUM(x.debe), SUM(x.haber)
     FROM (SELECT s.idf_cuenta_contable AS id_cuenta, s.saldo AS anterior, CAST(0 AS NUMERIC(18,2)) AS debe,
                  CAST(0 AS NUMERIC(18,2)) AS haber
           FROM pr_saldos_al_inicio(:empresa, (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)) s
           UNION ALL
-          SELECT dd.idf_cuenta_contable, 0, dd.debe, dd.haber
-          FROM periodos_anuales pa
-          JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
-          JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
-          JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
-          WHERE pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
-            AND pa.ano * 100 + pm.correlativo
-                BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
-                    AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
-          ROWS 2000000000) x
+          SELECT m.idf_cuenta_contable, 0, m.debe, m.haber
+          -- incluye: movimientos_del_rango.sql
+          ) x
     GROUP BY x.id_cuenta
 ),
 saldos (id_cuenta, anterior, debe, haber, ultima_cuenta) AS (

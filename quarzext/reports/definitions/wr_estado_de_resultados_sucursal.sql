@@ -3,9 +3,9 @@
 -- level asked. Income is added, costs and expenses deducted, so that each column's total is the
 -- branch's result and the row totals are the company's statement. An account of no type comes
 -- after them, under "Sin clasificar" with its debits less credits, out of the totals.
--- The branch is the documents', and the stored balances do not split by it, so the range's lines are
--- read, in one walk from the periods to their documents and lines, and grouped per account,
--- document branch and type before the branches, the types and the accounts above are looked up.
+-- The range's movements come from the periods' sums, which keep the documents' branch and type,
+-- grouped per account, document branch and type before the branches, the types and the accounts
+-- above are looked up.
 SELECT IIF(r.clasificacion IS NULL, '4. Sin clasificar',
            DECODE(r.clasificacion, 4, '1. Ingresos', 5, '2. Costo de ventas', '3. Gastos')) AS seccion,
        c.cuenta, TRIM(IIF(r.clasificacion IS NULL AND c.idf_cuenta_padre IS NULL, 'Sin clasificar - ', '') || c.nombre) AS nombre_de_la_cuenta,
@@ -16,16 +16,11 @@ FROM (SELECT t.clasificacion, a.id_ancestro,
       FROM (SELECT g.cuenta, g.debe, g.haber, COALESCE(s.sucursal, 'Sin sucursal') AS sucursal,
                    IIF(s.sucursal IS NULL, 2, 1) || COALESCE(s.sucursal, '') AS orden
             FROM (SELECT x.cuenta, x.id_sucursal, x.id_tipo, SUM(x.debe) AS debe, SUM(x.haber) AS haber
-                  FROM (SELECT dd.idf_cuenta_contable AS cuenta, dd.debe, dd.haber, d.idf_sucursal AS id_sucursal,
-                               d.idf_tipo_de_documento AS id_tipo
-                        FROM v_periodos_ordenados pm
-                        JOIN documentos_contables d ON d.idf_periodo_mensual = pm.id_periodo_mensual
-                        JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
-                        WHERE pm.idf_empresa = :empresa AND dd.idf_empresa || '' = :empresa AND d.estado_del_documento = 'A'
-                          AND pm.orden BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
-                                           AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
-                          -- incluye: sin_el_cierre_del_ano.sql
-                        ROWS 2000000000) x
+                  FROM (SELECT m.idf_cuenta_contable AS cuenta, m.debe, m.haber, NULLIF(m.sucursal, '') AS id_sucursal,
+                               m.tipo AS id_tipo
+                        -- incluye: movimientos_del_rango.sql
+                        -- incluye: movimientos_sin_el_cierre.sql
+                        ) x
                   GROUP BY x.cuenta, x.id_sucursal, x.id_tipo) g
             LEFT JOIN tipos_de_documento td ON td.id_tipo_de_documento = g.id_tipo
             LEFT JOIN sucursales s ON s.id_sucursal = COALESCE(g.id_sucursal, td.idf_sucursal)) y

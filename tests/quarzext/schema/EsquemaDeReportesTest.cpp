@@ -467,7 +467,7 @@ TEST_F(EsquemaDeReportes, KeptAppliedAmountsFollowEveryChange)
 // folded, and a folding that meets another one under way leaves its rows pending, not lost.
 TEST_F(EsquemaDeReportes, PeriodsSumsFollowEveryWriteAndEveryFolding)
 {
-    QString c1, c2, origen;
+    QString c1, c2, origen, sucursal;
     ASSERT_EQ(tr->select_into(QStringLiteral("SELECT MIN(id_cuenta_contable), MAX(id_cuenta_contable) FROM cuentas_contables "
                                              "WHERE idf_empresa = ?"),
                               {empresa}, {c1, c2}),
@@ -475,7 +475,10 @@ TEST_F(EsquemaDeReportes, PeriodsSumsFollowEveryWriteAndEveryFolding)
     ASSERT_EQ(tr->select_into(QStringLiteral("SELECT MIN(id_origen_de_documento) FROM origenes_de_documentos WHERE idf_empresa = ?"),
                               {empresa}, {origen}),
               0);
+    ASSERT_EQ(tr->select_into(QStringLiteral("SELECT MIN(id_sucursal) FROM sucursales WHERE idf_empresa = ?"), {empresa}, {sucursal}), 0);
+    ASSERT_FALSE(sucursal.isEmpty());
     tipo(QStringLiteral("FV"), QStringLiteral("C"), QStringLiteral("A"));
+    tipo(QStringLiteral("FP"), QStringLiteral("P"), QStringLiteral("A"));
     documento(QStringLiteral("A"), QStringLiteral("FV"), 2, QStringLiteral("576937-K"), "300.00");
     documento(QStringLiteral("B"), QStringLiteral("FV"), 3, QStringLiteral("576937-K"), "80.00");
     const auto linea = [&](const QString& id, const QString& doc, const QString& cuenta, const char* debe, const char* haber) {
@@ -504,6 +507,8 @@ TEST_F(EsquemaDeReportes, PeriodsSumsFollowEveryWriteAndEveryFolding)
         QStringLiteral("EXECUTE PROCEDURE pr_juntar_movimientos_empresa ('%1')").arg(empresa),
         fuera,
         con_origen,
+        QStringLiteral("UPDATE documentos_contables SET idf_sucursal = '%1' WHERE id_documento_contable = 'B'").arg(sucursal),
+        QStringLiteral("UPDATE documentos_contables SET idf_tipo_de_documento = 'FP' WHERE id_documento_contable = 'B'"),
         QStringLiteral("DELETE FROM detalles_de_documentos WHERE id_detalle_de_documento = 'B1'"),
         QStringLiteral("EXECUTE PROCEDURE pr_juntar_movimientos_empresa ('%1')").arg(empresa),
         QStringLiteral("DELETE FROM documentos_contables WHERE id_documento_contable = 'B'"),
@@ -517,6 +522,13 @@ TEST_F(EsquemaDeReportes, PeriodsSumsFollowEveryWriteAndEveryFolding)
         EXPECT_EQ(movimientos_errados(*tr), 0);
     }
     EXPECT_EQ(numero_de(*tr, QStringLiteral("SELECT COUNT(*) FROM movimientos_pendientes")), 0) << "all folded";
+    EXPECT_EQ(numero_de(*tr, QStringLiteral("SELECT COUNT(*) FROM pr_saldos_guardados_errados(?)"), {empresa}), 0);
+    // The support check finds sums that no longer say what the lines add.
+    ejecutar(QStringLiteral("UPDATE movimientos_de_periodos SET haber = haber + 1 WHERE rdb$db_key = "
+                            "(SELECT FIRST 1 rdb$db_key FROM movimientos_de_periodos WHERE idf_periodo_mensual = ?)"),
+             {periodo(3)});
+    ASSERT_EQ(tr->sql_n_rows(), 1);
+    EXPECT_EQ(numero_de(*tr, QStringLiteral("SELECT COUNT(*) FROM pr_saldos_guardados_errados(?)"), {empresa}), 1);
 }
 
 // A second station folds the same month and has not committed yet: this one gives up on it at
