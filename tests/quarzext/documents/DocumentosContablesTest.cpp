@@ -151,6 +151,12 @@ TEST_F(DocumentosContables, WithoutACompanyItSaysSoAndDoesNotOpen)
 
 TEST_F(DocumentosContables, ADocumentIsCreatedSavedReopenedByKeyEditedAndDeletedFromTheKeyboard)
 {
+    // What the statements read: the periods' sums, folded by the window after each write.
+    const auto sumas_al_dia = [&](const char* despues_de) {
+        SCOPED_TRACE(despues_de);
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM movimientos_pendientes")), 0);
+        EXPECT_EQ(movimientos_errados(tr()), 0);
+    };
     w_documentos_contables* w = abrir();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->title().startsWith(QStringLiteral("Documentos contables - Demostración")));
@@ -177,6 +183,7 @@ TEST_F(DocumentosContables, ADocumentIsCreatedSavedReopenedByKeyEditedAndDeleted
               2);
     EXPECT_EQ(w->dw_1()->row_count(), en_enero + 1) << "the list shows it";
     EXPECT_FALSE(w->of_hay_cambios());
+    sumas_al_dia("saved");
     EXPECT_TRUE(w->close());
     rt::Application::process_posted();
 
@@ -197,6 +204,7 @@ TEST_F(DocumentosContables, ADocumentIsCreatedSavedReopenedByKeyEditedAndDeleted
     boton(*w, 2);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM detalles_de_documentos WHERE idf_documento_contable = ?"), {llave}), 3);
     EXPECT_EQ(w->documento(), llave);
+    sumas_al_dia("edited");
 
     // Deleted: asked first, No as the default.
     {
@@ -209,6 +217,7 @@ TEST_F(DocumentosContables, ADocumentIsCreatedSavedReopenedByKeyEditedAndDeleted
     }
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE id_documento_contable = ?"), {llave}), 0);
     EXPECT_EQ(documentos(enero), en_enero);
+    sumas_al_dia("deleted");
     EXPECT_TRUE(w->close());
 }
 
