@@ -10,8 +10,11 @@
 -- imported, an import rebuilds them (pr_rehacer_movimientos), as does a writer of whole books that
 -- sets MOVIMIENTOS_AL_FINAL in its transaction.
 
+-- Neither table refers to its period: a reference waits while another save holds the period's
+-- row (its document counter), and the sums must never make a save or a folding wait. The
+-- period's deletion takes its rows with it (tr_periodos_movimientos).
 CREATE TABLE movimientos_de_periodos (
-    idf_periodo_mensual d_llave NOT NULL REFERENCES periodos_mensuales (id_periodo_mensual) ON DELETE CASCADE,
+    idf_periodo_mensual d_llave NOT NULL,
     idf_cuenta_contable d_llave NOT NULL,
     -- the documents' origin and branch, '' for none (the year's closing is told by the origin),
     -- and type
@@ -24,7 +27,7 @@ CREATE TABLE movimientos_de_periodos (
 );
 
 CREATE TABLE movimientos_pendientes (
-    idf_periodo_mensual d_llave NOT NULL REFERENCES periodos_mensuales (id_periodo_mensual) ON DELETE CASCADE,
+    idf_periodo_mensual d_llave NOT NULL,
     idf_cuenta_contable d_llave NOT NULL,
     origen d_llave NOT NULL,
     sucursal d_llave NOT NULL,
@@ -32,8 +35,15 @@ CREATE TABLE movimientos_pendientes (
     debe NUMERIC(18,2) NOT NULL,
     haber NUMERIC(18,2) NOT NULL
 );
+CREATE INDEX ix_movimientos_pendientes ON movimientos_pendientes (idf_periodo_mensual);
 
 SET TERM ^ ;
+
+CREATE TRIGGER tr_periodos_movimientos FOR periodos_mensuales AFTER DELETE AS
+BEGIN
+    DELETE FROM movimientos_pendientes WHERE idf_periodo_mensual = OLD.id_periodo_mensual;
+    DELETE FROM movimientos_de_periodos WHERE idf_periodo_mensual = OLD.id_periodo_mensual;
+END^
 
 -- A line comes in or goes out of its period's sums.
 CREATE PROCEDURE pr_mover_linea (documento d_llave, empresa d_llave, cuenta d_llave, debe NUMERIC(18,2), haber NUMERIC(18,2),

@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "catalogs/w_eliminar_empresa.h"
+#include "support/consultas.h"
 #include "companydata/TablasDeEmpresa.h"
 #include "db/Transaction.h"
 #include "dw/view/DataWindow.h"
@@ -102,6 +103,13 @@ TEST_F(EliminarEmpresa, YesRemovesEveryRowOfTheCompanyInOneGoAndLeavesTheOtherIn
     EXPECT_EQ(filas_de(otra), 0);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM empresas WHERE id_empresa = ?"), {otra}), 0);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM usuarios WHERE id_usuario = 'ana'")), 1) << "users stay";
+    EXPECT_EQ(contar(QStringLiteral("SELECT (SELECT COUNT(*) FROM movimientos_de_periodos s WHERE NOT EXISTS (SELECT 1 FROM "
+                                    "periodos_mensuales m WHERE m.id_periodo_mensual = s.idf_periodo_mensual)) + (SELECT COUNT(*) "
+                                    "FROM movimientos_pendientes s WHERE NOT EXISTS (SELECT 1 FROM periodos_mensuales m WHERE "
+                                    "m.id_periodo_mensual = s.idf_periodo_mensual)) FROM rdb$database")),
+              0)
+        << "its periods' sums go with it";
+    EXPECT_EQ(movimientos_errados(tr()), 0);
     EXPECT_EQ(filas_de_empresa(tr(), demo), de_demo);
     EXPECT_EQ(w->dw_empresas()->row_count(), 1) << "the list follows";
 }
