@@ -50,6 +50,7 @@
 #include "platform/Paths.h"
 #include "processes/ImportacionDeDocumentos.h"
 #include "quarzext.h"
+#include "reports/n_definicion_de_reporte.h"
 #include "schema/GeneradorDeLibros.h"
 #include "schema/f_revisar_base_de_datos.h"
 #include "services/n_administrador_de_conexiones.h"
@@ -377,10 +378,10 @@ int balance(const QStringList& a)
     auto tr = conectar(a[4]);
     if (!tr)
         return 3;
-    QFile archivo(QStringLiteral(":/reports/definitions/wr_balance_de_saldos.sql"));
-    if (!archivo.open(QIODevice::ReadOnly))
+    const auto definicion = n_definicion_de_reporte::cargar(QStringLiteral("wr_balance_de_saldos"));
+    if (!definicion)
         return 4;
-    QString sql = QString::fromUtf8(archivo.readAll());
+    QString sql = definicion->sql;
     // The definition's named arguments, bound in the order they appear.
     QStringList nombres;
     static const QRegularExpression argumento(QStringLiteral(":([a-z_]+)"));
@@ -404,6 +405,11 @@ int balance(const QStringList& a)
     while (ahora() < a[7].toLongLong()) {
         QElapsedTimer reloj;
         reloj.start();
+        // One committed state of the books, as a report window reads them.
+        if (!tr->begin_snapshot()) {
+            decir(QStringLiteral("FALLA balance: %1").arg(tr->sql_err_text()));
+            return 5;
+        }
         rt::Statement s(*tr, sql);
         if (s.open(args) != 0) {
             decir(QStringLiteral("FALLA balance: %1").arg(tr->sql_err_text()));
@@ -418,7 +424,7 @@ int balance(const QStringList& a)
                 haber += fila.value(7).decimal_or(rt::Decimal(0));
             }
         s.close();
-        tr->commit();
+        tr->end_snapshot();
         ++veces;
         if (debe != haber)
             ++descuadres;

@@ -6,7 +6,8 @@
 -- movimientos_de_periodos, one row per account and origin, in a transaction of its own that
 -- gives up at once when another is folding the same rows; readers add both tables, so what they
 -- read is right whether the folding ran or not. Only a line whose company is its document's
--- counts, as the books read them. These rows are the database's own figures: never exported or
+-- counts, as the books read them. Each row also counts its lines, so that an account whose lines
+-- all went (a document voided or deleted) has no row, as when the lines themselves were read. These rows are the database's own figures: never exported or
 -- imported, an import rebuilds them (pr_rehacer_movimientos), as does a writer of whole books that
 -- sets MOVIMIENTOS_AL_FINAL in its transaction.
 
@@ -23,6 +24,7 @@ CREATE TABLE movimientos_de_periodos (
     tipo d_llave NOT NULL,
     debe NUMERIC(18,2) NOT NULL,
     haber NUMERIC(18,2) NOT NULL,
+    lineas INTEGER NOT NULL,
     PRIMARY KEY (idf_periodo_mensual, idf_cuenta_contable, origen, sucursal, tipo)
 );
 
@@ -33,7 +35,8 @@ CREATE TABLE movimientos_pendientes (
     sucursal d_llave NOT NULL,
     tipo d_llave NOT NULL,
     debe NUMERIC(18,2) NOT NULL,
-    haber NUMERIC(18,2) NOT NULL
+    haber NUMERIC(18,2) NOT NULL,
+    lineas INTEGER NOT NULL
 );
 CREATE INDEX ix_movimientos_pendientes ON movimientos_pendientes (idf_periodo_mensual);
 
@@ -58,18 +61,18 @@ BEGIN
     FROM documentos_contables
     WHERE id_documento_contable = :documento AND estado_del_documento = 'A' AND idf_empresa = :empresa
     INTO :periodo, :origen, :sucursal, :tipo;
-    IF (periodo IS NOT NULL AND (debe <> 0 OR haber <> 0)) THEN
-        INSERT INTO movimientos_pendientes (idf_periodo_mensual, idf_cuenta_contable, origen, sucursal, tipo, debe, haber)
-        VALUES (:periodo, :cuenta, :origen, :sucursal, :tipo, :signo * :debe, :signo * :haber);
+    IF (periodo IS NOT NULL) THEN
+        INSERT INTO movimientos_pendientes (idf_periodo_mensual, idf_cuenta_contable, origen, sucursal, tipo, debe, haber, lineas)
+        VALUES (:periodo, :cuenta, :origen, :sucursal, :tipo, :signo * :debe, :signo * :haber, :signo);
 END^
 
 -- A whole document comes in or goes out, as it was (OLD) or as it is (NEW).
 CREATE PROCEDURE pr_mover_documento (documento d_llave, empresa d_llave, periodo d_llave, origen d_llave, sucursal d_llave,
                                      tipo d_llave, signo SMALLINT) AS
 BEGIN
-    INSERT INTO movimientos_pendientes (idf_periodo_mensual, idf_cuenta_contable, origen, sucursal, tipo, debe, haber)
+    INSERT INTO movimientos_pendientes (idf_periodo_mensual, idf_cuenta_contable, origen, sucursal, tipo, debe, haber, lineas)
         SELECT :periodo, dd.idf_cuenta_contable, COALESCE(:origen, ''), COALESCE(:sucursal, ''), :tipo, :signo * SUM(dd.debe),
-               :signo * SUM(dd.haber)
+               :signo * SUM(dd.haber), :signo * COUNT(*)
         FROM detalles_de_documentos dd
         WHERE dd.idf_documento_contable = :documento AND dd.idf_empresa = :empresa
         GROUP BY dd.idf_cuenta_contable;
@@ -119,16 +122,20 @@ BEGIN
                                                   NEW.idf_origen_de_documento, NEW.idf_sucursal, NEW.idf_tipo_de_documento, 1);
 END^
 
--- Adds to the folded sums of one period, account, origin, branch and type.
+-- Adds to the folded sums of one period, account, origin, branch and type; a row left with no
+-- line goes.
 CREATE PROCEDURE pr_sumar_movimientos (periodo d_llave, cuenta d_llave, origen d_llave, sucursal d_llave, tipo d_llave,
-                                       debe NUMERIC(18,2), haber NUMERIC(18,2)) AS
+                                       debe NUMERIC(18,2), haber NUMERIC(18,2), lineas INTEGER) AS
 BEGIN
-    UPDATE movimientos_de_periodos m SET m.debe = m.debe + :debe, m.haber = m.haber + :haber
+    UPDATE movimientos_de_periodos m SET m.debe = m.debe + :debe, m.haber = m.haber + :haber, m.lineas = m.lineas + :lineas
     WHERE m.idf_periodo_mensual = :periodo AND m.idf_cuenta_contable = :cuenta AND m.origen = :origen
       AND m.sucursal = :sucursal AND m.tipo = :tipo;
     IF (ROW_COUNT = 0) THEN
-        INSERT INTO movimientos_de_periodos (idf_periodo_mensual, idf_cuenta_contable, origen, sucursal, tipo, debe, haber)
-        VALUES (:periodo, :cuenta, :origen, :sucursal, :tipo, :debe, :haber);
+        INSERT INTO movimientos_de_periodos (idf_periodo_mensual, idf_cuenta_contable, origen, sucursal, tipo, debe, haber, lineas)
+        VALUES (:periodo, :cuenta, :origen, :sucursal, :tipo, :debe, :haber, :lineas);
+    DELETE FROM movimientos_de_periodos m
+    WHERE m.idf_periodo_mensual = :periodo AND m.idf_cuenta_contable = :cuenta AND m.origen = :origen
+      AND m.sucursal = :sucursal AND m.tipo = :tipo AND m.lineas = 0 AND m.debe = 0 AND m.haber = 0;
 END^
 
 -- Folds a period's pending rows into its sums. Each row is taken out by its own key as it is
@@ -144,36 +151,41 @@ CREATE PROCEDURE pr_juntar_movimientos (periodo d_llave) AS
     DECLARE tipo d_llave;
     DECLARE debe NUMERIC(18,2);
     DECLARE haber NUMERIC(18,2);
+    DECLARE lineas INTEGER;
     DECLARE cuenta_sumada d_llave;
     DECLARE origen_sumado d_llave;
     DECLARE sucursal_sumada d_llave;
     DECLARE tipo_sumado d_llave;
     DECLARE debe_sumado NUMERIC(18,2) = 0;
     DECLARE haber_sumado NUMERIC(18,2) = 0;
+    DECLARE lineas_sumadas INTEGER = 0;
 BEGIN
-    FOR SELECT p.rdb$db_key, p.idf_cuenta_contable, p.origen, p.sucursal, p.tipo, p.debe, p.haber
+    FOR SELECT p.rdb$db_key, p.idf_cuenta_contable, p.origen, p.sucursal, p.tipo, p.debe, p.haber, p.lineas
         FROM movimientos_pendientes p
         WHERE p.idf_periodo_mensual = :periodo
         ORDER BY p.idf_cuenta_contable, p.origen, p.sucursal, p.tipo
-        INTO :llave, :cuenta, :origen, :sucursal, :tipo, :debe, :haber
+        INTO :llave, :cuenta, :origen, :sucursal, :tipo, :debe, :haber, :lineas
     DO
     BEGIN
         -- The key with the row's own values: a row that took a freed place is another row.
         DELETE FROM movimientos_pendientes p
         WHERE p.rdb$db_key = :llave AND p.idf_periodo_mensual = :periodo AND p.idf_cuenta_contable = :cuenta
-          AND p.origen = :origen AND p.sucursal = :sucursal AND p.tipo = :tipo AND p.debe = :debe AND p.haber = :haber;
+          AND p.origen = :origen AND p.sucursal = :sucursal AND p.tipo = :tipo AND p.debe = :debe AND p.haber = :haber
+          AND p.lineas = :lineas;
         IF (ROW_COUNT = 0) THEN
         BEGIN
             debe = 0;
             haber = 0;
+            lineas = 0;
         END
         IF (cuenta_sumada IS NOT NULL
             AND (cuenta <> cuenta_sumada OR origen <> origen_sumado OR sucursal <> sucursal_sumada OR tipo <> tipo_sumado)) THEN
         BEGIN
             EXECUTE PROCEDURE pr_sumar_movimientos (:periodo, :cuenta_sumada, :origen_sumado, :sucursal_sumada, :tipo_sumado,
-                                                    :debe_sumado, :haber_sumado);
+                                                    :debe_sumado, :haber_sumado, :lineas_sumadas);
             debe_sumado = 0;
             haber_sumado = 0;
+            lineas_sumadas = 0;
         END
         cuenta_sumada = cuenta;
         origen_sumado = origen;
@@ -181,10 +193,11 @@ BEGIN
         tipo_sumado = tipo;
         debe_sumado = debe_sumado + debe;
         haber_sumado = haber_sumado + haber;
+        lineas_sumadas = lineas_sumadas + lineas;
     END
     IF (cuenta_sumada IS NOT NULL) THEN
         EXECUTE PROCEDURE pr_sumar_movimientos (:periodo, :cuenta_sumada, :origen_sumado, :sucursal_sumada, :tipo_sumado,
-                                                :debe_sumado, :haber_sumado);
+                                                :debe_sumado, :haber_sumado, :lineas_sumadas);
 END^
 
 -- Folds every period of a company that has pending rows. A period whose rows another folding
@@ -213,8 +226,8 @@ BEGIN
     WHERE EXISTS (SELECT 1 FROM periodos_mensuales m WHERE m.id_periodo_mensual = p.idf_periodo_mensual AND m.idf_empresa = :empresa);
     DELETE FROM movimientos_de_periodos p
     WHERE EXISTS (SELECT 1 FROM periodos_mensuales m WHERE m.id_periodo_mensual = p.idf_periodo_mensual AND m.idf_empresa = :empresa);
-    INSERT INTO movimientos_de_periodos (idf_periodo_mensual, idf_cuenta_contable, origen, sucursal, tipo, debe, haber)
-        SELECT x.periodo, x.cuenta, x.origen, x.sucursal, x.tipo, SUM(x.debe), SUM(x.haber)
+    INSERT INTO movimientos_de_periodos (idf_periodo_mensual, idf_cuenta_contable, origen, sucursal, tipo, debe, haber, lineas)
+        SELECT x.periodo, x.cuenta, x.origen, x.sucursal, x.tipo, SUM(x.debe), SUM(x.haber), COUNT(*)
         FROM (SELECT d.idf_periodo_mensual AS periodo, dd.idf_cuenta_contable AS cuenta,
                      COALESCE(d.idf_origen_de_documento, '') AS origen, COALESCE(d.idf_sucursal, '') AS sucursal,
                      d.idf_tipo_de_documento AS tipo, dd.debe, dd.haber
@@ -226,23 +239,24 @@ BEGIN
 END^
 
 -- The sums of a company's periods from order despues_de (not included) to hasta, one row per
--- period, account, origin, branch and type, folded or not.
+-- period, account, origin, branch and type that has lines, folded or not.
 CREATE PROCEDURE pr_movimientos_de_periodos (empresa d_llave, despues_de INTEGER, hasta INTEGER)
 RETURNS (idf_periodo_mensual d_llave, orden INTEGER, idf_cuenta_contable d_llave, origen d_llave, sucursal d_llave,
-         tipo d_llave, debe NUMERIC(18,2), haber NUMERIC(18,2)) AS
+         tipo d_llave, debe NUMERIC(18,2), haber NUMERIC(18,2), lineas INTEGER) AS
 BEGIN
     FOR SELECT id_periodo_mensual, orden FROM v_periodos_ordenados
         WHERE idf_empresa = :empresa AND orden > :despues_de AND orden <= :hasta
         INTO :idf_periodo_mensual, :orden
     DO
-        FOR SELECT x.cuenta, x.origen, x.sucursal, x.tipo, SUM(x.debe), SUM(x.haber)
-            FROM (SELECT m.idf_cuenta_contable AS cuenta, m.origen, m.sucursal, m.tipo, m.debe, m.haber
+        FOR SELECT x.cuenta, x.origen, x.sucursal, x.tipo, SUM(x.debe), SUM(x.haber), SUM(x.lineas)
+            FROM (SELECT m.idf_cuenta_contable AS cuenta, m.origen, m.sucursal, m.tipo, m.debe, m.haber, m.lineas
                   FROM movimientos_de_periodos m WHERE m.idf_periodo_mensual = :idf_periodo_mensual
                   UNION ALL
-                  SELECT p.idf_cuenta_contable, p.origen, p.sucursal, p.tipo, p.debe, p.haber
+                  SELECT p.idf_cuenta_contable, p.origen, p.sucursal, p.tipo, p.debe, p.haber, p.lineas
                   FROM movimientos_pendientes p WHERE p.idf_periodo_mensual = :idf_periodo_mensual) x
             GROUP BY x.cuenta, x.origen, x.sucursal, x.tipo
-            INTO :idf_cuenta_contable, :origen, :sucursal, :tipo, :debe, :haber
+            HAVING SUM(x.lineas) <> 0
+            INTO :idf_cuenta_contable, :origen, :sucursal, :tipo, :debe, :haber, :lineas
         DO
             SUSPEND;
 END^
@@ -251,13 +265,13 @@ END^
 -- account, read from the lines themselves (as pr_movimientos_entre read them before the sums were
 -- kept): the check of what the books keep compares with it.
 CREATE PROCEDURE pr_movimientos_de_lineas (empresa d_llave, despues_de INTEGER, hasta INTEGER)
-RETURNS (idf_periodo_mensual d_llave, idf_cuenta_contable d_llave, debe NUMERIC(18,2), haber NUMERIC(18,2)) AS
+RETURNS (idf_periodo_mensual d_llave, idf_cuenta_contable d_llave, debe NUMERIC(18,2), haber NUMERIC(18,2), lineas INTEGER) AS
 BEGIN
     FOR SELECT id_periodo_mensual FROM v_periodos_ordenados
         WHERE idf_empresa = :empresa AND orden > :despues_de AND orden <= :hasta
         INTO :idf_periodo_mensual
     DO
-        FOR SELECT x.cuenta, SUM(x.debe), SUM(x.haber)
+        FOR SELECT x.cuenta, SUM(x.debe), SUM(x.haber), COUNT(*)
             FROM (SELECT dd.idf_cuenta_contable AS cuenta, dd.debe, dd.haber
                   FROM documentos_contables d
                   LEFT JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
@@ -265,7 +279,7 @@ BEGIN
                     AND d.estado_del_documento = 'A'
                   ROWS 2000000000) x
             GROUP BY x.cuenta
-            INTO :idf_cuenta_contable, :debe, :haber
+            INTO :idf_cuenta_contable, :debe, :haber, :lineas
         DO
             SUSPEND;
 END^
@@ -309,13 +323,14 @@ BEGIN
     FOR SELECT id_periodo_mensual, orden FROM v_periodos_ordenados WHERE idf_empresa = :empresa INTO :periodo, :orden
     DO
         FOR SELECT x.cuenta, SUM(x.sd - x.sh), SUM(x.ld - x.lh)
-            FROM (SELECT m.idf_cuenta_contable AS cuenta, m.debe AS sd, m.haber AS sh, CAST(0 AS NUMERIC(18,2)) AS ld,
-                         CAST(0 AS NUMERIC(18,2)) AS lh
+            FROM (SELECT m.idf_cuenta_contable AS cuenta, m.debe AS sd, m.haber AS sh, m.lineas AS sl, CAST(0 AS NUMERIC(18,2)) AS ld,
+                         CAST(0 AS NUMERIC(18,2)) AS lh, 0 AS ll
                   FROM pr_movimientos_de_periodos (:empresa, :orden - 1, :orden) m
                   UNION ALL
-                  SELECT l.idf_cuenta_contable, 0, 0, l.debe, l.haber FROM pr_movimientos_de_lineas (:empresa, :orden - 1, :orden) l) x
+                  SELECT l.idf_cuenta_contable, 0, 0, 0, l.debe, l.haber, l.lineas
+                  FROM pr_movimientos_de_lineas (:empresa, :orden - 1, :orden) l) x
             GROUP BY x.cuenta
-            HAVING SUM(x.sd) <> SUM(x.ld) OR SUM(x.sh) <> SUM(x.lh)
+            HAVING SUM(x.sd) <> SUM(x.ld) OR SUM(x.sh) <> SUM(x.lh) OR SUM(x.sl) <> SUM(x.ll)
             INTO :idf_cuenta_contable, :guardado, :segun_lineas
         DO BEGIN
             idf_periodo_mensual = periodo;

@@ -38,15 +38,15 @@ std::int64_t movimientos_errados(rt::Transaction& tr)
                                         "  SELECT x.periodo FROM ("
                                         "    SELECT d.idf_periodo_mensual AS periodo, dd.idf_cuenta_contable AS cuenta, "
                                         "           COALESCE(d.idf_origen_de_documento, '') AS origen, COALESCE(d.idf_sucursal, '') AS sucursal, "
-                                        "           d.idf_tipo_de_documento AS tipo, dd.debe, dd.haber "
+                                        "           d.idf_tipo_de_documento AS tipo, dd.debe, dd.haber, 1 AS lineas "
                                         "    FROM documentos_contables d "
                                         "    JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable "
                                         "    WHERE d.estado_del_documento = 'A' AND dd.idf_empresa = d.idf_empresa "
-                                        "    UNION ALL SELECT idf_periodo_mensual, idf_cuenta_contable, origen, sucursal, tipo, -debe, -haber "
+                                        "    UNION ALL SELECT idf_periodo_mensual, idf_cuenta_contable, origen, sucursal, tipo, -debe, -haber, -lineas "
                                         "    FROM movimientos_de_periodos "
-                                        "    UNION ALL SELECT idf_periodo_mensual, idf_cuenta_contable, origen, sucursal, tipo, -debe, -haber "
+                                        "    UNION ALL SELECT idf_periodo_mensual, idf_cuenta_contable, origen, sucursal, tipo, -debe, -haber, -lineas "
                                         "    FROM movimientos_pendientes) x "
-                                        "  GROUP BY x.periodo, x.cuenta, x.origen, x.sucursal, x.tipo HAVING SUM(x.debe) <> 0 OR SUM(x.haber) <> 0)"));
+                                        "  GROUP BY x.periodo, x.cuenta, x.origen, x.sucursal, x.tipo HAVING SUM(x.debe) <> 0 OR SUM(x.haber) <> 0 OR SUM(x.lineas) <> 0)"));
 }
 
 std::int64_t aplicado_activo_errado(rt::Transaction& tr)

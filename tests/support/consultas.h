@@ -25,8 +25,8 @@ std::int64_t aplicado_activo_errado(rt::Transaction& tr);
 // than the document and its type say, and how many it names that do not exist.
 std::int64_t creditos_pendientes_errados(rt::Transaction& tr);
 
-// How many sums of a period, account and origin (folded and pending together) differ from what
-// the active lines of the period's documents add.
+// How many sums of a period, account, origin, branch and type (folded and pending together)
+// differ from what the active lines of the period's documents add, or count other lines.
 std::int64_t movimientos_errados(rt::Transaction& tr);
 
 // How many documents of the company keep an amount applied (as a charge and as a credit) other

@@ -1,7 +1,7 @@
 -- One account and those below it, period by period over a range, each period's movement and the
--- balance at its end. The branch's lines are read once, by their accounts, and summed per
--- period; those from the last stored closing before the range (where pr_saldos_al_inicio starts)
--- to the range add to the balance it starts with. Periods, closings and sums come as rows of one
+-- balance at its end. The branch's movements come from the periods' sums; those from the last
+-- stored closing before the range (where pr_saldos_al_inicio starts) to the range add to the
+-- balance it starts with. Periods, closings and sums come as rows of one
 -- list, grouped once per period and added up in order, so that nothing is read again per period.
 WITH RECURSIVE rama (id_cuenta) AS (
     SELECT c.id_cuenta_contable FROM cuentas_contables c WHERE c.idf_empresa = :empresa AND c.cuenta = :cuenta_inicial
@@ -23,17 +23,13 @@ base (id_periodo, orden) AS (
                WHERE s.empresa_del_periodo = :empresa AND o.orden < (SELECT desde FROM limites)
                ORDER BY o.orden DESC) b ON 1 = 1
 ),
--- The branch's lines, by their accounts, summed per period; the range is applied to the sums,
--- not to each line.
+-- The branch's movements per period after that closing up to the range's end, from the periods'
+-- sums the database keeps.
 movimientos (id_periodo, monto) AS (
-    SELECT x.id_periodo, SUM(x.monto)
-    FROM (SELECT d.idf_periodo_mensual AS id_periodo, dd.debe - dd.haber AS monto
-          FROM rama r
-          JOIN detalles_de_documentos dd ON dd.idf_empresa = :empresa AND dd.idf_cuenta_contable = r.id_cuenta
-          JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable
-          WHERE d.estado_del_documento = 'A'
-          ROWS 2000000000) x
-    GROUP BY x.id_periodo
+    SELECT m.idf_periodo_mensual, SUM(m.debe - m.haber)
+    FROM pr_movimientos_de_periodos(:empresa, (SELECT orden FROM base), (SELECT hasta FROM limites)) m
+    JOIN rama r ON r.id_cuenta = m.idf_cuenta_contable
+    GROUP BY m.idf_periodo_mensual
 )
 SELECT y.orden, y.periodo, y.movimiento, y.saldo
 FROM (SELECT x.orden, MAX(x.nombre) AS periodo, CAST(SUM(x.monto) AS NUMERIC(18,2)) AS movimiento,

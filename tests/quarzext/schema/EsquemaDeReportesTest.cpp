@@ -515,11 +515,27 @@ TEST_F(EsquemaDeReportes, PeriodsSumsFollowEveryWriteAndEveryFolding)
         QStringLiteral("DELETE FROM documentos_contables WHERE id_documento_contable = 'A'"),
         QStringLiteral("EXECUTE PROCEDURE pr_juntar_movimientos_empresa ('%1')").arg(empresa),
     };
+    // The month's rows are those of the accounts (by origin, branch and type) that still have
+    // lines: none for one whose lines all went, as reading the lines gave.
+    const std::int64_t marzo = numero_de(*tr, QStringLiteral("SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = ?"),
+                                         {periodo(3)});
+    const auto filas_de_marzo = [&] {
+        return numero_de(*tr, QStringLiteral("SELECT COUNT(*) FROM pr_movimientos_de_periodos(?, ?, ?)"), {empresa, marzo - 1, marzo});
+    };
+    const auto grupos_de_marzo = [&] {
+        return numero_de(*tr, QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT dd.idf_cuenta_contable, d.idf_origen_de_documento, "
+                                             "d.idf_sucursal, d.idf_tipo_de_documento FROM documentos_contables d "
+                                             "JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable "
+                                             "WHERE d.idf_periodo_mensual = ? AND d.estado_del_documento = 'A' "
+                                             "AND dd.idf_empresa = d.idf_empresa)"),
+                         {periodo(3)});
+    };
     for (const QString& paso : pasos) {
         SCOPED_TRACE(paso.toStdString());
         if (!paso.isEmpty())
             ejecutar(paso);
         EXPECT_EQ(movimientos_errados(*tr), 0);
+        EXPECT_EQ(filas_de_marzo(), grupos_de_marzo());
     }
     EXPECT_EQ(numero_de(*tr, QStringLiteral("SELECT COUNT(*) FROM movimientos_pendientes")), 0) << "all folded";
     EXPECT_EQ(numero_de(*tr, QStringLiteral("SELECT COUNT(*) FROM pr_saldos_guardados_errados(?)"), {empresa}), 0);
