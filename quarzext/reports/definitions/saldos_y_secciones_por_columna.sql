@@ -1,6 +1,16 @@
--- The balance sheets' figures per column, for the columns and grouped lines (movimientos) that
--- the including statement declares before it. Each column's balance is its year's opening from
--- the stored closings plus the year's lines up to it, each account then put in its section.
+-- The balance sheets' figures per column, for the columns (columna, orden, base) that the
+-- including statement declares before it. Each column's balance is its year's opening from the
+-- stored closings plus the year's movements up to it, read once for all the columns from the
+-- periods' sums (per period and account, from the first column's year on), each account then put
+-- in its section.
+movimientos (base, orden, idf_cuenta_contable, debe, haber) AS (
+    SELECT m.orden / 100 * 100, m.orden, m.idf_cuenta_contable, SUM(m.debe), SUM(m.haber)
+    FROM pr_movimientos_de_periodos(:empresa, (SELECT MIN(c.base) FROM columnas c) - 1,
+                                    (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)) m
+    -- a sum back at nothing (a voided document's lines) stands for no line
+    WHERE m.debe <> 0 OR m.haber <> 0
+    GROUP BY m.orden, m.idf_cuenta_contable
+),
 saldos (columna, idf_cuenta_contable, anterior, debe, haber) AS (
     SELECT u.columna, u.idf_cuenta_contable, SUM(u.anterior), SUM(u.debe), SUM(u.haber)
     FROM (SELECT c.columna, i.idf_cuenta_contable, i.saldo AS anterior, CAST(0 AS NUMERIC(18,2)) AS debe,

@@ -1,10 +1,10 @@
 -- The balance sheet at the end of six periods, the one asked and the five before it.
--- The sections of each column, as pr_balance_general gives them, come from one walk over the
--- lines. The columns are the period asked and the ones before it (numbered 6 down), and each one's
--- figures are its year's opening from the stored closings (pr_saldos_al_inicio) plus the lines of
--- the year up to it, grouped per period and account once for all the columns. A column's range never holds a
--- closing it should leave out, as only the closing period itself reaches period 13, and there the
--- closing posted counts.
+-- The columns are the period asked and the ones before it (numbered 6 down), and each one's
+-- figures are its year's opening from the stored closings (pr_saldos_al_inicio) plus the year's
+-- movements up to it, read once for all the columns from the periods' sums the database keeps
+-- (pr_movimientos_de_periodos), per period and account. A column's range never holds a closing it
+-- should leave out, as only the closing period itself reaches period 13, and there the closing
+-- posted counts.
 WITH columnas (columna, orden, base) AS (
     SELECT 6 - (SELECT COUNT(*) FROM v_periodos_ordenados q
                 WHERE q.idf_empresa = :empresa AND q.orden > p.orden AND q.orden <= (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)),
@@ -13,19 +13,6 @@ WITH columnas (columna, orden, base) AS (
     WHERE p.idf_empresa = :empresa AND p.orden <= (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
       AND (SELECT COUNT(*) FROM v_periodos_ordenados q
            WHERE q.idf_empresa = :empresa AND q.orden > p.orden AND q.orden <= (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)) < 6
-),
-movimientos (base, orden, idf_cuenta_contable, debe, haber) AS (
-    SELECT l.orden / 100 * 100, l.orden, l.idf_cuenta_contable, SUM(l.debe), SUM(l.haber)
-    FROM (SELECT pa.ano * 100 + pm.correlativo AS orden, dd.idf_cuenta_contable, dd.debe, dd.haber
-          -- incluye: lineas_de_la_empresa.sql
-            AND pa.ano * 100 + pm.correlativo
-                BETWEEN (SELECT MIN(q.orden) / 100 * 100
-                         FROM (SELECT FIRST 6 o.orden FROM v_periodos_ordenados o
-                               WHERE o.idf_empresa = :empresa AND o.orden <= (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
-                               ORDER BY o.orden DESC) q)
-                    AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
-          ROWS 2000000000) l
-    GROUP BY l.orden, l.idf_cuenta_contable
 ),
 -- incluye: saldos_y_secciones_por_columna.sql
 SELECT IIF(b.seccion IN ('RESULTADO', 'ANTERIORES'), 'PATRIMONIO', b.seccion) AS seccion,

@@ -1,7 +1,8 @@
--- Each account's previous balance and its debits and credits per period, added up over a narrow
--- projection of the range's lines (account, period, amounts); the balance before the first period
--- comes from the stored closings (pr_saldos_al_inicio), one sum per account with a balance before
--- it. The names are read for the few rows it gives.
+-- Each account's previous balance and its debits and credits per period, read from the periods'
+-- sums the database keeps (pr_movimientos_de_periodos, one row per period, account and documents'
+-- origin, added up per period); the balance before the first period comes from the stored closings
+-- (pr_saldos_al_inicio), one sum per account with a balance before it. The names are read for the
+-- few rows it gives.
 EXECUTE BLOCK (empresa VARCHAR(40) = :empresa, periodo_inicio VARCHAR(40) = :periodo_inicio,
                periodo_final VARCHAR(40) = :periodo_final, cuenta_inicial VARCHAR(40) = :cuenta_inicial,
                cuenta_final VARCHAR(40) = :cuenta_final)
@@ -29,10 +30,10 @@ BEGIN
                          :periodo_inicio id_periodo
                   FROM pr_saldos_al_inicio(:empresa, MINVALUE(:desde, :hasta + 1)) i
                   UNION ALL
-                  SELECT dd.idf_cuenta_contable, dd.debe, dd.haber, pa.ano * 100 + pm.correlativo, pm.id_periodo_mensual
-                  -- incluye: lineas_de_la_empresa.sql
-                    AND pa.ano * 100 + pm.correlativo BETWEEN :desde AND :hasta
-                  ROWS 2000000000) x
+                  SELECT m.idf_cuenta_contable, m.debe, m.haber, m.orden, m.idf_periodo_mensual
+                  FROM pr_movimientos_de_periodos(:empresa, :desde - 1, :hasta) m
+                  -- a sum back at nothing (a voided document's lines) is no movement of its period
+                  WHERE m.debe <> 0 OR m.haber <> 0) x
             GROUP BY x.id_cuenta, x.orden, x.id_periodo) s
       JOIN cuentas_contables cu ON cu.id_cuenta_contable = s.id_cuenta
       WHERE (COALESCE(CAST(:cuenta_inicial AS VARCHAR(40)), '') = '' OR cu.cuenta >= :cuenta_inicial)

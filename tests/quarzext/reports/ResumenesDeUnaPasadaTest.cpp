@@ -34,11 +34,13 @@ TEST_P(ResumenesDeUnaPasadaTest, EachSummaryGivesTheRowsOfItsFormerText)
         {"wr_balance_de_saldos_puc", "anterior_balance_de_saldos_puc.sql"},
         {"wr_bal_saldos_puc_presentacion", "anterior_balance_de_saldos_puc_resumen.sql"},
         {"wr_balance_general", "anterior_wr_balance_general.sql"},
+        {"wr_balance_general_con_porcentaje", "anterior_wr_balance_general.sql"},
         {"wr_libro_inventarios", "anterior_wr_balance_general.sql"},
         {"wr_balance_general_06meses", "anterior_wr_balance_general_06meses.sql"},
         {"wr_crosstab_cashflow_trimestre", "anterior_wr_crosstab_cashflow_trimestre.sql"},
         {"wr_estado_de_resultados_sucursal", "anterior_wr_estado_de_resultados_sucursal.sql"},
         {"wr_libro_mayor_resumido", "anterior_wr_libro_mayor_resumido.sql"},
+        {"wr_libro_mayor_resumido_portrait", "anterior_wr_libro_mayor_resumido.sql"},
     };
     // Each year: its whole range (the closing period with its closing posted), a range inside it
     // starting after its first period, and a middle period for the year to date; the deepest
