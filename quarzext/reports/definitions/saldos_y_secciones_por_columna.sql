@@ -7,8 +7,6 @@ movimientos (base, orden, idf_cuenta_contable, debe, haber) AS (
     SELECT m.orden / 100 * 100, m.orden, m.idf_cuenta_contable, SUM(m.debe), SUM(m.haber)
     FROM pr_movimientos_de_periodos(:empresa, (SELECT MIN(c.base) FROM columnas c) - 1,
                                     (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)) m
-    -- a sum back at nothing (a voided document's lines) stands for no line
-    WHERE m.debe <> 0 OR m.haber <> 0
     GROUP BY m.orden, m.idf_cuenta_contable
 ),
 saldos (columna, idf_cuenta_contable, anterior, debe, haber) AS (

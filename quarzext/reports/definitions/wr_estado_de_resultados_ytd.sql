@@ -22,8 +22,7 @@ FROM (SELECT t.clasificacion, a.id_ancestro,
                   FROM pr_movimientos_de_periodos(:empresa, (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final) / 100 * 100 - 1,
                                                   (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)) m
                   -- incluye: movimientos_sin_el_cierre.sql
-                    -- a sum back at nothing (a voided document's lines) stands for no line
-                    AND (m.debe <> 0 OR m.haber <> 0)) u
+                  ) u
             GROUP BY u.idf_cuenta_contable, u.hasta) s
       JOIN v_tipo_de_cuenta t ON t.id_cuenta_contable = s.idf_cuenta_contable
       JOIN v_ancestros_de_cuentas a ON a.id_cuenta_contable = s.idf_cuenta_contable

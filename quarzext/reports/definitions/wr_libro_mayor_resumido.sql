@@ -31,9 +31,7 @@ BEGIN
                   FROM pr_saldos_al_inicio(:empresa, MINVALUE(:desde, :hasta + 1)) i
                   UNION ALL
                   SELECT m.idf_cuenta_contable, m.debe, m.haber, m.orden, m.idf_periodo_mensual
-                  FROM pr_movimientos_de_periodos(:empresa, :desde - 1, :hasta) m
-                  -- a sum back at nothing (a voided document's lines) is no movement of its period
-                  WHERE m.debe <> 0 OR m.haber <> 0) x
+                  FROM pr_movimientos_de_periodos(:empresa, :desde - 1, :hasta) m) x
             GROUP BY x.id_cuenta, x.orden, x.id_periodo) s
       JOIN cuentas_contables cu ON cu.id_cuenta_contable = s.id_cuenta
       WHERE (COALESCE(CAST(:cuenta_inicial AS VARCHAR(40)), '') = '' OR cu.cuenta >= :cuenta_inicial)
