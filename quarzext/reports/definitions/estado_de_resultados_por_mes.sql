@@ -2,9 +2,8 @@
 -- closing), each account down to the level asked in its section, income as credits, costs and
 -- expenses as debits; the quarters, the half-years (the second with period 13) and the year. An
 -- account of no type comes after them, under "Sin clasificar" with its debits less credits, in no total.
--- The year's lines are grouped per period and account in one walk from its periods to their
--- documents and lines, as the trial balance does, before the types and the accounts above are
--- looked up.
+-- The figures are the periods' sums the database keeps as lines are written, per period and
+-- account, before the types and the accounts above are looked up.
 SELECT IIF(r.clasificacion IS NULL, 'SIN_TIPO', DECODE(r.clasificacion, 4, 'INGRESOS', 5, 'COSTOS', 'GASTOS')) AS seccion,
        c.cuenta, TRIM(IIF(r.clasificacion IS NULL AND c.idf_cuenta_padre IS NULL, 'Sin clasificar - ', '') || c.nombre) AS nombre_de_la_cuenta,
        IIF(c.idf_cuenta_padre IS NULL, 1, c.nivel) AS nivel_de_la_cuenta, IIF(c.idf_cuenta_padre IS NULL, 1, 0) AS suma,
@@ -34,14 +33,12 @@ FROM (SELECT m.clasificacion, a.id_ancestro,
       FROM (SELECT x.orden - y.base AS mes, x.idf_cuenta_contable, t.clasificacion,
                    IIF(t.clasificacion = 4, x.haber - x.debe, x.debe - x.haber) AS monto
             FROM (SELECT ano * 100 AS base FROM periodos_anuales WHERE id_periodo_anual = :ano AND idf_empresa = :empresa) y
-            JOIN (SELECT l.orden, l.idf_cuenta_contable, SUM(l.debe) AS debe, SUM(l.haber) AS haber
-                  FROM (SELECT pa.ano * 100 + pm.correlativo AS orden, dd.idf_cuenta_contable, dd.debe, dd.haber
-                        -- incluye: periodos_documentos_y_lineas.sql
-                        WHERE pa.id_periodo_anual = :ano AND pa.idf_empresa = :empresa AND dd.idf_empresa = :empresa
-                          AND d.estado_del_documento = 'A'
-                          -- incluye: sin_el_cierre_del_ano.sql
-                        ROWS 2000000000) l
-                  GROUP BY l.orden, l.idf_cuenta_contable) x ON 1 = 1
+            JOIN (SELECT m.orden, m.idf_cuenta_contable, SUM(m.debe) AS debe, SUM(m.haber) AS haber
+                  FROM pr_movimientos_de_periodos(:empresa,
+                           (SELECT MIN(orden) - 1 FROM v_periodos_ordenados WHERE idf_periodo_anual = :ano AND idf_empresa = :empresa),
+                           (SELECT MAX(orden) FROM v_periodos_ordenados WHERE idf_periodo_anual = :ano AND idf_empresa = :empresa)) m
+                  -- incluye: movimientos_sin_el_cierre.sql
+                  GROUP BY m.orden, m.idf_cuenta_contable) x ON 1 = 1
             JOIN v_tipo_de_cuenta t ON t.id_cuenta_contable = x.idf_cuenta_contable
             WHERE t.clasificacion >= 4 OR t.clasificacion IS NULL) m
       JOIN v_ancestros_de_cuentas a ON a.id_cuenta_contable = m.idf_cuenta_contable

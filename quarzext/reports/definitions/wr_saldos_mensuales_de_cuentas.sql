@@ -1,8 +1,8 @@
 -- Each account's balance at the end of every period of one fiscal year, every line added into
 -- the account of the chosen level above it (or its own, when it is no deeper). The balance before
 -- the year comes from the stored closings (pr_saldos_al_inicio) as one opening sum per account;
--- the year's lines are grouped per account and period in one walk from its periods to their
--- documents and lines over a narrow projection, and only those sums are carried up the accounts.
+-- the year's movements are the periods' sums the database keeps as lines are written, per account
+-- and period, and only those sums are carried up the accounts.
 -- Each account of the level (or shallower without accounts below it) also gets a zero in every
 -- period of the year, so that a period without movement carries the balance on. The running sum
 -- per account gives the balances.
@@ -34,13 +34,10 @@ BEGIN
                         FROM pr_saldos_al_inicio(:empresa, :primero) i
                         UNION ALL
                         SELECT g.id_cuenta, g.orden, g.id_periodo, g.monto
-                        FROM (SELECT w.id_cuenta, w.orden, w.id_periodo, SUM(w.monto) AS monto
-                              FROM (SELECT dd.idf_cuenta_contable AS id_cuenta, pa.ano * 100 + pm.correlativo AS orden,
-                                           pm.id_periodo_mensual AS id_periodo, dd.debe - dd.haber AS monto
-                                    -- incluye: periodos_documentos_y_lineas.sql
-                                    WHERE pa.id_periodo_anual = :ano AND dd.idf_empresa = :empresa AND d.estado_del_documento = 'A'
-                                    ROWS 2000000000) w
-                              GROUP BY w.id_cuenta, w.orden, w.id_periodo) g) l
+                        FROM (SELECT w.idf_cuenta_contable AS id_cuenta, w.orden, w.idf_periodo_mensual AS id_periodo,
+                                     SUM(w.debe) - SUM(w.haber) AS monto
+                              FROM pr_movimientos_de_periodos(:empresa, :primero - 1, :ultimo) w
+                              GROUP BY w.idf_cuenta_contable, w.orden, w.idf_periodo_mensual) g) l
                   JOIN sube m ON m.id_cuenta = l.id_cuenta AND m.final = 1
                   UNION ALL
                   SELECT m.id_destino, po.orden, po.id_periodo_mensual, 0

@@ -41,6 +41,7 @@ TEST_P(ResumenesDeUnaPasadaTest, EachSummaryGivesTheRowsOfItsFormerText)
         {"wr_estado_de_resultados_sucursal", "anterior_wr_estado_de_resultados_sucursal.sql"},
         {"wr_libro_mayor_resumido", "anterior_wr_libro_mayor_resumido.sql"},
         {"wr_libro_mayor_resumido_portrait", "anterior_wr_libro_mayor_resumido.sql"},
+        {"wr_libro_diario_resumido", "anterior_wr_libro_diario_resumido.sql"},
     };
     // Each year: its whole range (the closing period with its closing posted), a range inside it
     // starting after its first period, and a middle period for the year to date; the deepest
