@@ -1,13 +1,14 @@
--- What the active lines of each period add to each account, by the documents' origin, branch and type, kept by
--- the database as the lines are written: a statement or summary of an open year reads a few
--- thousand rows instead of every line of the year (the stored balances hold closed months only).
--- A write only inserts: its rows go to movimientos_pendientes, so stations saving at once never
--- wait on each other's sums. pr_juntar_movimientos later folds a period's pending rows into
--- movimientos_de_periodos, one row per account and origin, in a transaction of its own that
--- gives up at once when another is folding the same rows; readers add both tables, so what they
--- read is right whether the folding ran or not. Only a line whose company is its document's
--- counts, as the books read them. Each row also counts its lines, so that an account whose lines
--- all went (a document voided or deleted) has no row, as when the lines themselves were read. These rows are the database's own figures: never exported or
+-- What the active lines of each period add to each account, by the documents' origin, branch and
+-- type, kept by the database as the lines are written: a statement or summary of an open year
+-- reads a few thousand rows instead of every line of the year (the stored balances hold closed
+-- months only). A write only inserts: its rows go to movimientos_pendientes, so stations saving
+-- at once never wait on each other's sums. pr_juntar_movimientos later folds a period's pending
+-- rows into movimientos_de_periodos, one row per account, origin, branch and type, in a
+-- transaction of its own that gives up at once when another is folding the same rows; readers add
+-- both tables, so what they read is right whether the folding ran or not. Only a line whose
+-- company is its document's counts, as the books read them. Each row also counts its lines, so
+-- that an account whose lines all went (a document voided or deleted) has no row, as when the
+-- lines themselves were read. These rows are the database's own figures: never exported or
 -- imported, an import rebuilds them (pr_rehacer_movimientos), as does a writer of whole books that
 -- sets MOVIMIENTOS_AL_FINAL in its transaction.
 
@@ -97,8 +98,9 @@ BEGIN
                                           NEW.debe, NEW.haber, 1);
 END^
 
--- Voided or brought back, moved to another month, origin, branch, type or company, or deleted: its lines, still
--- there when the document's own triggers run (a deletion takes them after), move with it.
+-- Voided or brought back, moved to another month, origin, branch, type or company, or deleted:
+-- its lines, still there when the document's own triggers run (a deletion takes them after),
+-- move with it.
 CREATE TRIGGER tr_documentos_movimientos FOR documentos_contables AFTER UPDATE OR DELETE POSITION 40 AS
 BEGIN
     IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'RESUMENES_AL_FINAL') = 'S'
@@ -127,6 +129,8 @@ END^
 CREATE PROCEDURE pr_sumar_movimientos (periodo d_llave, cuenta d_llave, origen d_llave, sucursal d_llave, tipo d_llave,
                                        debe NUMERIC(18,2), haber NUMERIC(18,2), lineas INTEGER) AS
 BEGIN
+    IF (debe = 0 AND haber = 0 AND lineas = 0) THEN
+        EXIT;
     UPDATE movimientos_de_periodos m SET m.debe = m.debe + :debe, m.haber = m.haber + :haber, m.lineas = m.lineas + :lineas
     WHERE m.idf_periodo_mensual = :periodo AND m.idf_cuenta_contable = :cuenta AND m.origen = :origen
       AND m.sucursal = :sucursal AND m.tipo = :tipo;
