@@ -219,8 +219,8 @@ std::shared_ptr<rt::DwDefinition> definir(const QJsonObject& o, const n_definici
         return def;
     std::shared_ptr<const rt::DwRowSource> lector;
     QStringList suyas;
-    if (d.fuente == u"libro_mayor") {
-        lector = std::make_shared<n_lector_del_libro_mayor>();
+    if (d.fuente == u"libro_mayor" || d.fuente == u"libro_mayor_por_fecha") {
+        lector = std::make_shared<n_lector_del_libro_mayor>(d.fuente == u"libro_mayor_por_fecha");
         suyas = n_lector_del_libro_mayor::columnas();
     } else if (d.fuente == u"libro_diario") {
         lector = std::make_shared<n_lector_del_libro_diario>();

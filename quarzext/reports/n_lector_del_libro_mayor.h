@@ -13,9 +13,15 @@
 // balance is the latest listed closing before the first period plus the lines after it.
 class n_lector_del_libro_mayor : public n_lector_de_libros {
 public:
+    // `por_fecha`: each account's lines by their documents' dates before their periods.
+    explicit n_lector_del_libro_mayor(bool por_fecha = false) : por_fecha_(por_fecha) {}
+
     // The columns its rows hold, in order.
     static QStringList columnas();
 
     int write(rt::Transaction& tr, const rt::DwDefinition& definition, const rt::Args& arguments,
               rt::DwRowWriter& out) const override;
+
+private:
+    bool por_fecha_;
 };

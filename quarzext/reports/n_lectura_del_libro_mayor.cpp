@@ -53,8 +53,8 @@ void de_documento(rt::DwRowWriter& w, std::uint32_t& numero, std::string_view t)
 } // namespace
 
 n_lectura_del_libro_mayor::n_lectura_del_libro_mayor(rt::Transaction& tr, const rt::DwDefinition& def,
-                                                     const rt::Args& args, rt::DwRowWriter& out)
-    : tr_(tr), def_(def), args_(args), out_(out)
+                                                     const rt::Args& args, rt::DwRowWriter& out, bool por_fecha)
+    : tr_(tr), def_(def), args_(args), out_(out), por_fecha_(por_fecha)
 {
 }
 
@@ -63,6 +63,8 @@ int n_lectura_del_libro_mayor::leer()
     if (!contexto())
         return -1;
     casi_todas_ = rango_.hasta && cuentas_.size() * 2 >= std::size_t(de_la_empresa_);
+    if (por_fecha_ && !fecha_de_los_siguientes())
+        return -1;
     if (const int rc = cabeza(); rc != 0)
         return rc;
     if (primeras_ == cuentas_.size())
@@ -226,6 +228,9 @@ int n_lectura_del_libro_mayor::primeros_dias(std::size_t cuenta, bool& escrita, 
                 return -1;
         }
         Parte& parte = partes_[k];
+        // By dates, a later period's document may come before the part's last day.
+        if (siguientes_desde_ && (!parte.dias.hasta || *parte.dias.hasta >= *siguientes_desde_))
+            break;
         dias_escritos_ = k + 1;
         Lineas lineas;
         for (const Linea& l : parte.lineas)
@@ -244,6 +249,25 @@ int n_lectura_del_libro_mayor::primeros_dias(std::size_t cuenta, bool& escrita, 
         escritas += lineas.size();
     }
     return 0;
+}
+
+// The first day any document of the periods after the first is dated (by its index, period by
+// period): by dates the head writes the first period's days before it only.
+bool n_lectura_del_libro_mayor::fecha_de_los_siguientes()
+{
+    for (std::size_t n = 1; n < periodos_.size(); ++n) {
+        rt::Statement st(tr_, QStringLiteral("SELECT FIRST 1 fecha FROM documentos_contables WHERE idf_periodo_mensual = ? "
+                                             "ORDER BY idf_periodo_mensual, fecha"));
+        int rc = st.open({periodos_[n].second});
+        if (rc == 0 && (rc = st.fetch_raw()) == 0) {
+            const auto dia = std::int32_t(st.raw_julian_day(0));
+            if (!siguientes_desde_ || dia < *siguientes_desde_)
+                siguientes_desde_ = dia;
+        }
+        if (rc < 0)
+            return false;
+    }
+    return true;
 }
 
 // The next part of the first period's first days, after the day `despues`: its documents and
@@ -329,15 +353,8 @@ bool n_lectura_del_libro_mayor::con_sus_documentos(rt::Statement& st, int rc, co
     const std::vector<L::Documento> leidos = std::move(docs.lista);
     std::vector<std::uint32_t> orden(leidos.size());
     std::iota(orden.begin(), orden.end(), 0U);
-    std::sort(orden.begin(), orden.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const L::Documento& x = leidos[a];
-        const L::Documento& y = leidos[b];
-        if (x.orden != y.orden)
-            return x.orden < y.orden;
-        if (x.dia != y.dia)
-            return x.dia < y.dia;
-        return L::antes_en_el_dia(docs.textos, x, y);
-    });
+    std::sort(orden.begin(), orden.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return antes(docs.textos, leidos[a], leidos[b]); });
     std::vector<std::uint32_t> lugar(leidos.size());
     docs.lista.clear();
     for (std::uint32_t k = 0; k < orden.size(); ++k) {
@@ -351,6 +368,24 @@ bool n_lectura_del_libro_mayor::con_sus_documentos(rt::Statement& st, int rc, co
 }
 
 // --- 3. documents and lines
+
+bool n_lectura_del_libro_mayor::antes(const Textos& textos, const L::Documento& x, const L::Documento& y) const
+{
+    if (por_fecha_) {
+        // The lines before the range only add up the previous balance: they stay first.
+        const bool previa_x = rango_.desde && x.orden < *rango_.desde;
+        const bool previa_y = rango_.desde && y.orden < *rango_.desde;
+        if (previa_x != previa_y)
+            return previa_x;
+        if (x.dia != y.dia)
+            return x.dia < y.dia;
+    }
+    if (x.orden != y.orden)
+        return x.orden < y.orden;
+    if (x.dia != y.dia)
+        return x.dia < y.dia;
+    return L::antes_en_el_dia(textos, x, y);
+}
 
 void n_lectura_del_libro_mayor::Documentos::clasificar()
 {
@@ -397,6 +432,9 @@ bool n_lectura_del_libro_mayor::documentos()
                       return L::antes_en_el_dia(docs_.textos, a, b);
                   });
     }
+    const auto por_su_fecha = [&](const L::Documento& a, const L::Documento& b) { return antes(docs_.textos, a, b); };
+    if (por_fecha_ && !std::is_sorted(docs_.lista.begin(), docs_.lista.end(), por_su_fecha))
+        std::sort(docs_.lista.begin(), docs_.lista.end(), por_su_fecha); // one dated outside its period
     // What their growth left spare goes before the lines come: the documents are kept until
     // the last row.
     docs_.lista.shrink_to_fit();

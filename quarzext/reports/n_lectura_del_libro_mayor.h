@@ -28,8 +28,10 @@
 // Only phases 4 and 5 use helpers, which hold no attachment.
 class n_lectura_del_libro_mayor {
 public:
+    // `por_fecha`: each account's lines by their documents' dates, then periods (else by periods,
+    // then dates), those before the range first all the same.
     n_lectura_del_libro_mayor(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args,
-                              rt::DwRowWriter& out);
+                              rt::DwRowWriter& out, bool por_fecha = false);
     // 100 once every row was written or the rows are no longer wanted, -1 on a database error.
     int leer();
 
@@ -82,6 +84,7 @@ private:
     int cuenta_de_cabeza(std::size_t cuenta, std::size_t& escritas, std::size_t& leidas);
     int primeros_dias(std::size_t cuenta, bool& escrita, std::size_t& escritas, std::size_t& leidas);
     bool leer_parte(std::optional<std::int32_t> despues, std::size_t& leidas);
+    bool fecha_de_los_siguientes();
     // An account's lines with their documents, by the account's index, but those of the first
     // period's days the head wrote.
     bool cuenta_con_sus_documentos(std::size_t cuenta, Documentos& docs, Lineas& lineas, Textos& textos,
@@ -89,6 +92,8 @@ private:
     bool con_sus_documentos(rt::Statement& st, int rc, const L::Dias* escritos, Documentos& docs,
                             Lineas& lineas, Textos& textos, std::size_t& leidas);
     // Phase 3.
+    // Whether document x prints before y.
+    bool antes(const Textos& textos, const L::Documento& x, const L::Documento& y) const;
     bool documentos();
     bool lineas_por_periodos();
     void tomar_linea(const rt::Statement& lineas);
@@ -115,6 +120,7 @@ private:
     const rt::DwDefinition& def_;
     const rt::Args& args_;
     rt::DwRowWriter& out_;
+    const bool por_fecha_;
 
     L::Rango rango_;
     std::int32_t orden_base_ = -1;
@@ -143,6 +149,9 @@ private:
     };
     std::vector<Parte> partes_;
     std::size_t dias_escritos_ = 0;
+    // By dates, the first day of a document of the periods after the first: the head's parts
+    // end before it.
+    std::optional<std::int32_t> siguientes_desde_;
 
     Documentos docs_;
     // The document of the line read last, by its key.

@@ -14,7 +14,9 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -141,6 +143,17 @@ TEST_F(LectoresDeLibrosTest, GivesTheRowsOfItsSqlForEveryKindOfRange)
         {"sin cierre guardado", 202502, 202505, "", "", true},
         {"un periodo inicial que no existe", 0, 202503, "", ""},
     };
+    // Documents dated outside their periods: the ledger by dates takes them at their dates,
+    // those before the range still only in the previous balance.
+    rt::Transaction& tr = *conexion_->transaction();
+    for (const auto& [orden, fecha] : {std::pair{202503, "2025-02-10"}, std::pair{202502, "2025-04-20"},
+                                       std::pair{202412, "2025-01-05"}, std::pair{202501, "2024-12-31"}})
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET fecha = ? WHERE id_documento_contable = "
+                                            "(SELECT MAX(id_documento_contable) FROM documentos_contables WHERE "
+                                            "idf_periodo_mensual = ? AND estado_del_documento = 'A')"),
+                             {QString::fromLatin1(fecha), periodo(orden)}),
+                  0);
+    ASSERT_EQ(tr.commit(), 0);
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         if (c.reabrir) {
@@ -148,7 +161,8 @@ TEST_F(LectoresDeLibrosTest, GivesTheRowsOfItsSqlForEveryKindOfRange)
         }
         // On the reading thread alone and with helpers sorting and writing: the same rows.
         for (const int ayudantes : {0, 4})
-        for (const char* clase : {"wr_libro_mayor_con_acumulado", "wr_libro_diario_V190124", "wr_balance_de_saldos"}) {
+        for (const char* clase : {"wr_libro_mayor_con_acumulado", "wr_libro_mayor_orden_fechas", "wr_libro_diario_V190124",
+                                  "wr_balance_de_saldos"}) {
             SCOPED_TRACE(testing::Message() << clase << ", " << ayudantes << " helpers");
             rt::ReadThreads::set_helpers(ayudantes);
             qsizetype filas = 0;
@@ -161,6 +175,37 @@ TEST_F(LectoresDeLibrosTest, GivesTheRowsOfItsSqlForEveryKindOfRange)
             EXPECT_EQ(filas > 0, c.desde != 0 || QByteArray(clase).contains("mayor"));
         }
     }
+    // The two orders differ where a document stands outside its period's dates.
+    const auto fechas = [&](const char* clase) {
+        QString error;
+        const auto d = n_definicion_de_reporte::cargar(QString::fromLatin1(clase), &error);
+        const auto def = d ? n_generador_de_reporte::generar(*d, {}, {}, &error) : nullptr;
+        EXPECT_TRUE(def) << error.toStdString();
+        QList<QPair<QString, QDate>> r;
+        if (!def)
+            return r;
+        const QHash<QString, rt::Value> valores{{QStringLiteral("empresa"), empresa_},
+                                                {QStringLiteral("periodo_inicio"), periodo(202501)},
+                                                {QStringLiteral("periodo_final"), periodo(202512)}};
+        rt::Args args;
+        for (const auto& a : def->arguments)
+            args << valores.value(a.name, QString());
+        rt::DataStore ds;
+        ds.create(def);
+        ds.set_trans_object(&tr);
+        EXPECT_GT(ds.retrieve(args), 0);
+        for (int f = 1; f <= ds.row_count(); ++f)
+            if (ds.get_item(f, QStringLiteral("clase_de_fila")).int_or(0) == 1)
+                r << qMakePair(ds.get_item_string(f, u"cuenta"), ds.get_item(f, QStringLiteral("fecha")).to_date().value_or(QDate()));
+        tr.commit();
+        return r;
+    };
+    const auto por_periodo = fechas("wr_libro_mayor_con_acumulado");
+    const auto por_fecha = fechas("wr_libro_mayor_orden_fechas");
+    EXPECT_NE(por_periodo, por_fecha);
+    auto ordenadas = por_periodo;
+    std::stable_sort(ordenadas.begin(), ordenadas.end());
+    EXPECT_EQ(ordenadas, por_fecha);
 }
 
 // Within a day the ledger takes a type's numbers as numbers, "4" before "39" before "40", in its
@@ -279,17 +324,33 @@ TEST_F(LibroDeMuchosDocumentosTest, ReadsTheFirstDaysApartAndGivesTheRowsOfItsSq
         {"sin periodo inicial: el saldo anterior va después", 0, "", ""},
         {"la caja y los bancos, cada cuenta por su índice", 202501, "1.1.01", "1.1.01.99"},
     };
-    for (const bool dia_lleno : {false, true}) {
-        if (dia_lleno) { // a first day of more documents than a part
+    // 2: a first day of more documents than a part. 1 and 3: a February document on the first
+    // account dated within the first part's days, then before January: by dates it comes
+    // before the January days after it, which the head must not have written.
+    const char* const de_febrero[] = {nullptr, "2025-01-02", nullptr, "2024-12-31"};
+    for (int paso = 0; paso < 4; ++paso) {
+        if (paso == 2) {
             ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET fecha = '2025-01-01' "
                                                 "WHERE idf_periodo_mensual = ? AND fecha < '2025-01-28'"),
                                  {enero}),
                       0);
             ASSERT_EQ(tr.commit(), 0);
         }
+        if (de_febrero[paso]) {
+            ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET fecha = ? WHERE id_documento_contable = "
+                                                "(SELECT MAX(d.id_documento_contable) FROM documentos_contables d "
+                                                "JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable "
+                                                "JOIN cuentas_contables c ON c.id_cuenta_contable = dd.idf_cuenta_contable "
+                                                "WHERE d.idf_periodo_mensual = ? AND d.fecha > '2025-02-01' AND d.estado_del_documento = 'A' "
+                                                "AND c.cuenta = (SELECT MIN(c2.cuenta) FROM detalles_de_documentos x "
+                                                "JOIN cuentas_contables c2 ON c2.id_cuenta_contable = x.idf_cuenta_contable))"),
+                                 {QString::fromLatin1(de_febrero[paso]), periodo(202502)}),
+                      0);
+            ASSERT_EQ(tr.commit(), 0);
+        }
         for (const Caso& c : casos)
-            for (const char* clase : {"wr_libro_mayor_con_acumulado", "wr_libro_diario_V190124"}) {
-                SCOPED_TRACE(testing::Message() << c.nombre << ", " << clase << (dia_lleno ? ", first day full" : ""));
+            for (const char* clase : {"wr_libro_mayor_con_acumulado", "wr_libro_mayor_orden_fechas", "wr_libro_diario_V190124"}) {
+                SCOPED_TRACE(testing::Message() << c.nombre << ", " << clase << ", step " << paso);
                 qsizetype filas = 0;
                 comparar(clase, {{QStringLiteral("empresa"), empresa_},
                       {QStringLiteral("periodo_inicio"), c.desde ? rt::Value(periodo(c.desde)) : rt::Value(QStringLiteral("no-existe"))},
@@ -326,7 +387,7 @@ TEST_F(LibroDeUnMesTest, AMonthWrittenInSeveralUnitsOnHelpersGivesTheRowsOfItsSq
     ASSERT_GT(lineas.int_or(0), 16384); // two units' worth and more
     for (const int desde : {202501, 0})
         for (const int ayudantes : {0, 4})
-            for (const char* clase : {"wr_libro_mayor_con_acumulado", "wr_libro_diario_V190124"}) {
+            for (const char* clase : {"wr_libro_mayor_con_acumulado", "wr_libro_mayor_orden_fechas", "wr_libro_diario_V190124"}) {
                 SCOPED_TRACE(testing::Message() << clase << ", " << ayudantes << " helpers, from " << desde);
                 rt::ReadThreads::set_helpers(ayudantes);
                 qsizetype filas = 0;
