@@ -222,8 +222,8 @@ std::shared_ptr<rt::DwDefinition> definir(const QJsonObject& o, const n_definici
     if (d.fuente == u"libro_mayor" || d.fuente == u"libro_mayor_por_fecha") {
         lector = std::make_shared<n_lector_del_libro_mayor>(d.fuente == u"libro_mayor_por_fecha");
         suyas = n_lector_del_libro_mayor::columnas();
-    } else if (d.fuente == u"libro_diario") {
-        lector = std::make_shared<n_lector_del_libro_diario>();
+    } else if (d.fuente == u"libro_diario" || d.fuente == u"libro_diario_por_fecha") {
+        lector = std::make_shared<n_lector_del_libro_diario>(d.fuente == u"libro_diario_por_fecha");
         suyas = n_lector_del_libro_diario::columnas();
     } else if (d.fuente == u"balance_de_saldos") {
         lector = std::make_shared<n_lector_del_balance_de_saldos>();

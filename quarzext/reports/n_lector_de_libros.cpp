@@ -148,6 +148,25 @@ bool n_lector_de_libros::dias_siguientes(rt::Transaction& tr, const QString& per
     return true;
 }
 
+bool n_lector_de_libros::primer_dia_de_los_siguientes(rt::Transaction& tr,
+                                                     const std::vector<std::pair<std::int32_t, QString>>& periodos,
+                                                     std::optional<std::int32_t>* dia)
+{
+    for (std::size_t n = 1; n < periodos.size(); ++n) {
+        rt::Statement st(tr, QStringLiteral("SELECT FIRST 1 fecha FROM documentos_contables WHERE idf_periodo_mensual = ? "
+                                            "ORDER BY idf_periodo_mensual, fecha"));
+        int rc = st.open({periodos[n].second});
+        if (rc == 0 && (rc = st.fetch_raw()) == 0) {
+            const auto d = std::int32_t(st.raw_julian_day(0));
+            if (!*dia || d < **dia)
+                *dia = d;
+        }
+        if (rc < 0)
+            return false;
+    }
+    return true;
+}
+
 QString n_lector_de_libros::lineas_del_periodo(const char* columnas, const Dias& dias)
 {
     return QStringLiteral("SELECT %1 FROM documentos_contables d JOIN detalles_de_documentos dd "

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -222,6 +223,12 @@ public:
     // finds them without reading the period's other documents. False on a database error.
     static bool dias_siguientes(rt::Transaction& tr, const QString& periodo, std::optional<std::int32_t> despues,
                                 int documentos, Dias* dias);
+    // The first day a document of `periodos` after the first is dated (by that index, period by
+    // period), none when they hold none: the books by dates write their first period's days
+    // before it only, ahead of the rest. False on a database error.
+    static bool primer_dia_de_los_siguientes(rt::Transaction& tr,
+                                             const std::vector<std::pair<std::int32_t, QString>>& periodos,
+                                             std::optional<std::int32_t>* dia);
     // A SELECT of `columnas` (of the lines, as dd) over the lines of one period's active
     // documents that are the company's, on the days `dias`; its parameters are the period, the
     // company and the days'.

@@ -13,5 +13,5 @@ QStringList n_lector_del_libro_diario::columnas()
 int n_lector_del_libro_diario::write(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args,
                                      rt::DwRowWriter& out) const
 {
-    return n_lectura_del_libro_diario(tr, def, args, out).leer();
+    return n_lectura_del_libro_diario(tr, def, args, out, por_fecha_).leer();
 }

@@ -10,9 +10,15 @@
 // (n_lectura_del_libro_diario: its phases).
 class n_lector_del_libro_diario : public n_lector_de_libros {
 public:
+    // `por_fecha`: the documents by date before period.
+    explicit n_lector_del_libro_diario(bool por_fecha = false) : por_fecha_(por_fecha) {}
+
     // The columns its rows hold, in order.
     static QStringList columnas();
 
     int write(rt::Transaction& tr, const rt::DwDefinition& definition, const rt::Args& arguments,
               rt::DwRowWriter& out) const override;
+
+private:
+    bool por_fecha_;
 };

@@ -32,8 +32,8 @@ constexpr int k_de_la_cuenta = 11;
 } // namespace
 
 n_lectura_del_libro_diario::n_lectura_del_libro_diario(rt::Transaction& tr, const rt::DwDefinition& def,
-                                                       const rt::Args& args, rt::DwRowWriter& out)
-    : tr_(tr), def_(def), args_(args), out_(out)
+                                                       const rt::Args& args, rt::DwRowWriter& out, bool por_fecha)
+    : tr_(tr), def_(def), args_(args), out_(out), por_fecha_(por_fecha)
 {
 }
 
@@ -53,15 +53,23 @@ int n_lectura_del_libro_diario::leer()
         return -1;
     if (partes[0].hasta)
         partes.push_back({partes[0].hasta, std::nullopt});
-    {
-        Periodo cabeza;
-        if (!leer_periodo(0, partes[0], cabeza))
+    // By dates, a later period's document dated on those days would come among them: no head.
+    bool cabeza = true;
+    if (por_fecha_) {
+        std::optional<std::int32_t> siguientes;
+        if (!L::primer_dia_de_los_siguientes(tr_, periodos_, &siguientes))
             return -1;
-        if (!escribir(out_, cabeza))
+        cabeza = !siguientes || (partes[0].hasta && *partes[0].hasta < *siguientes);
+    }
+    if (cabeza) {
+        Periodo p;
+        if (!leer_periodo(0, partes[0], p))
+            return -1;
+        if (!escribir(out_, p))
             return 100;
     }
     const std::optional<L::Dias> resto_del_primero =
-        partes.size() > 1 ? std::optional<L::Dias>(partes[1]) : std::nullopt;
+        !cabeza ? std::optional<L::Dias>(L::Dias{}) : partes.size() > 1 ? std::optional<L::Dias>(partes[1]) : std::nullopt;
     if (periodos_.size() == 1 && !resto_del_primero)
         return 100;
     bool todo = false;
@@ -69,16 +77,25 @@ int n_lectura_del_libro_diario::leer()
         return -1;
     if (todo)
         return por_tramos(resto_del_primero);
+    std::vector<Periodo> leidos; // by dates, all before any is written
     for (std::size_t n = 0; n < periodos_.size(); ++n) {
         if (n == 0 && !resto_del_primero)
             continue;
+        const L::Dias dias = n == 0 ? *resto_del_primero : L::Dias{};
+        if (por_fecha_) {
+            Periodo& p = leidos.emplace_back();
+            p.orden = periodos_[n].first;
+            if (!lineas(n, dias, p))
+                return -1;
+            continue;
+        }
         Periodo p;
-        if (!leer_periodo(n, n == 0 ? *resto_del_primero : L::Dias{}, p))
+        if (!leer_periodo(n, dias, p))
             return -1;
         if (!escribir(out_, p))
             return 100;
     }
-    return 100;
+    return por_fecha_ ? escribir_todos(leidos) : 100;
 }
 
 // The periods read hold every document of the company: their documents are read period by
@@ -129,6 +146,14 @@ int n_lectura_del_libro_diario::escribir_todos(std::vector<Periodo>& periodos)
 {
     const int hilos = L::ayudantes();
     if (!out_.can_write_apart() || hilos == 0 || !numerar_cuentas(periodos)) {
+        if (por_fecha_) {
+            for (Periodo& p : periodos)
+                ordenar(p);
+            for (const Escrito& e : en_orden(periodos))
+                if (!escribir_documento(out_, *e.periodo, e.periodo->documentos[e.documento], {}))
+                    return 100;
+            return 100;
+        }
         for (Periodo& p : periodos) {
             ordenar(p);
             if (!escribir(out_, p))
@@ -148,40 +173,60 @@ int n_lectura_del_libro_diario::escribir_todos(std::vector<Periodo>& periodos)
         for (char hecho; orden.next(hecho) == 0;) {
         }
     }
-    // Units of whole documents in print order, a period's never with another's.
+    // Units of whole documents in print order, and each period's last.
+    const std::vector<Escrito> todos = en_orden(periodos);
     struct Unidad {
-        std::uint32_t periodo, desde, hasta; // in its en_orden
+        std::size_t desde, hasta; // in todos
     };
     std::vector<Unidad> unidades;
-    for (std::uint32_t n = 0; n < periodos.size(); ++n) {
-        const Periodo& p = periodos[n];
-        std::uint32_t a = 0;
-        std::size_t lineas = 0;
-        for (std::uint32_t k = 0; k < p.en_orden.size(); ++k) {
-            lineas += p.documentos[p.en_orden[k]].lineas;
-            if (lineas >= k_lineas_por_unidad || k + 1 == p.en_orden.size()) {
-                unidades.push_back({n, a, k + 1});
-                a = k + 1;
-                lineas = 0;
-            }
+    std::vector<std::size_t> ultima(periodos.size(), 0);
+    std::size_t a = 0, lineas = 0;
+    for (std::size_t k = 0; k < todos.size(); ++k) {
+        lineas += todos[k].periodo->documentos[todos[k].documento].lineas;
+        ultima[std::size_t(todos[k].periodo - periodos.data())] = unidades.size();
+        if (lineas >= k_lineas_por_unidad || k + 1 == todos.size()) {
+            unidades.push_back({a, k + 1});
+            a = k + 1;
+            lineas = 0;
         }
     }
     return L::escribir_en_orden(
         out_, unidades.size(), hilos,
         [&](rt::DwRowWriter& w, std::size_t u) {
             const Unidad& un = unidades[u];
-            const Periodo& p = periodos[un.periodo];
-            const std::vector<Numeros> numeros = numerar(w, p, un.desde, un.hasta);
-            for (std::uint32_t k = un.desde; k < un.hasta; ++k)
-                if (!escribir_documento(w, p, p.documentos[p.en_orden[k]], numeros[k - un.desde]))
+            const std::vector<Numeros> numeros = numerar(w, todos.data() + un.desde, todos.data() + un.hasta);
+            for (std::size_t k = un.desde; k < un.hasta; ++k) {
+                const Periodo& p = *todos[k].periodo;
+                if (!escribir_documento(w, p, p.documentos[todos[k].documento], numeros[k - un.desde]))
                     return false;
+            }
             return true;
         },
         [&](std::size_t u) {
             // A period goes once its last unit is handed on: no helper reads it now.
-            if (u + 1 == unidades.size() || unidades[u + 1].periodo != unidades[u].periodo)
-                periodos[unidades[u].periodo] = Periodo();
+            for (std::size_t n = 0; n < periodos.size(); ++n)
+                if (ultima[n] == u)
+                    periodos[n] = Periodo();
         });
+}
+
+std::vector<n_lectura_del_libro_diario::Escrito>
+n_lectura_del_libro_diario::en_orden(const std::vector<Periodo>& periodos) const
+{
+    std::vector<Escrito> todos;
+    for (const Periodo& p : periodos)
+        for (const std::uint32_t k : p.en_orden)
+            todos.push_back({&p, k});
+    // By dates, a document dated outside its period moves to its date; within a day and a
+    // period they stay as sorted.
+    const auto por_fecha = [](const Escrito& a, const Escrito& b) {
+        const std::int32_t x = a.periodo->documentos[a.documento].dia;
+        const std::int32_t y = b.periodo->documentos[b.documento].dia;
+        return x != y ? x < y : a.periodo->orden < b.periodo->orden;
+    };
+    if (por_fecha_ && !std::is_sorted(todos.begin(), todos.end(), por_fecha))
+        std::stable_sort(todos.begin(), todos.end(), por_fecha);
+    return todos;
 }
 
 // The texts of the accounts the periods' lines name, numbered before helpers write them, so
@@ -205,24 +250,25 @@ bool n_lectura_del_libro_diario::numerar_cuentas(const std::vector<Periodo>& per
     return true;
 }
 
-// The texts of documents [desde, hasta) of p's print order, numbered together before their
-// rows are written: helpers would otherwise queue for the columns' texts at each one.
+// The texts of documents [desde, hasta), numbered together before their rows are written:
+// helpers would otherwise queue for the columns' texts at each one.
 std::vector<n_lectura_del_libro_diario::Numeros>
-n_lectura_del_libro_diario::numerar(const rt::DwRowWriter& w, const Periodo& p, std::uint32_t desde, std::uint32_t hasta)
+n_lectura_del_libro_diario::numerar(const rt::DwRowWriter& w, const Escrito* desde, const Escrito* hasta)
 {
-    std::vector<Numeros> numeros(hasta - desde);
+    std::vector<Numeros> numeros(std::size_t(hasta - desde));
     std::vector<std::uint32_t> cuales;
     std::vector<std::string_view> vistas;
     std::vector<std::uint32_t> dados;
     const auto columna = [&](int c, std::uint32_t Numeros::*numero, auto&& texto) {
         cuales.clear();
         vistas.clear();
-        for (std::uint32_t k = desde; k < hasta; ++k) {
-            const L::Documento& d = p.documentos[p.en_orden[k]];
+        for (const Escrito* e = desde; e < hasta; ++e) {
+            const Periodo& p = *e->periodo;
+            const L::Documento& d = p.documentos[e->documento];
             if (d.lineas == 0)
                 continue; // not written
-            if (const std::optional<std::string_view> t = texto(d)) {
-                cuales.push_back(k - desde);
+            if (const std::optional<std::string_view> t = texto(p, d)) {
+                cuales.push_back(std::uint32_t(e - desde));
                 vistas.push_back(*t);
             }
         }
@@ -232,17 +278,18 @@ n_lectura_del_libro_diario::numerar(const rt::DwRowWriter& w, const Periodo& p, 
             numeros[cuales[i]].*numero = dados[i];
     };
     using Texto = std::optional<std::string_view>;
-    columna(k_id, &Numeros::id, [&](const L::Documento& d) -> Texto { return p.textos.ver(d.id); });
-    columna(k_documento, &Numeros::documento, [&](const L::Documento& d) -> Texto { return p.textos.ver(d.numero); });
-    const auto descripcion = [&](const L::Documento& d) -> Texto {
+    columna(k_id, &Numeros::id, [](const Periodo& p, const L::Documento& d) -> Texto { return p.textos.ver(d.id); });
+    columna(k_documento, &Numeros::documento,
+            [](const Periodo& p, const L::Documento& d) -> Texto { return p.textos.ver(d.numero); });
+    const auto descripcion = [](const Periodo& p, const L::Documento& d) -> Texto {
         return d.sin_descripcion ? std::nullopt : Texto(p.textos.ver(d.descripcion));
     };
     columna(k_descripcion_documento, &Numeros::descripcion, descripcion);
     // In a line's place, for the lines without one of their own.
-    columna(k_descripcion, &Numeros::en_la_linea, [&](const L::Documento& d) -> Texto {
+    columna(k_descripcion, &Numeros::en_la_linea, [&](const Periodo& p, const L::Documento& d) -> Texto {
         for (std::uint32_t i = d.primera; i < d.primera + d.lineas; ++i)
             if (p.lineas[i].sin_descripcion && p.lineas[i].descripcion_escrita == k_nuevo)
-                return descripcion(d);
+                return descripcion(p, d);
         return std::nullopt;
     });
     return numeros;

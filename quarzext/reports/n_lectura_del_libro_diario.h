@@ -25,8 +25,11 @@
 //      page shows once they are read, however large the period.
 class n_lectura_del_libro_diario {
 public:
+    // `por_fecha`: the documents by date, then period (a document dated outside its period
+    // stands at its date), every period read before any is written but the first days of the
+    // first when no later document comes before them.
     n_lectura_del_libro_diario(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args,
-                               rt::DwRowWriter& out);
+                               rt::DwRowWriter& out, bool por_fecha = false);
     // 100 once every row was written or the rows are no longer wanted, -1 on a database error.
     int leer();
 
@@ -56,9 +59,16 @@ private:
         std::uint32_t id = k_nuevo, documento = k_nuevo, descripcion = k_nuevo;
         std::uint32_t en_la_linea = k_nuevo; // its description, in a line's place
     };
+    // A document to write, in its period.
+    struct Escrito {
+        const Periodo* periodo;
+        std::uint32_t documento;
+    };
     int escribir_todos(std::vector<Periodo>& periodos);
+    // The sorted periods' documents in print order.
+    std::vector<Escrito> en_orden(const std::vector<Periodo>& periodos) const;
     bool numerar_cuentas(const std::vector<Periodo>& periodos);
-    std::vector<Numeros> numerar(const rt::DwRowWriter& w, const Periodo& p, std::uint32_t desde, std::uint32_t hasta);
+    std::vector<Numeros> numerar(const rt::DwRowWriter& w, const Escrito* desde, const Escrito* hasta);
     // False once the rows are no longer wanted.
     bool escribir(rt::DwRowWriter& w, const Periodo& p);
     bool escribir_documento(rt::DwRowWriter& w, const Periodo& p, const L::Documento& d, Numeros n);
@@ -67,6 +77,7 @@ private:
     const rt::DwDefinition& def_;
     const rt::Args& args_;
     rt::DwRowWriter& out_;
+    const bool por_fecha_;
 
     L::Rango rango_;
     std::unordered_map<std::string, std::string> tipos_;

@@ -63,7 +63,7 @@ int n_lectura_del_libro_mayor::leer()
     if (!contexto())
         return -1;
     casi_todas_ = rango_.hasta && cuentas_.size() * 2 >= std::size_t(de_la_empresa_);
-    if (por_fecha_ && !fecha_de_los_siguientes())
+    if (por_fecha_ && !L::primer_dia_de_los_siguientes(tr_, periodos_, &siguientes_desde_))
         return -1;
     if (const int rc = cabeza(); rc != 0)
         return rc;
@@ -249,25 +249,6 @@ int n_lectura_del_libro_mayor::primeros_dias(std::size_t cuenta, bool& escrita, 
         escritas += lineas.size();
     }
     return 0;
-}
-
-// The first day any document of the periods after the first is dated (by its index, period by
-// period): by dates the head writes the first period's days before it only.
-bool n_lectura_del_libro_mayor::fecha_de_los_siguientes()
-{
-    for (std::size_t n = 1; n < periodos_.size(); ++n) {
-        rt::Statement st(tr_, QStringLiteral("SELECT FIRST 1 fecha FROM documentos_contables WHERE idf_periodo_mensual = ? "
-                                             "ORDER BY idf_periodo_mensual, fecha"));
-        int rc = st.open({periodos_[n].second});
-        if (rc == 0 && (rc = st.fetch_raw()) == 0) {
-            const auto dia = std::int32_t(st.raw_julian_day(0));
-            if (!siguientes_desde_ || dia < *siguientes_desde_)
-                siguientes_desde_ = dia;
-        }
-        if (rc < 0)
-            return false;
-    }
-    return true;
 }
 
 // The next part of the first period's first days, after the day `despues`: its documents and

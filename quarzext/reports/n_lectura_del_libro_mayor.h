@@ -84,7 +84,6 @@ private:
     int cuenta_de_cabeza(std::size_t cuenta, std::size_t& escritas, std::size_t& leidas);
     int primeros_dias(std::size_t cuenta, bool& escrita, std::size_t& escritas, std::size_t& leidas);
     bool leer_parte(std::optional<std::int32_t> despues, std::size_t& leidas);
-    bool fecha_de_los_siguientes();
     // An account's lines with their documents, by the account's index, but those of the first
     // period's days the head wrote.
     bool cuenta_con_sus_documentos(std::size_t cuenta, Documentos& docs, Lineas& lineas, Textos& textos,

@@ -1,6 +1,6 @@
 -- Each account's rows of the ledger, for the including block that declares its parameters,
--- its columns and por_fecha: 0 sorts the lines by period, then date; 1 by date, then period,
--- the lines before the first period still first (they only add up the previous balance).
+-- its columns and por_fecha, which sorts the lines by period, then date (0), or by date, then
+-- period (1), the lines before the first period still first (they only add up the previous balance).
 DECLARE desde INTEGER;
 DECLARE hasta INTEGER;
 DECLARE id_cuenta VARCHAR(40);

@@ -1,5 +1,5 @@
--- The ledger with each account's lines in the order of their documents' dates, then periods:
--- a document dated outside its period stands at its date. Otherwise as the ledger.
+-- The ledger with each account's lines in the order of their documents' dates, then periods, so
+-- that a document dated outside its period stands at its date. Otherwise as the ledger.
 EXECUTE BLOCK (empresa VARCHAR(40) = :empresa, periodo_inicio VARCHAR(40) = :periodo_inicio,
                periodo_final VARCHAR(40) = :periodo_final, cuenta_inicial VARCHAR(40) = :cuenta_inicial,
                cuenta_final VARCHAR(40) = :cuenta_final)

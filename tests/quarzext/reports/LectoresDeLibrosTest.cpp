@@ -162,7 +162,7 @@ TEST_F(LectoresDeLibrosTest, GivesTheRowsOfItsSqlForEveryKindOfRange)
         // On the reading thread alone and with helpers sorting and writing: the same rows.
         for (const int ayudantes : {0, 4})
         for (const char* clase : {"wr_libro_mayor_con_acumulado", "wr_libro_mayor_orden_fechas", "wr_libro_diario_V190124",
-                                  "wr_balance_de_saldos"}) {
+                                  "wr_libro_diario_landscape_orden_doctos", "wr_balance_de_saldos"}) {
             SCOPED_TRACE(testing::Message() << clase << ", " << ayudantes << " helpers");
             rt::ReadThreads::set_helpers(ayudantes);
             qsizetype filas = 0;
@@ -177,6 +177,7 @@ TEST_F(LectoresDeLibrosTest, GivesTheRowsOfItsSqlForEveryKindOfRange)
     }
     // The two orders differ where a document stands outside its period's dates.
     const auto fechas = [&](const char* clase) {
+        const bool mayor = QByteArray(clase).contains("mayor");
         QString error;
         const auto d = n_definicion_de_reporte::cargar(QString::fromLatin1(clase), &error);
         const auto def = d ? n_generador_de_reporte::generar(*d, {}, {}, &error) : nullptr;
@@ -195,17 +196,22 @@ TEST_F(LectoresDeLibrosTest, GivesTheRowsOfItsSqlForEveryKindOfRange)
         ds.set_trans_object(&tr);
         EXPECT_GT(ds.retrieve(args), 0);
         for (int f = 1; f <= ds.row_count(); ++f)
-            if (ds.get_item(f, QStringLiteral("clase_de_fila")).int_or(0) == 1)
-                r << qMakePair(ds.get_item_string(f, u"cuenta"), ds.get_item(f, QStringLiteral("fecha")).to_date().value_or(QDate()));
+            if (!mayor || ds.get_item(f, QStringLiteral("clase_de_fila")).int_or(0) == 1)
+                r << qMakePair(mayor ? ds.get_item_string(f, u"cuenta") : QString(),
+                               ds.get_item(f, QStringLiteral("fecha")).to_date().value_or(QDate()));
         tr.commit();
         return r;
     };
-    const auto por_periodo = fechas("wr_libro_mayor_con_acumulado");
-    const auto por_fecha = fechas("wr_libro_mayor_orden_fechas");
-    EXPECT_NE(por_periodo, por_fecha);
-    auto ordenadas = por_periodo;
-    std::stable_sort(ordenadas.begin(), ordenadas.end());
-    EXPECT_EQ(ordenadas, por_fecha);
+    for (const auto& [por_periodo, por_fecha] : {std::pair{"wr_libro_mayor_con_acumulado", "wr_libro_mayor_orden_fechas"},
+                                                 std::pair{"wr_libro_diario_V190124", "wr_libro_diario_landscape_orden_doctos"}}) {
+        SCOPED_TRACE(por_fecha);
+        const auto antes = fechas(por_periodo);
+        const auto despues = fechas(por_fecha);
+        EXPECT_NE(antes, despues);
+        auto ordenadas = antes;
+        std::stable_sort(ordenadas.begin(), ordenadas.end());
+        EXPECT_EQ(ordenadas, despues);
+    }
 }
 
 // Within a day the ledger takes a type's numbers as numbers, "4" before "39" before "40", in its
@@ -349,7 +355,8 @@ TEST_F(LibroDeMuchosDocumentosTest, ReadsTheFirstDaysApartAndGivesTheRowsOfItsSq
             ASSERT_EQ(tr.commit(), 0);
         }
         for (const Caso& c : casos)
-            for (const char* clase : {"wr_libro_mayor_con_acumulado", "wr_libro_mayor_orden_fechas", "wr_libro_diario_V190124"}) {
+            for (const char* clase : {"wr_libro_mayor_con_acumulado", "wr_libro_mayor_orden_fechas", "wr_libro_diario_V190124",
+                                      "wr_libro_diario_landscape_orden_doctos"}) {
                 SCOPED_TRACE(testing::Message() << c.nombre << ", " << clase << ", step " << paso);
                 qsizetype filas = 0;
                 comparar(clase, {{QStringLiteral("empresa"), empresa_},
@@ -387,7 +394,8 @@ TEST_F(LibroDeUnMesTest, AMonthWrittenInSeveralUnitsOnHelpersGivesTheRowsOfItsSq
     ASSERT_GT(lineas.int_or(0), 16384); // two units' worth and more
     for (const int desde : {202501, 0})
         for (const int ayudantes : {0, 4})
-            for (const char* clase : {"wr_libro_mayor_con_acumulado", "wr_libro_mayor_orden_fechas", "wr_libro_diario_V190124"}) {
+            for (const char* clase : {"wr_libro_mayor_con_acumulado", "wr_libro_mayor_orden_fechas", "wr_libro_diario_V190124",
+                                      "wr_libro_diario_landscape_orden_doctos"}) {
                 SCOPED_TRACE(testing::Message() << clase << ", " << ayudantes << " helpers, from " << desde);
                 rt::ReadThreads::set_helpers(ayudantes);
                 qsizetype filas = 0;
