@@ -10,7 +10,8 @@ namespace {
 // The listings that read their documents by key, a day or a bank's documents at a time, give
 // row by row and value by value what their texts gave when they sorted every line of the range:
 // with a voided document, and a bank document reversed in the next month (the reversal is a
-// document of its own in the books, on its own date).
+// document of its own in the books, on its own date). So do the small taxpayer's books, which
+// sum each period's tax as its sales go out instead of reading them again.
 class ListadosPorLlaveTest : public LibrosComparados {
 protected:
     void SetUp() override
@@ -49,6 +50,21 @@ protected:
         return tipo;
     }
 
+    // The branches with sales in periods [desde, hasta] (by their order).
+    QList<rt::Value> sucursales(int desde, int hasta)
+    {
+        rt::Transaction& tr = *conexion_->transaction();
+        QList<rt::Value> out;
+        rt::Statement st(tr, QStringLiteral("SELECT DISTINCT idf_sucursal FROM v_iva_de_documentos WHERE idf_empresa = ? "
+                                            "AND libro = 'V' AND orden BETWEEN ? AND ? AND idf_sucursal IS NOT NULL"));
+        EXPECT_EQ(st.open({empresa_, desde, hasta}), 0) << tr.sql_err_text().toStdString();
+        QList<rt::Value> fila;
+        while (st.fetch(fila) == 0)
+            out << fila.value(0);
+        tr.commit();
+        return out;
+    }
+
     // The bank accounts with documents in the year.
     QList<rt::Value> bancos(int ano)
     {
@@ -70,6 +86,12 @@ protected:
 
 TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
 {
+    // A year with a small taxpayer's rate of its own; the others take 5 %.
+    ASSERT_EQ(conexion_->transaction()->execute(QStringLiteral("UPDATE periodos_anuales SET tasa_pequeno_contribuyente = 4.25 "
+                                                               "WHERE idf_empresa = ? AND ano = ?"),
+                                                {empresa_, ano_}),
+              0);
+    ASSERT_EQ(conexion_->transaction()->commit(), 0);
     // The year whole and a range inside it.
     for (int ano = GetParam().generados ? ano_ - 1 : ano_; ano <= ano_; ++ano) {
         for (const auto& [inicio, final_] : {std::pair{1, 13}, std::pair{4, 7}}) {
@@ -99,6 +121,17 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
                     comparar(QStringLiteral("wr_doctos_vrs_cuentas_contables"), QStringLiteral("anterior_cuentas_de_documentos.sql"),
                              valores);
                 }
+            }
+            {
+                SCOPED_TRACE(("wr_iva_pequeno_contribuyente_v4 " + rango).toStdString());
+                comparar(QStringLiteral("wr_iva_pequeno_contribuyente_v4"), QStringLiteral("anterior_pequeno_contribuyente.sql"),
+                         valores);
+            }
+            for (const rt::Value& sucursal : QList<rt::Value>{rt::Value()} + sucursales(ano * 100 + inicio, ano * 100 + final_)) {
+                SCOPED_TRACE(("wr_iva_pequeno_contribuyente_suc_v4 " + rango + " sucursal " + sucursal.to_string()).toStdString());
+                valores.insert(QStringLiteral("sucursal"), sucursal);
+                comparar(QStringLiteral("wr_iva_pequeno_contribuyente_suc_v4"),
+                         QStringLiteral("anterior_pequeno_contribuyente_sucursal.sql"), valores);
             }
             for (const rt::Value& banco : QList<rt::Value>{rt::Value()} + bancos(ano)) {
                 SCOPED_TRACE(("wr_listado_un_periodo " + rango + " banco " + banco.to_string()).toStdString());
