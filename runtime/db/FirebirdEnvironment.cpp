@@ -87,8 +87,12 @@ bool FirebirdEnvironment::prepare(const QString& data_dir, QString* error)
     QSaveFile conf(root + QStringLiteral("/firebird.conf"));
     if (!conf.open(QIODevice::WriteOnly | QIODevice::Text))
         return fail(error, QStringLiteral("No se pudo escribir %1.").arg(conf.fileName()));
+    // SuperClassic gives each attachment 256 pages of cache unless told: 4 MB, which a report
+    // over a large year reads through many times over (a fifth of its time). 2048 pages are what
+    // one Firebird server process keeps for a database.
     conf.write("# Written by the program: the embedded engine shares database files with gbak.\n"
                "ServerMode = SuperClassic\n"
+               "DefaultDbCachePages = 2048\n"
                "Providers = Remote, Engine12\n");
     if (!conf.commit())
         return fail(error, QStringLiteral("No se pudo escribir %1.").arg(conf.fileName()));
