@@ -225,6 +225,9 @@ std::shared_ptr<rt::DwDefinition> definir(const QJsonObject& o, const n_definici
     } else if (d.fuente == u"libro_diario" || d.fuente == u"libro_diario_por_fecha") {
         lector = std::make_shared<n_lector_del_libro_diario>(d.fuente == u"libro_diario_por_fecha");
         suyas = n_lector_del_libro_diario::columnas();
+    } else if (d.fuente == u"listado_de_documentos") {
+        lector = std::make_shared<n_lector_del_libro_diario>(true, true);
+        suyas = n_lector_del_libro_diario::columnas(true);
     } else if (d.fuente == u"balance_de_saldos") {
         lector = std::make_shared<n_lector_del_balance_de_saldos>();
         suyas = n_lector_del_balance_de_saldos::columnas();

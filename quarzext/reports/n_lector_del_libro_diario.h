@@ -10,15 +10,20 @@
 // (n_lectura_del_libro_diario: its phases).
 class n_lector_del_libro_diario : public n_lector_de_libros {
 public:
-    // `por_fecha`: the documents by date before period.
-    explicit n_lector_del_libro_diario(bool por_fecha = false) : por_fecha_(por_fecha) {}
+    // `por_fecha`: the documents by date before period; `listado`: by date, as the listing of
+    // documents with their lines.
+    explicit n_lector_del_libro_diario(bool por_fecha = false, bool listado = false)
+        : por_fecha_(por_fecha || listado), listado_(listado)
+    {
+    }
 
-    // The columns its rows hold, in order.
-    static QStringList columnas();
+    // The columns its rows hold, in order: the journal's, or the listing's.
+    static QStringList columnas(bool listado = false);
 
     int write(rt::Transaction& tr, const rt::DwDefinition& definition, const rt::Args& arguments,
               rt::DwRowWriter& out) const override;
 
 private:
     bool por_fecha_;
+    bool listado_;
 };

@@ -5,7 +5,10 @@
 #include "dw/DwRowWriter.h"
 #include "threads/OrderedWork.h"
 
+#include <QDate>
+
 #include <algorithm>
+#include <cstdio>
 #include <numeric>
 #include <optional>
 #include <string_view>
@@ -18,6 +21,9 @@ constexpr int k_descripcion_documento = 4;
 constexpr int k_cuenta = 6;
 constexpr int k_nombre_cuenta = 7;
 constexpr int k_descripcion = 8;
+// The listing's that differ.
+constexpr int k_encabezado = 1;
+constexpr int k_docto = 4;
 // Rows written on a helper at a time: units of about this many lines, whole documents.
 constexpr std::size_t k_lineas_por_unidad = 8192;
 // The first part of the first period: this many documents, or the first day's when it has more.
@@ -32,8 +38,11 @@ constexpr int k_de_la_cuenta = 11;
 } // namespace
 
 n_lectura_del_libro_diario::n_lectura_del_libro_diario(rt::Transaction& tr, const rt::DwDefinition& def,
-                                                       const rt::Args& args, rt::DwRowWriter& out, bool por_fecha)
-    : tr_(tr), def_(def), args_(args), out_(out), por_fecha_(por_fecha)
+                                                       const rt::Args& args, rt::DwRowWriter& out, bool por_fecha,
+                                                       bool listado)
+    : tr_(tr), def_(def), args_(args), out_(out), por_fecha_(por_fecha || listado), listado_(listado),
+      columna_del_numero_(listado ? k_docto : k_documento),
+      columna_del_documento_(listado ? k_encabezado : k_descripcion_documento)
 {
 }
 
@@ -47,6 +56,8 @@ int n_lectura_del_libro_diario::leer()
         return -1;
     if (periodos_.empty())
         return 100;
+    if (listado_)
+        return leer_listado();
     // The first period in two parts, its first few hundred documents first: the first page.
     std::vector<L::Dias> partes(1);
     if (!L::dias_siguientes(tr_, periodos_[0].second, std::nullopt, k_documentos_de_cabeza, &partes[0]))
@@ -104,10 +115,6 @@ int n_lectura_del_libro_diario::leer()
 int n_lectura_del_libro_diario::por_tramos(const std::optional<L::Dias>& resto_del_primero)
 {
     std::vector<Periodo> periodos(periodos_.size());
-    // Every document's key, found by the line: where it lies (period, place).
-    Textos claves;
-    std::vector<L::Trozo> clave_de;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> lugar;
     for (std::size_t n = 0; n < periodos_.size(); ++n) {
         if (n == 0 && !resto_del_primero)
             continue;
@@ -116,28 +123,162 @@ int n_lectura_del_libro_diario::por_tramos(const std::optional<L::Dias>& resto_d
         if (!L::leer_documentos(tr_, periodos_[n].second, p.orden, {}, tipos_, p.documentos, p.textos,
                                 n == 0 ? *resto_del_primero : L::Dias{}))
             return -1;
+    }
+    return con_sus_lineas(periodos, true);
+}
+
+int n_lectura_del_libro_diario::con_sus_lineas(std::vector<Periodo>& periodos, bool por_tramos)
+{
+    // Every document's key, found by the line: where it lies (period, place).
+    Textos claves;
+    std::vector<L::Trozo> clave_de;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> lugar;
+    for (std::uint32_t n = 0; n < periodos.size(); ++n) {
+        const Periodo& p = periodos[n];
         for (std::uint32_t k = 0; k < p.documentos.size(); ++k) {
             clave_de.push_back(claves.guardar(p.textos.ver(p.documentos[k].id)));
-            lugar.emplace_back(std::uint32_t(n), k);
+            lugar.emplace_back(n, k);
         }
     }
     const auto clave = [&](std::uint32_t i) { return clave_de[i]; };
     L::Indice documento_de;
     documento_de.armar(claves, std::uint32_t(clave_de.size()), clave);
-    const bool leidas = L::lineas_por_tramos(tr_, rango_.empresa, [&](const rt::Statement& st) {
+    const auto tomar = [&](const rt::Statement& st) {
         const std::uint32_t i = documento_de.buscar(claves, st.raw_text(0), clave);
         if (i == L::Indice::k_ninguno)
             return; // voided, of an unknown type, outside the range or written by the head
+        Periodo& p = periodos[lugar[i].first];
+        if (!p.anulado.empty() && p.anulado[lugar[i].second])
+            return; // the listing's voided document stands without its lines
         const auto c = cuenta_de_.find(std::string(st.raw_text(6)));
         if (c == cuenta_de_.end())
             return;
-        Periodo& p = periodos[lugar[i].first];
         p.lineas.push_back(L::leer_linea(out_, k_descripcion, st, 1, lugar[i].second, p.de_las_lineas));
         p.lineas.back().cuenta = c->second;
-    });
-    if (!leidas)
-        return -1;
+    };
+    if (por_tramos) {
+        if (!L::lineas_por_tramos(tr_, rango_.empresa, tomar))
+            return -1;
+        return escribir_todos(periodos);
+    }
+    for (std::size_t n = 0; n < periodos_.size(); ++n)
+        if (!lineas_del_listado(n, {}, tomar))
+            return -1;
     return escribir_todos(periodos);
+}
+
+// Period n's lines of the listing's documents on the days `dias`, each to `tomar` as
+// n_lector_de_libros::lineas_por_tramos gives them.
+bool n_lectura_del_libro_diario::lineas_del_listado(std::size_t n, const L::Dias& dias,
+                                                    const std::function<void(const rt::Statement&)>& tomar)
+{
+    QString sql = L::lineas_del_periodo("dd.idf_documento_contable, dd.linea, dd.debe, dd.haber, dd.descripcion, "
+                                        "dd.id_detalle_de_documento, dd.idf_cuenta_contable",
+                                        dias);
+    rt::Args args{periodos_[n].second, rango_.empresa};
+    dias.parametros(args);
+    if (!banco_.is_null()) {
+        sql += QStringLiteral(" AND d.idf_cuentabancaria = ?");
+        args << banco_;
+    }
+    rt::Statement st(tr_, sql);
+    if (!L::en_centesimos(tr_, st, {2, 3}))
+        return false;
+    int rc = st.open(args);
+    while (rc == 0 && (rc = st.fetch_raw()) == 0)
+        tomar(st);
+    return rc == 100;
+}
+
+// The listing: every period's documents (the voided too, one bank account's when one is
+// named), then their lines, all before the rows are written by date.
+int n_lectura_del_libro_diario::leer_listado()
+{
+    banco_ = L::argumento(def_, args_, "cuentabancaria");
+    if (banco_.to_string().isEmpty())
+        banco_ = rt::Value();
+    // The first period's first few hundred documents first, when no later period's is dated
+    // among them: the first page shows once they are read.
+    L::Dias cabeza;
+    std::optional<std::int32_t> siguientes;
+    if (!L::dias_siguientes(tr_, periodos_[0].second, std::nullopt, k_documentos_de_cabeza, &cabeza)
+        || !L::primer_dia_de_los_siguientes(tr_, periodos_, &siguientes))
+        return -1;
+    const bool con_cabeza = cabeza.hasta && (!siguientes || *cabeza.hasta < *siguientes);
+    if (con_cabeza) {
+        Periodo p;
+        if (!documentos_del_listado(0, p, cabeza))
+            return -1;
+        std::unordered_map<std::string, std::uint32_t> documento_de;
+        for (std::uint32_t k = 0; k < p.documentos.size(); ++k)
+            documento_de.emplace(std::string(p.textos.ver(p.documentos[k].id)), k);
+        const bool leidas = lineas_del_listado(0, cabeza, [&](const rt::Statement& st) {
+            const auto d = documento_de.find(std::string(st.raw_text(0)));
+            const auto c = cuenta_de_.find(std::string(st.raw_text(6)));
+            if (d == documento_de.end() || p.anulado[d->second] || c == cuenta_de_.end())
+                return;
+            p.lineas.push_back(L::leer_linea(out_, k_descripcion, st, 1, d->second, p.de_las_lineas));
+            p.lineas.back().cuenta = c->second;
+        });
+        if (!leidas)
+            return -1;
+        ordenar(p);
+        for (const std::uint32_t k : p.en_orden)
+            if (!escribir_del_listado(out_, p, k, {}))
+                return 100;
+        if (!out_.flush())
+            return 100;
+    }
+    std::vector<Periodo> periodos(periodos_.size());
+    for (std::size_t n = 0; n < periodos_.size(); ++n)
+        if (!documentos_del_listado(n, periodos[n], n == 0 && con_cabeza ? L::Dias{cabeza.hasta, std::nullopt} : L::Dias{}))
+            return -1;
+    bool todo = false;
+    if (banco_.is_null() && !L::todo_en_el_rango(tr_, rango_.empresa, *rango_.desde - 1, *rango_.hasta, &todo))
+        return -1;
+    return con_sus_lineas(periodos, banco_.is_null() && todo);
+}
+
+// Period n's documents of the listing on the days `dias`, each with its heading: number, date, payee, and its
+// description or "ANULADO".
+bool n_lectura_del_libro_diario::documentos_del_listado(std::size_t n, Periodo& p, const L::Dias& dias)
+{
+    p.orden = periodos_[n].first;
+    QString sql = QStringLiteral("SELECT id_documento_contable, idf_empresa, idf_tipo_de_documento, numero, "
+                                 "secuencia_mes_fiscal, fecha, descripcion, nombre, estado_del_documento "
+                                 "FROM documentos_contables WHERE idf_periodo_mensual = ? AND idf_empresa = ?")
+        + dias.condicion("fecha");
+    rt::Args args{periodos_[n].second, rango_.empresa};
+    dias.parametros(args);
+    if (!banco_.is_null()) {
+        sql += QStringLiteral(" AND idf_cuentabancaria = ?");
+        args << banco_;
+    }
+    rt::Statement st(tr_, sql);
+    int rc = st.open(args);
+    std::string encabezado;
+    char fecha[16];
+    while (rc == 0 && (rc = st.fetch_raw()) == 0) {
+        L::Documento d;
+        if (!L::leer_documento(st, {0, 5, 3, 4, 2, 6}, tipos_, p.textos, &d))
+            continue;
+        d.orden = p.orden;
+        const bool anulado = st.raw_text(8) == "N";
+        const QDate dia = QDate::fromJulianDay(d.dia);
+        std::snprintf(fecha, sizeof fecha, "%02d/%02d/%d", dia.day(), dia.month(), dia.year());
+        encabezado.assign(p.textos.ver(d.numero));
+        encabezado.append("   ").append(fecha);
+        if (!st.raw_is_null(7))
+            encabezado.append("   ").append(st.raw_text(7));
+        if (anulado)
+            encabezado.append("   ANULADO");
+        else if (!d.sin_descripcion)
+            encabezado.append("   ").append(p.textos.ver(d.descripcion));
+        p.encabezado.push_back(p.textos.guardar(encabezado));
+        p.anulado.push_back(anulado ? 1 : 0);
+        p.documentos.push_back(d);
+    }
+    return rc == 100;
 }
 
 // The periods read whole: sorted and written, on helpers when there are. Nothing is read from
@@ -150,7 +291,7 @@ int n_lectura_del_libro_diario::escribir_todos(std::vector<Periodo>& periodos)
             for (Periodo& p : periodos)
                 ordenar(p);
             for (const Escrito& e : en_orden(periodos))
-                if (!escribir_documento(out_, *e.periodo, e.periodo->documentos[e.documento], {}))
+                if (!escribir_uno(out_, *e.periodo, e.documento, {}))
                     return 100;
             return 100;
         }
@@ -196,8 +337,7 @@ int n_lectura_del_libro_diario::escribir_todos(std::vector<Periodo>& periodos)
             const Unidad& un = unidades[u];
             const std::vector<Numeros> numeros = numerar(w, todos.data() + un.desde, todos.data() + un.hasta);
             for (std::size_t k = un.desde; k < un.hasta; ++k) {
-                const Periodo& p = *todos[k].periodo;
-                if (!escribir_documento(w, p, p.documentos[todos[k].documento], numeros[k - un.desde]))
+                if (!escribir_uno(w, *todos[k].periodo, todos[k].documento, numeros[k - un.desde]))
                     return false;
             }
             return true;
@@ -265,7 +405,7 @@ n_lectura_del_libro_diario::numerar(const rt::DwRowWriter& w, const Escrito* des
         for (const Escrito* e = desde; e < hasta; ++e) {
             const Periodo& p = *e->periodo;
             const L::Documento& d = p.documentos[e->documento];
-            if (d.lineas == 0)
+            if (d.lineas == 0 && (p.anulado.empty() || !p.anulado[e->documento]))
                 continue; // not written
             if (const std::optional<std::string_view> t = texto(p, d)) {
                 cuales.push_back(std::uint32_t(e - desde));
@@ -279,12 +419,17 @@ n_lectura_del_libro_diario::numerar(const rt::DwRowWriter& w, const Escrito* des
     };
     using Texto = std::optional<std::string_view>;
     columna(k_id, &Numeros::id, [](const Periodo& p, const L::Documento& d) -> Texto { return p.textos.ver(d.id); });
-    columna(k_documento, &Numeros::documento,
+    columna(columna_del_numero_, &Numeros::documento,
             [](const Periodo& p, const L::Documento& d) -> Texto { return p.textos.ver(d.numero); });
     const auto descripcion = [](const Periodo& p, const L::Documento& d) -> Texto {
         return d.sin_descripcion ? std::nullopt : Texto(p.textos.ver(d.descripcion));
     };
-    columna(k_descripcion_documento, &Numeros::descripcion, descripcion);
+    if (listado_)
+        columna(columna_del_documento_, &Numeros::descripcion, [](const Periodo& p, const L::Documento& d) -> Texto {
+            return p.textos.ver(p.encabezado[std::size_t(&d - p.documentos.data())]);
+        });
+    else
+        columna(columna_del_documento_, &Numeros::descripcion, descripcion);
     // In a line's place, for the lines without one of their own.
     columna(k_descripcion, &Numeros::en_la_linea, [&](const Periodo& p, const L::Documento& d) -> Texto {
         for (std::uint32_t i = d.primera; i < d.primera + d.lineas; ++i)
@@ -396,6 +541,57 @@ bool n_lectura_del_libro_diario::lineas(std::size_t n, const L::Dias& dias, Peri
         p.lineas.back().cuenta = c->second;
     }
     return rc == 100;
+}
+
+bool n_lectura_del_libro_diario::escribir_uno(rt::DwRowWriter& w, const Periodo& p, std::uint32_t k, Numeros n)
+{
+    return listado_ ? escribir_del_listado(w, p, k, n) : escribir_documento(w, p, p.documentos[k], n);
+}
+
+// The listing's rows of document k: one "ANULADO" row for a voided one, else its lines, a line
+// without a description of its own taking the document's.
+bool n_lectura_del_libro_diario::escribir_del_listado(rt::DwRowWriter& w, const Periodo& p, std::uint32_t k, Numeros n)
+{
+    static const QString k_anulado = QStringLiteral("ANULADO");
+    const L::Documento& d = p.documentos[k];
+    const auto cabeza = [&] {
+        L::texto(w, n.id, p.textos.ver(d.id));
+        L::texto(w, n.descripcion, p.textos.ver(p.encabezado[k]));
+        w.integer(p.orden);
+        w.date(d.dia);
+        L::texto(w, n.documento, p.textos.ver(d.numero));
+    };
+    if (p.anulado[k]) {
+        cabeza();
+        w.null();
+        w.null();
+        w.null();
+        w.text(k_anulado);
+        w.units(0, L::k_escala);
+        w.units(0, L::k_escala);
+        return w.row();
+    }
+    for (std::uint32_t i = d.primera; i < d.primera + d.lineas; ++i) {
+        const L::Linea& l = p.lineas[i];
+        const auto& [cuenta, nombre] = cuentas_[l.cuenta];
+        cabeza();
+        w.integer(l.linea);
+        L::texto_o_nulo(w, cuenta_escrita_[l.cuenta].first, cuenta);
+        L::texto_o_nulo(w, cuenta_escrita_[l.cuenta].second, nombre);
+        if (l.descripcion_escrita != k_nuevo)
+            w.text_again(l.descripcion_escrita);
+        else if (!l.sin_descripcion)
+            w.text(p.de_las_lineas.ver(l.descripcion));
+        else if (d.sin_descripcion)
+            w.null();
+        else
+            L::texto(w, n.en_la_linea, p.textos.ver(d.descripcion));
+        w.units(l.debe, L::k_escala);
+        w.units(l.haber, L::k_escala);
+        if (!w.row())
+            return false;
+    }
+    return true;
 }
 
 bool n_lectura_del_libro_diario::escribir(rt::DwRowWriter& w, const Periodo& p)

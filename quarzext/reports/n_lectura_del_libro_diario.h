@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <functional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -27,9 +28,11 @@ class n_lectura_del_libro_diario {
 public:
     // `por_fecha`: the documents by date, then period (a document dated outside its period
     // stands at its date), every period read before any is written but the first days of the
-    // first when no later document comes before them.
+    // first when no later document comes before them. `listado`: the listing of documents with
+    // their lines by date (n_lector_del_libro_diario::columnas), a voided document once,
+    // "ANULADO" and with no amount, only one bank account's when the arguments name one.
     n_lectura_del_libro_diario(rt::Transaction& tr, const rt::DwDefinition& def, const rt::Args& args,
-                               rt::DwRowWriter& out, bool por_fecha = false);
+                               rt::DwRowWriter& out, bool por_fecha = false, bool listado = false);
     // 100 once every row was written or the rows are no longer wanted, -1 on a database error.
     int leer();
 
@@ -46,6 +49,9 @@ private:
         std::vector<L::Documento> documentos;
         std::vector<std::uint32_t> en_orden; // the documents, in the order they are printed
         std::vector<L::Linea> lineas;        // by document
+        // The listing's: each document's heading among the texts, and whether it is voided.
+        std::vector<L::Trozo> encabezado;
+        std::vector<char> anulado;
     };
 
     bool contexto();
@@ -54,6 +60,12 @@ private:
     static void ordenar(Periodo& p);
     // As leer(), for the periods after the head when they hold every document of the company.
     int por_tramos(const std::optional<L::Dias>& resto_del_primero);
+    // The periods' lines to their documents, read (by ranges of keys when `por_tramos`), then
+    // every row written.
+    int con_sus_lineas(std::vector<Periodo>& periodos, bool por_tramos);
+    int leer_listado();
+    bool documentos_del_listado(std::size_t n, Periodo& p, const L::Dias& dias = {});
+    bool lineas_del_listado(std::size_t n, const L::Dias& dias, const std::function<void(const rt::Statement&)>& tomar);
     // The numbers a document's texts took in their columns, k_nuevo until written.
     struct Numeros {
         std::uint32_t id = k_nuevo, documento = k_nuevo, descripcion = k_nuevo;
@@ -72,12 +84,21 @@ private:
     // False once the rows are no longer wanted.
     bool escribir(rt::DwRowWriter& w, const Periodo& p);
     bool escribir_documento(rt::DwRowWriter& w, const Periodo& p, const L::Documento& d, Numeros n);
+    // Document k of p as the journal or the listing writes it.
+    bool escribir_uno(rt::DwRowWriter& w, const Periodo& p, std::uint32_t k, Numeros n);
+    bool escribir_del_listado(rt::DwRowWriter& w, const Periodo& p, std::uint32_t k, Numeros n);
 
     rt::Transaction& tr_;
     const rt::DwDefinition& def_;
     const rt::Args& args_;
     rt::DwRowWriter& out_;
     const bool por_fecha_;
+    const bool listado_;
+    // Where the document's number and the text beside it (the journal's document description,
+    // the listing's heading) go among the columns.
+    const int columna_del_numero_;
+    const int columna_del_documento_;
+    rt::Value banco_; // the listing's bank account, null for all
 
     L::Rango rango_;
     std::unordered_map<std::string, std::string> tipos_;

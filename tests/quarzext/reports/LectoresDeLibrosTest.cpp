@@ -20,8 +20,8 @@
 
 namespace {
 
-// The ledger's, the journal's and the trial balance's rows come from readers in code; their
-// SQL still says what they are. Both must give the same rows, value by value and in the same order, for every kind of range.
+// The ledger's, the journal's, the listing of documents' and the trial balance's rows come from
+// readers in code; their SQL still says what they are. Both must give the same rows, value by value and in the same order, for every kind of range.
 class LectoresDeLibrosTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -162,7 +162,7 @@ TEST_F(LectoresDeLibrosTest, GivesTheRowsOfItsSqlForEveryKindOfRange)
         // On the reading thread alone and with helpers sorting and writing: the same rows.
         for (const int ayudantes : {0, 4})
         for (const char* clase : {"wr_libro_mayor_con_acumulado", "wr_libro_mayor_orden_fechas", "wr_libro_diario_V190124",
-                                  "wr_libro_diario_landscape_orden_doctos", "wr_balance_de_saldos"}) {
+                                  "wr_libro_diario_landscape_orden_doctos", "wr_listado_un_periodo", "wr_balance_de_saldos"}) {
             SCOPED_TRACE(testing::Message() << clase << ", " << ayudantes << " helpers");
             rt::ReadThreads::set_helpers(ayudantes);
             qsizetype filas = 0;
@@ -174,6 +174,23 @@ TEST_F(LectoresDeLibrosTest, GivesTheRowsOfItsSqlForEveryKindOfRange)
             // Without a first period only the ledger has rows: the lines up to the last.
             EXPECT_EQ(filas > 0, c.desde != 0 || QByteArray(clase).contains("mayor"));
         }
+    }
+    // The listing of one bank account's documents.
+    rt::Value banco;
+    ASSERT_EQ(tr.select_into(QStringLiteral("SELECT FIRST 1 idf_cuentabancaria FROM documentos_contables "
+                                            "WHERE idf_cuentabancaria IS NOT NULL GROUP BY idf_cuentabancaria ORDER BY COUNT(*) DESC"),
+                             {}, {banco}),
+              0);
+    ASSERT_FALSE(banco.is_null());
+    for (const int ayudantes : {0, 4}) {
+        SCOPED_TRACE(testing::Message() << "wr_listado_un_periodo de un banco, " << ayudantes << " helpers");
+        rt::ReadThreads::set_helpers(ayudantes);
+        qsizetype filas = 0;
+        comparar("wr_listado_un_periodo", {{QStringLiteral("empresa"), empresa_},
+                                           {QStringLiteral("periodo_inicio"), periodo(202412)},
+                                           {QStringLiteral("periodo_final"), periodo(202506)},
+                                           {QStringLiteral("cuentabancaria"), banco}}, &filas);
+        EXPECT_GT(filas, 0);
     }
     // The two orders differ where a document stands outside its period's dates.
     const auto fechas = [&](const char* clase) {
@@ -356,7 +373,7 @@ TEST_F(LibroDeMuchosDocumentosTest, ReadsTheFirstDaysApartAndGivesTheRowsOfItsSq
         }
         for (const Caso& c : casos)
             for (const char* clase : {"wr_libro_mayor_con_acumulado", "wr_libro_mayor_orden_fechas", "wr_libro_diario_V190124",
-                                      "wr_libro_diario_landscape_orden_doctos"}) {
+                                      "wr_libro_diario_landscape_orden_doctos", "wr_listado_un_periodo"}) {
                 SCOPED_TRACE(testing::Message() << c.nombre << ", " << clase << ", step " << paso);
                 qsizetype filas = 0;
                 comparar(clase, {{QStringLiteral("empresa"), empresa_},
@@ -395,7 +412,7 @@ TEST_F(LibroDeUnMesTest, AMonthWrittenInSeveralUnitsOnHelpersGivesTheRowsOfItsSq
     for (const int desde : {202501, 0})
         for (const int ayudantes : {0, 4})
             for (const char* clase : {"wr_libro_mayor_con_acumulado", "wr_libro_mayor_orden_fechas", "wr_libro_diario_V190124",
-                                      "wr_libro_diario_landscape_orden_doctos"}) {
+                                      "wr_libro_diario_landscape_orden_doctos", "wr_listado_un_periodo"}) {
                 SCOPED_TRACE(testing::Message() << clase << ", " << ayudantes << " helpers, from " << desde);
                 rt::ReadThreads::set_helpers(ayudantes);
                 qsizetype filas = 0;
