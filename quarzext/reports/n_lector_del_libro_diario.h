@@ -7,7 +7,8 @@
 // The journal's rows, read as its SQL defines them but put together here: the periods of the
 // range in their order; per period its active documents by date, sequence and key, and their
 // lines by line and key, read at once and grouped here rather than one document at a time
-// (n_lectura_del_libro_diario: its phases).
+// (n_lectura_del_libro_diario: its phases). The same reader gives the listing of a range's
+// documents with their lines.
 class n_lector_del_libro_diario : public n_lector_de_libros {
 public:
     // `por_fecha`: the documents by date before period; `listado`: by date, as the listing of

@@ -167,6 +167,15 @@ int n_lectura_del_libro_diario::con_sus_lineas(std::vector<Periodo>& periodos, b
     return escribir_todos(periodos);
 }
 
+// The listing's condition on the documents' bank account `columna`, when one is named.
+void n_lectura_del_libro_diario::del_banco(const char* columna, QString& sql, rt::Args& args) const
+{
+    if (banco_.is_null())
+        return;
+    sql += QStringLiteral(" AND %1 = ?").arg(QLatin1String(columna));
+    args << banco_;
+}
+
 // Period n's lines of the listing's documents on the days `dias`, each to `tomar` as
 // n_lector_de_libros::lineas_por_tramos gives them.
 bool n_lectura_del_libro_diario::lineas_del_listado(std::size_t n, const L::Dias& dias,
@@ -177,10 +186,7 @@ bool n_lectura_del_libro_diario::lineas_del_listado(std::size_t n, const L::Dias
                                         dias);
     rt::Args args{periodos_[n].second, rango_.empresa};
     dias.parametros(args);
-    if (!banco_.is_null()) {
-        sql += QStringLiteral(" AND d.idf_cuentabancaria = ?");
-        args << banco_;
-    }
+    del_banco("d.idf_cuentabancaria", sql, args);
     rt::Statement st(tr_, sql);
     if (!L::en_centesimos(tr_, st, {2, 3}))
         return false;
@@ -250,10 +256,7 @@ bool n_lectura_del_libro_diario::documentos_del_listado(std::size_t n, Periodo& 
         + dias.condicion("fecha");
     rt::Args args{periodos_[n].second, rango_.empresa};
     dias.parametros(args);
-    if (!banco_.is_null()) {
-        sql += QStringLiteral(" AND idf_cuentabancaria = ?");
-        args << banco_;
-    }
+    del_banco("idf_cuentabancaria", sql, args);
     rt::Statement st(tr_, sql);
     int rc = st.open(args);
     std::string encabezado;

@@ -65,6 +65,7 @@ private:
     int con_sus_lineas(std::vector<Periodo>& periodos, bool por_tramos);
     int leer_listado();
     bool documentos_del_listado(std::size_t n, Periodo& p, const L::Dias& dias = {});
+    void del_banco(const char* columna, QString& sql, rt::Args& args) const;
     bool lineas_del_listado(std::size_t n, const L::Dias& dias, const std::function<void(const rt::Statement&)>& tomar);
     // The numbers a document's texts took in their columns, k_nuevo until written.
     struct Numeros {
