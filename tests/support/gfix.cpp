@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,6 +39,20 @@ bool solo_avisos_de_un_escritor_matado(const QByteArray& salida)
     return true;
 }
 
+// The end of the engine's log, where the validation writes which page and index it found at
+// fault (gfix prints only the counts): for a failure that happens once in many runs.
+QByteArray final_del_registro()
+{
+    QFile registro(rt::FirebirdEnvironment::root() + QStringLiteral("/firebird.log"));
+    if (!registro.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("(no firebird.log)");
+    const QList<QByteArray> lineas = registro.readAll().split('\n');
+    QByteArray out;
+    for (qsizetype i = std::max<qsizetype>(0, lineas.size() - 60); i < lineas.size(); ++i)
+        out += lineas[i] + '\n';
+    return out;
+}
+
 } // namespace
 
 void revisar_archivo_con_gfix(const QString& archivo, FinDelEscritor fin)
@@ -48,5 +65,6 @@ void revisar_archivo_con_gfix(const QString& archivo, FinDelEscritor fin)
         EXPECT_TRUE(otra.isEmpty()) << "the first pass mended the killed writer's warnings, yet gfix says:\n" << otra.constData();
         return;
     }
-    ADD_FAILURE() << "gfix finds nothing to mend in " << archivo.toStdString() << ", yet says:\n" << salida.constData();
+    ADD_FAILURE() << "gfix finds nothing to mend in " << archivo.toStdString() << ", yet says:\n" << salida.constData()
+                  << "\nThe end of firebird.log:\n" << final_del_registro().constData();
 }
