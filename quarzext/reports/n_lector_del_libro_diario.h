@@ -14,7 +14,7 @@ public:
     // `por_fecha`: the documents by date before period; `listado`: by date, as the listing of
     // documents with their lines.
     explicit n_lector_del_libro_diario(bool por_fecha = false, bool listado = false)
-        : por_fecha_(por_fecha || listado), listado_(listado)
+        : por_fecha_(por_fecha), listado_(listado)
     {
     }
 

@@ -40,9 +40,7 @@ constexpr int k_de_la_cuenta = 11;
 n_lectura_del_libro_diario::n_lectura_del_libro_diario(rt::Transaction& tr, const rt::DwDefinition& def,
                                                        const rt::Args& args, rt::DwRowWriter& out, bool por_fecha,
                                                        bool listado)
-    : tr_(tr), def_(def), args_(args), out_(out), por_fecha_(por_fecha || listado), listado_(listado),
-      columna_del_numero_(listado ? k_docto : k_documento),
-      columna_del_documento_(listado ? k_encabezado : k_descripcion_documento)
+    : tr_(tr), def_(def), args_(args), out_(out), por_fecha_(por_fecha || listado), listado_(listado)
 {
 }
 
@@ -124,10 +122,11 @@ int n_lectura_del_libro_diario::por_tramos(const std::optional<L::Dias>& resto_d
                                 n == 0 ? *resto_del_primero : L::Dias{}))
             return -1;
     }
-    return con_sus_lineas(periodos, true);
+    return con_sus_lineas(periodos, true) ? escribir_todos(periodos) : -1;
 }
 
-int n_lectura_del_libro_diario::con_sus_lineas(std::vector<Periodo>& periodos, bool por_tramos)
+bool n_lectura_del_libro_diario::con_sus_lineas(std::vector<Periodo>& periodos, bool por_tramos,
+                                                const L::Dias& dias_del_primero)
 {
     // Every document's key, found by the line: where it lies (period, place).
     Textos claves;
@@ -156,15 +155,12 @@ int n_lectura_del_libro_diario::con_sus_lineas(std::vector<Periodo>& periodos, b
         p.lineas.push_back(L::leer_linea(out_, k_descripcion, st, 1, lugar[i].second, p.de_las_lineas));
         p.lineas.back().cuenta = c->second;
     };
-    if (por_tramos) {
-        if (!L::lineas_por_tramos(tr_, rango_.empresa, tomar))
-            return -1;
-        return escribir_todos(periodos);
-    }
-    for (std::size_t n = 0; n < periodos_.size(); ++n)
-        if (!lineas_del_listado(n, {}, tomar))
-            return -1;
-    return escribir_todos(periodos);
+    if (por_tramos)
+        return L::lineas_por_tramos(tr_, rango_.empresa, tomar);
+    for (std::size_t n = 0; n < periodos.size(); ++n)
+        if (!lineas_del_listado(n, n == 0 ? dias_del_primero : L::Dias{}, tomar))
+            return false;
+    return true;
 }
 
 // The listing's condition on the documents' bank account `columna`, when one is named.
@@ -212,21 +208,9 @@ int n_lectura_del_libro_diario::leer_listado()
         return -1;
     const bool con_cabeza = cabeza.hasta && (!siguientes || *cabeza.hasta < *siguientes);
     if (con_cabeza) {
-        Periodo p;
-        if (!documentos_del_listado(0, p, cabeza))
-            return -1;
-        std::unordered_map<std::string, std::uint32_t> documento_de;
-        for (std::uint32_t k = 0; k < p.documentos.size(); ++k)
-            documento_de.emplace(std::string(p.textos.ver(p.documentos[k].id)), k);
-        const bool leidas = lineas_del_listado(0, cabeza, [&](const rt::Statement& st) {
-            const auto d = documento_de.find(std::string(st.raw_text(0)));
-            const auto c = cuenta_de_.find(std::string(st.raw_text(6)));
-            if (d == documento_de.end() || p.anulado[d->second] || c == cuenta_de_.end())
-                return;
-            p.lineas.push_back(L::leer_linea(out_, k_descripcion, st, 1, d->second, p.de_las_lineas));
-            p.lineas.back().cuenta = c->second;
-        });
-        if (!leidas)
+        std::vector<Periodo> primero(1);
+        Periodo& p = primero[0];
+        if (!documentos_del_listado(0, p, cabeza) || !con_sus_lineas(primero, false, cabeza))
             return -1;
         ordenar(p);
         for (const std::uint32_t k : p.en_orden)
@@ -242,7 +226,7 @@ int n_lectura_del_libro_diario::leer_listado()
     bool todo = false;
     if (banco_.is_null() && !L::todo_en_el_rango(tr_, rango_.empresa, *rango_.desde - 1, *rango_.hasta, &todo))
         return -1;
-    return con_sus_lineas(periodos, banco_.is_null() && todo);
+    return con_sus_lineas(periodos, banco_.is_null() && todo) ? escribir_todos(periodos) : -1;
 }
 
 // Period n's documents of the listing on the days `dias`, each with its heading: number, date, payee, and its
@@ -422,17 +406,17 @@ n_lectura_del_libro_diario::numerar(const rt::DwRowWriter& w, const Escrito* des
     };
     using Texto = std::optional<std::string_view>;
     columna(k_id, &Numeros::id, [](const Periodo& p, const L::Documento& d) -> Texto { return p.textos.ver(d.id); });
-    columna(columna_del_numero_, &Numeros::documento,
+    columna(listado_ ? k_docto : k_documento, &Numeros::documento,
             [](const Periodo& p, const L::Documento& d) -> Texto { return p.textos.ver(d.numero); });
     const auto descripcion = [](const Periodo& p, const L::Documento& d) -> Texto {
         return d.sin_descripcion ? std::nullopt : Texto(p.textos.ver(d.descripcion));
     };
     if (listado_)
-        columna(columna_del_documento_, &Numeros::descripcion, [](const Periodo& p, const L::Documento& d) -> Texto {
+        columna(k_encabezado, &Numeros::descripcion, [](const Periodo& p, const L::Documento& d) -> Texto {
             return p.textos.ver(p.encabezado[std::size_t(&d - p.documentos.data())]);
         });
     else
-        columna(columna_del_documento_, &Numeros::descripcion, descripcion);
+        columna(k_descripcion_documento, &Numeros::descripcion, descripcion);
     // In a line's place, for the lines without one of their own.
     columna(k_descripcion, &Numeros::en_la_linea, [&](const Periodo& p, const L::Documento& d) -> Texto {
         for (std::uint32_t i = d.primera; i < d.primera + d.lineas; ++i)

@@ -60,9 +60,10 @@ private:
     static void ordenar(Periodo& p);
     // As leer(), for the periods after the head when they hold every document of the company.
     int por_tramos(const std::optional<L::Dias>& resto_del_primero);
-    // The periods' lines to their documents, read (by ranges of keys when `por_tramos`), then
-    // every row written.
-    int con_sus_lineas(std::vector<Periodo>& periodos, bool por_tramos);
+    // The periods' lines to their documents (periods_'s first ones), by ranges of keys when
+    // `por_tramos`, else period by period (the first's on the days `dias_del_primero`). False on
+    // a database error.
+    bool con_sus_lineas(std::vector<Periodo>& periodos, bool por_tramos, const L::Dias& dias_del_primero = {});
     int leer_listado();
     bool documentos_del_listado(std::size_t n, Periodo& p, const L::Dias& dias = {});
     void del_banco(const char* columna, QString& sql, rt::Args& args) const;
@@ -95,10 +96,6 @@ private:
     rt::DwRowWriter& out_;
     const bool por_fecha_;
     const bool listado_;
-    // Where the document's number and the text beside it (the journal's document description,
-    // the listing's heading) go among the columns.
-    const int columna_del_numero_;
-    const int columna_del_documento_;
     rt::Value banco_; // the listing's bank account, null for all
 
     L::Rango rango_;
