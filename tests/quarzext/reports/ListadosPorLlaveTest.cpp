@@ -139,6 +139,12 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
                 comparar(QStringLiteral("wr_listado_un_periodo"), QStringLiteral("anterior_wr_listado_un_periodo.sql"), valores);
             }
             for (const rt::Value& banco : bancos(ano)) {
+                SCOPED_TRACE(("wr_mov_cuentabancaria_periodo " + rango + " banco " + banco.to_string()).toStdString());
+                valores.insert(QStringLiteral("cuentabancaria"), banco);
+                comparar(QStringLiteral("wr_mov_cuentabancaria_periodo"), QStringLiteral("anterior_wr_mov_cuentabancaria_periodo.sql"),
+                         valores);
+            }
+            for (const rt::Value& banco : bancos(ano)) {
                 for (int nivel : {niveles_, 2}) {
                     SCOPED_TRACE(("wr_movimiento_bancario_contabilidad " + rango + " banco " + banco.to_string() + " nivel " +
                                   QString::number(nivel))
