@@ -65,6 +65,29 @@ protected:
         return out;
     }
 
+    // Accounts to list one at a time: the one with the most lines (a share of each month that
+    // reads its first month through the documents), the account above it with all below it, and
+    // of those with lines in most months the one with the fewest (read through the accounts'
+    // index alone).
+    QList<rt::Value> cuentas()
+    {
+        rt::Transaction& tr = *conexion_->transaction();
+        const QString por_lineas = QStringLiteral("SELECT FIRST 1 c.cuenta FROM detalles_de_documentos dd JOIN cuentas_contables c "
+                                                  "ON c.id_cuenta_contable = dd.idf_cuenta_contable JOIN documentos_contables d "
+                                                  "ON d.id_documento_contable = dd.idf_documento_contable WHERE dd.idf_empresa = ? "
+                                                  "GROUP BY c.cuenta HAVING COUNT(DISTINCT d.idf_periodo_mensual) >= 10 "
+                                                  "ORDER BY COUNT(*) %1, c.cuenta");
+        rt::Value mas, menos, arriba;
+        EXPECT_EQ(tr.select_into(por_lineas.arg(QStringLiteral("DESC")), {empresa_}, {mas}), 0) << tr.sql_err_text().toStdString();
+        EXPECT_EQ(tr.select_into(por_lineas.arg(QStringLiteral("ASC")), {empresa_}, {menos}), 0) << tr.sql_err_text().toStdString();
+        EXPECT_EQ(tr.select_into(QStringLiteral("SELECT p.cuenta FROM cuentas_contables c JOIN cuentas_contables p "
+                                                "ON p.id_cuenta_contable = c.idf_cuenta_padre WHERE c.idf_empresa = ? AND c.cuenta = ?"),
+                                 {empresa_, mas}, {arriba}),
+                  0);
+        tr.commit();
+        return {mas, arriba, menos};
+    }
+
     // The bank accounts with documents in the year.
     QList<rt::Value> bancos(int ano)
     {
@@ -138,6 +161,13 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
                 valores.insert(QStringLiteral("cuentabancaria"), banco);
                 comparar(QStringLiteral("wr_listado_un_periodo"), QStringLiteral("anterior_wr_listado_un_periodo.sql"), valores);
             }
+            for (const rt::Value& cuenta : cuentas()) {
+                SCOPED_TRACE(("wr_libro_mayor_de_una_cuenta_portrait " + rango + " cuenta " + cuenta.to_string()).toStdString());
+                valores.insert(QStringLiteral("cuenta_inicial"), cuenta);
+                comparar(QStringLiteral("wr_libro_mayor_de_una_cuenta_portrait"),
+                         QStringLiteral("anterior_wr_libro_mayor_de_una_cuenta_portrait.sql"), valores);
+            }
+            valores.insert(QStringLiteral("cuenta_inicial"), rt::Value());
             for (const rt::Value& banco : bancos(ano)) {
                 SCOPED_TRACE(("wr_mov_cuentabancaria_periodo " + rango + " banco " + banco.to_string()).toStdString());
                 valores.insert(QStringLiteral("cuentabancaria"), banco);
