@@ -115,6 +115,22 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
                                                 {empresa_, ano_}),
               0);
     ASSERT_EQ(conexion_->transaction()->commit(), 0);
+    // Documents on the busiest account dated outside their periods, across the ranges' first
+    // dates: a March one in May, an August one in March, a February one in the December before.
+    const QList<rt::Value> de_una_cuenta = cuentas();
+    for (const auto& [mes, fecha] : {std::pair{3, QDate(ano_, 5, 10)}, std::pair{8, QDate(ano_, 3, 20)},
+                                     std::pair{2, QDate(ano_ - 1, 12, 15)}}) {
+        rt::Transaction& tr = *conexion_->transaction();
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET fecha = ? WHERE id_documento_contable = "
+                                            "(SELECT MAX(d.id_documento_contable) FROM documentos_contables d "
+                                            "JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable "
+                                            "JOIN cuentas_contables c ON c.id_cuenta_contable = dd.idf_cuenta_contable "
+                                            "WHERE d.idf_periodo_mensual = ? AND d.estado_del_documento = 'A' AND c.cuenta = ?)"),
+                             {fecha, periodo(ano_, mes), de_una_cuenta.value(0)}),
+                  0)
+            << tr.sql_err_text().toStdString();
+        ASSERT_EQ(tr.commit(), 0);
+    }
     // The year whole and a range inside it.
     for (int ano = GetParam().generados ? ano_ - 1 : ano_; ano <= ano_; ++ano) {
         for (const auto& [inicio, final_] : {std::pair{1, 13}, std::pair{4, 7}}) {
@@ -161,11 +177,13 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
                 valores.insert(QStringLiteral("cuentabancaria"), banco);
                 comparar(QStringLiteral("wr_listado_un_periodo"), QStringLiteral("anterior_wr_listado_un_periodo.sql"), valores);
             }
-            for (const rt::Value& cuenta : cuentas()) {
-                SCOPED_TRACE(("wr_libro_mayor_de_una_cuenta_portrait " + rango + " cuenta " + cuenta.to_string()).toStdString());
+            for (const rt::Value& cuenta : de_una_cuenta) {
+                SCOPED_TRACE(("una cuenta " + rango + " cuenta " + cuenta.to_string()).toStdString());
                 valores.insert(QStringLiteral("cuenta_inicial"), cuenta);
                 comparar(QStringLiteral("wr_libro_mayor_de_una_cuenta_portrait"),
                          QStringLiteral("anterior_wr_libro_mayor_de_una_cuenta_portrait.sql"), valores);
+                comparar(QStringLiteral("wr_movimiento_cuenta_contable_fechas"),
+                         QStringLiteral("anterior_wr_movimiento_cuenta_contable_fechas.sql"), valores);
             }
             valores.insert(QStringLiteral("cuenta_inicial"), rt::Value());
             for (const rt::Value& banco : bancos(ano)) {
