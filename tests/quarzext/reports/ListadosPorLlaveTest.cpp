@@ -5,6 +5,8 @@
 
 #include <QDate>
 
+#include <tuple>
+
 namespace {
 
 // The listings that read their documents by key, a day or a bank's documents at a time, give
@@ -115,18 +117,26 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
                                                 {empresa_, ano_}),
               0);
     ASSERT_EQ(conexion_->transaction()->commit(), 0);
-    // Documents on the busiest account dated outside their periods, across the ranges' first
-    // dates: a March one in May, an August one in March, a February one in the December before.
+    // Documents on the busiest account and on a bank's dated outside their periods, across the
+    // ranges' first dates: a March one in May, an August one in March, a February one in the
+    // December before.
     const QList<rt::Value> de_una_cuenta = cuentas();
-    for (const auto& [mes, fecha] : {std::pair{3, QDate(ano_, 5, 10)}, std::pair{8, QDate(ano_, 3, 20)},
-                                     std::pair{2, QDate(ano_ - 1, 12, 15)}}) {
+    rt::Value del_banco;
+    ASSERT_EQ(conexion_->transaction()->select_into(QStringLiteral("SELECT c.cuenta FROM cuentas_bancarias b JOIN cuentas_contables c "
+                                                                   "ON c.id_cuenta_contable = b.idf_cuenta_contable "
+                                                                   "WHERE b.id_cuentabancaria = ?"),
+                                                    {bancos(ano_).value(0)}, {del_banco}),
+              0);
+    for (const auto& [mes, fecha, cuenta] : {std::tuple{3, QDate(ano_, 5, 10), 0}, std::tuple{8, QDate(ano_, 3, 20), 0},
+                                             std::tuple{2, QDate(ano_ - 1, 12, 15), 0}, std::tuple{3, QDate(ano_, 4, 2), 1},
+                                             std::tuple{8, QDate(ano_, 2, 27), 1}}) {
         rt::Transaction& tr = *conexion_->transaction();
         ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET fecha = ? WHERE id_documento_contable = "
                                             "(SELECT MAX(d.id_documento_contable) FROM documentos_contables d "
                                             "JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable "
                                             "JOIN cuentas_contables c ON c.id_cuenta_contable = dd.idf_cuenta_contable "
                                             "WHERE d.idf_periodo_mensual = ? AND d.estado_del_documento = 'A' AND c.cuenta = ?)"),
-                             {fecha, periodo(ano_, mes), de_una_cuenta.value(0)}),
+                             {fecha, periodo(ano_, mes), cuenta ? del_banco : de_una_cuenta.value(0)}),
                   0)
             << tr.sql_err_text().toStdString();
         ASSERT_EQ(tr.commit(), 0);
@@ -187,10 +197,12 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
             }
             valores.insert(QStringLiteral("cuenta_inicial"), rt::Value());
             for (const rt::Value& banco : bancos(ano)) {
-                SCOPED_TRACE(("wr_mov_cuentabancaria_periodo " + rango + " banco " + banco.to_string()).toStdString());
+                SCOPED_TRACE(("un banco " + rango + " banco " + banco.to_string()).toStdString());
                 valores.insert(QStringLiteral("cuentabancaria"), banco);
                 comparar(QStringLiteral("wr_mov_cuentabancaria_periodo"), QStringLiteral("anterior_wr_mov_cuentabancaria_periodo.sql"),
                          valores);
+                comparar(QStringLiteral("wr_estado_de_cuenta_bancos_portrait"),
+                         QStringLiteral("anterior_wr_estado_de_cuenta_bancos_portrait.sql"), valores);
             }
             for (const rt::Value& banco : bancos(ano)) {
                 for (int nivel : {niveles_, 2}) {
