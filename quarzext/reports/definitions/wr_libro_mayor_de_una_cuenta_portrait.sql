@@ -97,7 +97,8 @@ BEGIN
               FROM arbol a
               JOIN cuentas_contables cu ON cu.id_cuenta_contable = a.id_cuenta
               JOIN detalles_de_documentos dd ON dd.idf_empresa = :empresa AND dd.idf_cuenta_contable = a.id_cuenta
-              JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable
+              -- the key as an expression, so that no plan reads every document of the range first
+              JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable || ''
               JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
               JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual
               JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento

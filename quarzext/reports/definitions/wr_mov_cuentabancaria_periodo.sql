@@ -77,7 +77,8 @@ BEGIN
                      CAST(dd.RDB$DB_KEY AS CHAR(8) CHARACTER SET OCTETS) fila_linea,
                      CAST(d.RDB$DB_KEY AS CHAR(8) CHARACTER SET OCTETS) fila_documento
               FROM detalles_de_documentos dd
-              JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable
+              -- the key as an expression, so that no plan reads every document of the range first
+              JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable || ''
               JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
               JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual
               WHERE dd.idf_empresa = :empresa AND dd.idf_cuenta_contable = :id_cuenta AND d.estado_del_documento = 'A'
