@@ -1,11 +1,17 @@
 -- The documents between two dates with lines on one account or those below it, with what they move on it.
 -- The lines on the account and those below it are added up per document over a narrow
 -- projection, sorted on narrow keys, then each document read by its key; a voided document
--- shows "ANULADO" and no amount.
+-- shows "ANULADO" and no amount. The first date's month is read through its documents, so that
+-- its rows come without waiting for the rest; the later dates through the accounts' index.
 WITH RECURSIVE arbol (id_cuenta) AS (
     SELECT c.id_cuenta_contable FROM cuentas_contables c WHERE c.idf_empresa = :empresa AND c.cuenta = :cuenta_inicial
     UNION ALL
-    SELECT h.id_cuenta_contable FROM cuentas_contables h JOIN arbol a ON h.idf_cuenta_padre = a.id_cuenta)
+    SELECT h.id_cuenta_contable FROM cuentas_contables h JOIN arbol a ON h.idf_cuenta_padre = a.id_cuenta),
+mes (fin) AS (
+    SELECT MINVALUE(DATEADD(-1 DAY TO DATEADD(1 MONTH TO DATEADD(1 - EXTRACT(DAY FROM CAST(:fecha_inicio AS DATE)) DAY
+                                                                  TO CAST(:fecha_inicio AS DATE)))),
+                    CAST(:fecha_final AS DATE))
+    FROM rdb$database)
 SELECT s.orden, pm.nombre AS periodo, s.fecha,
        CAST(t.nombre_corto || ' ' || COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))) AS VARCHAR(60)) AS documento,
        d.nit, d.nombre, CAST(IIF(d.estado_del_documento = 'N', 'ANULADO', d.descripcion) AS VARCHAR(500)) AS descripcion,
@@ -15,12 +21,37 @@ FROM (SELECT * FROM (
                CAST(SUM(x.haber) AS NUMERIC(18,2)) AS haber
         FROM (SELECT pa.ano * 100 + pm.correlativo AS orden, d.fecha, d.secuencia_mes_fiscal AS n, d.id_documento_contable,
                      IIF(d.estado_del_documento = 'N', 0, dd.debe) AS debe, IIF(d.estado_del_documento = 'N', 0, dd.haber) AS haber
-              FROM arbol a
-              JOIN detalles_de_documentos dd ON dd.idf_empresa = :empresa AND dd.idf_cuenta_contable = a.id_cuenta
-              JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable
+              FROM mes
+              JOIN documentos_contables d ON d.idf_empresa = :empresa AND d.fecha >= :fecha_inicio AND d.fecha <= mes.fin
+              JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
+              JOIN arbol a ON a.id_cuenta = dd.idf_cuenta_contable || ''
               JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
               JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual
-              WHERE d.fecha BETWEEN :fecha_inicio AND :fecha_final
+              WHERE dd.idf_empresa || '' = :empresa
+              ROWS 2000000000) x
+        GROUP BY x.orden, x.fecha, x.n, x.id_documento_contable) y
+      ORDER BY fecha, orden, n, id_documento_contable) s
+LEFT JOIN documentos_contables d ON d.id_documento_contable = s.id_documento_contable
+LEFT JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
+LEFT JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
+UNION ALL
+SELECT s.orden, pm.nombre, s.fecha,
+       CAST(t.nombre_corto || ' ' || COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))) AS VARCHAR(60)),
+       d.nit, d.nombre, CAST(IIF(d.estado_del_documento = 'N', 'ANULADO', d.descripcion) AS VARCHAR(500)),
+       s.debe, s.haber, 1, s.id_documento_contable
+FROM (SELECT * FROM (
+        SELECT x.orden, x.fecha, x.n, x.id_documento_contable, CAST(SUM(x.debe) AS NUMERIC(18,2)) AS debe,
+               CAST(SUM(x.haber) AS NUMERIC(18,2)) AS haber
+        FROM (SELECT pa.ano * 100 + pm.correlativo AS orden, d.fecha, d.secuencia_mes_fiscal AS n, d.id_documento_contable,
+                     IIF(d.estado_del_documento = 'N', 0, dd.debe) AS debe, IIF(d.estado_del_documento = 'N', 0, dd.haber) AS haber
+              FROM mes
+              CROSS JOIN arbol a
+              JOIN detalles_de_documentos dd ON dd.idf_empresa = :empresa AND dd.idf_cuenta_contable = a.id_cuenta
+              -- the key as an expression, so that no plan reads every document of the range first
+              JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable || ''
+              JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
+              JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual
+              WHERE d.fecha > mes.fin AND d.fecha BETWEEN :fecha_inicio AND :fecha_final
               ROWS 2000000000) x
         GROUP BY x.orden, x.fecha, x.n, x.id_documento_contable) y
       ORDER BY fecha, orden, n, id_documento_contable) s

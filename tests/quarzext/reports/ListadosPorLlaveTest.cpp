@@ -194,6 +194,8 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
                          QStringLiteral("anterior_wr_libro_mayor_de_una_cuenta_portrait.sql"), valores);
                 comparar(QStringLiteral("wr_movimiento_cuenta_contable_fechas"),
                          QStringLiteral("anterior_wr_movimiento_cuenta_contable_fechas.sql"), valores);
+                comparar(QStringLiteral("wr_listado_doctos_cuenta_contable"),
+                         QStringLiteral("anterior_wr_listado_doctos_cuenta_contable.sql"), valores);
             }
             valores.insert(QStringLiteral("cuenta_inicial"), rt::Value());
             for (const rt::Value& banco : bancos(ano)) {
