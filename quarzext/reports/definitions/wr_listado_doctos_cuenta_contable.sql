@@ -6,12 +6,7 @@
 WITH RECURSIVE arbol (id_cuenta) AS (
     SELECT c.id_cuenta_contable FROM cuentas_contables c WHERE c.idf_empresa = :empresa AND c.cuenta = :cuenta_inicial
     UNION ALL
-    SELECT h.id_cuenta_contable FROM cuentas_contables h JOIN arbol a ON h.idf_cuenta_padre = a.id_cuenta),
-mes (fin) AS (
-    SELECT MINVALUE(DATEADD(-1 DAY TO DATEADD(1 MONTH TO DATEADD(1 - EXTRACT(DAY FROM CAST(:fecha_inicio AS DATE)) DAY
-                                                                  TO CAST(:fecha_inicio AS DATE)))),
-                    CAST(:fecha_final AS DATE))
-    FROM rdb$database)
+    SELECT h.id_cuenta_contable FROM cuentas_contables h JOIN arbol a ON h.idf_cuenta_padre = a.id_cuenta)
 SELECT s.orden, pm.nombre AS periodo, s.fecha,
        CAST(t.nombre_corto || ' ' || COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))) AS VARCHAR(60)) AS documento,
        d.nit, d.nombre, CAST(IIF(d.estado_del_documento = 'N', 'ANULADO', d.descripcion) AS VARCHAR(500)) AS descripcion,
@@ -21,13 +16,15 @@ FROM (SELECT * FROM (
                CAST(SUM(x.haber) AS NUMERIC(18,2)) AS haber
         FROM (SELECT pa.ano * 100 + pm.correlativo AS orden, d.fecha, d.secuencia_mes_fiscal AS n, d.id_documento_contable,
                      IIF(d.estado_del_documento = 'N', 0, dd.debe) AS debe, IIF(d.estado_del_documento = 'N', 0, dd.haber) AS haber
-              FROM mes
-              JOIN documentos_contables d ON d.idf_empresa = :empresa AND d.fecha >= :fecha_inicio AND d.fecha <= mes.fin
+              FROM documentos_contables d
               JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
               JOIN arbol a ON a.id_cuenta = dd.idf_cuenta_contable || ''
               JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
               JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual
-              WHERE dd.idf_empresa || '' = :empresa
+              WHERE dd.idf_empresa || '' = :empresa AND d.idf_empresa = :empresa AND d.fecha >= :fecha_inicio
+                AND d.fecha <= MINVALUE(DATEADD(-1 DAY TO DATEADD(1 MONTH TO DATEADD(1 - EXTRACT(DAY FROM CAST(:fecha_inicio AS DATE)) DAY
+                                                                  TO CAST(:fecha_inicio AS DATE)))),
+                         CAST(:fecha_final AS DATE))
               ROWS 2000000000) x
         GROUP BY x.orden, x.fecha, x.n, x.id_documento_contable) y
       ORDER BY fecha, orden, n, id_documento_contable) s
@@ -44,14 +41,16 @@ FROM (SELECT * FROM (
                CAST(SUM(x.haber) AS NUMERIC(18,2)) AS haber
         FROM (SELECT pa.ano * 100 + pm.correlativo AS orden, d.fecha, d.secuencia_mes_fiscal AS n, d.id_documento_contable,
                      IIF(d.estado_del_documento = 'N', 0, dd.debe) AS debe, IIF(d.estado_del_documento = 'N', 0, dd.haber) AS haber
-              FROM mes
-              CROSS JOIN arbol a
+              FROM arbol a
               JOIN detalles_de_documentos dd ON dd.idf_empresa = :empresa AND dd.idf_cuenta_contable = a.id_cuenta
               -- the key as an expression, so that no plan reads every document of the range first
               JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable || ''
               JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
               JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual
-              WHERE d.fecha > mes.fin AND d.fecha BETWEEN :fecha_inicio AND :fecha_final
+              WHERE d.fecha BETWEEN :fecha_inicio AND :fecha_final
+                AND d.fecha > MINVALUE(DATEADD(-1 DAY TO DATEADD(1 MONTH TO DATEADD(1 - EXTRACT(DAY FROM CAST(:fecha_inicio AS DATE)) DAY
+                                                                  TO CAST(:fecha_inicio AS DATE)))),
+                         CAST(:fecha_final AS DATE))
               ROWS 2000000000) x
         GROUP BY x.orden, x.fecha, x.n, x.id_documento_contable) y
       ORDER BY fecha, orden, n, id_documento_contable) s

@@ -196,6 +196,8 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
                          QStringLiteral("anterior_wr_movimiento_cuenta_contable_fechas.sql"), valores);
                 comparar(QStringLiteral("wr_listado_doctos_cuenta_contable"),
                          QStringLiteral("anterior_wr_listado_doctos_cuenta_contable.sql"), valores);
+                comparar(QStringLiteral("wr_listado_x_cuenta_contable_periodo"),
+                         QStringLiteral("anterior_wr_listado_x_cuenta_contable_periodo.sql"), valores);
             }
             valores.insert(QStringLiteral("cuenta_inicial"), rt::Value());
             for (const rt::Value& banco : bancos(ano)) {

@@ -1,0 +1,31 @@
+-- The documents of a range of accounting periods with lines on one account or those below it, with what they move on it.
+-- The lines on the account and those below it are added up per document over a narrow
+-- projection, sorted on narrow keys, then each document read by its key; a voided document
+-- shows "ANULADO" and no amount.
+WITH RECURSIVE arbol (id_cuenta) AS (
+    SELECT c.id_cuenta_contable FROM cuentas_contables c WHERE c.idf_empresa = :empresa AND c.cuenta = :cuenta_inicial
+    UNION ALL
+    SELECT h.id_cuenta_contable FROM cuentas_contables h JOIN arbol a ON h.idf_cuenta_padre = a.id_cuenta)
+SELECT s.orden, pm.nombre AS periodo, s.fecha,
+       CAST(t.nombre_corto || ' ' || COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))) AS VARCHAR(60)) AS documento,
+       d.nit, d.nombre, CAST(IIF(d.estado_del_documento = 'N', 'ANULADO', d.descripcion) AS VARCHAR(500)) AS descripcion,
+       s.debe, s.haber, 1 AS documentos, s.id_documento_contable
+FROM (SELECT * FROM (
+        SELECT x.orden, x.fecha, x.n, x.id_documento_contable, CAST(SUM(x.debe) AS NUMERIC(18,2)) AS debe,
+               CAST(SUM(x.haber) AS NUMERIC(18,2)) AS haber
+        FROM (SELECT pa.ano * 100 + pm.correlativo AS orden, d.fecha, d.secuencia_mes_fiscal AS n, d.id_documento_contable,
+                     IIF(d.estado_del_documento = 'N', 0, dd.debe) AS debe, IIF(d.estado_del_documento = 'N', 0, dd.haber) AS haber
+              FROM arbol a
+              JOIN detalles_de_documentos dd ON dd.idf_empresa = :empresa AND dd.idf_cuenta_contable = a.id_cuenta
+              JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable
+              JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
+              JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual
+              WHERE pa.ano * 100 + pm.correlativo
+              BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
+                  AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
+              ROWS 2000000000) x
+        GROUP BY x.orden, x.fecha, x.n, x.id_documento_contable) y
+      ORDER BY fecha, orden, n, id_documento_contable) s
+LEFT JOIN documentos_contables d ON d.id_documento_contable = s.id_documento_contable
+LEFT JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
+LEFT JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
