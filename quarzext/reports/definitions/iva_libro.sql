@@ -1,7 +1,8 @@
 -- The VAT book of one side (purchases for "P", sales for "C") over the periods, the documents
 -- of the book's types in period, date, series and number order (a number by its value, as the
--- ledger orders them, by its length without leading zeros, then its text), sorted on narrow keys
--- and then read whole, split as the VAT books print them; voided ones stand with no amount.
+-- ledger orders them, by its length without leading zeros, then its text), a period at a time so
+-- that the first period's rows come without waiting for the rest, sorted on narrow keys and then
+-- read whole, split as the VAT books print them; voided ones stand with no amount.
 EXECUTE BLOCK (empresa VARCHAR(40) = :empresa, lado VARCHAR(1) = :lado, periodo_inicio VARCHAR(40) = :periodo_inicio,
                periodo_final VARCHAR(40) = :periodo_final)
 RETURNS (orden INTEGER, periodo VARCHAR(200), fecha DATE, tipo VARCHAR(20), serie VARCHAR(20), numero VARCHAR(30),
@@ -12,20 +13,21 @@ AS
 DECLARE desde INTEGER;
 DECLARE hasta INTEGER;
 DECLARE id VARCHAR(40);
+DECLARE per VARCHAR(40);
 BEGIN
   SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio INTO desde;
   SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final INTO hasta;
+  FOR SELECT id_periodo_mensual FROM v_periodos_ordenados
+      WHERE idf_empresa = :empresa AND orden BETWEEN :desde AND :hasta ORDER BY orden
+      INTO per DO
   FOR SELECT k.id_documento
-      FROM (SELECT d.id_documento_contable id_documento, pa.ano * 100 + pm.correlativo o, d.fecha f, d.serie s, d.numero n,
+      FROM (SELECT d.id_documento_contable id_documento, d.fecha f, d.serie s, d.numero n,
                    CHAR_LENGTH(TRIM(LEADING '0' FROM d.numero)) nl, TRIM(LEADING '0' FROM d.numero) nc
-            FROM periodos_anuales pa
-            JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
-            JOIN documentos_contables d ON d.idf_empresa = :empresa AND d.idf_periodo_mensual = pm.id_periodo_mensual
+            FROM documentos_contables d
             JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
-            WHERE pa.idf_empresa = :empresa AND pa.ano * 100 + pm.correlativo BETWEEN :desde AND :hasta
-              AND t.libro = IIF(:lado = 'P', 'C', 'V')
+            WHERE d.idf_empresa = :empresa AND d.idf_periodo_mensual = :per AND t.libro = IIF(:lado = 'P', 'C', 'V')
             ROWS 2000000000) k
-      ORDER BY k.o, k.f, k.s, k.nl, k.nc, k.n, k.id_documento
+      ORDER BY k.f, k.s, k.nl, k.nc, k.n, k.id_documento
       INTO id DO
   BEGIN
     SELECT v.orden, v.periodo, v.fecha, v.tipo, v.serie, v.numero, v.nit,

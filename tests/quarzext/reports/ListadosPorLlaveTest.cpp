@@ -171,6 +171,10 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
                              valores);
                 }
             }
+            for (const char* clase : {"wr_iva_debito_v2", "wr_iva_credito_v4"}) {
+                SCOPED_TRACE(clase + (" " + rango).toStdString());
+                comparar(QLatin1String(clase), QStringLiteral("anterior_iva_libro.sql"), valores);
+            }
             {
                 SCOPED_TRACE(("wr_iva_pequeno_contribuyente_v4 " + rango).toStdString());
                 comparar(QStringLiteral("wr_iva_pequeno_contribuyente_v4"), QStringLiteral("anterior_pequeno_contribuyente.sql"),
