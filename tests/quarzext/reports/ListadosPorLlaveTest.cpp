@@ -155,7 +155,8 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
             for (const auto& [clase, anterior] : {std::pair{"wr_exportacion_tablas_dinamicas", "anterior_wr_exportacion_tablas_dinamicas.sql"},
                                                   std::pair{"wr_exportacion_tablasdinamicas_no_conta",
                                                             "anterior_wr_exportacion_tablasdinamicas_no_conta.sql"},
-                                                  std::pair{"wr_listado_de_documentos_librado", "anterior_wr_listado_de_documentos.sql"}}) {
+                                                  std::pair{"wr_listado_de_documentos_librado", "anterior_wr_listado_de_documentos.sql"},
+                                                  std::pair{"wr_listado_de_documentos", "anterior_wr_listado_de_documentos.sql"}}) {
                 SCOPED_TRACE(clase + (" " + rango).toStdString());
                 comparar(QLatin1String(clase), QLatin1String(anterior), valores);
             }
