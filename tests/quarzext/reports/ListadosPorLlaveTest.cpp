@@ -171,6 +171,10 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
                     comparar(QStringLiteral("wr_doctos_vrs_cuentas_contables"), QStringLiteral("anterior_cuentas_de_documentos.sql"),
                              valores);
                 }
+                if (!tipo.is_null()) {
+                    comparar(QStringLiteral("wr_detalle_contable_de_un_tipo_de_documento"),
+                             QStringLiteral("anterior_wr_detalle_contable_de_un_tipo_de_documento.sql"), valores);
+                }
             }
             for (const char* clase : {"wr_iva_debito_v2", "wr_iva_credito_v4"}) {
                 SCOPED_TRACE(clase + (" " + rango).toStdString());
@@ -212,6 +216,8 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
                          valores);
                 comparar(QStringLiteral("wr_estado_de_cuenta_bancos_portrait"),
                          QStringLiteral("anterior_wr_estado_de_cuenta_bancos_portrait.sql"), valores);
+                comparar(QStringLiteral("wr_detalle_contable_de_un_banco"), QStringLiteral("anterior_wr_detalle_contable_de_un_banco.sql"),
+                         valores);
             }
             for (const rt::Value& banco : bancos(ano)) {
                 for (int nivel : {niveles_, 2}) {
