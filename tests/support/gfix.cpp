@@ -8,6 +8,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -30,6 +31,7 @@ QByteArray validar(const QString& archivo)
 // Garbage collection of every record version no transaction can see, the dead ones included.
 void barrer(const QString& archivo)
 {
+    std::printf("[ gfix ] barrido de los registros muertos de %s\n", qPrintable(archivo));
     const QByteArray salida = gfix({QStringLiteral("-sweep"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), archivo});
     EXPECT_TRUE(salida.isEmpty()) << salida.constData();
 }
