@@ -15,34 +15,32 @@ DECLARE fila_documento CHAR(8) CHARACTER SET OCTETS;
 DECLARE estado CHAR(1);
 DECLARE descripcion_documento VARCHAR(500);
 DECLARE fin_del_mes DATE;         -- the last day sorted apart
+DECLARE desde DATE;
+DECLARE hasta DATE;
 BEGIN
   fin_del_mes = MINVALUE(DATEADD(-1 DAY TO DATEADD(1 MONTH TO DATEADD(1 - EXTRACT(DAY FROM :fecha_inicio) DAY
                                                                  TO :fecha_inicio))), :fecha_final);
-  FOR SELECT a.fila, a.o FROM (SELECT * FROM (
-          SELECT d.RDB$DB_KEY fila, d.fecha f, pa.ano * 100 + pm.correlativo o, d.secuencia_mes_fiscal n,
-                 d.id_documento_contable id_documento
-          FROM documentos_contables d
-          JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
-          JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual
-          WHERE d.idf_empresa = :empresa
-            AND d.idf_cuentabancaria = :cuentabancaria
-            AND d.fecha BETWEEN :fecha_inicio AND :fin_del_mes
-          ROWS 2000000000) s
-        ORDER BY s.f, s.o, s.n, s.id_documento) a
-      UNION ALL
-      SELECT b.fila, b.o FROM (SELECT * FROM (
-          SELECT d.RDB$DB_KEY fila, d.fecha f, pa.ano * 100 + pm.correlativo o, d.secuencia_mes_fiscal n,
-                 d.id_documento_contable id_documento
-          FROM documentos_contables d
-          JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
-          JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual
-          WHERE d.idf_empresa = :empresa
-            AND d.idf_cuentabancaria = :cuentabancaria
-            AND d.fecha > :fin_del_mes AND d.fecha <= :fecha_final
-          ROWS 2000000000) s
-        ORDER BY s.f, s.o, s.n, s.id_documento) b
-      INTO fila_documento, orden DO
+  -- the first month, then the rest
+  desde = fecha_inicio;
+  hasta = fin_del_mes;
+  WHILE (desde <= fecha_final) DO
   BEGIN
-    -- incluye: documento_con_sus_lineas.sql
+    FOR SELECT s.fila, s.o FROM (
+            SELECT d.RDB$DB_KEY fila, d.fecha f, pa.ano * 100 + pm.correlativo o, d.secuencia_mes_fiscal n,
+                   d.id_documento_contable id_documento
+            FROM documentos_contables d
+            JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
+            JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual
+            WHERE d.idf_empresa = :empresa
+              AND d.idf_cuentabancaria = :cuentabancaria
+              AND d.fecha BETWEEN :desde AND :hasta
+            ROWS 2000000000) s
+        ORDER BY s.f, s.o, s.n, s.id_documento
+        INTO fila_documento, orden DO
+    BEGIN
+      -- incluye: documento_con_sus_lineas.sql
+    END
+    desde = DATEADD(1 DAY TO hasta);
+    hasta = fecha_final;
   END
 END

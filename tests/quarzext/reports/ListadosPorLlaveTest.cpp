@@ -174,6 +174,8 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
                 if (!tipo.is_null()) {
                     comparar(QStringLiteral("wr_detalle_contable_de_un_tipo_de_documento"),
                              QStringLiteral("anterior_wr_detalle_contable_de_un_tipo_de_documento.sql"), valores);
+                    comparar(QStringLiteral("wr_listado_de_documentos_un_tipo"),
+                             QStringLiteral("anterior_wr_listado_de_documentos_un_tipo.sql"), valores);
                 }
             }
             for (const char* clase : {"wr_iva_debito_v2", "wr_iva_credito_v4"}) {
