@@ -1,8 +1,8 @@
 -- The documents between two dates with lines on one account or those below it, with what they move on it.
 -- The lines on the account and those below it are added up per document over a narrow
 -- projection, sorted on narrow keys, then each document read by its key; a voided document
--- shows "ANULADO" and no amount. The first date's month is read through its documents, so that
--- its rows come without waiting for the rest; the later dates through the accounts' index.
+-- shows "ANULADO" and no amount. The first ten days are read through their documents, so that
+-- their rows come without waiting for the rest; the later dates through the accounts' index.
 WITH RECURSIVE arbol (id_cuenta) AS (
     SELECT c.id_cuenta_contable FROM cuentas_contables c WHERE c.idf_empresa = :empresa AND c.cuenta = :cuenta_inicial
     UNION ALL
@@ -22,9 +22,7 @@ FROM (SELECT * FROM (
               JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
               JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual
               WHERE dd.idf_empresa || '' = :empresa AND d.idf_empresa = :empresa AND d.fecha >= :fecha_inicio
-                AND d.fecha <= MINVALUE(DATEADD(-1 DAY TO DATEADD(1 MONTH TO DATEADD(1 - EXTRACT(DAY FROM CAST(:fecha_inicio AS DATE)) DAY
-                                                                  TO CAST(:fecha_inicio AS DATE)))),
-                         CAST(:fecha_final AS DATE))
+                AND d.fecha <= MINVALUE(DATEADD(9 DAY TO CAST(:fecha_inicio AS DATE)), CAST(:fecha_final AS DATE))
               ROWS 2000000000) x
         GROUP BY x.orden, x.fecha, x.n, x.id_documento_contable) y
       ORDER BY fecha, orden, n, id_documento_contable) s
@@ -48,9 +46,7 @@ FROM (SELECT * FROM (
               JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
               JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual
               WHERE d.fecha BETWEEN :fecha_inicio AND :fecha_final
-                AND d.fecha > MINVALUE(DATEADD(-1 DAY TO DATEADD(1 MONTH TO DATEADD(1 - EXTRACT(DAY FROM CAST(:fecha_inicio AS DATE)) DAY
-                                                                  TO CAST(:fecha_inicio AS DATE)))),
-                         CAST(:fecha_final AS DATE))
+                AND d.fecha > MINVALUE(DATEADD(9 DAY TO CAST(:fecha_inicio AS DATE)), CAST(:fecha_final AS DATE))
               ROWS 2000000000) x
         GROUP BY x.orden, x.fecha, x.n, x.id_documento_contable) y
       ORDER BY fecha, orden, n, id_documento_contable) s

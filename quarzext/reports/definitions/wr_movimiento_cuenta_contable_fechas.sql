@@ -1,9 +1,9 @@
 -- One account and those below it, between two dates, after the balance before the first date,
 -- which shows first. That balance is what the stored closings and the periods' sums give before
 -- the first date's month, less the lines of those periods' documents dated on or after the first
--- date, plus the lines of later periods' documents dated before it. The first date's month is
--- read through its documents, so that its rows come without waiting for the rest, unless the
--- accounts have few of that month's lines; the later dates through the accounts' index. Each
+-- date, plus the lines of later periods' documents dated before it. The first ten days are
+-- read through their documents, so that their rows come without waiting for the rest, unless
+-- the accounts have few of that month's lines; the later dates through the accounts' index. Each
 -- part is sorted on narrow keys (date, period, document, line, then the keys), then each row
 -- joined to its descriptions by its row.
 EXECUTE BLOCK (empresa VARCHAR(40) = :empresa, cuenta_inicial VARCHAR(40) = :cuenta_inicial,
@@ -14,7 +14,7 @@ RETURNS (clase_de_fila INTEGER, cuenta_del_reporte VARCHAR(260), orden INTEGER, 
 AS
 DECLARE desde INTEGER;            -- the order of the first date's month
 DECLARE primer_dia DATE;
-DECLARE fin_del_mes DATE;         -- the last day read through the documents
+DECLARE fin_de_los_primeros DATE; -- the last day read through the documents
 DECLARE id_periodo VARCHAR(40);
 DECLARE o INTEGER;
 DECLARE de_las_cuentas INTEGER;
@@ -32,7 +32,7 @@ BEGIN
   SELECT cuenta || '  ' || nombre FROM cuentas_contables WHERE idf_empresa = :empresa AND cuenta = :cuenta_inicial
   INTO cuenta_del_reporte;
   primer_dia = DATEADD(1 - EXTRACT(DAY FROM :fecha_inicio) DAY TO :fecha_inicio);
-  fin_del_mes = MINVALUE(DATEADD(-1 DAY TO DATEADD(1 MONTH TO :primer_dia)), :fecha_final);
+  fin_de_los_primeros = MINVALUE(DATEADD(9 DAY TO :fecha_inicio), :fecha_final);
   SELECT MIN(p.orden) FROM v_periodos_ordenados p JOIN periodos_mensuales m ON m.id_periodo_mensual = p.id_periodo_mensual
   WHERE p.idf_empresa = :empresa AND m.mes >= :primer_dia
   INTO desde;
@@ -91,7 +91,7 @@ BEGIN
   LEFT JOIN arbol a ON a.id_cuenta = m.idf_cuenta_contable
   INTO de_las_cuentas, del_periodo;
   IF (COALESCE(de_las_cuentas, 0) * 20 < COALESCE(del_periodo, 0)) THEN
-    fin_del_mes = DATEADD(-1 DAY TO :fecha_inicio);
+    fin_de_los_primeros = DATEADD(-1 DAY TO :fecha_inicio);
   FOR WITH RECURSIVE arbol (id_cuenta) AS (
         SELECT c.id_cuenta_contable FROM cuentas_contables c
         WHERE c.idf_empresa = :empresa AND c.cuenta = :cuenta_inicial
@@ -113,7 +113,7 @@ BEGIN
               JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
               JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual
               JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
-              WHERE d.idf_empresa = :empresa AND d.fecha >= :fecha_inicio AND d.fecha <= :fin_del_mes
+              WHERE d.idf_empresa = :empresa AND d.fecha >= :fecha_inicio AND d.fecha <= :fin_de_los_primeros
                 AND d.estado_del_documento = 'A' AND dd.idf_empresa || '' = :empresa
               ROWS 2000000000) x
             ORDER BY f, o, tipo, largo, sin_ceros, num, l, id_documento, id_detalle) s
@@ -137,7 +137,7 @@ BEGIN
               JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
               JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual
               JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
-              WHERE d.estado_del_documento = 'A' AND d.fecha > :fin_del_mes AND d.fecha >= :fecha_inicio
+              WHERE d.estado_del_documento = 'A' AND d.fecha > :fin_de_los_primeros AND d.fecha >= :fecha_inicio
                 AND d.fecha <= :fecha_final
               -- kept apart, so that the sort carries only these columns
               ROWS 2000000000) x
