@@ -176,6 +176,8 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
                              QStringLiteral("anterior_wr_detalle_contable_de_un_tipo_de_documento.sql"), valores);
                     comparar(QStringLiteral("wr_listado_de_documentos_un_tipo"),
                              QStringLiteral("anterior_wr_listado_de_documentos_un_tipo.sql"), valores);
+                    comparar(QStringLiteral("wr_listado_doc_un_tipo_fechaop"),
+                             QStringLiteral("anterior_wr_listado_doc_un_tipo_fechaop.sql"), valores);
                 }
             }
             for (const char* clase : {"wr_iva_debito_v2", "wr_iva_credito_v4"}) {
