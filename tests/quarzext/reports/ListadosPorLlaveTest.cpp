@@ -141,6 +141,18 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
             << tr.sql_err_text().toStdString();
         ASSERT_EQ(tr.commit(), 0);
     }
+    // A voided bank document in each range's first month, which the bank's listings read apart.
+    for (int mes : {1, 4}) {
+        rt::Transaction& tr = *conexion_->transaction();
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET estado_del_documento = 'N' WHERE id_documento_contable = "
+                                            "(SELECT MAX(d.id_documento_contable) FROM documentos_contables d WHERE d.idf_periodo_mensual = ? "
+                                            "AND d.idf_cuentabancaria = ? AND d.estado_del_documento = 'A' AND d.idf_documento_revertido IS NULL "
+                                            "AND NOT EXISTS (SELECT 1 FROM documentos_contables r WHERE r.idf_documento_revertido = d.id_documento_contable))"),
+                             {periodo(ano_, mes), bancos(ano_).value(0)}),
+                  0)
+            << tr.sql_err_text().toStdString();
+        ASSERT_EQ(tr.commit(), 0);
+    }
     // The year whole and a range inside it.
     for (int ano = GetParam().generados ? ano_ - 1 : ano_; ano <= ano_; ++ano) {
         for (const auto& [inicio, final_] : {std::pair{1, 13}, std::pair{4, 7}}) {
