@@ -234,6 +234,8 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
                          QStringLiteral("anterior_wr_estado_de_cuenta_bancos_portrait.sql"), valores);
                 comparar(QStringLiteral("wr_detalle_contable_de_un_banco"), QStringLiteral("anterior_wr_detalle_contable_de_un_banco.sql"),
                          valores);
+                comparar(QStringLiteral("wr_listado_docs_ctabancaria_por_tipo"),
+                         QStringLiteral("anterior_wr_listado_docs_ctabancaria_por_tipo.sql"), valores);
             }
             for (const rt::Value& banco : bancos(ano)) {
                 for (int nivel : {niveles_, 2}) {
