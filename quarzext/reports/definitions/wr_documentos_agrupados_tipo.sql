@@ -1,22 +1,52 @@
 -- Every document of the company between two dates, by type and then date.
 -- The documents are sorted on narrow keys (the last one their key), then each is read by its
 -- row; a voided one shows "ANULADO" and no amount.
-SELECT s.orden, pm.nombre AS periodo, s.fecha, s.tipo, CAST(t.nombre_corto || '  ' || t.nombre AS VARCHAR(300)) AS tipo_de_documento,
-       CAST(s.tipo || ' ' || COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))) AS VARCHAR(60)) AS documento,
-       d.serie, d.nit, d.nombre, CAST(IIF(d.estado_del_documento = 'N', 'ANULADO', d.descripcion) AS VARCHAR(500)) AS descripcion,
-       CAST(IIF(d.estado_del_documento = 'N', 0, d.valor) AS NUMERIC(18,2)) AS valor, 1 AS documentos,
-       d.id_documento_contable
-FROM (SELECT * FROM (
-        SELECT pa.ano * 100 + pm.correlativo AS orden, d.fecha, t.nombre_corto AS tipo, d.secuencia_mes_fiscal AS n,
-               d.id_documento_contable, d.RDB$DB_KEY AS fila
-        FROM documentos_contables d
-        JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
-        JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual
-        JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
-        WHERE d.idf_empresa = :empresa
-          AND d.fecha BETWEEN :fecha_inicio AND :fecha_final
-        ROWS 2000000000) x
-      ORDER BY tipo, fecha, orden, n, id_documento_contable) s
-LEFT JOIN documentos_contables d ON d.RDB$DB_KEY = s.fila
-LEFT JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
-LEFT JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
+-- One type at a time, and in each its first date's month apart, so that the first rows come
+-- without waiting for the rest.
+EXECUTE BLOCK (empresa VARCHAR(40) = :empresa, fecha_inicio DATE = :fecha_inicio, fecha_final DATE = :fecha_final)
+RETURNS (orden INTEGER, periodo VARCHAR(200), fecha DATE, tipo VARCHAR(40), tipo_de_documento VARCHAR(300),
+         documento VARCHAR(60), serie VARCHAR(20), nit VARCHAR(20), nombre VARCHAR(200), descripcion VARCHAR(500),
+         valor NUMERIC(18,2), documentos INTEGER, id_documento_contable VARCHAR(40))
+AS
+DECLARE corto VARCHAR(20);
+DECLARE fin_del_mes DATE;
+DECLARE desde DATE;
+DECLARE hasta DATE;
+BEGIN
+  fin_del_mes = MINVALUE(DATEADD(-1 DAY TO DATEADD(1 MONTH TO DATEADD(1 - EXTRACT(DAY FROM :fecha_inicio) DAY
+                                                                 TO :fecha_inicio))), :fecha_final);
+  -- by the types' short names, whatever company a type is of, as the one sort took them
+  FOR SELECT DISTINCT nombre_corto FROM tipos_de_documento ORDER BY 1 INTO corto DO
+  BEGIN
+    desde = fecha_inicio;
+    hasta = fin_del_mes;
+    WHILE (desde <= fecha_final) DO
+    BEGIN
+      FOR SELECT s.orden, pm.nombre, s.fecha, s.tipo, t.nombre_corto || '  ' || t.nombre,
+                 s.tipo || ' ' || COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))), d.serie, d.nit, d.nombre,
+                 IIF(d.estado_del_documento = 'N', 'ANULADO', d.descripcion),
+                 IIF(d.estado_del_documento = 'N', 0, d.valor), 1,
+                 d.id_documento_contable
+          FROM (SELECT * FROM (
+                  SELECT pa.ano * 100 + pm.correlativo AS orden, d.fecha, t.nombre_corto AS tipo, d.secuencia_mes_fiscal AS n,
+                         d.id_documento_contable, d.RDB$DB_KEY AS fila
+                  FROM tipos_de_documento t
+                  JOIN documentos_contables d ON d.idf_tipo_de_documento = t.id_tipo_de_documento
+                  JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
+                  JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual
+                  WHERE t.nombre_corto = :corto
+                    AND d.idf_empresa = :empresa
+                    AND d.fecha BETWEEN :desde AND :hasta
+                  ROWS 2000000000) x
+                ORDER BY fecha, orden, n, id_documento_contable) s
+          LEFT JOIN documentos_contables d ON d.RDB$DB_KEY = s.fila
+          LEFT JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
+          LEFT JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
+          INTO orden, periodo, fecha, tipo, tipo_de_documento, documento, serie, nit, nombre, descripcion, valor, documentos,
+               id_documento_contable DO
+        SUSPEND;
+      desde = DATEADD(1 DAY TO hasta);
+      hasta = fecha_final;
+    END
+  END
+END

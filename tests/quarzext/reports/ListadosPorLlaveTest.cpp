@@ -168,7 +168,8 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
                                                   std::pair{"wr_exportacion_tablasdinamicas_no_conta",
                                                             "anterior_wr_exportacion_tablasdinamicas_no_conta.sql"},
                                                   std::pair{"wr_listado_de_documentos_librado", "anterior_wr_listado_de_documentos.sql"},
-                                                  std::pair{"wr_listado_de_documentos", "anterior_wr_listado_de_documentos.sql"}}) {
+                                                  std::pair{"wr_listado_de_documentos", "anterior_wr_listado_de_documentos.sql"},
+                                                  std::pair{"wr_documentos_agrupados_tipo", "anterior_wr_documentos_agrupados_tipo.sql"}}) {
                 SCOPED_TRACE(clase + (" " + rango).toStdString());
                 comparar(QLatin1String(clase), QLatin1String(anterior), valores);
             }
