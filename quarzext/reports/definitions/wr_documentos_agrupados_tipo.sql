@@ -9,6 +9,7 @@ RETURNS (orden INTEGER, periodo VARCHAR(200), fecha DATE, tipo VARCHAR(40), tipo
          valor NUMERIC(18,2), documentos INTEGER, id_documento_contable VARCHAR(40))
 AS
 DECLARE corto VARCHAR(20);
+DECLARE id_tipo VARCHAR(40);
 DECLARE fin_del_mes DATE;
 DECLARE desde DATE;
 DECLARE hasta DATE;
@@ -16,7 +17,9 @@ BEGIN
   fin_del_mes = MINVALUE(DATEADD(-1 DAY TO DATEADD(1 MONTH TO DATEADD(1 - EXTRACT(DAY FROM :fecha_inicio) DAY
                                                                  TO :fecha_inicio))), :fecha_final);
   -- by the types' short names, whatever company a type is of, as the one sort took them
-  FOR SELECT DISTINCT nombre_corto FROM tipos_de_documento ORDER BY 1 INTO corto DO
+  FOR SELECT nombre_corto, MIN(id_tipo_de_documento) AS id_tipo FROM tipos_de_documento
+      GROUP BY nombre_corto ORDER BY nombre_corto, id_tipo
+      INTO corto, id_tipo DO
   BEGIN
     desde = fecha_inicio;
     hasta = fin_del_mes;
