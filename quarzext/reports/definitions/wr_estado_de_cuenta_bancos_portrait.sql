@@ -20,6 +20,9 @@ DECLARE desde INTEGER;            -- the order of the first date's month
 DECLARE primer_dia DATE;
 DECLARE fin_del_mes DATE;         -- the last day read through the documents
 DECLARE id_periodo VARCHAR(40);
+DECLARE signo SMALLINT;
+DECLARE desde_fecha DATE;
+DECLARE hasta_fecha DATE;
 DECLARE de_la_cuenta INTEGER;
 DECLARE del_periodo INTEGER;
 DECLARE o INTEGER;
@@ -41,25 +44,21 @@ BEGIN
   SELECT s.saldo FROM pr_saldos_al_inicio (:empresa, :desde) s WHERE s.idf_cuenta_contable = :id_cuenta INTO monto;
   monto = COALESCE(monto, 0);
   -- Documents dated on the other side of the first date than their period stands, found by
-  -- the periods' index on their dates.
-  FOR SELECT id_periodo_mensual, orden FROM v_periodos_ordenados WHERE idf_empresa = :empresa INTO id_periodo, o DO
+  -- the periods' index on their dates. Before the first date's month, what is dated on or after
+  -- the first date comes off, from that month on what is dated before it is added.
+  FOR SELECT id_periodo_mensual, IIF(orden < :desde, -1, 1) FROM v_periodos_ordenados WHERE idf_empresa = :empresa
+      INTO id_periodo, signo DO
   BEGIN
+    desde_fecha = IIF(signo < 0, fecha_inicio, DATE '0001-01-01');
+    hasta_fecha = IIF(signo < 0, DATE '9999-12-31', DATEADD(-1 DAY TO fecha_inicio));
     de = NULL;
-    IF (o < desde) THEN
-      SELECT -SUM(dd.debe - dd.haber)
-      FROM documentos_contables d
-      JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
-      WHERE d.idf_periodo_mensual = :id_periodo AND d.fecha >= :fecha_inicio AND d.estado_del_documento = 'A'
-        AND dd.idf_cuenta_contable || '' = :id_cuenta AND dd.idf_empresa || '' = :empresa
-      INTO de;
-    ELSE
-      SELECT SUM(dd.debe - dd.haber)
-      FROM documentos_contables d
-      JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
-      WHERE d.idf_periodo_mensual = :id_periodo AND d.fecha < :fecha_inicio AND d.estado_del_documento = 'A'
-        AND dd.idf_cuenta_contable || '' = :id_cuenta AND dd.idf_empresa || '' = :empresa
-      INTO de;
-    monto = monto + COALESCE(de, 0);
+    SELECT SUM(dd.debe - dd.haber)
+    FROM documentos_contables d
+    JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
+    WHERE d.idf_periodo_mensual = :id_periodo AND d.fecha BETWEEN :desde_fecha AND :hasta_fecha
+      AND d.estado_del_documento = 'A' AND dd.idf_empresa || '' = :empresa AND dd.idf_cuenta_contable || '' = :id_cuenta
+    INTO de;
+    monto = monto + signo * COALESCE(de, 0);
   END
   clase_de_fila = 0; orden = NULL; periodo = NULL; fecha = NULL; documento = NULL; nit = NULL; nombre = NULL;
   referencia = NULL; descripcion = 'Saldo anterior'; debe = 0; haber = 0; id_documento_contable = NULL;

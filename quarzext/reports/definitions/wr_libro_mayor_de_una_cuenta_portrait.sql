@@ -31,10 +31,7 @@ BEGIN
   SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final INTO hasta;
   SELECT cuenta || '  ' || nombre FROM cuentas_contables WHERE idf_empresa = :empresa AND cuenta = :cuenta_inicial
   INTO cuenta_del_reporte;
-  WITH RECURSIVE arbol (id_cuenta) AS (
-      SELECT c.id_cuenta_contable FROM cuentas_contables c WHERE c.idf_empresa = :empresa AND c.cuenta = :cuenta_inicial
-      UNION ALL
-      SELECT h.id_cuenta_contable FROM cuentas_contables h JOIN arbol a ON h.idf_cuenta_padre = a.id_cuenta)
+  -- incluye: arbol_de_la_cuenta.sql
   SELECT SUM(s.saldo) FROM pr_saldos_al_inicio (:empresa, :desde) s JOIN arbol a ON a.id_cuenta = s.idf_cuenta_contable
   INTO monto;
   clase_de_fila = 0; orden = NULL; periodo = NULL; fecha = NULL; documento = NULL; linea = 0; cuenta = NULL;
@@ -46,10 +43,7 @@ BEGIN
   INTO primero, orden_primero;
   -- Through the documents a period costs all its lines, worth it only where the accounts have a
   -- good share of them.
-  WITH RECURSIVE arbol (id_cuenta) AS (
-      SELECT c.id_cuenta_contable FROM cuentas_contables c WHERE c.idf_empresa = :empresa AND c.cuenta = :cuenta_inicial
-      UNION ALL
-      SELECT h.id_cuenta_contable FROM cuentas_contables h JOIN arbol a ON h.idf_cuenta_padre = a.id_cuenta)
+  -- incluye: arbol_de_la_cuenta.sql
   SELECT SUM(IIF(a.id_cuenta IS NULL, 0, m.lineas)), SUM(m.lineas)
   FROM pr_movimientos_de_periodos (:empresa, :orden_primero - 1, :orden_primero) m
   LEFT JOIN arbol a ON a.id_cuenta = m.idf_cuenta_contable
@@ -59,11 +53,8 @@ BEGIN
     primero = NULL;
     orden_primero = :desde - 1;
   END
-  FOR WITH RECURSIVE arbol (id_cuenta) AS (
-        SELECT c.id_cuenta_contable FROM cuentas_contables c
-        WHERE c.idf_empresa = :empresa AND c.cuenta = :cuenta_inicial
-        UNION ALL
-        SELECT h.id_cuenta_contable FROM cuentas_contables h JOIN arbol a ON h.idf_cuenta_padre = a.id_cuenta)
+  FOR
+  -- incluye: arbol_de_la_cuenta.sql
       SELECT s.o, pn.nombre, s.f, s.doc, s.l, s.c, s.de, s.ha, s.id_documento, COALESCE(dd.descripcion, d.descripcion)
       FROM (SELECT * FROM (
               SELECT :orden_primero o, d.fecha f,

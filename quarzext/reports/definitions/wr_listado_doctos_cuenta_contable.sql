@@ -3,10 +3,7 @@
 -- projection, sorted on narrow keys, then each document read by its key; a voided document
 -- shows "ANULADO" and no amount. The first ten days are read through their documents, so that
 -- their rows come without waiting for the rest; the later dates through the accounts' index.
-WITH RECURSIVE arbol (id_cuenta) AS (
-    SELECT c.id_cuenta_contable FROM cuentas_contables c WHERE c.idf_empresa = :empresa AND c.cuenta = :cuenta_inicial
-    UNION ALL
-    SELECT h.id_cuenta_contable FROM cuentas_contables h JOIN arbol a ON h.idf_cuenta_padre = a.id_cuenta)
+-- incluye: arbol_de_la_cuenta.sql
 SELECT s.orden, pm.nombre AS periodo, s.fecha,
        CAST(t.nombre_corto || ' ' || COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))) AS VARCHAR(60)) AS documento,
        d.nit, d.nombre, CAST(IIF(d.estado_del_documento = 'N', 'ANULADO', d.descripcion) AS VARCHAR(500)) AS descripcion,

@@ -4,10 +4,7 @@
 -- shows "ANULADO" and no amount. The documents dated up to the end of the first period's month
 -- are read through the periods' index on their dates, so that their rows come without waiting
 -- for the rest; the later ones through the accounts' index.
-WITH RECURSIVE arbol (id_cuenta) AS (
-    SELECT c.id_cuenta_contable FROM cuentas_contables c WHERE c.idf_empresa = :empresa AND c.cuenta = :cuenta_inicial
-    UNION ALL
-    SELECT h.id_cuenta_contable FROM cuentas_contables h JOIN arbol a ON h.idf_cuenta_padre = a.id_cuenta)
+-- incluye: arbol_de_la_cuenta.sql
 SELECT s.orden, pm.nombre AS periodo, s.fecha,
        CAST(t.nombre_corto || ' ' || COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))) AS VARCHAR(60)) AS documento,
        d.nit, d.nombre, CAST(IIF(d.estado_del_documento = 'N', 'ANULADO', d.descripcion) AS VARCHAR(500)) AS descripcion,

@@ -16,6 +16,9 @@ DECLARE desde INTEGER;            -- the order of the first date's month
 DECLARE primer_dia DATE;
 DECLARE fin_de_los_primeros DATE; -- the last day read through the documents
 DECLARE id_periodo VARCHAR(40);
+DECLARE signo SMALLINT;
+DECLARE desde_fecha DATE;
+DECLARE hasta_fecha DATE;
 DECLARE o INTEGER;
 DECLARE de_las_cuentas INTEGER;
 DECLARE del_periodo INTEGER;
@@ -38,43 +41,28 @@ BEGIN
   INTO desde;
   desde = COALESCE(desde, 999999);
 
-  WITH RECURSIVE arbol (id_cuenta) AS (
-      SELECT c.id_cuenta_contable FROM cuentas_contables c WHERE c.idf_empresa = :empresa AND c.cuenta = :cuenta_inicial
-      UNION ALL
-      SELECT h.id_cuenta_contable FROM cuentas_contables h JOIN arbol a ON h.idf_cuenta_padre = a.id_cuenta)
+  -- incluye: arbol_de_la_cuenta.sql
   SELECT SUM(s.saldo) FROM pr_saldos_al_inicio (:empresa, :desde) s JOIN arbol a ON a.id_cuenta = s.idf_cuenta_contable
   INTO monto;
   monto = COALESCE(monto, 0);
   -- Documents dated on the other side of the first date than their period stands, found by
-  -- the periods' index on their dates.
-  FOR SELECT id_periodo_mensual, orden FROM v_periodos_ordenados WHERE idf_empresa = :empresa INTO id_periodo, o DO
+  -- the periods' index on their dates. Before the first date's month, what is dated on or after
+  -- the first date comes off, from that month on what is dated before it is added.
+  FOR SELECT id_periodo_mensual, IIF(orden < :desde, -1, 1) FROM v_periodos_ordenados WHERE idf_empresa = :empresa
+      INTO id_periodo, signo DO
   BEGIN
+    desde_fecha = IIF(signo < 0, fecha_inicio, DATE '0001-01-01');
+    hasta_fecha = IIF(signo < 0, DATE '9999-12-31', DATEADD(-1 DAY TO fecha_inicio));
     de = NULL;
-    IF (o < desde) THEN
-      WITH RECURSIVE arbol (id_cuenta) AS (
-          SELECT c.id_cuenta_contable FROM cuentas_contables c WHERE c.idf_empresa = :empresa AND c.cuenta = :cuenta_inicial
-          UNION ALL
-          SELECT h.id_cuenta_contable FROM cuentas_contables h JOIN arbol a ON h.idf_cuenta_padre = a.id_cuenta)
-      SELECT -SUM(dd.debe - dd.haber)
-      FROM documentos_contables d
-      JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
-      JOIN arbol a ON a.id_cuenta = dd.idf_cuenta_contable || ''
-      WHERE d.idf_periodo_mensual = :id_periodo AND d.fecha >= :fecha_inicio AND d.estado_del_documento = 'A'
-        AND dd.idf_empresa || '' = :empresa
-      INTO de;
-    ELSE
-      WITH RECURSIVE arbol (id_cuenta) AS (
-          SELECT c.id_cuenta_contable FROM cuentas_contables c WHERE c.idf_empresa = :empresa AND c.cuenta = :cuenta_inicial
-          UNION ALL
-          SELECT h.id_cuenta_contable FROM cuentas_contables h JOIN arbol a ON h.idf_cuenta_padre = a.id_cuenta)
-      SELECT SUM(dd.debe - dd.haber)
-      FROM documentos_contables d
-      JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
-      JOIN arbol a ON a.id_cuenta = dd.idf_cuenta_contable || ''
-      WHERE d.idf_periodo_mensual = :id_periodo AND d.fecha < :fecha_inicio AND d.estado_del_documento = 'A'
-        AND dd.idf_empresa || '' = :empresa
-      INTO de;
-    monto = monto + COALESCE(de, 0);
+    -- incluye: arbol_de_la_cuenta.sql
+    SELECT SUM(dd.debe - dd.haber)
+    FROM documentos_contables d
+    JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
+    JOIN arbol a ON a.id_cuenta = dd.idf_cuenta_contable || ''
+    WHERE d.idf_periodo_mensual = :id_periodo AND d.fecha BETWEEN :desde_fecha AND :hasta_fecha
+      AND d.estado_del_documento = 'A' AND dd.idf_empresa || '' = :empresa
+    INTO de;
+    monto = monto + signo * COALESCE(de, 0);
   END
   clase_de_fila = 0; orden = NULL; periodo = NULL; fecha = NULL; documento = NULL; linea = 0; cuenta = NULL;
   descripcion = 'Saldo anterior'; debe = 0; haber = 0; id_documento_contable = NULL;
@@ -82,21 +70,15 @@ BEGIN
 
   -- Through the documents a month costs all its lines, worth it only where the accounts have a
   -- good share of them.
-  WITH RECURSIVE arbol (id_cuenta) AS (
-      SELECT c.id_cuenta_contable FROM cuentas_contables c WHERE c.idf_empresa = :empresa AND c.cuenta = :cuenta_inicial
-      UNION ALL
-      SELECT h.id_cuenta_contable FROM cuentas_contables h JOIN arbol a ON h.idf_cuenta_padre = a.id_cuenta)
+  -- incluye: arbol_de_la_cuenta.sql
   SELECT SUM(IIF(a.id_cuenta IS NULL, 0, m.lineas)), SUM(m.lineas)
   FROM pr_movimientos_de_periodos (:empresa, :desde - 1, :desde) m
   LEFT JOIN arbol a ON a.id_cuenta = m.idf_cuenta_contable
   INTO de_las_cuentas, del_periodo;
   IF (COALESCE(de_las_cuentas, 0) * 20 < COALESCE(del_periodo, 0)) THEN
     fin_de_los_primeros = DATEADD(-1 DAY TO :fecha_inicio);
-  FOR WITH RECURSIVE arbol (id_cuenta) AS (
-        SELECT c.id_cuenta_contable FROM cuentas_contables c
-        WHERE c.idf_empresa = :empresa AND c.cuenta = :cuenta_inicial
-        UNION ALL
-        SELECT h.id_cuenta_contable FROM cuentas_contables h JOIN arbol a ON h.idf_cuenta_padre = a.id_cuenta)
+  FOR
+  -- incluye: arbol_de_la_cuenta.sql
       SELECT s.o, pn.nombre, s.f, s.doc, s.l, s.c, s.de, s.ha, s.id_documento, COALESCE(dd.descripcion, d.descripcion)
       FROM (SELECT * FROM (
               SELECT pa.ano * 100 + pm.correlativo o, d.fecha f,
