@@ -226,7 +226,10 @@ bool DwRowWriter::row()
         block_ = Block{};
         return put_(std::move(values));
     }
-    if (block_.rows >= most_ || (wanted_ && (block_.rows >= k_few || held_.elapsed() >= k_held_ms) && wanted_()))
+    // The first rows go one by one while the taker waits: a first party or day of a few rows
+    // shows at once, not when the next part, read and sorted apart, adds the rest of a block.
+    if (block_.rows >= most_
+        || (wanted_ && (handed_ < k_few || block_.rows >= k_few || held_.elapsed() >= k_held_ms) && wanted_()))
         return flush();
     return true;
 }
@@ -235,6 +238,7 @@ bool DwRowWriter::flush()
 {
     if (block_.rows == 0 || put_)
         return true;
+    handed_ += block_.rows;
     Block full = std::move(block_);
     block_ = Block{};
     return handover_(std::move(full));

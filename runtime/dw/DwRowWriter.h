@@ -102,6 +102,7 @@ private:
     bool started_ = false;  // the row has its place in the block
     bool misshapen_ = false;
     QElapsedTimer held_;    // since the block's first row
+    int handed_ = 0;        // rows handed on so far
 };
 
 } // namespace rt

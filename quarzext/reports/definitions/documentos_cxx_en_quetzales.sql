@@ -1,10 +1,10 @@
--- The side's documents of each party (one NIT, or all) up to the last period, in quetzales, for
--- the statements. A charge counts at its rate; a credit by what it applied in a charge's own
--- currency at that charge's rate (as the control account was credited, the exchange difference
--- going elsewhere) and by the rest at its own rate. A reversed document stands as it was, and
--- its reversal in its own period on the other side with the same amount, as the ledger has the
--- pair. Those before the first period have row class 0, to be added into one opening row per
--- party.
+-- The side's documents of one party (a document without NIT stands under 'C/F' unless one NIT
+-- was asked for) up to the last period, in quetzales, for the statements. A charge counts at
+-- its rate; a credit by what it applied in a charge's own currency at that charge's rate (as the
+-- control account was credited, the exchange difference going elsewhere) and by the rest at its
+-- own rate. A reversed document stands as it was, and its reversal in its own period on the
+-- other side with the same amount, as the ledger has the pair. Those before the first period
+-- have row class 0, to be added into one opening row per party.
 SELECT x.nit, x.orden, x.clase_de_fila, x.fecha, IIF(x.reversion = 0, x.cargo, x.abono) AS cargo,
        IIF(x.reversion = 0, x.abono, x.cargo) AS abono, x.id_documento_contable
 FROM (SELECT COALESCE(d.nit, 'C/F') AS nit, o.orden,
@@ -24,9 +24,8 @@ FROM (SELECT COALESCE(d.nit, 'C/F') AS nit, o.orden,
                              WHERE a.idf_documento_contable = COALESCE(d.idf_documento_revertido, d.id_documento_contable)), 0),
                  0) AS abono,
              d.id_documento_contable
-      FROM documentos_contables d
-      JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
-      JOIN v_periodos_ordenados o ON o.id_periodo_mensual = d.idf_periodo_mensual
-      WHERE d.idf_empresa = :empresa AND d.estado_del_documento = 'A' AND t.lado_cxx = CAST(:lado AS CHAR(1))
-        AND (COALESCE(TRIM(CAST(:nit AS VARCHAR(20))), '') = '' OR d.nit = TRIM(CAST(:nit AS VARCHAR(20))))
+      -- incluye: documentos_de_la_parte.sql
+      LEFT JOIN v_periodos_ordenados o ON o.id_periodo_mensual = d.idf_periodo_mensual
+      WHERE d.estado_del_documento = 'A'
+        AND (COALESCE(TRIM(:nit_pedido), '') = '' OR d.nit IS NOT NULL)
         AND o.orden <= (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)) x

@@ -146,12 +146,13 @@ protected:
 
     // The class's rows with its SQL now and with the text it had (a file of the tests'
     // definitions), value by value; the class must give some.
-    void comparar(const QString& clase, const QString& anterior, const QHash<QString, rt::Value>& valores)
+    void comparar(const QString& clase, const QString& anterior, const QHash<QString, rt::Value>& valores,
+                  const QString& lado = QStringLiteral("P"))
     {
         const QString texto = texto_de_prueba(anterior.toUtf8().constData());
         ASSERT_FALSE(texto.isEmpty()) << anterior.toStdString();
-        const QList<QStringList> antes = filas(clase, texto, valores);
-        const QList<QStringList> ahora = filas(clase, {}, valores);
+        const QList<QStringList> antes = filas(clase, texto, valores, lado);
+        const QList<QStringList> ahora = filas(clase, {}, valores, lado);
         EXPECT_FALSE(ahora.isEmpty());
         ASSERT_EQ(ahora.size(), antes.size());
         for (qsizetype i = 0; i < ahora.size(); ++i)

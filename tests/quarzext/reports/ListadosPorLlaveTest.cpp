@@ -253,6 +253,117 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
     }
 }
 
+// The statements of customers and suppliers read one party at a time, in the parties' order:
+// they give what their texts gave when they sorted the whole side, with a document without NIT
+// (under "C/F" with the literal one, but not when "C/F" is asked for), an empty NIT, and a NIT
+// that is another's followed by a blank and more (between it and anything after it).
+TEST_P(ListadosPorLlaveTest, EachStatementOfPartiesGivesTheRowsOfItsFormerText)
+{
+    const int ano_de_cambios = GetParam().generados ? ano_ - 1 : ano_;
+    rt::Transaction& tr = *conexion_->transaction();
+    QHash<QString, rt::Value> primero;
+    for (const QString& lado : {QStringLiteral("P"), QStringLiteral("C")}) {
+        const QString del_lado = QStringLiteral("SELECT FIRST 1 SKIP %1 d.id_documento_contable FROM documentos_contables d "
+                                                "JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
+                                                "JOIN v_periodos_ordenados o ON o.id_periodo_mensual = d.idf_periodo_mensual "
+                                                "WHERE o.idf_empresa = ? AND o.orden BETWEEN ? AND ? AND t.lado_cxx = ? "
+                                                "AND d.estado_del_documento = 'A' AND (d.idf_moneda IS NULL OR d.idf_moneda = "
+                                                "(SELECT e.idf_moneda FROM empresas e WHERE e.id_empresa = d.idf_empresa)) "
+                                                "ORDER BY d.id_documento_contable");
+        rt::Value nit;
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT MIN(d.nit) FROM documentos_contables d JOIN tipos_de_documento t "
+                                                "ON t.id_tipo_de_documento = d.idf_tipo_de_documento WHERE d.idf_empresa = ? "
+                                                "AND t.lado_cxx = ?"),
+                                 {empresa_, lado}, {nit}),
+                  0);
+        ASSERT_FALSE(nit.is_null()) << lado.toStdString();
+        primero.insert(lado, nit);
+        int k = 0;
+        for (const rt::Value& nuevo : {rt::Value(), rt::Value(QStringLiteral("C/F")), rt::Value(QStringLiteral("")),
+                                       rt::Value(nit.to_string() + QStringLiteral(" 1"))}) {
+            rt::Value id;
+            ASSERT_EQ(tr.select_into(del_lado.arg(k++), {empresa_, ano_de_cambios * 100 + 1, ano_de_cambios * 100 + 12, lado}, {id}), 0);
+            ASSERT_FALSE(id.is_null()) << lado.toStdString() << " " << k;
+            ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET nit = ? WHERE id_documento_contable = ?"),
+                                 {nuevo, id}),
+                      0)
+                << tr.sql_err_text().toStdString();
+        }
+    }
+    // The side's type with the most documents.
+    QHash<QString, rt::Value> tipo;
+    for (const QString& lado : {QStringLiteral("P"), QStringLiteral("C")})
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT FIRST 1 d.idf_tipo_de_documento FROM documentos_contables d "
+                                                "JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
+                                                "WHERE d.idf_empresa = ? AND t.lado_cxx = ? GROUP BY 1 ORDER BY COUNT(*) DESC, 1"),
+                                 {empresa_, lado}, {tipo[lado]}),
+                  0);
+    rt::Value moneda;
+    ASSERT_EQ(tr.select_into(QStringLiteral("SELECT idf_moneda FROM empresas WHERE id_empresa = ?"), {empresa_}, {moneda}), 0);
+    ASSERT_EQ(tr.commit(), 0);
+    for (int ano = ano_de_cambios; ano <= ano_; ++ano) {
+        for (const auto& [inicio, final_] : {std::pair{1, 13}, std::pair{4, 7}}) {
+            for (const QString& lado : {QStringLiteral("P"), QStringLiteral("C")}) {
+                for (const rt::Value& nit : {rt::Value(), primero.value(lado), rt::Value(QStringLiteral("C/F")),
+                                             rt::Value(primero.value(lado).to_string() + QStringLiteral(" 1"))}) {
+                    const QHash<QString, rt::Value> valores{
+                        {QStringLiteral("empresa"), empresa_},
+                        {QStringLiteral("periodo_inicio"), periodo(ano, inicio)},
+                        {QStringLiteral("periodo_final"), periodo(ano, final_)},
+                        {QStringLiteral("fecha_final"), QDate(ano, std::min(final_, 12), 1).addMonths(1).addDays(-1)},
+                        {QStringLiteral("moneda"), moneda},
+                        {QStringLiteral("nit"), nit}};
+                    for (const auto& [clase, anterior] : {std::pair{"wr_estado_de_cuenta_de_cliente", "anterior_estado_de_cuenta_cxx.sql"},
+                                                          std::pair{"wr_auxiliar_cxx", "anterior_wr_auxiliar_cxx.sql"},
+                                                          std::pair{"wr_edc_cxx_v2_2columnasv2", "anterior_wr_edc_cxx_v2_2columnasv2.sql"},
+                                                          std::pair{"wr_edc_cxx_v2_1moneda", "anterior_wr_edc_cxx_v2_1moneda.sql"}}) {
+                        SCOPED_TRACE(QStringLiteral("%1 %2 de %3 a %4 lado %5 NIT [%6]")
+                                         .arg(QLatin1String(clase))
+                                         .arg(ano)
+                                         .arg(inicio)
+                                         .arg(final_)
+                                         .arg(lado, nit.is_null() ? QStringLiteral("todos") : nit.to_string())
+                                         .toStdString());
+                        comparar(QLatin1String(clase), QLatin1String(anterior), valores, lado);
+                    }
+                }
+                // Every party: the charges of the range with their applications, and one type's documents.
+                const QHash<QString, rt::Value> valores{{QStringLiteral("empresa"), empresa_},
+                                                        {QStringLiteral("periodo_inicio"), periodo(ano, inicio)},
+                                                        {QStringLiteral("periodo_final"), periodo(ano, final_)},
+                                                        {QStringLiteral("nit"), rt::Value()},
+                                                        {QStringLiteral("documento"), tipo.value(lado)}};
+                SCOPED_TRACE(QStringLiteral("%1 de %2 a %3 lado %4").arg(ano).arg(inicio).arg(final_).arg(lado).toStdString());
+                {
+                    SCOPED_TRACE("wr_auxiliar_cxx_detallado");
+                    comparar(QStringLiteral("wr_auxiliar_cxx_detallado"), QStringLiteral("anterior_wr_auxiliar_cxx_detallado.sql"),
+                             valores, lado);
+                }
+                {
+                    SCOPED_TRACE("wr_auxiliar_cxx_tipo_documento");
+                    comparar(QStringLiteral("wr_auxiliar_cxx_tipo_documento"),
+                             QStringLiteral("anterior_wr_auxiliar_cxx_tipo_documento.sql"), valores, lado);
+                }
+                // One party's documents of every type over the year of the changed NITs, the first one
+                // and "C/F" (which leaves out those without NIT).
+                for (const rt::Value& nit : {primero.value(lado), rt::Value(QStringLiteral("C/F"))}) {
+                    if (inicio != 1 || ano != ano_de_cambios)
+                        break;
+                    SCOPED_TRACE("un NIT " + nit.to_string().toStdString());
+                    QHash<QString, rt::Value> de_uno = valores;
+                    de_uno.insert(QStringLiteral("nit"), nit);
+                    de_uno.insert(QStringLiteral("fecha_inicio"), QDate(ano, inicio, 1));
+                    de_uno.insert(QStringLiteral("fecha_final"), QDate(ano, std::min(final_, 12), 1).addMonths(1).addDays(-1));
+                    comparar(QStringLiteral("wr_documentos_un_proveedor"), QStringLiteral("anterior_wr_documentos_un_proveedor.sql"),
+                             de_uno, lado);
+                    comparar(QStringLiteral("wr_documentos_un_proveedor_periodo"),
+                             QStringLiteral("anterior_wr_documentos_un_proveedor_periodo.sql"), de_uno, lado);
+                }
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Libros, ListadosPorLlaveTest, ::testing::Values(LibrosDeComparacion{"demostracion", false}, LibrosDeComparacion{"generados", true}),
                          [](const ::testing::TestParamInfo<LibrosDeComparacion>& i) { return std::string(i.param.nombre); });
 
