@@ -4,20 +4,38 @@
 -- number without its leading zeros, right-aligned in 30 characters, keys the number itself).
 -- A reversal (numbered "R-" and its original's number) takes back its original's amounts but
 -- is neither a first nor a last number of the day, nor counted as a document.
-SELECT v.fecha, v.tipo, v.serie,
-       CAST(SUBSTRING(MIN(IIF(dc.idf_documento_revertido IS NULL, LPAD(TRIM(LEADING '0' FROM v.numero), 30) || v.numero, NULL))
-                      FROM 31) AS VARCHAR(30)) AS del_numero,
-       CAST(SUBSTRING(MAX(IIF(dc.idf_documento_revertido IS NULL, LPAD(TRIM(LEADING '0' FROM v.numero), 30) || v.numero, NULL))
-                      FROM 31) AS VARCHAR(30)) AS al_numero,
-       COUNT(IIF(dc.idf_documento_revertido IS NULL, 1, NULL)) AS documentos,
-       SUM(v.bienes) AS bienes, SUM(v.servicios) AS servicios, SUM(v.combustibles) AS combustibles,
-       SUM(v.importaciones) AS importaciones, SUM(v.exentos) AS exentos, SUM(v.iva) AS iva, SUM(v.total) AS total,
-       MIN(v.id_documento_contable) AS id_primero
-FROM v_iva_de_documentos v
-JOIN documentos_contables dc ON dc.id_documento_contable = v.id_documento_contable
-WHERE v.idf_empresa = :empresa AND v.libro = 'V'
-  AND v.orden BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
-                  AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
-
-GROUP BY v.fecha, v.tipo, v.serie
-ORDER BY v.fecha, v.tipo, v.serie, id_primero
+-- A calendar month of the documents' dates at a time, so that the first days come without
+-- reading the rest.
+EXECUTE BLOCK (empresa VARCHAR(40) = :empresa, periodo_inicio VARCHAR(40) = :periodo_inicio,
+               periodo_final VARCHAR(40) = :periodo_final)
+RETURNS (fecha DATE, tipo VARCHAR(20), serie VARCHAR(20), del_numero VARCHAR(30), al_numero VARCHAR(30), documentos INTEGER,
+         bienes NUMERIC(18,2), servicios NUMERIC(18,2), combustibles NUMERIC(18,2), importaciones NUMERIC(18,2),
+         exentos NUMERIC(18,2), iva NUMERIC(18,2), total NUMERIC(18,2), id_primero VARCHAR(40))
+AS
+DECLARE desde INTEGER;
+DECLARE hasta INTEGER;
+DECLARE mes DATE;
+BEGIN
+  SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio INTO desde;
+  SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final INTO hasta;
+  FOR SELECT mes FROM pr_meses_de_documentos(:empresa, :desde, :hasta) INTO mes DO
+    FOR SELECT v.fecha, v.tipo, v.serie,
+             CAST(SUBSTRING(MIN(IIF(dc.idf_documento_revertido IS NULL, LPAD(TRIM(LEADING '0' FROM v.numero), 30) || v.numero, NULL))
+                            FROM 31) AS VARCHAR(30)) AS del_numero,
+             CAST(SUBSTRING(MAX(IIF(dc.idf_documento_revertido IS NULL, LPAD(TRIM(LEADING '0' FROM v.numero), 30) || v.numero, NULL))
+                            FROM 31) AS VARCHAR(30)) AS al_numero,
+             COUNT(IIF(dc.idf_documento_revertido IS NULL, 1, NULL)) AS documentos,
+             SUM(v.bienes) AS bienes, SUM(v.servicios) AS servicios, SUM(v.combustibles) AS combustibles,
+             SUM(v.importaciones) AS importaciones, SUM(v.exentos) AS exentos, SUM(v.iva) AS iva, SUM(v.total) AS total,
+             MIN(v.id_documento_contable) AS id_primero
+      FROM v_iva_de_documentos v
+      JOIN documentos_contables dc ON dc.id_documento_contable = v.id_documento_contable
+      WHERE v.idf_empresa = :empresa AND v.libro = 'V'
+        AND v.orden BETWEEN :desde AND :hasta
+        AND v.fecha BETWEEN :mes AND DATEADD(-1 DAY TO DATEADD(1 MONTH TO :mes))
+      GROUP BY v.fecha, v.tipo, v.serie
+      ORDER BY v.fecha, v.tipo, v.serie, id_primero
+      INTO fecha, tipo, serie, del_numero, al_numero, documentos, bienes, servicios, combustibles, importaciones, exentos, iva,
+           total, id_primero DO
+      SUSPEND;
+END

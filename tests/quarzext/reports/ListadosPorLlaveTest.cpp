@@ -141,6 +141,36 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
             << tr.sql_err_text().toStdString();
         ASSERT_EQ(tr.commit(), 0);
     }
+    // Sales dated outside their periods, which the summaries by date read by their dates: a May
+    // one in July, an April one on the first of April's range in March, a January one in the
+    // December before.
+    for (const auto& [mes, fecha] : {std::pair{5, QDate(ano_, 7, 31)}, std::pair{4, QDate(ano_, 3, 1)},
+                                     std::pair{1, QDate(ano_ - 1, 12, 31)}}) {
+        rt::Transaction& tr = *conexion_->transaction();
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET fecha = ? WHERE id_documento_contable = "
+                                            "(SELECT MAX(d.id_documento_contable) FROM documentos_contables d JOIN tipos_de_documento t "
+                                            "ON t.id_tipo_de_documento = d.idf_tipo_de_documento WHERE d.idf_periodo_mensual = ? "
+                                            "AND t.libro = 'V' AND d.estado_del_documento = 'A')"),
+                             {fecha, periodo(ano_, mes)}),
+                  0)
+            << tr.sql_err_text().toStdString();
+        ASSERT_EQ(tr.commit(), 0);
+    }
+    // Sales with ISR withheld, with IVA withheld, and with both, in the ranges (one voided).
+    for (const auto& [mes, isr, iva, estado] : {std::tuple{2, 150, 0, "A"}, std::tuple{5, 0, 80, "A"}, std::tuple{5, 90, 45, "A"},
+                                                std::tuple{5, 10, 10, "N"}}) {
+        rt::Transaction& tr = *conexion_->transaction();
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET retencion_isr = ?, retencion_iva = ?, "
+                                            "constancia_retencion_isr = 'ISR-' || secuencia_mes_fiscal, estado_del_documento = ? "
+                                            "WHERE id_documento_contable = (SELECT MIN(d.id_documento_contable) FROM documentos_contables d "
+                                            "JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
+                                            "WHERE d.idf_periodo_mensual = ? AND t.libro = 'V' AND d.retencion_isr = 0 "
+                                            "AND d.retencion_iva = 0)"),
+                             {isr, iva, QString::fromLatin1(estado), periodo(ano_, mes)}),
+                  0)
+            << tr.sql_err_text().toStdString();
+        ASSERT_EQ(tr.commit(), 0);
+    }
     // A voided bank document in each range's first month, which the bank's listings read apart.
     for (int mes : {1, 4}) {
         rt::Transaction& tr = *conexion_->transaction();
@@ -196,6 +226,15 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
             for (const char* clase : {"wr_iva_debito_v2", "wr_iva_credito_v4"}) {
                 SCOPED_TRACE(clase + (" " + rango).toStdString());
                 comparar(QLatin1String(clase), QStringLiteral("anterior_iva_libro.sql"), valores);
+            }
+            for (const auto& [clase, anterior] : {std::pair{"wr_iva_debito_resumen_diario", "anterior_iva_resumen_diario.sql"},
+                                                  std::pair{"wr_iva_debito_v2_por_dia", "anterior_iva_por_dia.sql"},
+                                                  std::pair{"wr_listado_facturas_por_isr", "anterior_listado_retencion_isr.sql"},
+                                                  std::pair{"wr_listado_facturas_reteniva_nombre", "anterior_listado_retencion_iva.sql"}}) {
+                if ((ano != ano_ || inicio != 1) && QLatin1String(clase).startsWith(QLatin1String("wr_listado_facturas")))
+                    continue; // the withholdings are in the last year
+                SCOPED_TRACE(clase + (" " + rango).toStdString());
+                comparar(QLatin1String(clase), QLatin1String(anterior), valores);
             }
             {
                 SCOPED_TRACE(("wr_iva_pequeno_contribuyente_v4 " + rango).toStdString());
