@@ -230,7 +230,8 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
             for (const auto& [clase, anterior] : {std::pair{"wr_iva_debito_resumen_diario", "anterior_iva_resumen_diario.sql"},
                                                   std::pair{"wr_iva_debito_v2_por_dia", "anterior_iva_por_dia.sql"},
                                                   std::pair{"wr_listado_facturas_por_isr", "anterior_listado_retencion_isr.sql"},
-                                                  std::pair{"wr_listado_facturas_reteniva_nombre", "anterior_listado_retencion_iva.sql"}}) {
+                                                  std::pair{"wr_listado_facturas_reteniva_nombre", "anterior_listado_retencion_iva.sql"},
+                                                  std::pair{"wr_listado_de_documentos_combustibles", "anterior_listado_combustibles.sql"}}) {
                 if ((ano != ano_ || inicio != 1) && QLatin1String(clase).startsWith(QLatin1String("wr_listado_facturas")))
                     continue; // the withholdings are in the last year
                 SCOPED_TRACE(clase + (" " + rango).toStdString());
