@@ -171,6 +171,27 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
             << tr.sql_err_text().toStdString();
         ASSERT_EQ(tr.commit(), 0);
     }
+    // A sale and a purchase without a branch, which stand under their type's; a purchase type
+    // without one, whose documents without one stand under none.
+    {
+        rt::Transaction& tr = *conexion_->transaction();
+        for (const char* libro : {"V", "C"})
+            ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET idf_sucursal = NULL WHERE id_documento_contable = "
+                                                "(SELECT MIN(d.id_documento_contable) FROM documentos_contables d JOIN tipos_de_documento t "
+                                                "ON t.id_tipo_de_documento = d.idf_tipo_de_documento WHERE d.idf_periodo_mensual = ? "
+                                                "AND t.libro = ? AND d.idf_sucursal IS NOT NULL)"),
+                                 {periodo(ano_, 3), QString::fromLatin1(libro)}),
+                      0)
+                << tr.sql_err_text().toStdString();
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE tipos_de_documento SET idf_sucursal = NULL WHERE id_tipo_de_documento = "
+                                            "(SELECT MAX(d.idf_tipo_de_documento) FROM documentos_contables d JOIN tipos_de_documento t "
+                                            "ON t.id_tipo_de_documento = d.idf_tipo_de_documento WHERE d.idf_periodo_mensual = ? "
+                                            "AND t.libro = 'C' AND d.idf_sucursal IS NULL)"),
+                             {periodo(ano_, 3)}),
+                  0)
+            << tr.sql_err_text().toStdString();
+        ASSERT_EQ(tr.commit(), 0);
+    }
     // A voided bank document in each range's first month, which the bank's listings read apart.
     for (int mes : {1, 4}) {
         rt::Transaction& tr = *conexion_->transaction();
@@ -247,6 +268,10 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
                 valores.insert(QStringLiteral("sucursal"), sucursal);
                 comparar(QStringLiteral("wr_iva_pequeno_contribuyente_suc_v4"),
                          QStringLiteral("anterior_pequeno_contribuyente_sucursal.sql"), valores);
+                for (const char* clase : {"wr_iva_debito_v2_sucursal", "wr_iva_credito_v4_sucursal"}) {
+                    SCOPED_TRACE(clase);
+                    comparar(QLatin1String(clase), QStringLiteral("anterior_iva_libro_sucursal.sql"), valores);
+                }
             }
             for (const rt::Value& banco : QList<rt::Value>{rt::Value()} + bancos(ano)) {
                 SCOPED_TRACE(("wr_listado_un_periodo " + rango + " banco " + banco.to_string()).toStdString());
