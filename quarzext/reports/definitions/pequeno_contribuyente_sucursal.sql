@@ -1,6 +1,8 @@
 -- The small taxpayer's book of each branch, each period's sales, then the period's tax at the
 -- fiscal year's small-taxpayer rate (5 % when the year names none) on their sum. The sales are
--- read and sorted once and summed as they go out, each period's tax after its last sale.
+-- summed as they go out, each period's tax after its last sale. A branch's name at a time (as
+-- one sort took them, "Sin sucursal" among them when some sale has no branch), and in each a
+-- period at a time, so that the first rows come without reading the rest.
 EXECUTE BLOCK (empresa VARCHAR(40) = :empresa, sucursal VARCHAR(40) = :sucursal,
                periodo_inicio VARCHAR(40) = :periodo_inicio, periodo_final VARCHAR(40) = :periodo_final)
 RETURNS (sucursal_nombre VARCHAR(250), orden INTEGER, periodo VARCHAR(200), clase_de_fila INTEGER, fecha DATE,
@@ -27,16 +29,32 @@ DECLARE el_periodo VARCHAR(200);
 DECLARE el_pm VARCHAR(40);
 DECLARE suma NUMERIC(18,2);
 DECLARE tasa NUMERIC(18,6);
+DECLARE rama VARCHAR(250);
+DECLARE per VARCHAR(40);
 BEGIN
   SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio INTO desde;
   SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final INTO hasta;
+  FOR SELECT nombre, MIN(id_sucursal) AS id_sucursal
+      FROM (SELECT CAST('Sin sucursal' AS VARCHAR(250)) AS nombre, CAST('' AS VARCHAR(40)) AS id_sucursal FROM rdb$database
+            UNION ALL
+            SELECT b.sucursal || ' ' || b.nombre, b.id_sucursal FROM sucursales b) r
+      GROUP BY nombre ORDER BY nombre, id_sucursal
+      INTO rama, per DO
+  -- sales without a branch are looked for first (the index on the branch holds them)
+  IF (rama <> 'Sin sucursal'
+      OR EXISTS (SELECT 1 FROM documentos_contables d WHERE d.idf_sucursal IS NULL AND d.idf_empresa = :empresa)
+      OR EXISTS (SELECT 1 FROM sucursales b WHERE b.sucursal || ' ' || b.nombre = 'Sin sucursal')) THEN
+  FOR SELECT id_periodo_mensual FROM v_periodos_ordenados
+      WHERE idf_empresa = :empresa AND orden BETWEEN :desde AND :hasta ORDER BY orden
+      INTO per DO
   FOR SELECT COALESCE(b.sucursal || ' ' || b.nombre, 'Sin sucursal'), v.orden, v.periodo, v.idf_periodo_mensual,
              v.fecha, v.tipo, v.serie, v.numero, v.nit, IIF(v.anulado = 'S', 'ANULADO', v.nombre), v.total,
              v.id_documento_contable
       FROM v_iva_de_documentos v LEFT JOIN sucursales b ON b.id_sucursal = v.idf_sucursal
-      WHERE v.idf_empresa = :empresa AND v.libro = 'V' AND v.orden BETWEEN :desde AND :hasta
+      WHERE v.idf_empresa = :empresa AND v.libro = 'V' AND v.idf_periodo_mensual = :per
+        AND COALESCE(b.sucursal || ' ' || b.nombre, 'Sin sucursal') = :rama
         AND (COALESCE(CAST(:sucursal AS VARCHAR(40)), '') = '' OR v.idf_sucursal = :sucursal)
-      ORDER BY 1, 2, v.fecha, v.serie, CHAR_LENGTH(TRIM(LEADING '0' FROM v.numero)), TRIM(LEADING '0' FROM v.numero),
+      ORDER BY v.fecha, v.serie, CHAR_LENGTH(TRIM(LEADING '0' FROM v.numero)), TRIM(LEADING '0' FROM v.numero),
                v.numero, v.id_documento_contable
       INTO s, o, p, pm, f, ti, se, nu, ni, nom, t, id DO
   BEGIN

@@ -171,8 +171,8 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
             << tr.sql_err_text().toStdString();
         ASSERT_EQ(tr.commit(), 0);
     }
-    // A sale and a purchase without a branch, which stand under their type's; a purchase type
-    // without one, whose documents without one stand under none.
+    // A sale and a purchase without a branch, whose types then have none either: they stand
+    // under no branch, the others of their types under their own.
     {
         rt::Transaction& tr = *conexion_->transaction();
         for (const char* libro : {"V", "C"})
@@ -183,10 +183,9 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
                                  {periodo(ano_, 3), QString::fromLatin1(libro)}),
                       0)
                 << tr.sql_err_text().toStdString();
-        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE tipos_de_documento SET idf_sucursal = NULL WHERE id_tipo_de_documento = "
-                                            "(SELECT MAX(d.idf_tipo_de_documento) FROM documentos_contables d JOIN tipos_de_documento t "
-                                            "ON t.id_tipo_de_documento = d.idf_tipo_de_documento WHERE d.idf_periodo_mensual = ? "
-                                            "AND t.libro = 'C' AND d.idf_sucursal IS NULL)"),
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE tipos_de_documento SET idf_sucursal = NULL WHERE id_tipo_de_documento IN "
+                                            "(SELECT d.idf_tipo_de_documento FROM documentos_contables d WHERE d.idf_periodo_mensual = ? "
+                                            "AND d.idf_sucursal IS NULL)"),
                              {periodo(ano_, 3)}),
                   0)
             << tr.sql_err_text().toStdString();
