@@ -267,9 +267,12 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
                 valores.insert(QStringLiteral("sucursal"), sucursal);
                 comparar(QStringLiteral("wr_iva_pequeno_contribuyente_suc_v4"),
                          QStringLiteral("anterior_pequeno_contribuyente_sucursal.sql"), valores);
-                for (const char* clase : {"wr_iva_debito_v2_sucursal", "wr_iva_credito_v4_sucursal"}) {
+                for (const auto& [clase, anterior] : {std::pair{"wr_iva_debito_v2_sucursal", "anterior_iva_libro_sucursal.sql"},
+                                                      std::pair{"wr_iva_credito_v4_sucursal", "anterior_iva_libro_sucursal.sql"},
+                                                      std::pair{"wr_iva_debito_resumen_suc", "anterior_iva_resumen_diario_sucursal.sql"},
+                                                      std::pair{"wr_iva_debito_v2_sucursal_por_dia", "anterior_iva_por_dia_sucursal.sql"}}) {
                     SCOPED_TRACE(clase);
-                    comparar(QLatin1String(clase), QStringLiteral("anterior_iva_libro_sucursal.sql"), valores);
+                    comparar(QLatin1String(clase), QLatin1String(anterior), valores);
                 }
             }
             for (const rt::Value& banco : QList<rt::Value>{rt::Value()} + bancos(ano)) {
