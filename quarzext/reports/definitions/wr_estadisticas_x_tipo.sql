@@ -1,9 +1,12 @@
--- The company's documents per period and type; the periods in the books' order.
-SELECT p.nombre AS periodo, x.tipo, x.tipo AS orden_tipo, x.documentos
-FROM (SELECT d.idf_periodo_mensual, t.id_tipo_de_documento, t.nombre_corto AS tipo, COUNT(*) AS documentos
-      FROM documentos_contables d
-      JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento
-      WHERE d.idf_empresa = :empresa
-      GROUP BY d.idf_periodo_mensual, t.id_tipo_de_documento, t.nombre_corto) x
-JOIN v_periodos_ordenados p ON p.id_periodo_mensual = x.idf_periodo_mensual
-ORDER BY p.orden, x.id_tipo_de_documento
+-- The company's documents per period and type; the periods in the books' order. Each period's
+-- documents of a type are counted through the two indexes, so that nothing is sorted.
+SELECT x.nombre AS periodo, x.tipo, x.tipo AS orden_tipo, x.documentos
+FROM (SELECT p.orden, p.nombre, t.id_tipo_de_documento, t.nombre_corto AS tipo,
+             (SELECT COUNT(*) FROM documentos_contables d
+              WHERE d.idf_periodo_mensual = p.id_periodo_mensual AND d.idf_tipo_de_documento = t.id_tipo_de_documento
+                AND d.idf_empresa = :empresa) AS documentos
+      FROM v_periodos_ordenados p
+      CROSS JOIN tipos_de_documento t
+      WHERE p.idf_empresa = :empresa) x
+WHERE x.documentos > 0
+ORDER BY x.orden, x.id_tipo_de_documento

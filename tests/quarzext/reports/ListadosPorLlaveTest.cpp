@@ -203,6 +203,11 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
             << tr.sql_err_text().toStdString();
         ASSERT_EQ(tr.commit(), 0);
     }
+    {
+        SCOPED_TRACE("wr_estadisticas_x_tipo");
+        comparar(QStringLiteral("wr_estadisticas_x_tipo"), QStringLiteral("anterior_wr_estadisticas_x_tipo.sql"),
+                 {{QStringLiteral("empresa"), empresa_}});
+    }
     // The year whole and a range inside it.
     for (int ano = GetParam().generados ? ano_ - 1 : ano_; ano <= ano_; ++ano) {
         for (const auto& [inicio, final_] : {std::pair{1, 13}, std::pair{4, 7}}) {
