@@ -15,19 +15,7 @@ DECLARE rama VARCHAR(40);
 BEGIN
   SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio INTO desde;
   SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final INTO hasta;
-  FOR SELECT id_sucursal
-      FROM (SELECT CAST(NULL AS VARCHAR(40)) AS id_sucursal, CAST(NULL AS VARCHAR(20)) AS sucursal,
-                   CAST(NULL AS VARCHAR(200)) AS nombre
-            FROM rdb$database
-            UNION ALL
-            SELECT id_sucursal, sucursal, nombre FROM sucursales) r
-      WHERE COALESCE(:sucursal, '') = '' OR r.id_sucursal = :sucursal
-      ORDER BY sucursal, nombre, id_sucursal
-      INTO rama DO
-  -- documents without a branch are looked for first (the index on the branch holds them)
-  IF (rama IS NOT NULL OR EXISTS (SELECT 1 FROM documentos_contables d WHERE d.idf_sucursal IS NULL AND d.idf_empresa = :empresa))
-  THEN
-  FOR SELECT mes FROM pr_meses_de_documentos(:empresa, :desde, :hasta) INTO mes DO
+  -- incluye: sucursales_y_meses.sql
     FOR SELECT COALESCE(b.sucursal || ' ' || b.nombre, 'Sin sucursal') AS sucursal_nombre, v.fecha, COUNT(IIF(dc.idf_documento_revertido IS NULL, 1, NULL)) AS documentos, SUM(v.total - v.iva) AS base, SUM(v.iva) AS iva, SUM(v.total) AS total,
              v.orden
       FROM v_iva_de_documentos v
