@@ -1,9 +1,9 @@
 -- The documents of one NIT (nit_pedido) dated from fecha_desde to fecha_hasta in the periods
 -- from orden_desde to orden_hasta, by type and then date, for a block that declares those; a
 -- type's short name at a time, whatever company a type is of, as one sort took them. Each
--- name's documents are found by their key (the company, the type and the party, then any
--- period), sorted on narrow keys (the last one their key), then each is read by its row; a
--- voided one shows "ANULADO" and no amount.
+-- name's documents are found by their key (the company, the type and the party), sorted on
+-- narrow keys (the last one their key), then each is read by its row; a voided one shows
+-- "ANULADO" and no amount.
 FOR SELECT nombre_corto, MIN(id_tipo_de_documento) AS id_tipo FROM tipos_de_documento
     GROUP BY nombre_corto ORDER BY nombre_corto, id_tipo
     INTO corto, id_tipo DO
@@ -19,9 +19,7 @@ FOR SELECT nombre_corto, MIN(id_tipo_de_documento) AS id_tipo FROM tipos_de_docu
               FROM tipos_de_documento t
               JOIN documentos_contables d
                 ON LPAD(d.idf_empresa, 40) || LPAD(d.idf_tipo_de_documento, 40) || RPAD(COALESCE(d.nit, 'C/F'), 20)
-                   || d.idf_periodo_mensual
-                   BETWEEN LPAD(:empresa, 40) || LPAD(t.id_tipo_de_documento, 40) || RPAD(:nit_pedido, 20)
-                       AND LPAD(:empresa, 40) || LPAD(t.id_tipo_de_documento, 40) || RPAD(:nit_pedido, 20) || '~'
+                   = LPAD(:empresa, 40) || LPAD(t.id_tipo_de_documento, 40) || RPAD(:nit_pedido, 20)
               LEFT JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
               LEFT JOIN periodos_anuales pa ON pa.id_periodo_anual = pm.idf_periodo_anual
               WHERE t.nombre_corto = :corto AND d.idf_tipo_de_documento || '' = t.id_tipo_de_documento
