@@ -37,15 +37,8 @@ BEGIN
                    CHAR_LENGTH(TRIM(LEADING '0' FROM d.numero)) nl, TRIM(LEADING '0' FROM d.numero) nc
             FROM tipos_de_documento t
             JOIN documentos_contables d ON d.idf_tipo_de_documento = t.id_tipo_de_documento
-            WHERE t.libro = IIF(:lado = 'P', 'C', 'V')
-              AND d.idf_sucursal = :rama AND d.idf_empresa = :empresa AND d.idf_periodo_mensual = :per
-            UNION ALL
-            SELECT d.id_documento_contable, d.fecha, d.serie, d.numero,
-                   CHAR_LENGTH(TRIM(LEADING '0' FROM d.numero)), TRIM(LEADING '0' FROM d.numero)
-            FROM tipos_de_documento t
-            JOIN documentos_contables d ON d.idf_tipo_de_documento = t.id_tipo_de_documento
-            WHERE t.libro = IIF(:lado = 'P', 'C', 'V') AND COALESCE(t.idf_sucursal, '') = :rama
-              AND d.idf_sucursal IS NULL AND d.idf_empresa = :empresa AND d.idf_periodo_mensual = :per
+            WHERE t.libro = IIF(:lado = 'P', 'C', 'V') AND d.idf_empresa = :empresa AND d.idf_periodo_mensual = :per
+              AND COALESCE(d.idf_sucursal, t.idf_sucursal, '') = :rama
             ROWS 2000000000) k
       ORDER BY k.f, k.s, k.nl, k.nc, k.n, k.id_documento
       INTO id DO
