@@ -39,14 +39,16 @@ protected:
         tr.commit();
     }
 
-    // The document type with the most documents.
-    rt::Value tipo_de_documento()
+    // The document type with the most documents, of one side ("P" or "C") or of any.
+    rt::Value tipo_de_documento(const rt::Value& lado = rt::Value())
     {
         rt::Value tipo;
         EXPECT_EQ(conexion_->transaction()->select_into(
-                      QStringLiteral("SELECT FIRST 1 idf_tipo_de_documento FROM documentos_contables WHERE idf_empresa = ? "
-                                     "GROUP BY idf_tipo_de_documento ORDER BY COUNT(*) DESC, idf_tipo_de_documento"),
-                      {empresa_}, {tipo}),
+                      QStringLiteral("SELECT FIRST 1 d.idf_tipo_de_documento FROM documentos_contables d "
+                                     "JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
+                                     "WHERE d.idf_empresa = ? AND (CAST(? AS CHAR(1)) IS NULL OR t.lado_cxx = ?) "
+                                     "GROUP BY 1 ORDER BY COUNT(*) DESC, 1"),
+                      {empresa_, lado, lado}, {tipo}),
                   0);
         conexion_->transaction()->commit();
         return tipo;
@@ -362,14 +364,9 @@ TEST_P(ListadosPorLlaveTest, EachStatementOfPartiesGivesTheRowsOfItsFormerText)
                 << tr.sql_err_text().toStdString();
         }
     }
-    // The side's type with the most documents.
     QHash<QString, rt::Value> tipo;
     for (const QString& lado : {QStringLiteral("P"), QStringLiteral("C")})
-        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT FIRST 1 d.idf_tipo_de_documento FROM documentos_contables d "
-                                                "JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
-                                                "WHERE d.idf_empresa = ? AND t.lado_cxx = ? GROUP BY 1 ORDER BY COUNT(*) DESC, 1"),
-                                 {empresa_, lado}, {tipo[lado]}),
-                  0);
+        tipo.insert(lado, tipo_de_documento(lado));
     rt::Value moneda;
     ASSERT_EQ(tr.select_into(QStringLiteral("SELECT idf_moneda FROM empresas WHERE id_empresa = ?"), {empresa_}, {moneda}), 0);
     ASSERT_EQ(tr.commit(), 0);
