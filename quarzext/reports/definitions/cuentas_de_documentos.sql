@@ -2,8 +2,8 @@
 -- line's own (or its own, when it is no deeper), the debits less the credits. The documents of
 -- one type, or of every type. The accounts' chart is walked once and joined to the lines by
 -- hashing it, the periods' bounds go into variables, and the grouping sorts a union's narrow rows
--- (date, period, number, the document's row, the account); then the document and the account are
--- read by their keys.
+-- (date, period, number, the document's row, the account and its code); then each document is
+-- read by its row once.
 EXECUTE BLOCK (empresa VARCHAR(40) = :empresa, tipo_de_documento VARCHAR(40) = :documento,
                periodo_inicio VARCHAR(40) = :periodo_inicio, periodo_final VARCHAR(40) = :periodo_final, nivel INTEGER = :nivel)
 -- incluye: cuentas_de_documentos_arbol.sql

@@ -4,7 +4,7 @@
 -- chart is walked once and joined to the lines by hashing it (an index-free condition), not
 -- walked again for every document; the periods' bounds go into variables, not looked up per
 -- line. The grouping sorts a union's narrow rows (date, period, number, the document's row,
--- the account), then the document and the account are read by their keys.
+-- the account and its code), then each document is read by its row once.
 EXECUTE BLOCK (empresa VARCHAR(40) = :empresa, cuentabancaria VARCHAR(40) = :cuentabancaria,
                periodo_inicio VARCHAR(40) = :periodo_inicio, periodo_final VARCHAR(40) = :periodo_final, nivel INTEGER = :nivel)
 -- incluye: cuentas_de_documentos_arbol.sql
