@@ -12,30 +12,36 @@ DECLARE id VARCHAR(40);
 DECLARE anterior BIGINT;
 DECLARE sin_numero INTEGER;
 BEGIN
-  SELECT COUNT(*) FROM documentos_contables d
-  WHERE d.idf_empresa = :empresa AND d.fecha BETWEEN :fecha_inicio AND :fecha_final
-    AND d.idf_tipo_de_documento = :documento AND (d.numero IS NULL OR TRIM(d.numero) NOT SIMILAR TO '[0-9]{1,18}')
-  INTO sin_numero;
+  -- One pass: the documents without a number of digits alone come first in each series, and
+  -- are only counted.
+  sin_numero = 0;
   FOR SELECT x.s, x.n, x.id_documento_contable
-      FROM (SELECT COALESCE(TRIM(d.serie), '') s, CAST(TRIM(d.numero) AS BIGINT) n, d.id_documento_contable
+      FROM (SELECT COALESCE(TRIM(d.serie), '') s,
+                   IIF(TRIM(d.numero) SIMILAR TO '[0-9]{1,18}', CAST(TRIM(d.numero) AS BIGINT), NULL) n,
+                   d.id_documento_contable
             FROM documentos_contables d
             WHERE d.idf_empresa = :empresa AND d.fecha BETWEEN :fecha_inicio AND :fecha_final
-              AND d.idf_tipo_de_documento = :documento AND TRIM(d.numero) SIMILAR TO '[0-9]{1,18}'
+              AND d.idf_tipo_de_documento = :documento
             ROWS 2000000000) x
-      ORDER BY x.s, x.n, x.id_documento_contable
+      ORDER BY x.s, x.n NULLS FIRST, x.id_documento_contable
       INTO s, n, id DO
   BEGIN
-    IF (serie IS NOT DISTINCT FROM s AND n > anterior + 1) THEN
+    IF (n IS NULL) THEN
+      sin_numero = sin_numero + 1;
+    ELSE
     BEGIN
-      desde = anterior + 1;
-      hasta = n - 1;
-      faltantes = IIF(desde = hasta, CAST(desde AS VARCHAR(20)), desde || ' al ' || hasta);
-      cantidad = hasta - desde + 1;
-      omitidos = 0;
-      SUSPEND;
+      IF (serie IS NOT DISTINCT FROM s AND n > anterior + 1) THEN
+      BEGIN
+        desde = anterior + 1;
+        hasta = n - 1;
+        faltantes = IIF(desde = hasta, CAST(desde AS VARCHAR(20)), desde || ' al ' || hasta);
+        cantidad = hasta - desde + 1;
+        omitidos = 0;
+        SUSPEND;
+      END
+      serie = s;
+      anterior = n;
     END
-    serie = s;
-    anterior = n;
   END
   IF (sin_numero > 0) THEN
   BEGIN
