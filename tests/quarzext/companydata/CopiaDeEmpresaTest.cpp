@@ -3,6 +3,7 @@
 #include "companydata/TablasDeEmpresa.h"
 #include "db/Transaction.h"
 #include "support/quarzext/filas_de_empresa.h"
+#include "support/quarzext/otra_empresa.h"
 #include "support/TestDatabase.h"
 #include "support/consultas.h"
 
@@ -234,6 +235,47 @@ TEST(CopiaDeEmpresa, TheClosedPeriodsGetTheirBalancesMadeAgainFromTheLines)
     ASSERT_TRUE(hecha) << error.toStdString();
     EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM saldos_al_dia WHERE empresa_del_periodo = ?"), {hecha->empresa}),
               cerrados);
+    EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM pr_saldos_guardados_errados (?)"), {hecha->empresa}), 0);
+    ASSERT_EQ(destino->commit(), 0);
+}
+
+// A new database's indexes were made on empty tables and carry no statistics until someone
+// takes them, and the import takes none: the periods' sums made at its end must still read each
+// document's lines by the document, not walk the company's whole index of lines again for each
+// document (hours for a million lines). The pages the sums read, made again after the import,
+// stay about three per line; walking that index per document reads three times as many here,
+// and a hundred times as many at a million lines.
+TEST(CopiaDeEmpresa, TheSumsOfAnImportIntoANewDatabaseReadEachDocumentsLinesOnce)
+{
+    TestDatabase origen_db(TestDatabase::Content::Schema);
+    auto origen = origen_db.connect();
+    ASSERT_TRUE(origen);
+    const QString generada = otra_empresa(*origen, 40000, QStringLiteral("Libros de cuarenta mil líneas, S.A."));
+    ASSERT_EQ(origen->commit(), 0);
+    QString error;
+    const auto archivo = qz::CopiaDeEmpresa::exportar(*origen, generada, &error);
+    ASSERT_TRUE(archivo) << error.toStdString();
+
+    TestDatabase destino_db(TestDatabase::Content::Schema);
+    auto destino = destino_db.connect();
+    ASSERT_TRUE(destino);
+    const auto hecha = qz::CopiaDeEmpresa::importar(*destino, *archivo, &error);
+    ASSERT_TRUE(hecha) << error.toStdString();
+    ASSERT_EQ(destino->commit(), 0);
+    const std::int64_t lineas = numero(*destino, QStringLiteral("SELECT COUNT(*) FROM detalles_de_documentos WHERE idf_empresa = ?"),
+                                       {hecha->empresa});
+    ASSERT_GE(lineas, 40000);
+    // The monitoring tables hold one picture per transaction: a commit before each look.
+    const QString leidas = QStringLiteral("SELECT io.mon$page_fetches FROM mon$attachments a JOIN mon$io_stats io "
+                                          "ON io.mon$stat_id = a.mon$stat_id WHERE a.mon$attachment_id = CURRENT_CONNECTION");
+    ASSERT_EQ(destino->commit(), 0);
+    const std::int64_t antes = numero(*destino, leidas);
+    ASSERT_EQ(destino->commit(), 0);
+    ASSERT_EQ(destino->execute(QStringLiteral("EXECUTE PROCEDURE pr_rehacer_movimientos (?)"), {hecha->empresa}), 0)
+        << destino->sql_err_text().toStdString();
+    ASSERT_EQ(destino->commit(), 0);
+    const std::int64_t paginas = numero(*destino, leidas) - antes;
+    EXPECT_LT(paginas, 6 * lineas) << paginas << " pages read for " << lineas << " lines";
     EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM pr_saldos_guardados_errados (?)"), {hecha->empresa}), 0);
     ASSERT_EQ(destino->commit(), 0);
 }
