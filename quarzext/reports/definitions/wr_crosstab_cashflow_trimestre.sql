@@ -3,7 +3,9 @@
 -- posted against. Each line of a document that moves the bank, other than the bank's own,
 -- counts its credit as money in and its debit as money out, so that a quarter's column adds up
 -- to what the bank accounts moved. Transfers between two banks count when one bank is asked.
--- Each account's cash-flow class is read once, in one walk down the company's chart.
+-- The documents are found through the bank accounts' lines, not by looking for a bank line in
+-- every document of the year, and the bank's own accounts leave once the lines are added up
+-- per account. Each account's cash-flow class is read once, in one walk down the company's chart.
 WITH RECURSIVE
 -- incluye: clases_fde_de_la_empresa.sql
 SELECT CAST(CASE f.clase_fde WHEN 'E' THEN 'Efectivo y equivalentes de efectivo'
@@ -16,18 +18,19 @@ SELECT CAST(CASE f.clase_fde WHEN 'E' THEN 'Efectivo y equivalentes de efectivo'
        s.monto
 FROM (SELECT x.id_cuenta, x.t, CAST(SUM(x.monto) AS NUMERIC(18,2)) AS monto
       FROM (SELECT dd.idf_cuenta_contable id_cuenta, MINVALUE((pm.correlativo + 2) / 3, 4) t, dd.haber - dd.debe monto
-            FROM documentos_contables d
+            FROM (SELECT DISTINCT db.idf_documento_contable id_documento
+                  FROM cuentas_bancarias b
+                  JOIN detalles_de_documentos db ON db.idf_cuenta_contable = b.idf_cuenta_contable
+                  WHERE b.idf_empresa = :empresa
+                    AND (CAST(:cuentabancaria AS VARCHAR(40)) IS NULL OR b.id_cuentabancaria = :cuentabancaria)) bd
+            JOIN documentos_contables d ON d.id_documento_contable = bd.id_documento
             JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual
             JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable
             WHERE d.idf_empresa = :empresa AND pm.idf_periodo_anual = :ano AND d.estado_del_documento = 'A'
-              AND EXISTS (SELECT 1 FROM detalles_de_documentos db JOIN cuentas_bancarias b ON b.idf_cuenta_contable = db.idf_cuenta_contable
-                          WHERE db.idf_documento_contable = d.id_documento_contable AND b.idf_empresa = :empresa
-                            AND (CAST(:cuentabancaria AS VARCHAR(40)) IS NULL OR b.id_cuentabancaria = :cuentabancaria))
-              AND NOT EXISTS (SELECT 1 FROM cuentas_bancarias b WHERE b.idf_cuenta_contable = dd.idf_cuenta_contable
-                                AND b.idf_empresa = :empresa
-                                AND (CAST(:cuentabancaria AS VARCHAR(40)) IS NULL OR b.id_cuentabancaria = :cuentabancaria))
             ROWS 2000000000) x
       GROUP BY x.id_cuenta, x.t) s
 JOIN cuentas_contables c ON c.id_cuenta_contable = s.id_cuenta
 LEFT JOIN clases_fde f ON f.id_cuenta_contable = c.id_cuenta_contable
+WHERE NOT EXISTS (SELECT 1 FROM cuentas_bancarias b WHERE b.idf_cuenta_contable = s.id_cuenta AND b.idf_empresa = :empresa
+                    AND (CAST(:cuentabancaria AS VARCHAR(40)) IS NULL OR b.id_cuentabancaria = :cuentabancaria))
 ORDER BY POSITION(COALESCE(f.clase_fde, 'X') IN 'EOIFNX'), c.cuenta

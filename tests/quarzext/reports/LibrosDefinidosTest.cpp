@@ -1597,6 +1597,19 @@ TEST_P(LibrosDefinidosTest, TheSmallTaxpayerListingAndTheDailySummariesCountOnly
             "FROM documentos_contables d JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
             "WHERE d.idf_empresa = ? AND d.fecha BETWEEN ? AND ? AND t.libro <> 'N' AND (t.clase_sat = 'FPEQ' OR EXISTS "
             "(SELECT 1 FROM clientes_y_proveedores cp WHERE cp.idf_empresa = d.idf_empresa AND cp.nit = d.nit AND cp.regimen_iva = 'PEQUENO'))");
+        // A supplier of purchases of another class registered as a small taxpayer: its documents
+        // come in by its NIT, beside those of the small taxpayers' own type.
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE clientes_y_proveedores SET regimen_iva = 'PEQUENO' WHERE idf_empresa = ? AND nit = "
+                                            "(SELECT FIRST 1 d.nit FROM documentos_contables d JOIN tipos_de_documento t "
+                                            "ON t.id_tipo_de_documento = d.idf_tipo_de_documento WHERE d.idf_empresa = ? "
+                                            "AND d.fecha BETWEEN ? AND ? AND t.libro = 'C' AND t.clase_sat <> 'FPEQ' "
+                                            "AND EXISTS (SELECT 1 FROM clientes_y_proveedores c WHERE c.idf_empresa = d.idf_empresa "
+                                            "AND c.nit = d.nit) ORDER BY d.fecha, d.id_documento_contable)"),
+                             {empresa_, rango[0], rango[1], rango[2]}),
+                  0)
+            << tr.sql_err_text().toStdString();
+        ASSERT_EQ(tr.commit(), 0);
+        EXPECT_GT(valor(QStringLiteral("SELECT COUNT(*) ") + de_pequenos + QStringLiteral(" AND t.clase_sat <> 'FPEQ'"), rango).int_or(-1), 0);
         wr_definido* r = abrir(QStringLiteral("wr_documentos_de_peq_contribuyentes"), t);
         ASSERT_NE(r, nullptr);
         rt::DataWindow& dw = *r->dw_1();

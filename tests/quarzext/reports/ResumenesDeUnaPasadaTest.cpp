@@ -64,6 +64,24 @@ TEST_P(ResumenesDeUnaPasadaTest, EachSummaryGivesTheRowsOfItsFormerText)
             }
         }
     }
+    // The cash flow of each bank account that moved in the year alone: another bank's lines
+    // count as money in or out.
+    rt::Transaction& tr = *conexion_->transaction();
+    const QStringList bancos =
+        texto_de(tr,
+                 QStringLiteral("SELECT LIST(b.id_cuentabancaria, '|') FROM cuentas_bancarias b WHERE b.idf_empresa = ? AND EXISTS "
+                                "(SELECT 1 FROM detalles_de_documentos dd JOIN documentos_contables d ON d.id_documento_contable = "
+                                "dd.idf_documento_contable JOIN periodos_mensuales pm ON pm.id_periodo_mensual = d.idf_periodo_mensual "
+                                "WHERE dd.idf_cuenta_contable = b.idf_cuenta_contable AND pm.idf_periodo_anual = ?)"),
+                 {empresa_, ano_fiscal(ano_)})
+            .split(u'|', Qt::SkipEmptyParts);
+    ASSERT_FALSE(bancos.isEmpty());
+    for (const QString& banco : bancos) {
+        SCOPED_TRACE(banco.toStdString());
+        comparar(QStringLiteral("wr_crosstab_cashflow_trimestre"), QStringLiteral("anterior_wr_crosstab_cashflow_trimestre.sql"),
+                 {{QStringLiteral("empresa"), empresa_}, {QStringLiteral("ano"), ano_fiscal(ano_)},
+                  {QStringLiteral("cuentabancaria"), banco}});
+    }
 }
 
 // The open items of a side at a date, which find the credits that fall short in their list,
