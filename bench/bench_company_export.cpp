@@ -24,6 +24,7 @@
 #include "db/FirebirdEnvironment.h"
 #include "db/Transaction.h"
 #include "libros_de_banco.h"
+#include "schema/qz_estadisticas_de_indices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -143,7 +144,9 @@ int paso(const QStringList& args)
             return falla(error + salida.errorString()) ? 0 : 1;
         tr.rollback();
     } else {
-        if (!qz::CopiaDeEmpresa::importar(tr, archivo, &error) || tr.commit() != 0)
+        // As "Importar" does: the indexes' statistics taken after the commit.
+        if (!qz::CopiaDeEmpresa::importar(tr, archivo, &error) || tr.commit() != 0 || !qz_estadisticas_de_indices(tr, &error)
+            || tr.commit() != 0)
             return falla(error + tr.sql_err_text()) ? 0 : 1;
     }
     tr.disconnect();

@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/Registration.h"
 #include "db/Transaction.h"
+#include "schema/qz_estadisticas_de_indices.h"
 #include "services/f_derechos_en_menu.h"
 #include "text/f_cantidad_de.h"
 #include "win/MessageBox.h"
@@ -46,6 +47,16 @@ std::int16_t f_importar_empresa(const QString& path)
                                               .arg(nombre, error),
                         rt::Icon::StopSign);
         return -1;
+    }
+    // The indexes' statistics taken again, about a second for a million lines: those of a new
+    // database were taken on its empty tables, and with them the engine's plans for the imported
+    // books made some reports many times slower (a month's quadratic reconciliation 0.5 s to
+    // 3.7 s, the year's past half a minute). The company is in; a failure here only goes to the log.
+    QString sin_estadisticas;
+    if (!qz_estadisticas_de_indices(*tr, &sin_estadisticas) || tr->commit() != 0) {
+        rt::log_info(QStringLiteral("Importar empresa: no se tomaron las estadísticas de los índices: %1")
+                         .arg(sin_estadisticas.isEmpty() ? tr->sql_err_text() : sin_estadisticas));
+        tr->rollback();
     }
     QString texto = QStringLiteral("Se importaron los datos de la empresa «%1» (%2).")
                         .arg(nombre, f_cantidad_de(hecho->filas, QStringLiteral("fila"), QStringLiteral("filas")));

@@ -509,6 +509,29 @@ TEST_F(ArchivosDanados, TablesBeforeTheTablesTheyReferToStillImport)
     EXPECT_EQ(filas_de_empresa(*fresca.transaction(), empresa), esperadas);
 }
 
+// A new database's indexes got their statistics on empty tables; after a company comes in, the
+// engine must plan with what the tables now hold.
+TEST_F(ArchivosDanados, AnImportIntoANewDatabaseTakesTheIndexesStatistics)
+{
+    const QString path = escribir(QStringLiteral("demo.qz2"), texto);
+    destino.transaction()->rollback();
+    ConexionDePrueba fresca(TestDatabase::Content::Schema);
+    rt::Transaction& tr = *fresca.transaction();
+    const QString estadistica = QStringLiteral("SELECT CAST(rdb$statistics AS DOUBLE PRECISION) FROM rdb$indices "
+                                               "WHERE rdb$index_name = 'IX_DETALLES_EMPRESA_CUENTA'");
+    double antes = -1;
+    ASSERT_EQ(tr.select_into(estadistica, {}, {antes}), 0) << tr.sql_err_text().toStdString();
+    EXPECT_EQ(antes, 0.0);
+    tr.rollback();
+    rt::testing::Answers usuario;
+    usuario.box(1);
+    ASSERT_EQ(f_importar_empresa(path), 1) << (usuario.boxes().isEmpty() ? std::string() : usuario.boxes()[0].text.toStdString());
+    double despues = -1;
+    ASSERT_EQ(tr.select_into(estadistica, {}, {despues}), 0) << tr.sql_err_text().toStdString();
+    EXPECT_GT(despues, 0.0);
+    tr.rollback();
+}
+
 // Books of many lots of rows, streamed out and in; keys are decided a lot at a time, and a key
 // given to a taken one may be the key a later lot brings.
 TEST(ImportacionEnFlujo, ManyLotsOfRowsComeBackEqualAndKeysGivenHereDoNotCollideWithLaterOnes)
