@@ -29,6 +29,24 @@ QString empresa_demo(rt::Transaction& tr)
     return id;
 }
 
+// The company `empresa` of `origen` exported and imported into `destino_db`, a new database of
+// the schema: the connection to it, and what the import made (nothing when a step failed, and
+// the test fails with the reason).
+std::pair<std::unique_ptr<rt::Transaction>, std::optional<qz::CopiaDeEmpresa::Importada>>
+importada_en(rt::Transaction& origen, const QString& empresa, const TestDatabase& destino_db)
+{
+    QString error;
+    const auto archivo = qz::CopiaDeEmpresa::exportar(origen, empresa, &error);
+    EXPECT_TRUE(archivo) << error.toStdString();
+    auto destino = destino_db.connect();
+    EXPECT_TRUE(destino);
+    if (!archivo || !destino)
+        return {std::move(destino), std::nullopt};
+    auto hecha = qz::CopiaDeEmpresa::importar(*destino, *archivo, &error);
+    EXPECT_TRUE(hecha) << error.toStdString();
+    return {std::move(destino), std::move(hecha)};
+}
+
 } // namespace
 
 TEST(CopiaDeEmpresa, ExportThenImportIntoAFreshDatabaseGivesTheSameRows)
@@ -158,14 +176,9 @@ TEST(CopiaDeEmpresa, ImportedDocumentsGetTheirTotalsAndLaterLinesStillCount)
                               {empresa}),
               0);
     ASSERT_EQ(origen->commit(), 0);
-    QString error;
-    const auto archivo = qz::CopiaDeEmpresa::exportar(*origen, empresa, &error);
-    ASSERT_TRUE(archivo) << error.toStdString();
-
     TestDatabase destino_db(TestDatabase::Content::Schema);
-    auto destino = destino_db.connect();
-    ASSERT_TRUE(destino);
-    ASSERT_TRUE(qz::CopiaDeEmpresa::importar(*destino, *archivo, &error)) << error.toStdString();
+    const auto [destino, hecha] = importada_en(*origen, empresa, destino_db);
+    ASSERT_TRUE(hecha);
     EXPECT_GT(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE aplicado_activo_cxx > 0")), 0);
     EXPECT_EQ(aplicado_activo_errado(*destino), 0) << "made again from the applications";
     EXPECT_EQ(movimientos_errados(*destino), 0) << "the periods' sums made again from the lines";
@@ -224,15 +237,9 @@ TEST(CopiaDeEmpresa, TheClosedPeriodsGetTheirBalancesMadeAgainFromTheLines)
                                 "b.id_periodo_mensual WHERE b.idf_empresa = a.idf_empresa AND b.orden < a.orden AND n.periodo_abierto <> 'N')"),
         {empresa});
     ASSERT_GE(cerrados, 3);
-    QString error;
-    const auto archivo = qz::CopiaDeEmpresa::exportar(*origen, empresa, &error);
-    ASSERT_TRUE(archivo) << error.toStdString();
-
     TestDatabase destino_db(TestDatabase::Content::Schema);
-    auto destino = destino_db.connect();
-    ASSERT_TRUE(destino);
-    const auto hecha = qz::CopiaDeEmpresa::importar(*destino, *archivo, &error);
-    ASSERT_TRUE(hecha) << error.toStdString();
+    const auto [destino, hecha] = importada_en(*origen, empresa, destino_db);
+    ASSERT_TRUE(hecha);
     EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM saldos_al_dia WHERE empresa_del_periodo = ?"), {hecha->empresa}),
               cerrados);
     EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) FROM pr_saldos_guardados_errados (?)"), {hecha->empresa}), 0);
@@ -252,15 +259,9 @@ TEST(CopiaDeEmpresa, TheSumsOfAnImportIntoANewDatabaseReadEachDocumentsLinesOnce
     ASSERT_TRUE(origen);
     const QString generada = otra_empresa(*origen, 40000, QStringLiteral("Libros de cuarenta mil líneas, S.A."));
     ASSERT_EQ(origen->commit(), 0);
-    QString error;
-    const auto archivo = qz::CopiaDeEmpresa::exportar(*origen, generada, &error);
-    ASSERT_TRUE(archivo) << error.toStdString();
-
     TestDatabase destino_db(TestDatabase::Content::Schema);
-    auto destino = destino_db.connect();
-    ASSERT_TRUE(destino);
-    const auto hecha = qz::CopiaDeEmpresa::importar(*destino, *archivo, &error);
-    ASSERT_TRUE(hecha) << error.toStdString();
+    const auto [destino, hecha] = importada_en(*origen, generada, destino_db);
+    ASSERT_TRUE(hecha);
     ASSERT_EQ(destino->commit(), 0);
     const std::int64_t lineas = numero(*destino, QStringLiteral("SELECT COUNT(*) FROM detalles_de_documentos WHERE idf_empresa = ?"),
                                        {hecha->empresa});
@@ -304,15 +305,9 @@ TEST(CopiaDeEmpresa, AnOlderFilesDocumentsTakeTheirLinesVatAndTheirReversals)
                               {empresa}),
               0);
     ASSERT_EQ(origen->commit(), 0);
-    QString error;
-    const auto archivo = qz::CopiaDeEmpresa::exportar(*origen, empresa, &error);
-    ASSERT_TRUE(archivo) << error.toStdString();
-
     TestDatabase destino_db(TestDatabase::Content::Schema);
-    auto destino = destino_db.connect();
-    ASSERT_TRUE(destino);
-    const auto hecha = qz::CopiaDeEmpresa::importar(*destino, *archivo, &error);
-    ASSERT_TRUE(hecha) << error.toStdString();
+    const auto [destino, hecha] = importada_en(*origen, empresa, destino_db);
+    ASSERT_TRUE(hecha);
     EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) ") + del_libro, {hecha->empresa}), con_iva);
     EXPECT_EQ(numero(*destino, QStringLiteral("SELECT COUNT(*) ") + del_libro +
                                    QStringLiteral(" AND d.iva <> (SELECT i.iva FROM pr_iva_de_lineas(d.id_documento_contable) i)"),
