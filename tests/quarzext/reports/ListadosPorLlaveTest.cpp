@@ -433,6 +433,36 @@ TEST_P(ListadosPorLlaveTest, EachStatementOfPartiesGivesTheRowsOfItsFormerText)
     }
 }
 
+// The NITs to review are checked once per company, type and NIT: they are those the former text
+// found checking every document, with "C/F" typed (but not a document without NIT), an empty
+// one, a bad check digit met in two types, and the same one followed by a line break, which the
+// documents' index keeps right after it.
+TEST_P(ListadosPorLlaveTest, TheNitsToReviewAreThoseOfItsFormerText)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    const rt::Value tipo = tipo_de_documento();
+    const QString de_un_tipo = QStringLiteral("SELECT FIRST 1 SKIP %1 id_documento_contable FROM documentos_contables "
+                                              "WHERE idf_empresa = ? AND idf_tipo_de_documento %2 ? ORDER BY id_documento_contable");
+    const QString malo = QStringLiteral("1234567-0");
+    int k = 0;
+    for (const auto& [nuevo, mismo_tipo] : {std::pair{rt::Value(QStringLiteral("C/F")), true}, std::pair{rt::Value(), true},
+                                            std::pair{rt::Value(QStringLiteral("")), true}, std::pair{rt::Value(malo), true},
+                                            std::pair{rt::Value(malo + u'\n'), true}, std::pair{rt::Value(malo), false}}) {
+        rt::Value id;
+        ASSERT_EQ(tr.select_into(de_un_tipo.arg(k++).arg(mismo_tipo ? QStringLiteral("=") : QStringLiteral("<>")), {empresa_, tipo}, {id}),
+                  0);
+        ASSERT_FALSE(id.is_null()) << k;
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET nit = ? WHERE id_documento_contable = ?"), {nuevo, id}), 0)
+            << tr.sql_err_text().toStdString();
+    }
+    ASSERT_EQ(tr.commit(), 0);
+    for (const rt::Value& empresa : {empresa_, rt::Value()}) {
+        SCOPED_TRACE("empresa " + empresa.to_string().toStdString());
+        comparar(QStringLiteral("wr_listado_nits_problema"), QStringLiteral("anterior_wr_listado_nits_problema.sql"),
+                 {{QStringLiteral("empresa"), empresa}});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Libros, ListadosPorLlaveTest, ::testing::Values(LibrosDeComparacion{"demostracion", false}, LibrosDeComparacion{"generados", true}),
                          [](const ::testing::TestParamInfo<LibrosDeComparacion>& i) { return std::string(i.param.nombre); });
 

@@ -1,0 +1,14 @@
+-- The NITs that fail the check digit (blank, spaces or a line break included), in the documents
+-- and in the customers and suppliers, of the open company or, with none open, of every company.
+SELECT e.nombre AS empresa, x.origen, x.nit, x.nombre, x.veces, e.id_empresa
+FROM (SELECT d.idf_empresa, CAST('Documentos' AS VARCHAR(30)) AS origen, d.nit, MAX(d.nombre) AS nombre, COUNT(*) AS veces
+      FROM documentos_contables d
+      WHERE (CAST(:empresa AS VARCHAR(40)) IS NULL OR d.idf_empresa = :empresa) AND d.nit IS NOT NULL AND fn_nit_valido(d.nit) = 'N'
+      GROUP BY d.idf_empresa, d.nit
+      UNION ALL
+      SELECT p.idf_empresa, CAST('Clientes y proveedores' AS VARCHAR(30)), p.nit, MAX(p.nombre), COUNT(*)
+      FROM clientes_y_proveedores p
+      WHERE (CAST(:empresa AS VARCHAR(40)) IS NULL OR p.idf_empresa = :empresa) AND fn_nit_valido(p.nit) = 'N'
+      GROUP BY p.idf_empresa, p.nit) x
+JOIN empresas e ON e.id_empresa = x.idf_empresa
+ORDER BY e.nombre, x.origen, x.nit, e.id_empresa
