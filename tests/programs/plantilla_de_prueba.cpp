@@ -5,9 +5,9 @@
 #include "db/FirebirdEnvironment.h"
 #include "db/Transaction.h"
 #include "schema/f_revisar_base_de_datos.h"
+#include "support/herramienta_firebird.h"
 
 #include <QApplication>
-#include <QProcess>
 
 #include <cstdio>
 
@@ -56,12 +56,12 @@ int main(int argc, char* argv[])
     // The copies the tests make write without waiting for the disk: what they check is the
     // order and the waits of saves, never that a commit outlives a power cut, and a machine
     // busy writing elsewhere held each commit for seconds.
-    QProcess gfix;
-    gfix.setProcessEnvironment(rt::FirebirdEnvironment::tool_environment());
-    gfix.setProcessChannelMode(QProcess::MergedChannels);
-    gfix.start(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), path});
-    if (!gfix.waitForFinished(60000) || gfix.exitStatus() != QProcess::NormalExit || gfix.exitCode() != 0) {
-        std::fprintf(stderr, "gfix: %s\n", gfix.readAll().constData());
+    QByteArray salida;
+    if (correr_herramienta(QStringLiteral("gfix"),
+                           {QStringLiteral("-write"), QStringLiteral("async"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), path},
+                           &salida, {}, 60000)
+        != 0) {
+        std::fprintf(stderr, "gfix: %s\n", salida.constData());
         return 6;
     }
     return 0;

@@ -1,11 +1,11 @@
 #include "support/gfix.h"
 
 #include "db/FirebirdEnvironment.h"
+#include "support/herramienta_firebird.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,13 +14,9 @@ namespace {
 
 QByteArray gfix(const QStringList& argumentos)
 {
-    QProcess gfix;
-    gfix.setProcessEnvironment(rt::FirebirdEnvironment::tool_environment());
-    gfix.setProcessChannelMode(QProcess::MergedChannels);
-    gfix.start(QStringLiteral("/usr/bin/gfix"), argumentos);
-    EXPECT_TRUE(gfix.waitForFinished(300000));
-    EXPECT_EQ(gfix.exitCode(), 0);
-    return gfix.readAll().trimmed();
+    QByteArray salida;
+    EXPECT_EQ(correr_herramienta(QStringLiteral("/usr/bin/gfix"), argumentos, &salida), 0) << salida.constData();
+    return salida;
 }
 
 QByteArray validar(const QString& archivo)

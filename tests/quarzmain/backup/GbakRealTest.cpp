@@ -1,11 +1,11 @@
 #include "VentanasDeBackup.h"
 
 #include "backup/n_archivo_en_curso.h"
-#include "db/FirebirdEnvironment.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "platform/Paths.h"
 #include "support/esperar.h"
+#include "support/herramienta_firebird.h"
 #include "support/registro_de_prueba.h"
 #include "testing/Answers.h"
 #include "testing/User.h"
@@ -117,11 +117,11 @@ TEST_F(GbakReal, ABackupWhileTheProgramHoldsTheDatabaseRestoresTheSameBooks)
     EXPECT_EQ(estacion(qz::gs_valor_base_remota), conexion_.database().path());
 
     const QString restaurada = carpeta(u"a_mano.fdb");
-    QProcess gbak;
-    gbak.setProcessEnvironment(rt::FirebirdEnvironment::tool_environment());
-    gbak.start(QStringLiteral("gbak"), {QStringLiteral("-c"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), copia, restaurada});
-    ASSERT_TRUE(gbak.waitForFinished(120000));
-    ASSERT_EQ(gbak.exitCode(), 0) << gbak.readAllStandardError().toStdString();
+    QByteArray salida;
+    ASSERT_EQ(correr_herramienta(QStringLiteral("gbak"), {QStringLiteral("-c"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), copia, restaurada},
+                                 &salida),
+              0)
+        << salida.constData();
     EXPECT_EQ(contenido_de(restaurada), vivo);
 }
 

@@ -1,6 +1,7 @@
 #include "db/FirebirdEnvironment.h"
 #include "db/Transaction.h"
 #include "support/TestEnvironment.h"
+#include "support/herramienta_firebird.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +23,10 @@ QString new_database(const QString& name)
 
 int run_tool(const QString& program, const QStringList& args, const QProcessEnvironment& env, QString* output)
 {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(60000))
-        return -1;
-    *output = QString::fromUtf8(p.readAll());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    QByteArray salida;
+    const int rc = correr_herramienta(program, args, &salida, env, 60000);
+    *output = QString::fromUtf8(salida);
+    return rc;
 }
 
 } // namespace
