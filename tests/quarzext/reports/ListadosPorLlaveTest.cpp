@@ -205,6 +205,34 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
             << tr.sql_err_text().toStdString();
         ASSERT_EQ(tr.commit(), 0);
     }
+    // Everyone's and one user's documents and applications by date, with an application on a
+    // date without documents (the user given with blanks around it, as it may be typed).
+    {
+        rt::Transaction& tr = *conexion_->transaction();
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE aplicaciones_de_documentos SET fecha = fecha + 1 WHERE id_aplicacion_de_documento = "
+                                            "(SELECT FIRST 1 a.id_aplicacion_de_documento FROM aplicaciones_de_documentos a "
+                                            "WHERE a.idf_empresa = ? AND EXTRACT(YEAR FROM a.fecha + 1) = ? AND NOT EXISTS "
+                                            "(SELECT 1 FROM documentos_contables d WHERE d.idf_empresa = a.idf_empresa "
+                                            "AND d.fecha = a.fecha + 1) ORDER BY a.fecha, a.id_aplicacion_de_documento)"),
+                             {empresa_, ano_}),
+                  0)
+            << tr.sql_err_text().toStdString();
+        ASSERT_EQ(tr.sql_n_rows(), 1);
+        rt::Value usuario;
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT FIRST 1 usuario FROM documentos_contables WHERE idf_empresa = ? "
+                                                "AND usuario IS NOT NULL GROUP BY 1 ORDER BY COUNT(*) DESC, 1"),
+                                 {empresa_}, {usuario}),
+                  0);
+        ASSERT_EQ(tr.commit(), 0);
+        for (const auto& [inicio, final_] : {std::pair{QDate(ano_, 1, 1), QDate(ano_, 12, 31)}, std::pair{QDate(ano_, 4, 10), QDate(ano_, 5, 3)}})
+            for (const rt::Value& quien : {rt::Value(), rt::Value(QStringLiteral(" ") + usuario.to_string() + QStringLiteral(" "))}) {
+                SCOPED_TRACE(("wr_empresas_usua_aplics_vrs_fechas " + inicio.toString(Qt::ISODate) + " usuario [" + quien.to_string() + "]")
+                                 .toStdString());
+                comparar(QStringLiteral("wr_empresas_usua_aplics_vrs_fechas"),
+                         QStringLiteral("anterior_wr_empresas_usua_aplics_vrs_fechas.sql"),
+                         {{QStringLiteral("usuario"), quien}, {QStringLiteral("fecha_inicio"), inicio}, {QStringLiteral("fecha_final"), final_}});
+            }
+    }
     {
         SCOPED_TRACE("wr_estadisticas_x_tipo");
         comparar(QStringLiteral("wr_estadisticas_x_tipo"), QStringLiteral("anterior_wr_estadisticas_x_tipo.sql"),
