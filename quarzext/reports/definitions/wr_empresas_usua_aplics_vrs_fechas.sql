@@ -1,5 +1,5 @@
 -- One user's documents (by their date) and applications (by theirs) per company and date;
--- with no user given, everyone's. Company by company and date by date: each next date is the
+-- with no user given, everyone's. Company by company and date by date, each next date is the
 -- least of the documents' and the applications' next ones in their indexes by company and date,
 -- and that date's are counted there, so that the first dates come without reading the year. A
 -- company's dates stay together under it even where two companies share a name.

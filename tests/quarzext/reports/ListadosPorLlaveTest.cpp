@@ -5,6 +5,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -459,6 +460,50 @@ TEST_P(ListadosPorLlaveTest, EachStatementOfPartiesGivesTheRowsOfItsFormerText)
             }
         }
     }
+}
+
+// A party whose NIT adds a line break to another's of the same type comes right after it in
+// the documents' index, though before it when the two are compared: every statement of its side
+// lists its documents.
+TEST_P(ListadosPorLlaveTest, EveryStatementListsAPartyWhoseNitAddsALineBreakToAnother)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    QHash<QString, std::pair<QString, rt::Value>> plantado; // side: NIT and document
+    for (const QString& lado : {QStringLiteral("P"), QStringLiteral("C")}) {
+        const rt::Value tipo = tipo_de_documento(lado);
+        const QString de_un_tipo = QStringLiteral("SELECT FIRST 1 SKIP %1 d.id_documento_contable, d.nit FROM documentos_contables d "
+                                                  "JOIN v_periodos_ordenados o ON o.id_periodo_mensual = d.idf_periodo_mensual "
+                                                  "WHERE d.idf_empresa = ? AND d.idf_tipo_de_documento = ? AND o.orden BETWEEN ? AND ? "
+                                                  "AND d.estado_del_documento = 'A' AND (d.idf_moneda IS NULL OR d.idf_moneda = "
+                                                  "(SELECT e.idf_moneda FROM empresas e WHERE e.id_empresa = d.idf_empresa)) "
+                                                  "ORDER BY d.id_documento_contable");
+        rt::Value uno, nit, otro, su_nit;
+        ASSERT_EQ(tr.select_into(de_un_tipo.arg(0), {empresa_, tipo, ano_ * 100 + 2, ano_ * 100 + 11}, {uno, nit}), 0);
+        ASSERT_EQ(tr.select_into(de_un_tipo.arg(1), {empresa_, tipo, ano_ * 100 + 2, ano_ * 100 + 11}, {otro, su_nit}), 0);
+        const QString con_salto = (nit.is_null() ? QStringLiteral("C/F") : nit.to_string()) + u'\n';
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET nit = ? WHERE id_documento_contable = ?"), {con_salto, otro}),
+                  0)
+            << tr.sql_err_text().toStdString();
+        plantado.insert(lado, {con_salto, otro});
+    }
+    rt::Value moneda;
+    ASSERT_EQ(tr.select_into(QStringLiteral("SELECT idf_moneda FROM empresas WHERE id_empresa = ?"), {empresa_}, {moneda}), 0);
+    ASSERT_EQ(tr.commit(), 0);
+    const QHash<QString, rt::Value> valores{{QStringLiteral("empresa"), empresa_},
+                                            {QStringLiteral("periodo_inicio"), periodo(ano_, 1)},
+                                            {QStringLiteral("periodo_final"), periodo(ano_, 12)},
+                                            {QStringLiteral("fecha_final"), QDate(ano_, 12, 31)},
+                                            {QStringLiteral("moneda"), moneda},
+                                            {QStringLiteral("nit"), rt::Value()}};
+    for (const QString& lado : {QStringLiteral("P"), QStringLiteral("C")})
+        for (const char* clase : {"wr_estado_de_cuenta_de_cliente", "wr_auxiliar_cxx", "wr_edc_cxx_v2_2columnasv2", "wr_edc_cxx_v2_1moneda"}) {
+            SCOPED_TRACE(std::string(clase) + " lado " + lado.toStdString());
+            const auto& [nit, documento] = plantado.value(lado);
+            const QList<QStringList> todas = filas(QLatin1String(clase), {}, valores, lado);
+            EXPECT_TRUE(std::any_of(todas.begin(), todas.end(), [&](const QStringList& fila) {
+                return fila.value(0) == nit && fila.contains(documento.to_string());
+            }));
+        }
 }
 
 // The NITs to review are checked once per company, type and NIT: they are those the former text
