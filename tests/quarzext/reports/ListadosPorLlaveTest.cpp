@@ -259,6 +259,14 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
                 SCOPED_TRACE(clase + (" " + rango).toStdString());
                 comparar(QLatin1String(clase), QLatin1String(anterior), valores);
             }
+            // The matrices of parties against months, of each side.
+            for (const QString& lado : {QStringLiteral("P"), QStringLiteral("C")})
+                for (const auto& [clase, anterior] : {std::pair{"wrc_compras_x_proveedor_mes", "anterior_wrc_compras_x_proveedor_mes.sql"},
+                                                      std::pair{"wrc_provclie_vrs_meses_carabon",
+                                                                "anterior_wrc_provclie_vrs_meses_carabon.sql"}}) {
+                    SCOPED_TRACE(clase + (" " + rango + " lado " + lado).toStdString());
+                    comparar(QLatin1String(clase), QLatin1String(anterior), valores, lado);
+                }
             // Every document type, and one.
             for (const rt::Value& tipo : {rt::Value(), tipo_de_documento()}) {
                 for (int nivel : {niveles_, 2}) {
