@@ -1,8 +1,7 @@
 -- Grouped over a narrow projection of the purchases (the sales for the customers' side), each
 -- document in quetzales at its rate and with its sign in the VAT book (a credit note takes
 -- away), so that a month's column is the book's total; a month's heading is short, so that
--- sixty fit across the page. The few document types are matched in memory rather than looked
--- up for each document, the documents are grouped by their period's order alone, and each
+-- sixty fit across the page. The documents are grouped by their period's order alone, and each
 -- group's heading is found once, from the order.
 SELECT g.nit, g.nombre,
        CAST((SELECT SUBSTRING(pm.nombre_corto || ' ' || pa.ano FROM 1 FOR 3)
@@ -13,15 +12,8 @@ SELECT g.nit, g.nombre,
 FROM (SELECT x.nit, x.nombre, x.orden, CAST(SUM(x.valor) AS NUMERIC(18,2)) AS valor
       FROM (SELECT COALESCE(d.nit, 'C/F') AS nit, COALESCE(d.nombre, '') AS nombre, pa.ano * 100 + pm.correlativo AS orden,
                    t.signo_iva * CAST(ROUND(d.valor * d.tasa_de_cambio, 2) AS NUMERIC(18,2)) AS valor
-            FROM periodos_anuales pa
-            JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
-            JOIN documentos_contables d ON d.idf_empresa = :empresa AND d.idf_periodo_mensual = pm.id_periodo_mensual
-            JOIN tipos_de_documento t ON t.id_tipo_de_documento || '' = d.idf_tipo_de_documento || ''
-            WHERE pa.idf_empresa = :empresa AND d.estado_del_documento = 'A'
+            -- incluye: documentos_activos_de_los_periodos.sql
               AND t.libro = IIF(CAST(:lado AS CHAR(1)) = 'C', 'V', 'C')
-              AND pa.ano * 100 + pm.correlativo
-                  BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
-                      AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
             ROWS 2000000000) x
       GROUP BY x.nit, x.nombre, x.orden
       ROWS 2000000000) g

@@ -1,7 +1,6 @@
 -- Charges and credits of one side per party and period, side by side, grouped over a narrow
 -- projection; a month's heading is short, so that many fit across the page. A reversal stands in
--- its month on the other side of its original. The few document types are matched in memory
--- rather than looked up for each document, the documents are grouped by their period's order
+-- its month on the other side of its original. The documents are grouped by their period's order
 -- alone, and each group's heading is found once, from the order.
 SELECT g.nit, g.nombre,
        CAST((SELECT SUBSTRING(pm.nombre_corto FROM 1 FOR 3)
@@ -14,15 +13,8 @@ FROM (SELECT x.nit, x.nombre, x.orden, CAST(SUM(IIF(x.efecto = 'A', x.monto, 0))
       FROM (SELECT COALESCE(d.nit, 'C/F') AS nit, COALESCE(d.nombre, '') AS nombre, pa.ano * 100 + pm.correlativo AS orden,
                    IIF(d.idf_documento_revertido IS NULL, t.efecto_cxx, IIF(t.efecto_cxx = 'A', 'B', 'A')) AS efecto,
                    CAST(ROUND(d.valor * d.tasa_de_cambio, 2) AS NUMERIC(18,2)) AS monto
-            FROM periodos_anuales pa
-            JOIN periodos_mensuales pm ON pm.idf_periodo_anual = pa.id_periodo_anual
-            JOIN documentos_contables d ON d.idf_empresa = :empresa AND d.idf_periodo_mensual = pm.id_periodo_mensual
-            JOIN tipos_de_documento t ON t.id_tipo_de_documento || '' = d.idf_tipo_de_documento || ''
-            WHERE pa.idf_empresa = :empresa AND d.estado_del_documento = 'A' AND t.lado_cxx = CAST(:lado AS CHAR(1))
-              AND t.efecto_cxx IN ('A', 'B')
-              AND pa.ano * 100 + pm.correlativo
-                  BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
-                      AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
+            -- incluye: documentos_activos_de_los_periodos.sql
+              AND t.lado_cxx = CAST(:lado AS CHAR(1)) AND t.efecto_cxx IN ('A', 'B')
             ROWS 2000000000) x
       GROUP BY x.nit, x.nombre, x.orden
       ROWS 2000000000) g
