@@ -207,7 +207,8 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
         ASSERT_EQ(tr.commit(), 0);
     }
     // Everyone's and one user's documents and applications by date, with an application on a
-    // date without documents (the user given with blanks around it, as it may be typed).
+    // date without documents and someone else's applications at the year's end (the user given
+    // with blanks around it, as it may be typed).
     {
         rt::Transaction& tr = *conexion_->transaction();
         ASSERT_EQ(tr.execute(QStringLiteral("UPDATE aplicaciones_de_documentos SET fecha = fecha + 1 WHERE id_aplicacion_de_documento = "
@@ -224,6 +225,12 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
                                                 "AND usuario IS NOT NULL GROUP BY 1 ORDER BY COUNT(*) DESC, 1"),
                                  {empresa_}, {usuario}),
                   0);
+        // Someone else's applications from October on: the user's end there, the documents go on.
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE aplicaciones_de_documentos SET usuario = 'otra' WHERE idf_empresa = ? AND fecha >= ?"),
+                             {empresa_, QDate(ano_, 10, 1)}),
+                  0)
+            << tr.sql_err_text().toStdString();
+        ASSERT_GT(tr.sql_n_rows(), 0);
         ASSERT_EQ(tr.commit(), 0);
         for (const auto& [inicio, final_] : {std::pair{QDate(ano_, 1, 1), QDate(ano_, 12, 31)}, std::pair{QDate(ano_, 4, 10), QDate(ano_, 5, 3)}})
             for (const rt::Value& quien : {rt::Value(), rt::Value(QStringLiteral(" ") + usuario.to_string() + QStringLiteral(" "))}) {
