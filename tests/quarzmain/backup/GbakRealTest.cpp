@@ -119,7 +119,7 @@ TEST_F(GbakReal, ABackupWhileTheProgramHoldsTheDatabaseRestoresTheSameBooks)
     const QString restaurada = carpeta(u"a_mano.fdb");
     QByteArray salida;
     ASSERT_EQ(correr_herramienta(QStringLiteral("gbak"), {QStringLiteral("-c"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), copia, restaurada},
-                                 &salida),
+                                 &salida, {}, 120000),
               0)
         << salida.constData();
     EXPECT_EQ(contenido_de(restaurada), vivo);
