@@ -195,9 +195,11 @@ TEST_F(DwRetrieve, ThePreviewPaintsItsFirstPageWhileTheRowsStillArrive)
 
     Paints paints(dw);
     ASSERT_EQ(dw.retrieve({"E1"}), total);
-    ASSERT_FALSE(paints.rows.isEmpty());
-    EXPECT_GT(paints.rows.first(), 0);
-    EXPECT_LT(paints.rows.first(), total / 4) << "the first page shows while the rows arrive";
+    // The empty page may be painted while the query opens (the window just shown, the progress
+    // box over it on a busy machine); the first page with rows comes long before the last row.
+    const auto con_filas = std::find_if(paints.rows.begin(), paints.rows.end(), [](int n) { return n > 0; });
+    ASSERT_NE(con_filas, paints.rows.end());
+    EXPECT_LT(*con_filas, total / 4) << "the first page shows while the rows arrive";
     const int pages = dw.page_count();
     EXPECT_GT(pages, 10);
     EXPECT_EQ(dw.describe(QStringLiteral("Evaluate('pagecount()', 1)")), QString::number(pages));
