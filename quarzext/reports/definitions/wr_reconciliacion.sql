@@ -3,7 +3,7 @@
 -- the cheques of the books up to that day that the bank had not cleared by that period, the
 -- balance the bank must show, and the statement's own balance and the difference when it is
 -- registered. A document nets its lines on the bank's account; the outstanding ones are summed
--- per document over a narrow projection of the account's lines, then read by their row.
+-- per document, then read by their row.
 EXECUTE BLOCK (empresa VARCHAR(40) = :empresa, cuentabancaria VARCHAR(40) = :cuentabancaria,
                fecha_final DATE = :fecha_final)
 RETURNS (seccion VARCHAR(20), fecha DATE, documento VARCHAR(60), nombre VARCHAR(200), concepto VARCHAR(500),
@@ -18,6 +18,7 @@ DECLARE en_circulacion NUMERIC(18,2) = 0;
 DECLARE segun_banco NUMERIC(18,2);
 DECLARE neto NUMERIC(18,2);
 DECLARE fila CHAR(8) CHARACTER SET OCTETS;
+DECLARE primera SMALLINT;
 BEGIN
   SELECT b.idf_cuenta_contable FROM cuentas_bancarias b
   WHERE b.id_cuentabancaria = :cuentabancaria AND b.idf_empresa = :empresa INTO id_cuenta;
@@ -33,33 +34,27 @@ BEGIN
   ORDER BY p.numero, p.id_periodo_conciliacion
   INTO id_periodo, fin, aviso;
 
-  SELECT CAST(COALESCE(SUM(dd.debe - dd.haber), 0) AS NUMERIC(18,2))
-  FROM detalles_de_documentos dd
-  JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable
-  WHERE dd.idf_empresa = :empresa AND dd.idf_cuenta_contable = :id_cuenta AND d.estado_del_documento = 'A'
-    AND d.fecha <= :fin
-  INTO libros;
-  seccion = 'LIBROS'; suma = 1; monto = libros;
-  concepto = 'Saldo según libros al ' || LPAD(CAST(EXTRACT(DAY FROM fin) AS VARCHAR(2)), 2, '0') || '/' || LPAD(CAST(EXTRACT(MONTH FROM fin) AS VARCHAR(2)), 2, '0')
-             || '/' || EXTRACT(YEAR FROM fin);
-  SUSPEND;
-
-  -- The documents the bank had not cleared by the period's end, never or in a later period.
-  FOR SELECT x.neto, x.fila
-      FROM (SELECT y.neto, y.fila, y.f, y.id_documento
-            FROM (SELECT CAST(SUM(dd.debe - dd.haber) AS NUMERIC(18,2)) neto, d.fecha f, d.id_documento_contable id_documento,
-                         MAX(CAST(d.RDB$DB_KEY AS CHAR(8) CHARACTER SET OCTETS)) fila
-                  FROM detalles_de_documentos dd
-                  JOIN documentos_contables d ON d.id_documento_contable = dd.idf_documento_contable
-                  LEFT JOIN periodos_conciliacion pc ON pc.id_periodo_conciliacion = d.idf_periodo_conciliacion
-                  WHERE dd.idf_empresa = :empresa AND dd.idf_cuenta_contable = :id_cuenta AND d.estado_del_documento = 'A'
-                    AND d.fecha <= :fin AND (pc.id_periodo_conciliacion IS NULL OR pc.fecha_inicio > :fin)
-                  GROUP BY d.fecha, d.id_documento_contable
-                  ROWS 2000000000) y
-            WHERE y.neto <> 0) x
-      ORDER BY IIF(x.neto > 0, 0, 1), x.f, x.id_documento
-      INTO neto, fila DO
+  -- The account's lines are read once. The documents the bank had not cleared by the period's
+  -- end (never or in a later period), each netted, then their row without a document, the
+  -- other lines' sum, which comes first. The balance in the books is the sum of them all.
+  primera = 1;
+  FOR SELECT g.neto, g.fila, g.id_documento_contable, SUM(g.neto) OVER ()
+      FROM (SELECT p.id_documento_contable, p.fecha, CAST(SUM(p.monto) AS NUMERIC(18,2)) neto, MAX(p.fila) fila
+            FROM pr_lineas_por_conciliar(:empresa, :id_cuenta, :fin) p
+            GROUP BY p.id_documento_contable, p.fecha) g
+      WHERE g.id_documento_contable IS NULL OR g.neto <> 0
+      ORDER BY IIF(g.id_documento_contable IS NULL, 0, 1), IIF(g.neto > 0, 0, 1), g.fecha, g.id_documento_contable
+      INTO neto, fila, id_documento_contable, libros DO
   BEGIN
+    IF (primera = 1) THEN
+    BEGIN
+      primera = 0;
+      seccion = 'LIBROS'; suma = 1; monto = libros; id_documento_contable = NULL;
+      concepto = 'Saldo según libros al ' || LPAD(CAST(EXTRACT(DAY FROM fin) AS VARCHAR(2)), 2, '0') || '/' || LPAD(CAST(EXTRACT(MONTH FROM fin) AS VARCHAR(2)), 2, '0')
+                 || '/' || EXTRACT(YEAR FROM fin);
+      SUSPEND;
+      CONTINUE;
+    END
     SELECT d.fecha, t.nombre_corto || ' ' || COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))), d.nombre,
            d.descripcion, d.id_documento_contable
     FROM documentos_contables d

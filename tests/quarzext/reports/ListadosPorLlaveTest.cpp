@@ -551,6 +551,103 @@ TEST_P(ListadosPorLlaveTest, TheNitsToReviewAreThoseOfItsFormerText)
     }
 }
 
+// The VAT books' documents by type and the largest suppliers read the books' types' documents
+// alone: they give what their texts gave through the books' view, with a purchase and a sale
+// voided, reversed in June by the window, and at another rate.
+TEST_P(ListadosPorLlaveTest, TheVatBooksByTypeAndTheLargestSuppliersGiveTheRowsOfTheirFormerText)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    const QString del_libro = QStringLiteral("SELECT FIRST 1 SKIP %1 d.id_documento_contable FROM documentos_contables d "
+                                             "JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
+                                             "JOIN v_periodos_ordenados o ON o.id_periodo_mensual = d.idf_periodo_mensual "
+                                             "WHERE o.idf_empresa = ? AND o.orden BETWEEN ? AND ? AND t.libro = ? AND d.estado_del_documento = 'A' "
+                                             "AND d.iva <> 0 AND d.idf_documento_revertido IS NULL AND d.idf_reversion IS NULL "
+                                             "ORDER BY d.id_documento_contable");
+    QList<QString> a_revertir;
+    for (const char* libro : {"C", "V"}) {
+        rt::Value anulado, otra_tasa, revertido;
+        ASSERT_EQ(tr.select_into(del_libro.arg(0), {empresa_, ano_ * 100 + 1, ano_ * 100 + 5, QString::fromLatin1(libro)}, {anulado}), 0);
+        ASSERT_EQ(tr.select_into(del_libro.arg(1), {empresa_, ano_ * 100 + 1, ano_ * 100 + 5, QString::fromLatin1(libro)}, {otra_tasa}), 0);
+        ASSERT_EQ(tr.select_into(del_libro.arg(2), {empresa_, ano_ * 100 + 1, ano_ * 100 + 5, QString::fromLatin1(libro)}, {revertido}), 0);
+        ASSERT_FALSE(revertido.is_null()) << libro;
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET estado_del_documento = 'N' WHERE id_documento_contable = ?"),
+                             {anulado}),
+                  0)
+            << tr.sql_err_text().toStdString();
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET tasa_de_cambio = 7.8345 WHERE id_documento_contable = ?"),
+                             {otra_tasa}),
+                  0)
+            << tr.sql_err_text().toStdString();
+        a_revertir << revertido.to_string();
+    }
+    ASSERT_EQ(tr.commit(), 0);
+    for (const QString& documento : a_revertir)
+        revertir_por_la_ventana(tr, documento, QDate(ano_, 6, 12));
+    rt::Value revertidos;
+    ASSERT_EQ(tr.select_into(QStringLiteral("SELECT COUNT(*) FROM documentos_contables WHERE idf_documento_revertido IN (?, ?)"),
+                             {a_revertir.value(0), a_revertir.value(1)}, {revertidos}),
+              0);
+    ASSERT_EQ(revertidos.int_or(0), 2) << "both reversals are in the books";
+    ASSERT_EQ(tr.commit(), 0);
+    for (int ano = GetParam().generados ? ano_ - 1 : ano_; ano <= ano_; ++ano)
+        for (const auto& [inicio, final_] : {std::pair{1, 13}, std::pair{4, 7}}) {
+            const QString rango = QStringLiteral("%1 de %2 a %3").arg(ano).arg(inicio).arg(final_);
+            QHash<QString, rt::Value> valores{{QStringLiteral("empresa"), empresa_},
+                                              {QStringLiteral("periodo_inicio"), periodo(ano, inicio)},
+                                              {QStringLiteral("periodo_final"), periodo(ano, final_)}};
+            {
+                SCOPED_TRACE(("wr_iva_credito_proveedores_mayores " + rango).toStdString());
+                comparar(QStringLiteral("wr_iva_credito_proveedores_mayores"), QStringLiteral("anterior_proveedores_mayores.sql"),
+                         valores);
+            }
+            for (const auto& [clase, lado] : {std::pair{"wr_listado_docs_tipo_iva", "P"}, std::pair{"wr_listado_docs_tipo_iva_ventas", "C"}})
+                for (const rt::Value& tipo : {rt::Value(), tipo_de_documento(QString::fromLatin1(lado))}) {
+                    SCOPED_TRACE(clase + (" " + rango + " tipo " + tipo.to_string()).toStdString());
+                    valores.insert(QStringLiteral("documento"), tipo);
+                    comparar(QLatin1String(clase), QStringLiteral("anterior_iva_por_tipo.sql"), valores, QLatin1String(lado));
+                }
+        }
+}
+
+// The reconciliation reads the bank's account's lines once: it gives what its text gave when it
+// read them twice, at a date inside the first reconciliation period (the later ones then clear
+// nothing yet, and a January document cleared in the third is outstanding), inside another,
+// before any and after all.
+TEST_P(ListadosPorLlaveTest, TheReconciliationGivesTheRowsOfItsFormerText)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    QList<std::pair<QDate, QDate>> periodos;
+    QList<rt::Value> claves;
+    {
+        rt::Statement st(tr, QStringLiteral("SELECT id_periodo_conciliacion, fecha_inicio, fecha_final FROM periodos_conciliacion "
+                                            "WHERE idf_empresa = ? ORDER BY numero, id_periodo_conciliacion"));
+        ASSERT_EQ(st.open({empresa_}), 0) << tr.sql_err_text().toStdString();
+        rt::Value clave;
+        QDate inicio, fin;
+        while (st.fetch({clave, inicio, fin}) == 0) {
+            claves << clave;
+            periodos << std::pair{inicio, fin};
+        }
+    }
+    ASSERT_GE(periodos.size(), 3);
+    const QList<rt::Value> de_los_bancos = bancos(periodos.first().first.year());
+    ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET idf_periodo_conciliacion = ? WHERE id_documento_contable = "
+                                        "(SELECT MIN(d.id_documento_contable) FROM documentos_contables d WHERE d.idf_empresa = ? "
+                                        "AND d.idf_cuentabancaria = ? AND d.estado_del_documento = 'A' AND d.fecha BETWEEN ? AND ?)"),
+                         {claves[2], empresa_, de_los_bancos.value(0), periodos.first().first, periodos.first().first.addDays(4)}),
+              0)
+        << tr.sql_err_text().toStdString();
+    ASSERT_EQ(tr.sql_n_rows(), 1);
+    ASSERT_EQ(tr.commit(), 0);
+    for (const QDate& fecha : {periodos.first().first.addDays(5), periodos[periodos.size() / 2].second,
+                               periodos.first().first.addDays(-10), periodos.last().second.addDays(20)})
+        for (const rt::Value& banco : de_los_bancos) {
+            SCOPED_TRACE(("wr_reconciliacion " + fecha.toString(Qt::ISODate) + " banco " + banco.to_string()).toStdString());
+            comparar(QStringLiteral("wr_reconciliacion"), QStringLiteral("anterior_wr_reconciliacion.sql"),
+                     {{QStringLiteral("empresa"), empresa_}, {QStringLiteral("cuentabancaria"), banco}, {QStringLiteral("fecha_final"), fecha}});
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Libros, ListadosPorLlaveTest, ::testing::Values(LibrosDeComparacion{"demostracion", false}, LibrosDeComparacion{"generados", true}),
                          [](const ::testing::TestParamInfo<LibrosDeComparacion>& i) { return std::string(i.param.nombre); });
 
