@@ -246,6 +246,11 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
         comparar(QStringLiteral("wr_estadisticas_x_tipo"), QStringLiteral("anterior_wr_estadisticas_x_tipo.sql"),
                  {{QStringLiteral("empresa"), empresa_}});
     }
+    {
+        SCOPED_TRACE("wr_estadisticas_todas_las_empresa");
+        comparar(QStringLiteral("wr_estadisticas_todas_las_empresa"), QStringLiteral("anterior_wr_estadisticas_todas_las_empresa.sql"),
+                 {});
+    }
     // The year whole and a range inside it.
     for (int ano = GetParam().generados ? ano_ - 1 : ano_; ano <= ano_; ++ano) {
         for (const auto& [inicio, final_] : {std::pair{1, 13}, std::pair{4, 7}}) {
