@@ -270,14 +270,20 @@ bool leer_clase(rt::Transaction& tr, Clase& c, double tope, const QString& archi
 
 QString segundos(double s) { return QStringLiteral("%1 s").arg(s, 0, 'f', s < 1 ? 3 : s < 10 ? 2 : 1); }
 
+constexpr int k_filas_de_un_resumen = 5000;
+
 // The table's row of a class, and whether it met its goal.
 QString fila_de_tabla(const Clase& c, double simple, double tope)
 {
-    const bool resumen = c.tipo == u"resumen";
+    // The goal's summaries hold at most 5,000 rows: one that gives more (a matrix of every
+    // document) is weighed as a listing.
+    const bool grande = c.tipo == u"resumen" && c.motivo.isEmpty() && !c.pasada && c.filas > k_filas_de_un_resumen;
+    const bool resumen = c.tipo == u"resumen" && !grande;
     const QString meta = resumen ? QStringLiteral("todo ≤ 1 s")
                          : c.simple ? QStringLiteral("1.ª ≤ 0.5 s; última ≤ 1.5× simple")
                                     : QStringLiteral("1.ª ≤ 0.5 s; última ≤ 10 s");
-    QStringList celdas{QStringLiteral("`%1`").arg(c.d.clase), c.tipo};
+    QStringList celdas{QStringLiteral("`%1`").arg(c.d.clase),
+                       grande ? QStringLiteral("listado (resumen de más de %1 filas)").arg(k_filas_de_un_resumen) : c.tipo};
     if (!c.motivo.isEmpty()) {
         celdas << QStringLiteral("—") << QStringLiteral("—") << QStringLiteral("—") << QStringLiteral("—")
                << QStringLiteral("—") << meta << QStringLiteral("no se pudo medir: ") + QString(c.motivo).replace(u'|', u'/');
