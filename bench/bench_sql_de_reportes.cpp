@@ -33,6 +33,7 @@
 #include "dw/DwDefinition.h"
 #include "dw/DwRetriever.h"
 #include "lectura_cruda.h"
+#include "lectura_justa.h"
 #include "libros_de_banco.h"
 #include "quarzext.h"
 #include "reports/n_archivo_de_reporte.h"
@@ -195,6 +196,9 @@ struct Clase {
     QString motivo; // why it cannot run ("" runs)
     rt::Args args;
     bool simple = false; // measured against the raw fetch of every line
+    // The book's plain program that prints the same rows (Llano::mayor or ::diario), when the
+    // class is a book of the whole range: its baseline in place of the raw fetch.
+    int llano = -1;
     std::vector<double> primera, ultima;
     int filas = 0;
     bool pasada = false; // cancelled at the time cap
@@ -272,9 +276,25 @@ QString segundos(double s) { return QStringLiteral("%1 s").arg(s, 0, 'f', s < 1 
 
 constexpr int k_filas_de_un_resumen = 5000;
 
-// The table's row of a class, and whether it met its goal.
-QString fila_de_tabla(const Clase& c, double simple, double tope)
+// The books' plain programs (bench/lectura_justa.h): the ledger's and the journal's.
+enum Llano { mayor = 0, diario = 1 };
+const char* const k_nombre_del_llano[] = {"programa llano del mayor", "programa llano del diario"};
+
+// The plain program a class of the books is weighed against: the ledger's for the ledgers, the
+// journal's for the journals and the listing of documents with their lines; -1 for any other.
+int llano_de(const n_definicion_de_reporte& d)
 {
+    if (d.fuente.startsWith(QLatin1String("libro_mayor")))
+        return Llano::mayor;
+    if (d.fuente.startsWith(QLatin1String("libro_diario")) || d.fuente == u"listado_de_documentos")
+        return Llano::diario;
+    return -1;
+}
+
+// The table's row of a class, and whether it met its goal.
+QString fila_de_tabla(const Clase& c, double cruda, const double (&llanos)[2], double tope)
+{
+    const double simple = c.llano >= 0 ? llanos[c.llano] : cruda;
     // The goal's summaries hold at most 5,000 rows: one that gives more (a matrix of every
     // document) is weighed as a listing.
     const bool grande = c.tipo == u"resumen" && c.motivo.isEmpty() && !c.pasada && c.filas > k_filas_de_un_resumen;
@@ -475,23 +495,52 @@ int todas_las_clases(rt::Transaction& tr, const OpcionesDeLibros& opciones, cons
         c.args = wr_definido::argumentos(c.d, suyos, lado);
         // The demo's few lines are read in no time: no ratio to them says anything.
         c.simple = !demo && c.tipo == u"listado" && lee_todas_las_lineas(c.d, mensual);
+        if (c.simple)
+            c.llano = llano_de(c.d);
         clases.push_back(std::move(c));
     }
 
     const QString carga_al_empezar = carga_media();
     std::vector<double> cruda;
     SumaCruda suma;
-    const int n = int(clases.size()) + 1;
+    // The plain programs the classes of the books need, read in the rounds beside them.
+    bool con_llano[2] = {false, false};
+    for (const Clase& c : clases)
+        if (c.llano >= 0 && c.motivo.isEmpty())
+            con_llano[c.llano] = true;
+    std::vector<double> de_llano[2];
+    const std::string empresa_llana = empresa.to_string().toStdString();
+    const std::string inicio_llano = valores.value(QStringLiteral("periodo_inicio")).to_string().toStdString();
+    const std::string final_llano = valores.value(QStringLiteral("periodo_final")).to_string().toStdString();
+    const int n = int(clases.size()) + 3;
     for (int ronda = 0; ronda < opciones.rondas; ++ronda) {
         for (int k = 0; k < n; ++k) {
             const int i = (k + ronda * 7) % n;
-            if (i == n - 1) {
+            if (i == n - 3) {
                 QElapsedTimer t;
                 t.start();
                 suma = lectura_cruda(tr);
                 cruda.push_back(t.nsecsElapsed() / 1e9);
                 tr.commit();
                 std::fprintf(stderr, "[%d/%d %d/%d] lectura cruda: %.2f s\n", ronda + 1, opciones.rondas, k + 1, n, cruda.back());
+                continue;
+            }
+            if (i > n - 3) {
+                const int cual = i - (n - 2);
+                if (!con_llano[cual])
+                    continue;
+                QElapsedTimer t;
+                t.start();
+                const CifrasJustas r = cual == Llano::mayor ? mayor_llano(tr, empresa_llana, inicio_llano, final_llano)
+                                                            : diario_llano(tr, empresa_llana, inicio_llano, final_llano);
+                de_llano[cual].push_back(t.nsecsElapsed() / 1e9);
+                tr.commit();
+                if (!r.bien) {
+                    std::fprintf(stderr, "el %s no pudo leer los libros\n", k_nombre_del_llano[cual]);
+                    return 1;
+                }
+                std::fprintf(stderr, "[%d/%d %d/%d] %s: %lld filas, %.2f s\n", ronda + 1, opciones.rondas, k + 1, n,
+                             k_nombre_del_llano[cual], static_cast<long long>(r.filas), de_llano[cual].back());
                 continue;
             }
             Clase& c = clases[std::size_t(i)];
@@ -513,8 +562,13 @@ int todas_las_clases(rt::Transaction& tr, const OpcionesDeLibros& opciones, cons
         }
     }
     const double simple = mediana(cruda);
+    const double llanos[2] = {de_llano[0].empty() ? 0.0 : mediana(de_llano[0]), de_llano[1].empty() ? 0.0 : mediana(de_llano[1])};
+    QString de_los_llanos;
+    for (int cual : {Llano::mayor, Llano::diario})
+        if (con_llano[cual])
+            de_los_llanos += QStringLiteral(", %1 %2").arg(QLatin1String(k_nombre_del_llano[cual]), segundos(llanos[cual]));
     const QString notas =
-        QStringLiteral("%1%2: %3 líneas en la base, lectura simple (todas las líneas, cursor del cliente) %4; %5; carga "
+        QStringLiteral("%1%2: %3 líneas en la base, lectura simple (todas las líneas, cursor del cliente) %4%12; %5; carga "
                        "(uptime) %6 al empezar, %7 al terminar; %8; mediana de %9 %10; tope %11 s.")
             .arg(solo.isEmpty() ? QString() : QStringLiteral("Renovadas (%1) ").arg(solo.join(QStringLiteral(", "))),
                  QDate::currentDate().toString(Qt::ISODate))
@@ -523,10 +577,11 @@ int todas_las_clases(rt::Transaction& tr, const OpcionesDeLibros& opciones, cons
                  carga_al_empezar, carga_media(), nucleos())
             .arg(opciones.rondas)
             .arg(opciones.rondas == 1 ? QStringLiteral("ronda") : QStringLiteral("rondas"))
-            .arg(tope);
+            .arg(tope)
+            .arg(de_los_llanos);
     QMap<QString, QString> filas;
     for (const Clase& c : clases)
-        filas.insert(c.d.clase, fila_de_tabla(c, simple, tope));
+        filas.insert(c.d.clase, fila_de_tabla(c, simple, llanos, tope));
     QString salida = notas + QStringLiteral("\n\n") + k_encabezado + u'\n';
     for (const QString& f : filas)
         salida += f + u'\n';
