@@ -13,9 +13,10 @@ DECLARE libro CHAR(1);
 DECLARE este VARCHAR(20);
 BEGIN
   libro = IIF(lado = 'P', 'C', 'V');
-  FOR SELECT DISTINCT t.nombre_corto FROM tipos_de_documento t
+  -- each name once, so the names' order is total
+  FOR SELECT DISTINCT t.nombre_corto AS orden FROM tipos_de_documento t
       WHERE t.libro = :libro AND (COALESCE(:elegido, '') = '' OR t.id_tipo_de_documento = :elegido)
-      ORDER BY t.nombre_corto
+      ORDER BY orden
       INTO este DO
     FOR SELECT x.tipo, x.fecha, x.serie, x.numero, x.nit, x.nombre, x.total - x.iva, x.iva, x.total, x.id_documento_contable
         FROM (SELECT t.nombre_corto AS tipo, d.fecha, d.serie, d.numero, d.nit, d.nombre, d.id_documento_contable,
