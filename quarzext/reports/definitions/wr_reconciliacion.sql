@@ -18,7 +18,6 @@ DECLARE en_circulacion NUMERIC(18,2) = 0;
 DECLARE segun_banco NUMERIC(18,2);
 DECLARE neto NUMERIC(18,2);
 DECLARE fila CHAR(8) CHARACTER SET OCTETS;
-DECLARE primera SMALLINT;
 BEGIN
   SELECT b.idf_cuenta_contable FROM cuentas_bancarias b
   WHERE b.id_cuentabancaria = :cuentabancaria AND b.idf_empresa = :empresa INTO id_cuenta;
@@ -35,9 +34,8 @@ BEGIN
   INTO id_periodo, fin, aviso;
 
   -- The account's lines are read once. The documents the bank had not cleared by the period's
-  -- end (never or in a later period), each netted, then their row without a document, the
-  -- other lines' sum, which comes first. The balance in the books is the sum of them all.
-  primera = 1;
+  -- end (never or in a later period), each netted, and the row without a document, the other
+  -- lines' sum, which comes first and stands for the books. Their balance is the sum of them all.
   FOR SELECT g.neto, g.fila, g.id_documento_contable, SUM(g.neto) OVER ()
       FROM (SELECT p.id_documento_contable, p.fecha, CAST(SUM(p.monto) AS NUMERIC(18,2)) neto, MAX(p.fila) fila
             FROM pr_lineas_por_conciliar(:empresa, :id_cuenta, :fin) p
@@ -46,10 +44,9 @@ BEGIN
       ORDER BY IIF(g.id_documento_contable IS NULL, 0, 1), IIF(g.neto > 0, 0, 1), g.fecha, g.id_documento_contable
       INTO neto, fila, id_documento_contable, libros DO
   BEGIN
-    IF (primera = 1) THEN
+    IF (id_documento_contable IS NULL) THEN
     BEGIN
-      primera = 0;
-      seccion = 'LIBROS'; suma = 1; monto = libros; id_documento_contable = NULL;
+      seccion = 'LIBROS'; suma = 1; monto = libros;
       concepto = 'Saldo según libros al ' || LPAD(CAST(EXTRACT(DAY FROM fin) AS VARCHAR(2)), 2, '0') || '/' || LPAD(CAST(EXTRACT(MONTH FROM fin) AS VARCHAR(2)), 2, '0')
                  || '/' || EXTRACT(YEAR FROM fin);
       SUSPEND;
