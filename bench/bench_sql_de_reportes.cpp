@@ -33,6 +33,7 @@
 #include "dw/DwDefinition.h"
 #include "dw/DwRetriever.h"
 #include "lectura_cruda.h"
+#include "exportacion_llana.h"
 #include "lectura_justa.h"
 #include "libros_de_banco.h"
 #include "quarzext.h"
@@ -196,8 +197,8 @@ struct Clase {
     QString motivo; // why it cannot run ("" runs)
     rt::Args args;
     bool simple = false; // measured against the raw fetch of every line
-    // The book's plain program that prints the same rows (Llano::mayor or ::diario), when the
-    // class is a book of the whole range: its baseline in place of the raw fetch.
+    // The plain program that prints the same rows (a Llano), when the class is a book of the
+    // whole range or the export of its lines: its baseline in place of the raw fetch.
     int llano = -1;
     std::vector<double> primera, ultima;
     int filas = 0;
@@ -276,23 +277,29 @@ QString segundos(double s) { return QStringLiteral("%1 s").arg(s, 0, 'f', s < 1 
 
 constexpr int k_filas_de_un_resumen = 5000;
 
-// The books' plain programs (bench/lectura_justa.h): the ledger's and the journal's.
-enum Llano { mayor = 0, diario = 1 };
-const char* const k_nombre_del_llano[] = {"programa llano del mayor", "programa llano del diario"};
+// The plain programs of the books (bench/lectura_justa.h), the ledger's and the journal's, and
+// of the export to pivot tables (bench/exportacion_llana.h).
+enum Llano { mayor = 0, diario = 1, exportacion = 2 };
+constexpr int k_llanos = 3;
+const char* const k_nombre_del_llano[k_llanos] = {"programa llano del mayor", "programa llano del diario",
+                                                  "programa llano de la exportación"};
 
-// The plain program a class of the books is weighed against: the ledger's for the ledgers, the
-// journal's for the journals and the listing of documents with their lines; -1 for any other.
+// The plain program a class is weighed against: the ledger's for the ledgers, the journal's for
+// the journals and the listing of documents with their lines, the export's for the export of
+// the lines; -1 for any other.
 int llano_de(const n_definicion_de_reporte& d)
 {
     if (d.fuente.startsWith(QLatin1String("libro_mayor")))
         return Llano::mayor;
     if (d.fuente.startsWith(QLatin1String("libro_diario")) || d.fuente == u"listado_de_documentos")
         return Llano::diario;
+    if (d.clase == u"wr_exportacion_tablas_dinamicas")
+        return Llano::exportacion;
     return -1;
 }
 
 // The table's row of a class, and whether it met its goal.
-QString fila_de_tabla(const Clase& c, double cruda, const double (&llanos)[2], double tope)
+QString fila_de_tabla(const Clase& c, double cruda, const double (&llanos)[k_llanos], double tope)
 {
     const double simple = c.llano >= 0 ? llanos[c.llano] : cruda;
     // The goal's summaries hold at most 5,000 rows: one that gives more (a matrix of every
@@ -504,19 +511,22 @@ int todas_las_clases(rt::Transaction& tr, const OpcionesDeLibros& opciones, cons
     std::vector<double> cruda;
     SumaCruda suma;
     // The plain programs the classes of the books need, read in the rounds beside them.
-    bool con_llano[2] = {false, false};
+    bool con_llano[k_llanos] = {};
     for (const Clase& c : clases)
         if (c.llano >= 0 && c.motivo.isEmpty())
             con_llano[c.llano] = true;
-    std::vector<double> de_llano[2];
+    std::vector<double> de_llano[k_llanos];
     const std::string empresa_llana = empresa.to_string().toStdString();
     const std::string inicio_llano = valores.value(QStringLiteral("periodo_inicio")).to_string().toStdString();
     const std::string final_llano = valores.value(QStringLiteral("periodo_final")).to_string().toStdString();
-    const int n = int(clases.size()) + 3;
+    const std::string desde_llano = valores.value(QStringLiteral("fecha_inicio")).to_date().value_or(QDate()).toString(Qt::ISODate).toStdString();
+    const std::string hasta_llano = valores.value(QStringLiteral("fecha_final")).to_date().value_or(QDate()).toString(Qt::ISODate).toStdString();
+    // The classes, the raw fetch, then the plain programs.
+    const int n = int(clases.size()) + 1 + k_llanos;
     for (int ronda = 0; ronda < opciones.rondas; ++ronda) {
         for (int k = 0; k < n; ++k) {
             const int i = (k + ronda * 7) % n;
-            if (i == n - 3) {
+            if (i == n - 1 - k_llanos) {
                 QElapsedTimer t;
                 t.start();
                 suma = lectura_cruda(tr);
@@ -525,14 +535,15 @@ int todas_las_clases(rt::Transaction& tr, const OpcionesDeLibros& opciones, cons
                 std::fprintf(stderr, "[%d/%d %d/%d] lectura cruda: %.2f s\n", ronda + 1, opciones.rondas, k + 1, n, cruda.back());
                 continue;
             }
-            if (i > n - 3) {
-                const int cual = i - (n - 2);
+            if (i > n - 1 - k_llanos) {
+                const int cual = i - (n - k_llanos);
                 if (!con_llano[cual])
                     continue;
                 QElapsedTimer t;
                 t.start();
-                const CifrasJustas r = cual == Llano::mayor ? mayor_llano(tr, empresa_llana, inicio_llano, final_llano)
-                                                            : diario_llano(tr, empresa_llana, inicio_llano, final_llano);
+                const CifrasJustas r = cual == Llano::mayor   ? mayor_llano(tr, empresa_llana, inicio_llano, final_llano)
+                                       : cual == Llano::diario ? diario_llano(tr, empresa_llana, inicio_llano, final_llano)
+                                                               : exportacion_llana(tr, empresa_llana, desde_llano, hasta_llano);
                 de_llano[cual].push_back(t.nsecsElapsed() / 1e9);
                 tr.commit();
                 if (!r.bien) {
@@ -562,11 +573,13 @@ int todas_las_clases(rt::Transaction& tr, const OpcionesDeLibros& opciones, cons
         }
     }
     const double simple = mediana(cruda);
-    const double llanos[2] = {de_llano[0].empty() ? 0.0 : mediana(de_llano[0]), de_llano[1].empty() ? 0.0 : mediana(de_llano[1])};
+    double llanos[k_llanos] = {};
+    for (int cual = 0; cual < k_llanos; ++cual)
+        llanos[cual] = de_llano[cual].empty() ? 0.0 : mediana(de_llano[cual]);
     QString de_los_llanos;
-    for (int cual : {Llano::mayor, Llano::diario})
+    for (int cual = 0; cual < k_llanos; ++cual)
         if (con_llano[cual])
-            de_los_llanos += QStringLiteral(", %1 %2").arg(QLatin1String(k_nombre_del_llano[cual]), segundos(llanos[cual]));
+            de_los_llanos += QStringLiteral(", %1 %2").arg(QString::fromUtf8(k_nombre_del_llano[cual]), segundos(llanos[cual]));
     const QString notas =
         QStringLiteral("%1%2: %3 líneas en la base, lectura simple (todas las líneas, cursor del cliente) %4%12; %5; carga "
                        "(uptime) %6 al empezar, %7 al terminar; %8; mediana de %9 %10; tope %11 s.")
