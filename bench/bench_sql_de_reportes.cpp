@@ -510,7 +510,7 @@ int todas_las_clases(rt::Transaction& tr, const OpcionesDeLibros& opciones, cons
     const QString carga_al_empezar = carga_media();
     std::vector<double> cruda;
     SumaCruda suma;
-    // The plain programs the classes of the books need, read in the rounds beside them.
+    // The plain programs the classes weighed against one need, read in the rounds beside them.
     bool con_llano[k_llanos] = {};
     for (const Clase& c : clases)
         if (c.llano >= 0 && c.motivo.isEmpty())

@@ -185,21 +185,20 @@ inline CifrasJustas exportacion_llana(rt::Transaction& tr, const std::string& em
             return x.linea < y.linea;
         return pozo.ver(x.id_linea) < pozo.ver(y.id_linea);
     });
-    // Each row as the export prints it: its texts found, its amounts and net.
-    std::size_t letras = 0;
+    // Each row in the export's order: its texts found, its amounts added up.
     for (const std::uint32_t i : orden) {
         const Fila& f = filas[i];
         const Documento& d = documentos[f.documento];
         const Cuenta& c = cuentas[std::size_t(f.cuenta)];
-        letras += pozo.ver(d.periodo).size() + pozo.ver(d.tipo).size() + pozo.ver(d.numero).size() +
-                  pozo.ver(d.descripcion).size() + pozo.ver(d.origen).size() + pozo.ver(c.codigo).size() +
-                  pozo.ver(c.nombre).size();
+        r.letras += std::int64_t(pozo.ver(d.periodo).size() + pozo.ver(d.tipo).size() + pozo.ver(d.numero).size() +
+                                 pozo.ver(d.descripcion).size() + pozo.ver(d.origen).size() + pozo.ver(c.codigo).size() +
+                                 pozo.ver(c.nombre).size());
         for (const std::int32_t n : {c.nivel_1, c.nivel_2})
             if (n >= 0)
-                letras += pozo.ver(cuentas[std::size_t(n)].codigo).size() + pozo.ver(cuentas[std::size_t(n)].nombre).size();
+                r.letras += std::int64_t(pozo.ver(cuentas[std::size_t(n)].codigo).size() +
+                                         pozo.ver(cuentas[std::size_t(n)].nombre).size());
         r.centavos += f.debe + f.haber;
         ++r.filas;
     }
-    r.saldos = std::int64_t(letras); // the printed texts' length, so nothing above is left unread
     return r;
 }

@@ -36,6 +36,7 @@ struct CifrasJustas {
     std::int64_t filas = 0;    // the report's rows: the range's lines and the ledger's previous balances
     std::int64_t centavos = 0; // debe + haber of the rows shown
     std::int64_t saldos = 0;   // the ledger's final balances added up
+    std::int64_t letras = 0;   // bytes of the texts the rows print, where a program adds them up
     bool bien = true;
 };
 
