@@ -16,17 +16,19 @@ int TurnoDePeriodo::esperar(const QString& periodo)
     // it at once), the row held by this save until it ends (a COMMIT takes it away, a ROLLBACK
     // leaves it free), and the month's nearest ticket ahead still there. The ticket stays in
     // the transaction's context: a second document of the month in the same transaction does
-    // not queue again. A save behind that looks in the instant between the row's commit and
-    // this save's hold may take the row away: this save then holds none, and those behind meet
-    // it at the counter, as before the queue, instead of the save failing.
+    // not queue again. The save behind may already be trying the row between its commit and
+    // the hold (on a busy server, for a good part of a second): its try only touches the row,
+    // and the hold is taken again once that try has ended.
     static const QString tomar = QStringLiteral(
         "EXECUTE BLOCK (p TYPE OF COLUMN turnos_en_periodos.idf_periodo_mensual = ?) RETURNS (t BIGINT, adelante BIGINT) AS "
-        "DECLARE marca VARCHAR(80); BEGIN "
+        "DECLARE marca VARCHAR(80); DECLARE intentos INTEGER = 0; BEGIN "
         "marca = 'TURNO ' || p; t = 0; adelante = 0; "
         "IF (RDB$GET_CONTEXT('USER_TRANSACTION', marca) IS NULL) THEN BEGIN "
         "t = GEN_ID(sq_turnos_en_periodos, 1); "
         "IN AUTONOMOUS TRANSACTION DO INSERT INTO turnos_en_periodos (idf_periodo_mensual, turno, conexion) VALUES (:p, :t, CURRENT_CONNECTION); "
-        "BEGIN DELETE FROM turnos_en_periodos WHERE idf_periodo_mensual = :p AND turno = :t; WHEN ANY DO t = t; END "
+        "WHILE (intentos < 3) DO BEGIN "
+        "DELETE FROM turnos_en_periodos WHERE idf_periodo_mensual = :p AND turno = :t; intentos = 3; "
+        "WHEN ANY DO intentos = intentos + 1; END "
         "SELECT FIRST 1 turno FROM turnos_en_periodos WHERE idf_periodo_mensual = :p AND turno < :t ORDER BY turno DESC "
         "INTO :adelante; "
         "RDB$SET_CONTEXT('USER_TRANSACTION', marca, t); END "
@@ -46,11 +48,21 @@ int TurnoDePeriodo::esperar(const QString& periodo)
 
 int TurnoDePeriodo::esperar_a(const QString& periodo, std::int64_t turno, std::int64_t adelante, std::int64_t limite_ms)
 {
-    // The row ahead taken away in a transaction the server ends itself: a station frozen in
-    // this wait keeps nothing of it, and the save behind can tell its turn came.
+    // The row ahead tried in a transaction the server ends itself (a station frozen in this
+    // wait keeps nothing of it): the try waits while its save holds it, and then finds it gone
+    // (1: still there, nobody holds it). Only tried, never taken away: a save whose row
+    // nobody holds yet has just written it and is about to hold it.
     static const QString probar = QStringLiteral(
-        "EXECUTE BLOCK (p TYPE OF COLUMN turnos_en_periodos.idf_periodo_mensual = ?, a BIGINT = ?) AS BEGIN "
-        "IN AUTONOMOUS TRANSACTION DO DELETE FROM turnos_en_periodos WHERE idf_periodo_mensual = :p AND turno = :a; END");
+        "EXECUTE BLOCK (p TYPE OF COLUMN turnos_en_periodos.idf_periodo_mensual = ?, a BIGINT = ?) RETURNS (queda BIGINT) AS BEGIN "
+        "queda = 0; IN AUTONOMOUS TRANSACTION DO BEGIN "
+        "UPDATE turnos_en_periodos SET conexion = conexion WHERE idf_periodo_mensual = :p AND turno = :a; queda = ROW_COUNT; END "
+        "SUSPEND; END");
+    // A row nobody holds past that moment, or once it was held: its save ended without a
+    // COMMIT, and the row goes.
+    static const QString quitar = QStringLiteral(
+        "EXECUTE BLOCK (p TYPE OF COLUMN turnos_en_periodos.idf_periodo_mensual = ?, a BIGINT = ?) RETURNS (queda BIGINT) AS BEGIN "
+        "queda = 0; IN AUTONOMOUS TRANSACTION DO DELETE FROM turnos_en_periodos WHERE idf_periodo_mensual = :p AND turno = :a; "
+        "SUSPEND; END");
     // Whether the save ahead still waits for its own turn: the ticket ahead of it is held. A
     // ticket left behind by a save that rolled back goes meanwhile.
     static const QString mirar = QStringLiteral(
@@ -90,19 +102,33 @@ int TurnoDePeriodo::esperar_a(const QString& periodo, std::int64_t turno, std::i
     std::int64_t visto = k_nada;
     QElapsedTimer quieto; // since that look
     constexpr int k_seguidos = 1000;
+    // The row ahead found there with nobody holding it: since when, and whether its save had
+    // held it before (then it ended without a COMMIT, and there is nothing to wait for).
+    QElapsedTimer suelta;
+    bool retenida = false;
     for (;;) {
         // Once the server found the one ahead idle, its row is tried every few milliseconds
         // until the next look: its end is seen at once, and the look comes on time (the
-        // engine's waits count whole seconds, and a step may last nearly two).
+        // engine's waits count whole seconds, and a step may last nearly two). So is a row
+        // nobody holds, until its save holds it.
         const bool sorbos = visto != k_nada;
-        if (sorbos)
+        if (sorbos || suelta.isValid())
             QThread::msleep(k_sorbo_ms);
         rt::SideTransaction paso(tr_, sorbos ? 0 : k_paso_s);
         if (!paso.is_started())
             return -1;
         QElapsedTimer espera;
         espera.start();
-        if (paso.run(probar, args) == 0) {
+        const bool huerfana = suelta.isValid() && (retenida || suelta.elapsed() >= k_quieto_ms);
+        std::int64_t queda = 0;
+        if (paso.run(huerfana ? quitar : probar, args, &queda) == 0) {
+            if (queda > 0) {
+                if (!suelta.isValid())
+                    suelta.start();
+                if (paso.commit() != 0)
+                    return -1;
+                continue;
+            }
             std::int64_t otro = 0;
             const int hay = paso.run(siguiente, {periodo, args[1], QString::number(turno)}, &otro);
             if (hay == -1 || paso.commit() != 0)
@@ -111,8 +137,12 @@ int TurnoDePeriodo::esperar_a(const QString& periodo, std::int64_t turno, std::i
                 return 0;
             args[1] = QString::number(otro);
             visto = k_nada;
+            suelta.invalidate();
+            retenida = false;
             continue;
         }
+        suelta.invalidate();
+        retenida = true;
         // Firebird also ends the wait with a conflict when a save further ahead commits: the
         // row is tried again, and is gone once the one ahead has ended. A Cancel or a lost
         // connection ends the wait; a failure that keeps coming leaves it to the counter.

@@ -37,7 +37,12 @@ namespace qz {
 // a ticket of the previous version, a user who may not see the others' attachments), the step
 // alone decides.
 //
-// The queue only orders: a save whose predecessor has not locked its row yet, a wait that has
+// A row ahead that nobody holds is waited for until its save holds it, up to k_quieto_ms (it
+// was just written), and not at all once it was held (its save ended without a COMMIT): then
+// it goes. Taking it away at once let a save that came later go ahead of one that was only
+// slow to hold its row, and split the queue into two that met on the counter.
+//
+// The queue only orders: a save whose predecessor held its row too late, a wait that has
 // passed its bounds, or work outside the queue (a closing, an import: EscritorDeDocumentos
 // writes them without a turn) still meet on the counter, where ReintentoPorConflicto settles
 // them as before. A transaction that already took its turn in a month (it holds the counter)

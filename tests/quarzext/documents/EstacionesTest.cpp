@@ -696,6 +696,70 @@ TEST_F(Server, MoreWaitersThanTheQueueEverHadSlotsSaveInTheOrderTheyCame)
     EXPECT_EQ(contador(enero), antes + k_estaciones);
 }
 
+TEST_F(Server, ASaveWaitsForTheOneAheadThatHoldsItsTicketLateButNotForATicketNobodyHolds)
+{
+    if (!TestDatabase::on_server())
+        GTEST_SKIP() << "Sin servidor: tests/server/run-server-tests lo corre con uno";
+    // A save writes its ticket and commits it before it holds it: on a busy server the save
+    // behind may try the ticket in between. The one ahead is only slow, and keeps its place;
+    // a ticket that nobody holds a while after it was written was left by a station that
+    // went away, and does not hold the month.
+    struct Caso {
+        const char* nombre;
+        bool retiene;
+    };
+    for (const Caso& caso : {Caso{"held late", true}, Caso{"never held", false}}) {
+        SCOPED_TRACE(caso.nombre);
+        auto conexiones = estaciones(2);
+        ASSERT_EQ(conexiones.size(), size_t(2));
+        rt::Transaction& adelante = *conexiones[0];
+        const std::int64_t id = conexion_de(adelante);
+        std::int64_t turno = 0;
+        ASSERT_EQ(adelante.select_into(QStringLiteral("SELECT GEN_ID(sq_turnos_en_periodos, 1) FROM rdb$database"), {}, {turno}), 0);
+        ASSERT_EQ(adelante.execute(QStringLiteral("INSERT INTO turnos_en_periodos (idf_periodo_mensual, turno, conexion) VALUES (?, ?, ?)"),
+                                   {enero, turno, id}),
+                  0);
+        ASSERT_EQ(adelante.commit(), 0);
+        const auto inicio = std::chrono::steady_clock::now();
+        QString falla;
+        auto guardado = inicio;
+        std::thread detras([&] {
+            Escritor::Documento d = documento();
+            d.usuario = QStringLiteral("detras");
+            falla = guardar_reteniendo(*conexiones[1], d, std::chrono::milliseconds(0));
+            guardado = std::chrono::steady_clock::now();
+        });
+        auto confirmado = inicio;
+        if (caso.retiene) {
+            // The save behind has its ticket, and tries the one ahead right after.
+            EXPECT_TRUE(esperar([&] {
+                return contar(QStringLiteral("SELECT COUNT(*) FROM turnos_en_periodos WHERE idf_periodo_mensual = ? AND turno > ?"),
+                              {enero, turno})
+                       > 0;
+            }));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_EQ(adelante.execute(QStringLiteral("DELETE FROM turnos_en_periodos WHERE idf_periodo_mensual = ? AND turno = ?"),
+                                       {enero, turno}),
+                      0);
+            EXPECT_EQ(adelante.sql_n_rows(), 1) << "the ticket is still there to hold";
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            confirmado = std::chrono::steady_clock::now();
+            EXPECT_EQ(adelante.commit(), 0);
+        }
+        detras.join();
+        EXPECT_EQ(falla, QString());
+        if (caso.retiene)
+            EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(guardado - inicio).count(),
+                      std::chrono::duration_cast<std::chrono::milliseconds>(confirmado - inicio).count())
+                << "the save behind went on while the one ahead held its ticket";
+        else
+            EXPECT_LT(guardado - inicio, std::chrono::milliseconds(qz::TurnoDePeriodo::k_quieto_ms + 2 * qz::TurnoDePeriodo::k_paso_s * 1000 + 3000))
+                << "a ticket nobody holds holds the month";
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM turnos_en_periodos WHERE idf_periodo_mensual = ? AND turno = ?"), {enero, turno}),
+                  0);
+    }
+}
+
 using TurnosDeEmpresas = LibrosDeDocumentos;
 
 TEST_F(TurnosDeEmpresas, ADeletedCompanyTakesTheTicketsOfItsMonthsWithItAndLeavesTheOthers)
