@@ -248,11 +248,14 @@ TEST_F(ArchivoAcotadoTest, HostileFilesAreRefusedByTheirLimitAndFilesWithinThemA
 }
 
 // With a wait, the file is read on another thread while this one keeps answering with the rows
-// read so far; a cancel stops it and leaves the table empty.
+// read so far; a cancel stops it and leaves the table empty. The most rows a file may have: the
+// wait is asked about every 20 ms, and a busy machine may leave this thread without the
+// processor for a good part of a shorter read.
 TEST_F(ArchivoAcotadoTest, TheFileIsReadApartWhileTheWindowAnswersAndCanBeCancelled)
 {
+    constexpr int k_filas = L::k_filas_max - 1;
     QByteArray texto = k_encabezados;
-    for (int i = 0; i < 30000; ++i)
+    for (int i = 0; i < k_filas; ++i)
         texto += "A," + QByteArray::number(i) + ",1-1,2025-01-01,10.00,\n";
     const QString ruta = escribir("documentos.csv", texto);
 
@@ -275,7 +278,7 @@ TEST_F(ArchivoAcotadoTest, TheFileIsReadApartWhileTheWindowAnswersAndCanBeCancel
     EXPECT_FALSE(cancelado);
     EXPECT_GT(turnos, 0);
     EXPECT_GT(tics, 0) << "the program answered while the file was read";
-    EXPECT_EQ(filas(), 30000);
+    EXPECT_EQ(filas(), k_filas);
     conexion_.transaction()->rollback();
 
     // Cancelled once some rows are in: none stay.
