@@ -4,6 +4,8 @@
 #include "dw/DwDefinition.h"
 #include "dw/view/DataWindow.h"
 #include "dw/view/DwTextWrap.h"
+#include "reports/n_lector_de_la_exportacion.h"
+#include "reports/n_lector_de_la_matriz_de_documentos.h"
 #include "reports/n_lector_del_balance_de_saldos.h"
 #include "reports/n_lector_del_libro_diario.h"
 #include "reports/n_lector_del_libro_mayor.h"
@@ -215,7 +217,8 @@ std::shared_ptr<rt::DwDefinition> definir(const QJsonObject& o, const n_definici
             *error = QStringLiteral("«%1»: %2").arg(d.clase, e);
         return def;
     }
-    if (d.fuente.isEmpty())
+    // A cross-tab's layout reads no rows: its source does.
+    if (d.fuente.isEmpty() || !o.contains(QLatin1String("table")))
         return def;
     std::shared_ptr<const rt::DwRowSource> lector;
     QStringList suyas;
@@ -228,6 +231,13 @@ std::shared_ptr<rt::DwDefinition> definir(const QJsonObject& o, const n_definici
     } else if (d.fuente == u"listado_de_documentos") {
         lector = std::make_shared<n_lector_del_libro_diario>(true, true);
         suyas = n_lector_del_libro_diario::columnas(true);
+    } else if (d.fuente == u"exportacion_contable" || d.fuente == u"exportacion_de_documentos") {
+        const bool documentos = d.fuente == u"exportacion_de_documentos";
+        lector = std::make_shared<n_lector_de_la_exportacion>(documentos);
+        suyas = n_lector_de_la_exportacion::columnas(documentos);
+    } else if (d.fuente == u"matriz_de_documentos") {
+        lector = std::make_shared<n_lector_de_la_matriz_de_documentos>();
+        suyas = n_lector_de_la_matriz_de_documentos::columnas();
     } else if (d.fuente == u"balance_de_saldos") {
         lector = std::make_shared<n_lector_del_balance_de_saldos>();
         suyas = n_lector_del_balance_de_saldos::columnas();

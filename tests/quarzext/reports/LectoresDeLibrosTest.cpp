@@ -84,7 +84,9 @@ protected:
         QString error;
         const auto d = n_definicion_de_reporte::cargar(QString::fromLatin1(clase), &error);
         ASSERT_TRUE(d) << error.toStdString();
-        const auto def = n_generador_de_reporte::generar(*d, {}, {}, &error);
+        // A cross-tab's rows are those of its source.
+        const auto def = d->cruzado ? n_generador_de_reporte::generar_origen(*d, &error)
+                                    : n_generador_de_reporte::generar(*d, {}, {}, &error);
         ASSERT_TRUE(def) << error.toStdString();
         ASSERT_TRUE(def->row_source);
         rt::Args args;
@@ -300,6 +302,78 @@ TEST_F(LectoresDeLibrosTest, WithinADayTheLedgerTakesTheNumbersAsNumbers)
     tr.commit();
 }
 
+// The exports to pivot tables, of the lines and of the documents alone, read a date range in
+// code: the rows of their SQL for the whole book (the lines read in ranges of their keys), a year
+// of it (in one join), a few days (the first part alone), none, and a range the wrong way round.
+// With documents of one day, type and number (by key), one without number, origin or
+// description, one without lines, a voided one, and lines on accounts of the first and second
+// levels.
+TEST_F(LectoresDeLibrosTest, TheExportGivesTheRowsOfItsSqlForEveryKindOfDateRange)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    QList<rt::Value> docs;
+    {
+        // Two of March and one of April: a sequence is unique in its period alone.
+        rt::Statement st(tr, QStringLiteral("SELECT FIRST 2 id_documento_contable FROM documentos_contables "
+                                            "WHERE idf_periodo_mensual = ? AND estado_del_documento = 'A' ORDER BY id_documento_contable DESC"));
+        for (const int orden : {202503, 202504}) {
+            ASSERT_EQ(st.open({periodo(orden)}), 0) << tr.sql_err_text().toStdString();
+            QList<rt::Value> f;
+            while (st.fetch(f) == 0)
+                if (docs.size() < 3)
+                    docs << f.value(0);
+        }
+    }
+    ASSERT_EQ(docs.size(), 3);
+    for (const auto& [d, secuencia] : {std::pair{docs[0], 9007}, std::pair{docs[1], 9008}, std::pair{docs[2], 9007}})
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET fecha = '2025-03-15', numero = 'A-7', "
+                                            "secuencia_mes_fiscal = ?, idf_tipo_de_documento = (SELECT idf_tipo_de_documento "
+                                            "FROM documentos_contables WHERE id_documento_contable = ?) WHERE id_documento_contable = ?"),
+                             {secuencia, docs[0], d}),
+                  0)
+            << tr.sql_err_text().toStdString();
+    ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET numero = NULL, idf_origen_de_documento = NULL, "
+                                        "descripcion = NULL WHERE id_documento_contable = ?"),
+                         {docs[1]}),
+              0)
+        << tr.sql_err_text().toStdString();
+    // A document without lines: the export of documents lists it with no debits.
+    ASSERT_EQ(tr.execute(QStringLiteral("DELETE FROM detalles_de_documentos WHERE idf_documento_contable = ?"), {docs[2]}), 0)
+        << tr.sql_err_text().toStdString();
+    for (int nivel : {1, 2})
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE detalles_de_documentos SET idf_cuenta_contable = (SELECT FIRST 1 id_cuenta_contable "
+                                            "FROM cuentas_contables WHERE idf_empresa = ? AND nivel = ? ORDER BY cuenta) "
+                                            "WHERE id_detalle_de_documento = (SELECT MIN(id_detalle_de_documento) FROM "
+                                            "detalles_de_documentos WHERE idf_documento_contable = ?)"),
+                             {empresa_, nivel, docs[nivel - 1]}),
+                  0)
+            << tr.sql_err_text().toStdString();
+    ASSERT_EQ(tr.commit(), 0);
+    struct Caso {
+        const char *nombre, *inicio, *final_;
+        bool filas;
+    };
+    const Caso casos[] = {
+        {"todo el libro", "2024-01-01", "2025-12-31", true},
+        {"un año de los dos", "2025-01-01", "2025-12-31", true},
+        {"unos días", "2025-03-14", "2025-03-16", true},
+        {"días sin documentos", "2031-01-01", "2031-01-31", false},
+        {"al revés", "2025-12-31", "2025-01-01", false},
+    };
+    for (const Caso& c : casos)
+        for (const int ayudantes : {0, 4})
+        for (const char* clase : {"wr_exportacion_tablas_dinamicas", "wr_exportacion_tablasdinamicas_no_conta"}) {
+            SCOPED_TRACE(testing::Message() << c.nombre << ", " << clase << ", " << ayudantes << " helpers");
+            rt::ReadThreads::set_helpers(ayudantes);
+            qsizetype filas = 0;
+            comparar(clase, {{QStringLiteral("empresa"), empresa_},
+                             {QStringLiteral("fecha_inicio"), QDate::fromString(QLatin1String(c.inicio), Qt::ISODate)},
+                             {QStringLiteral("fecha_final"), QDate::fromString(QLatin1String(c.final_), Qt::ISODate)}},
+                     &filas);
+            EXPECT_EQ(filas > 0, c.filas);
+        }
+}
+
 // A statement that does not prepare (a database of another version) is a failure with the
 // database's reason, not a read of columns that are not there.
 TEST_F(LectoresDeLibrosTest, AnAmountCheckOnAStatementThatDoesNotPrepareFails)
@@ -384,6 +458,95 @@ TEST_F(LibroDeMuchosDocumentosTest, ReadsTheFirstDaysApartAndGivesTheRowsOfItsSq
                 EXPECT_EQ(filas > 0, c.desde != 0 || QByteArray(clase).contains("mayor"));
             }
     }
+}
+
+// The matrix of documents against accounts reads its periods in code: the rows of its SQL for
+// the whole book (the lines read in ranges of their keys), a year of it and some months (each
+// period's in one join), one type of document, the accounts of a level, of the deepest and of no
+// level given (each line into the top of its branch), and a first period that does not exist;
+// with documents dated outside their periods and a line on an account of the first level.
+TEST_F(LectoresDeLibrosTest, TheMatrixOfDocumentsGivesTheRowsOfItsSqlForEveryKindOfRange)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    for (const auto& [orden, fecha] : {std::pair{202503, "2025-02-10"}, std::pair{202502, "2025-04-20"},
+                                       std::pair{202501, "2024-12-31"}})
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET fecha = ? WHERE id_documento_contable = "
+                                            "(SELECT MAX(id_documento_contable) FROM documentos_contables WHERE "
+                                            "idf_periodo_mensual = ? AND estado_del_documento = 'A')"),
+                             {QString::fromLatin1(fecha), periodo(orden)}),
+                  0);
+    ASSERT_EQ(tr.execute(QStringLiteral("UPDATE detalles_de_documentos SET idf_cuenta_contable = (SELECT FIRST 1 id_cuenta_contable "
+                                        "FROM cuentas_contables WHERE idf_empresa = ? AND nivel = 1 ORDER BY cuenta) "
+                                        "WHERE id_detalle_de_documento = (SELECT MIN(dd.id_detalle_de_documento) FROM "
+                                        "detalles_de_documentos dd JOIN documentos_contables d ON d.id_documento_contable = "
+                                        "dd.idf_documento_contable WHERE d.idf_periodo_mensual = ?)"),
+                         {empresa_, periodo(202506)}),
+              0)
+        << tr.sql_err_text().toStdString();
+    rt::Value tipo, niveles;
+    ASSERT_EQ(tr.select_into(QStringLiteral("SELECT FIRST 1 idf_tipo_de_documento FROM documentos_contables "
+                                            "GROUP BY 1 ORDER BY COUNT(*) DESC, 1"),
+                             {}, {tipo}),
+              0);
+    ASSERT_EQ(tr.select_into(QStringLiteral("SELECT MAX(nivel) FROM cuentas_contables"), {}, {niveles}), 0);
+    ASSERT_EQ(tr.commit(), 0);
+    struct Caso {
+        const char* nombre;
+        int desde, hasta; // 0: a period that does not exist
+        bool filas;
+    };
+    const Caso casos[] = {
+        {"todo el libro", 202401, 202513, true},
+        {"un año de los dos", 202501, 202512, true},
+        {"unos meses", 202503, 202506, true},
+        {"un periodo inicial que no existe", 0, 202506, false},
+    };
+    for (const Caso& c : casos)
+        for (const rt::Value& documento : {rt::Value(), tipo})
+            for (const rt::Value& nivel : {rt::Value(2), niveles, rt::Value()}) {
+                SCOPED_TRACE(testing::Message() << c.nombre << ", tipo " << documento.to_string().toStdString() << ", nivel "
+                                                << nivel.to_string().toStdString());
+                qsizetype filas = 0;
+                comparar("wr_doctos_vrs_cuentas_contables",
+                         {{QStringLiteral("empresa"), empresa_},
+                          {QStringLiteral("periodo_inicio"), c.desde ? rt::Value(periodo(c.desde)) : rt::Value(QStringLiteral("no-existe"))},
+                          {QStringLiteral("periodo_final"), periodo(c.hasta)},
+                          {QStringLiteral("documento"), documento},
+                          {QStringLiteral("nivel"), nivel}},
+                         &filas);
+                EXPECT_EQ(filas > 0, c.filas);
+            }
+}
+
+// The exports' first part ends on a day whole: also when the range's first day alone holds more
+// documents than a part, and when the range is that day.
+TEST_F(LibroDeMuchosDocumentosTest, TheExportReadsItsFirstDaysApartAndGivesTheRowsOfItsSql)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    // Its rest written on helpers in several units, or on the reading thread alone.
+    const auto exportar = [&](const char* inicio, const char* final_) {
+        for (const int ayudantes : {0, 4})
+        for (const char* clase : {"wr_exportacion_tablas_dinamicas", "wr_exportacion_tablasdinamicas_no_conta"}) {
+            SCOPED_TRACE(testing::Message() << clase << ", " << inicio << " a " << final_ << ", " << ayudantes << " helpers");
+            rt::ReadThreads::set_helpers(ayudantes);
+            qsizetype filas = 0;
+            comparar(clase, {{QStringLiteral("empresa"), empresa_},
+                             {QStringLiteral("fecha_inicio"), QDate::fromString(QLatin1String(inicio), Qt::ISODate)},
+                             {QStringLiteral("fecha_final"), QDate::fromString(QLatin1String(final_), Qt::ISODate)}},
+                     &filas);
+            EXPECT_GT(filas, 0);
+        }
+    };
+    exportar("2025-01-01", "2025-12-31");
+    ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET fecha = '2025-01-02' "
+                                        "WHERE idf_periodo_mensual = ? AND fecha < '2025-01-28'"),
+                         {periodo(202501)}),
+              0);
+    ASSERT_GT(tr.sql_n_rows(), 200);
+    ASSERT_EQ(tr.commit(), 0);
+    for (const auto& [inicio, final_] : {std::pair{"2025-01-01", "2025-12-31"}, std::pair{"2025-01-02", "2025-01-02"},
+                                         std::pair{"2025-01-02", "2025-02-10"}})
+        exportar(inicio, final_);
 }
 
 // A year whose documents all lie in its first month: that month's rows are written on helpers
