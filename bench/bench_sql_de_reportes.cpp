@@ -526,13 +526,16 @@ int todas_las_clases(rt::Transaction& tr, const OpcionesDeLibros& opciones, cons
     for (int ronda = 0; ronda < opciones.rondas; ++ronda) {
         for (int k = 0; k < n; ++k) {
             const int i = (k + ronda * 7) % n;
+            // The process's CPU, every thread's and the embedded engine's, beside each wall time.
+            const double cpu_antes = segundos_de_cpu();
             if (i == n - 1 - k_llanos) {
                 QElapsedTimer t;
                 t.start();
                 suma = lectura_cruda(tr);
                 cruda.push_back(t.nsecsElapsed() / 1e9);
                 tr.commit();
-                std::fprintf(stderr, "[%d/%d %d/%d] lectura cruda: %.2f s\n", ronda + 1, opciones.rondas, k + 1, n, cruda.back());
+                std::fprintf(stderr, "[%d/%d %d/%d] lectura cruda: %.2f s, CPU %.2f s\n", ronda + 1, opciones.rondas, k + 1, n,
+                             cruda.back(), segundos_de_cpu() - cpu_antes);
                 continue;
             }
             if (i > n - 1 - k_llanos) {
@@ -550,8 +553,9 @@ int todas_las_clases(rt::Transaction& tr, const OpcionesDeLibros& opciones, cons
                     std::fprintf(stderr, "el %s no pudo leer los libros\n", k_nombre_del_llano[cual]);
                     return 1;
                 }
-                std::fprintf(stderr, "[%d/%d %d/%d] %s: %lld filas, %.2f s\n", ronda + 1, opciones.rondas, k + 1, n,
-                             k_nombre_del_llano[cual], static_cast<long long>(r.filas), de_llano[cual].back());
+                std::fprintf(stderr, "[%d/%d %d/%d] %s: %lld filas, %.2f s, CPU %.2f s\n", ronda + 1, opciones.rondas, k + 1, n,
+                             k_nombre_del_llano[cual], static_cast<long long>(r.filas), de_llano[cual].back(),
+                             segundos_de_cpu() - cpu_antes);
                 continue;
             }
             Clase& c = clases[std::size_t(i)];
@@ -568,8 +572,9 @@ int todas_las_clases(rt::Transaction& tr, const OpcionesDeLibros& opciones, cons
                 std::fprintf(stderr, "[%d/%d %d/%d] %s: cancelado a los %.0f s\n", ronda + 1, opciones.rondas, k + 1, n,
                              qPrintable(c.d.clase), tope);
             else
-                std::fprintf(stderr, "[%d/%d %d/%d] %s: %d filas, 1.ª %.2f s, última %.2f s\n", ronda + 1, opciones.rondas,
-                             k + 1, n, qPrintable(c.d.clase), c.filas, c.primera.back(), c.ultima.back());
+                std::fprintf(stderr, "[%d/%d %d/%d] %s: %d filas, 1.ª %.2f s, última %.2f s, CPU %.2f s\n", ronda + 1,
+                             opciones.rondas, k + 1, n, qPrintable(c.d.clase), c.filas, c.primera.back(), c.ultima.back(),
+                             segundos_de_cpu() - cpu_antes);
         }
     }
     const double simple = mediana(cruda);
