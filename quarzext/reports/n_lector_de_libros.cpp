@@ -270,6 +270,8 @@ bool n_lector_de_libros::todo_en_el_rango(rt::Transaction& tr, const rt::Value& 
     return true;
 }
 
+std::string_view n_lector_de_libros::texto_de(const rt::Statement& st, int columna) { return st.raw_text(columna); }
+
 bool n_lector_de_libros::lineas_por_tramos(rt::Transaction& tr, const rt::Value& empresa,
                                            const std::function<void(const rt::Statement&)>& fila)
 {

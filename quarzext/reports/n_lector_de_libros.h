@@ -253,4 +253,27 @@ public:
     // False on a database error.
     static bool lineas_por_tramos(rt::Transaction& tr, const rt::Value& empresa,
                                   const std::function<void(const rt::Statement&)>& fila);
+    // Column `columna`'s text in the row `st` holds (Statement::raw_text, for the header's templates).
+    static std::string_view texto_de(const rt::Statement& st, int columna);
+    // The same, only the lines of the documents `indice` finds by their keys (item i named by
+    // textos.ver(nombre(i))): each row goes to `fila` with its document's item. A document's
+    // lines mostly come together, so its key is looked up only when it changes.
+    template <typename Nombre, typename Fila>
+    static bool lineas_por_tramos(rt::Transaction& tr, const rt::Value& empresa, const Textos& textos,
+                                  const Indice& indice, Nombre nombre, Fila fila)
+    {
+        std::string anterior;
+        std::uint32_t documento = Indice::k_ninguno;
+        bool visto = false;
+        return lineas_por_tramos(tr, empresa, [&](const rt::Statement& st) {
+            const std::string_view de = texto_de(st, 0);
+            if (!visto || de != anterior) {
+                anterior.assign(de);
+                visto = true;
+                documento = indice.buscar(textos, de, nombre);
+            }
+            if (documento != Indice::k_ninguno)
+                fila(st, documento);
+        });
+    }
 };

@@ -283,20 +283,10 @@ bool n_lectura_de_la_exportacion::leer_por_tramos(std::int32_t desde, std::int32
     }
     const auto clave = [&](std::uint32_t i) { return p.documentos[i].id; };
     p.por_clave.armar(p.textos, std::uint32_t(p.documentos.size()), clave);
-    // Lines come in their keys' order, a document's mostly together.
-    std::string anterior;
-    std::uint32_t documento = k_ninguno;
-    bool visto = false;
-    return L::lineas_por_tramos(tr_, empresa_, [&](const rt::Statement& st) {
-        const std::string_view de = st.raw_text(0);
-        if (!visto || de != anterior) {
-            anterior.assign(de);
-            visto = true;
-            documento = p.por_clave.buscar(p.textos, de, clave);
-        }
-        if (documento != k_ninguno)
-            leer_linea(st, k_por_tramos, documento, p);
-    });
+    return L::lineas_por_tramos(tr_, empresa_, p.textos, p.por_clave, clave,
+                                [&](const rt::Statement& st, std::uint32_t documento) {
+                                    leer_linea(st, k_por_tramos, documento, p);
+                                });
 }
 
 void n_lectura_de_la_exportacion::nombre(rt::DwRowWriter& w, std::vector<Nombre>& nombres, std::uint32_t i)

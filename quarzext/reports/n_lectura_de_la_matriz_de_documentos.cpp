@@ -38,20 +38,10 @@ int n_lectura_de_la_matriz_de_documentos::leer()
     if (todo) {
         const auto clave = [&](std::uint32_t i) { return documentos_[i].id; };
         documento_por_clave_.armar(textos_, std::uint32_t(documentos_.size()), clave);
-        // A document's lines mostly come together: its key is looked up when it changes.
-        std::string anterior;
-        std::uint32_t documento = k_ninguno;
-        bool visto = false;
-        if (!L::lineas_por_tramos(tr_, rango_.empresa, [&](const rt::Statement& st) {
-                const std::string_view de = st.raw_text(0);
-                if (!visto || de != anterior) {
-                    anterior.assign(de);
-                    visto = true;
-                    documento = documento_por_clave_.buscar(textos_, de, clave);
-                }
-                if (documento != k_ninguno)
-                    leer_linea(documento, st.raw_text(6), st.raw_integer(2), st.raw_integer(3));
-            }))
+        if (!L::lineas_por_tramos(tr_, rango_.empresa, textos_, documento_por_clave_, clave,
+                                  [&](const rt::Statement& st, std::uint32_t documento) {
+                                      leer_linea(documento, st.raw_text(6), st.raw_integer(2), st.raw_integer(3));
+                                  }))
             return -1;
     }
     return escribir();
