@@ -6,6 +6,7 @@
 //
 //   bench_antiguedad_de_saldos [--cargos N] [--lineas N] [--rondas N] [--base archivo.fdb]
 #include "OpcionesDeLibros.h"
+#include "cpu_y_carga.h"
 #include "app/globals.h"
 #include "db/Statement.h"
 #include "dw/DwRetriever.h"
@@ -154,7 +155,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    std::vector<double> plana, antiguedad, agrupada;
+    std::vector<double> plana, antiguedad, agrupada, cpu_plana, cpu_antiguedad;
     int filas_planas = 0, filas = 0, partes = 0;
     std::int64_t abiertos = 0;
     tr.select_into(QStringLiteral("SELECT COUNT(*) FROM pr_saldos_cxx(?, 'C', ?)"), {empresa, al}, {abiertos});
@@ -171,16 +172,40 @@ int main(int argc, char** argv)
     }
     // Untimed: the first reading after the writing collects the charges' old versions.
     leer_medido(tr, QString::fromLatin1(k_plana), {empresa, al}, &filas_planas);
+    const QString carga_al_empezar = carga_media();
     for (int r = 0; r < opciones.rondas; ++r) {
-        plana.push_back(leer_medido(tr, QString::fromLatin1(k_plana), {empresa, al}, &filas_planas));
-        antiguedad.push_back(leer_medido(tr, sql, posicionales, &filas));
-        agrupada.push_back(leer_medido(tr, QString::fromLatin1(k_sin_aplicaciones), {al, empresa, al}, &partes));
+        // Each round starts one reading later, so that none always runs on what the one before
+        // left warm.
+        for (int i = 0; i < 3; ++i) {
+            switch ((r + i) % 3) {
+            case 0: {
+                double s = 0;
+                cpu_plana.push_back(Medida::de([&] { s = leer_medido(tr, QString::fromLatin1(k_plana), {empresa, al}, &filas_planas); }).cpu);
+                plana.push_back(s);
+                break;
+            }
+            case 1: {
+                double s = 0;
+                cpu_antiguedad.push_back(Medida::de([&] { s = leer_medido(tr, sql, posicionales, &filas); }).cpu);
+                antiguedad.push_back(s);
+                break;
+            }
+            default:
+                agrupada.push_back(leer_medido(tr, QString::fromLatin1(k_sin_aplicaciones), {al, empresa, al}, &partes));
+            }
+        }
     }
     const double base = mediana(plana), a = mediana(antiguedad), g = mediana(agrupada);
-    std::printf("plain SELECT of the open charges (%d rows; %lld open by their applications%s): %.3f s; median of %d rounds\n",
-                filas_planas, static_cast<long long>(abiertos), filas_planas == abiertos ? "" : ", NOT THE SAME", base, opciones.rondas);
-    std::printf("ageing at %s (%d customers): %.3f s, %.2f x plain (goal <= 2 x: %s)\n", qPrintable(al.toString(Qt::ISODate)),
-                filas, a, a / base, a / base <= 2 ? "met" : "missed");
+    const double cpu_base = mediana(cpu_plana), cpu_a = mediana(cpu_antiguedad);
+    std::printf("%s; load %s at the start, %s at the end\n", qPrintable(nucleos()), qPrintable(carga_al_empezar),
+                qPrintable(carga_media()));
+    std::printf("plain SELECT of the open charges (%d rows; %lld open by their applications%s): %.3f s, %.3f s CPU; "
+                "median of %d rotated rounds\n",
+                filas_planas, static_cast<long long>(abiertos), filas_planas == abiertos ? "" : ", NOT THE SAME", base, cpu_base,
+                opciones.rondas);
+    std::printf("ageing at %s (%d customers): %.3f s, %.2f x plain; %.3f s CPU, %.2f x plain's (goal <= 2 x: %s)\n",
+                qPrintable(al.toString(Qt::ISODate)), filas, a, a / base, cpu_a, cpu_a / cpu_base,
+                a / base <= 2 && cpu_a / cpu_base <= 2 ? "met" : "missed");
     std::printf("for reference, the open charges into buckets by party without reading an application (%d parties): %.3f s, %.2f x plain\n",
                 partes, g, g / base);
     tr.disconnect();

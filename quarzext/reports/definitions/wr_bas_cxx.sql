@@ -13,8 +13,16 @@ FROM (SELECT * FROM (
         FROM (SELECT COALESCE(p.nit, 'C/F') AS nit, DATEDIFF(DAY FROM p.fecha_de_vencimiento TO p.fecha_al) AS dias,
                      CAST(ROUND(p.saldo * COALESCE(p.tasa, 1), 2) AS NUMERIC(18,2)) AS monto,
                      IIF(p.sobreaplicado = 'S', 1, 0) AS sobreaplicado, p.id_documento_base
-              FROM (SELECT q.*, CAST(:fecha_final AS DATE) AS fecha_al
-                    FROM pr_saldos_cxx(:empresa, CAST(:lado AS CHAR(1)), :fecha_final) q) p) x
+              FROM (SELECT q.nit, q.fecha_de_vencimiento, q.saldo, q.tasa, q.sobreaplicado, q.id_documento_base,
+                           CAST(:fecha_final AS DATE) AS fecha_al
+                    -- the charges the amounts kept on them give, in SQL; the rest from the procedure
+                    FROM v_cargos_al_dia_cxx q
+                    WHERE q.idf_empresa = :empresa AND q.lado_cxx = CAST(:lado AS CHAR(1)) AND q.fecha_documento <= :fecha_final
+                      AND COALESCE(q.ultima_aplicacion, q.fecha_documento) <= :fecha_final
+                    UNION ALL
+                    SELECT q.nit, q.fecha_de_vencimiento, q.saldo, q.tasa, q.sobreaplicado, q.id_documento_base,
+                           CAST(:fecha_final AS DATE)
+                    FROM pr_saldos_cxx_resto(:empresa, CAST(:lado AS CHAR(1)), :fecha_final) q) p) x
         GROUP BY x.nit
         ROWS 2000000000) y
       -- one row per NIT; the last charge's key only closes the order

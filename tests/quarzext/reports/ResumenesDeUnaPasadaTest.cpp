@@ -84,10 +84,11 @@ TEST_P(ResumenesDeUnaPasadaTest, EachSummaryGivesTheRowsOfItsFormerText)
     }
 }
 
-// The open items of a side at a date, which find the credits that fall short in their list,
-// give row by row and value by value what the procedure as migration 0059 made it gave reading
-// every credit, and so does the ageing: at month ends and around reversals of a paid charge and
-// of a payment, with charges paid in full and in part, a credit that falls short and an advance.
+// The open items of a side at a date, which find the credits that fall short in their list and
+// the charges that their kept amounts give apart, give row by row and value by value what the
+// procedure as migration 0059 made it gave reading every credit, and so does the ageing, which
+// reads those charges in SQL: at month ends and around reversals of a paid charge and of a
+// payment, with charges paid in full and in part, a credit that falls short and an advance.
 // The list stays what the documents and their types say through applications, reversals and a
 // type that changes side.
 TEST_P(ResumenesDeUnaPasadaTest, OpenItemsAndTheAgeingGiveWhatReadingEveryCreditGave)
@@ -170,9 +171,9 @@ TEST_P(ResumenesDeUnaPasadaTest, OpenItemsAndTheAgeingGiveWhatReadingEveryCredit
         fechas << d.addMonths(1).addDays(-1);
 
     const QString items = QStringLiteral("SELECT * FROM %1(?, ?, ?) ORDER BY id_documento_base");
-    QFile f(QStringLiteral(":/reports/definitions/wr_bas_cxx.sql"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString antiguedad = QString::fromUtf8(f.readAll());
+    // The ageing as it read every open item through the procedure.
+    const QString antiguedad = texto_de_prueba("anterior_wr_bas_cxx.sql");
+    ASSERT_FALSE(antiguedad.isEmpty());
     QSet<QString> parciales, creditos, reversiones;
     for (const QString& lado : {QStringLiteral("P"), QStringLiteral("C")}) {
         for (const QDate& al : std::as_const(fechas)) {
