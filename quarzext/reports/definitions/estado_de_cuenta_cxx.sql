@@ -12,7 +12,11 @@ RETURNS (nit VARCHAR(20), nombre VARCHAR(200), orden INTEGER, periodo VARCHAR(60
          id_documento_contable VARCHAR(40))
 AS
 DECLARE clave VARCHAR(20);
+DECLARE orden_inicio BIGINT;
+DECLARE orden_final BIGINT;
 BEGIN
+  SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio INTO orden_inicio;
+  SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final INTO orden_final;
   FOR SELECT nit FROM pr_nits_de_documentos(:empresa, :lado, TRIM(:nit_pedido)) INTO clave DO
   FOR SELECT s.nit, COALESCE(d.nombre, '') AS nombre, s.orden,
              IIF(s.clase_de_fila = 0, 'Saldo anterior', pm.nombre_corto || ' ' || pa.ano) AS periodo, s.fecha,

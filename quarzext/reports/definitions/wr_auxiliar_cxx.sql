@@ -12,11 +12,16 @@ RETURNS (nit VARCHAR(20), nombre VARCHAR(200), moneda VARCHAR(40), clase_de_fila
          id_documento_contable VARCHAR(40))
 AS
 DECLARE clave VARCHAR(20);
+DECLARE orden_inicio BIGINT;
+DECLARE orden_final BIGINT;
 BEGIN
+  -- read once: a subquery in the documents' reading would be read again for every document
+  SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio INTO orden_inicio;
+  SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = COALESCE(:periodo_final, :periodo_inicio) INTO orden_final;
   FOR SELECT nit FROM pr_nits_de_documentos(:empresa, :lado, :nit_pedido) INTO clave DO
   FOR WITH documentos AS (
           SELECT COALESCE(d.nit, 'C/F') AS nit, COALESCE(d.idf_moneda, e.idf_moneda) AS moneda, e.idf_moneda AS moneda_empresa,
-                 IIF(o.orden < (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio), 0, 1)
+                 IIF(o.orden < :orden_inicio, 0, 1)
                      AS clase_de_fila,
                  d.fecha, t.efecto_cxx AS efecto, d.valor, d.id_documento_contable,
                  IIF(d.idf_documento_revertido IS NULL, 0, 1) AS reversion,
@@ -26,8 +31,7 @@ BEGIN
           LEFT JOIN v_periodos_ordenados o ON o.id_periodo_mensual = d.idf_periodo_mensual
           WHERE d.estado_del_documento = 'A'
             AND (COALESCE(:nit_pedido, '') = '' OR d.nit IS NOT NULL)
-            AND o.orden <= (SELECT orden FROM v_periodos_ordenados
-                            WHERE id_periodo_mensual = COALESCE(CAST(:periodo_final AS VARCHAR(40)), :periodo_inicio))),
+            AND o.orden <= :orden_final),
       movimientos AS (
           -- a charge, or what a credit did not apply (a reversal's by its original's applications)
           SELECT m.nit, m.moneda, m.clase_de_fila, m.fecha, m.reversion, IIF(m.efecto = 'A', m.valor, 0) AS cargo,

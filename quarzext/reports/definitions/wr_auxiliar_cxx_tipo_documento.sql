@@ -8,7 +8,12 @@ RETURNS (nit VARCHAR(20), nombre VARCHAR(200), fecha DATE, documento VARCHAR(60)
          valor NUMERIC(18,2), valor_quetzales NUMERIC(18,2), id_documento_contable VARCHAR(40))
 AS
 DECLARE clave VARCHAR(20);
+DECLARE orden_inicio BIGINT;
+DECLARE orden_final BIGINT;
 BEGIN
+  -- read once: a subquery in the documents' reading would be read again for every document
+  SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio INTO orden_inicio;
+  SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final INTO orden_final;
   FOR SELECT nit FROM pr_nits_de_documentos(:empresa, :lado, NULL) INTO clave DO
   FOR SELECT s.nit, COALESCE(d.nombre, '') AS nombre, s.fecha,
              t.nombre_corto || ' ' || COALESCE(d.numero, CAST(d.secuencia_mes_fiscal AS VARCHAR(12))) AS documento,
@@ -28,8 +33,7 @@ BEGIN
                     = LPAD(:empresa, 40) || LPAD(:tipo_elegido, 40) || :clave
                 AND d.idf_empresa || '' = :empresa AND d.idf_tipo_de_documento || '' = :tipo_elegido
                 AND d.estado_del_documento = 'A' AND t.lado_cxx = :lado
-                AND o.orden BETWEEN (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio)
-                                AND (SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final)
+                AND o.orden BETWEEN :orden_inicio AND :orden_final
               ROWS 2000000000) x
             ORDER BY nit, fecha, id_documento_contable) s
       LEFT JOIN documentos_contables d ON d.id_documento_contable = s.id_documento_contable

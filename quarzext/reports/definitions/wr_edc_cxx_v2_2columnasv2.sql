@@ -10,7 +10,11 @@ RETURNS (nit VARCHAR(20), nombre VARCHAR(200), clase_de_fila INTEGER, fecha DATE
          cargo NUMERIC(18,2), abono NUMERIC(18,2), monto NUMERIC(18,2), id_documento_contable VARCHAR(40))
 AS
 DECLARE clave VARCHAR(20);
+DECLARE orden_inicio BIGINT;
+DECLARE orden_final BIGINT;
 BEGIN
+  SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio INTO orden_inicio;
+  SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final INTO orden_final;
   FOR SELECT nit FROM pr_nits_de_documentos(:empresa, :lado, TRIM(:nit_pedido)) INTO clave DO
   FOR SELECT s.nit, COALESCE(d.nombre, '') AS nombre, s.clase_de_fila, s.fecha,
              IIF(s.clase_de_fila = 0, 'Saldo anterior',

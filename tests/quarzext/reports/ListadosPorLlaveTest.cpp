@@ -462,6 +462,13 @@ TEST_P(ListadosPorLlaveTest, EachStatementOfPartiesGivesTheRowsOfItsFormerText)
                     comparar(QStringLiteral("wr_auxiliar_cxx_tipo_documento"),
                              QStringLiteral("anterior_wr_auxiliar_cxx_tipo_documento.sql"), valores, lado);
                 }
+                {
+                    // One period: without a last period, the statement reads the first one alone.
+                    SCOPED_TRACE("wr_edc_cxx_periodo");
+                    QHash<QString, rt::Value> un_periodo = valores;
+                    un_periodo.insert(QStringLiteral("periodo_final"), rt::Value());
+                    comparar(QStringLiteral("wr_edc_cxx_periodo"), QStringLiteral("anterior_wr_auxiliar_cxx.sql"), un_periodo, lado);
+                }
                 // One party's documents of every type over the year of the changed NITs, the first one
                 // and "C/F" (which leaves out those without NIT).
                 for (const rt::Value& nit : {primero.value(lado), rt::Value(QStringLiteral("C/F"))}) {
