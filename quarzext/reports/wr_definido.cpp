@@ -230,8 +230,12 @@ rt::Value wr_definido::ue_pedir_parametros(const rt::Args&)
         return {};
     }
     QHash<QString, rt::Value> valores;
-    for (int i = 0; i < d.parametros.size(); ++i)
-        valores.insert(d.parametros[i].columna, respuesta->of_get_valor(std::int16_t(i + 1)));
+    for (int i = 0; i < d.parametros.size(); ++i) {
+        // A field left empty (a list's blank row, a text cleared) is no value at all: the SQL
+        // reads null as "every branch, type or account".
+        const rt::Value v = respuesta->of_get_valor(std::int16_t(i + 1));
+        valores.insert(d.parametros[i].columna, vacio(v) ? rt::Value() : v);
+    }
     valores_ = valores;
     const QString problema = revisar(d, valores_);
     if (!problema.isEmpty()) {

@@ -101,8 +101,10 @@ int u_dw_parametros_de_reportes::recuperar_lista(rt::DataStore& lista, bool con_
         lista.reset();
         filas = 0;
     }
-    if (filas == 0)
-        lista.insert_row(0);
+    // Every list ends with a blank row, the only one when nothing was read: a parameter the
+    // report leaves optional ("Sucursal (vacía: todas)") is emptied by choosing it. The first
+    // row stays the default.
+    lista.insert_row(0);
     return filas;
 }
 

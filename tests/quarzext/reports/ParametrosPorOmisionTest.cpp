@@ -105,3 +105,38 @@ TEST_F(ParametrosPorOmisionTest, EveryReportAcceptedWithItsDefaultsRuns)
     }
     EXPECT_GE(con_fechas, 20) << "the listings between dates and to a cut-off date are among them";
 }
+
+// A list the report leaves optional ("Sucursal (vacía: todas)") is emptied by its last, blank
+// row, chosen by the keys: the report reads no branch and lists every one of them.
+TEST_F(ParametrosPorOmisionTest, AnOptionalListLeftOnItsBlankRowTakesEveryOne)
+{
+    const QString clase = QStringLiteral("wr_iva_debito_v2_sucursal");
+    const auto abrir = [&](bool en_blanco, QString* sucursal) -> std::pair<rt::Value, int> {
+        Answers usuario;
+        usuario.drive(QStringLiteral("wp_basica"), [&](rt::Window& w) {
+            auto& forma = dynamic_cast<wp_basica&>(w);
+            *sucursal = forma.dw_1()->get_item(1, QStringLiteral("sucursal")).to_string();
+            if (en_blanco) {
+                User::click(*forma.dw_1(), 1, QStringLiteral("sucursal"));
+                for (int i = 1; i < forma.dw_1()->get_child(QStringLiteral("sucursal"))->row_count(); ++i)
+                    User::key(*forma.dw_1(), Qt::Key_Down);
+            }
+            User::click(forma.pb_aceptar());
+        });
+        wr_definido* r = w_marco_para_reportes::abrir_reporte(marco_.get(), clase);
+        EXPECT_NE(r, nullptr);
+        if (!r)
+            return {};
+        EXPECT_TRUE(usuario.boxes().isEmpty()) << usuario.boxes().value(0).text.toStdString();
+        const std::pair<rt::Value, int> visto{r->valores().value(QStringLiteral("sucursal")), int(r->dw_1()->row_count())};
+        r->close();
+        rt::Application::process_posted();
+        return visto;
+    };
+    QString primera, ninguna;
+    const auto [con_una, filas_de_una] = abrir(false, &primera);
+    const auto [sin_sucursal, filas_de_todas] = abrir(true, &ninguna);
+    EXPECT_EQ(con_una.to_string(), primera) << "the list's first branch is the default";
+    EXPECT_TRUE(sin_sucursal.is_null()) << sin_sucursal.to_string().toStdString();
+    EXPECT_GT(filas_de_todas, filas_de_una) << "the demo's sales are in more than one branch";
+}

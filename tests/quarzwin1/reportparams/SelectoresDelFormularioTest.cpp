@@ -158,6 +158,33 @@ TEST_F(FormularioDeParametros, AChosenValueReplacesWhatWasTypedAndSurvivesTheTab
     EXPECT_EQ(p.of_get_valor(std::int16_t(k_abiertas.indexOf(QStringLiteral("nit")) + 1)).to_string(), QStringLiteral("555-1"));
 }
 
+// A list starts on its first row and ends with a blank one, which the keyboard reaches: an
+// optional parameter (a branch, a type, a bank account) is given back empty.
+TEST_F(FormularioDeParametros, ADropDownListIsLeftEmptyByItsLastRow)
+{
+    for (const auto& [columna, llave] : {std::pair{"sucursal", "id_sucursal"}, std::pair{"documento", "id_documento"},
+                                         std::pair{"cuentabancaria", "id_cuentabancaria"}}) {
+        SCOPED_TRACE(columna);
+        Answers usuario;
+        n_parametros_de_reportes p;
+        p.of_agregar_parametro(QString::fromLatin1(columna), std::nullopt, QString::fromLatin1(columna));
+        QString primero;
+        abrir(p, usuario, [&](wp_basica& w) {
+            rt::DataStore* lista = w.dw_1()->get_child(QString::fromLatin1(columna));
+            ASSERT_NE(lista, nullptr);
+            ASSERT_GE(lista->row_count(), 2) << "the company's rows and the blank one";
+            EXPECT_TRUE(lista->get_item(lista->row_count(), QString::fromLatin1(llave)).is_null());
+            primero = valor(w, QString::fromLatin1(columna));
+            User::click(*w.dw_1(), 1, QString::fromLatin1(columna));
+            for (int i = 1; i < lista->row_count(); ++i)
+                User::key(*w.dw_1(), Qt::Key_Down);
+            User::click(w.pb_aceptar());
+        });
+        EXPECT_NE(primero, QStringLiteral("<nulo>")) << "the first row is the default";
+        EXPECT_EQ(p.of_get_valor(1).to_string(), QString()) << "the blank row's empty key";
+    }
+}
+
 TEST_F(FormularioDeParametros, EnterAcceptsTheEditAndMovesToTheNextColumnAsTabDoes)
 {
     const struct {
