@@ -5,7 +5,7 @@
 -- own rate. A reversed document stands as it was, and its reversal in its own period on the
 -- other side with the same amount, as the ledger has the pair. Those before the first period
 -- have row class 0, to be added into one opening row per party. The block that includes this
--- reads the orders of the first and last periods once (orden_inicio, orden_final): a subquery
+-- reads the orders of the first and last periods once (orden_inicio, orden_final), as a subquery
 -- here would be read again for every document.
 SELECT x.nit, x.orden, x.clase_de_fila, x.fecha, IIF(x.reversion = 0, x.cargo, x.abono) AS cargo,
        IIF(x.reversion = 0, x.abono, x.cargo) AS abono, x.id_documento_contable

@@ -11,7 +11,7 @@ DECLARE clave VARCHAR(20);
 DECLARE orden_inicio BIGINT;
 DECLARE orden_final BIGINT;
 BEGIN
-  -- read once: a subquery in the documents' reading would be read again for every document
+  -- read once, as a subquery in the documents' reading would be read again for every document
   SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_inicio INTO orden_inicio;
   SELECT orden FROM v_periodos_ordenados WHERE id_periodo_mensual = :periodo_final INTO orden_final;
   FOR SELECT nit FROM pr_nits_de_documentos(:empresa, :lado, NULL) INTO clave DO

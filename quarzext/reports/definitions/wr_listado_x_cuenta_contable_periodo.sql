@@ -4,7 +4,7 @@
 -- shows "ANULADO" and no amount. The documents dated up to the end of the first period's month
 -- are read through the periods' index on their dates, so that their rows come without waiting
 -- for the rest; the later ones through the accounts' index.
--- The first month's end and the range's orders are read once, before the lines: a subquery in
+-- The first month's end and the range's orders are read once, before the lines, as a subquery in
 -- the lines' reading would be read again for every line.
 EXECUTE BLOCK (empresa VARCHAR(40) = :empresa, cuenta_inicial VARCHAR(40) = :cuenta_inicial,
                periodo_inicio VARCHAR(40) = :periodo_inicio, periodo_final VARCHAR(40) = :periodo_final)
