@@ -155,7 +155,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    std::vector<double> plana, antiguedad, agrupada, cpu_plana, cpu_antiguedad;
+    std::vector<double> plana, antiguedad, agrupada, cpu_plana, cpu_antiguedad, cpu_agrupada;
     int filas_planas = 0, filas = 0, partes = 0;
     std::int64_t abiertos = 0;
     tr.select_into(QStringLiteral("SELECT COUNT(*) FROM pr_saldos_cxx(?, 'C', ?)"), {empresa, al}, {abiertos});
@@ -173,25 +173,21 @@ int main(int argc, char** argv)
     // Untimed: the first reading after the writing collects the charges' old versions.
     leer_medido(tr, QString::fromLatin1(k_plana), {empresa, al}, &filas_planas);
     const QString carga_al_empezar = carga_media();
+    // The statement's own wall time (as leer_medido takes it) and the process's CPU.
+    const auto medir = [&](std::vector<double>& pared, std::vector<double>& cpu, const QString& texto, const rt::Args& valores,
+                           int* leidas) {
+        double s = 0;
+        cpu.push_back(Medida::de([&] { s = leer_medido(tr, texto, valores, leidas); }).cpu);
+        pared.push_back(s);
+    };
     for (int r = 0; r < opciones.rondas; ++r) {
         // Each round starts one reading later, so that none always runs on what the one before
         // left warm.
         for (int i = 0; i < 3; ++i) {
             switch ((r + i) % 3) {
-            case 0: {
-                double s = 0;
-                cpu_plana.push_back(Medida::de([&] { s = leer_medido(tr, QString::fromLatin1(k_plana), {empresa, al}, &filas_planas); }).cpu);
-                plana.push_back(s);
-                break;
-            }
-            case 1: {
-                double s = 0;
-                cpu_antiguedad.push_back(Medida::de([&] { s = leer_medido(tr, sql, posicionales, &filas); }).cpu);
-                antiguedad.push_back(s);
-                break;
-            }
-            default:
-                agrupada.push_back(leer_medido(tr, QString::fromLatin1(k_sin_aplicaciones), {al, empresa, al}, &partes));
+            case 0: medir(plana, cpu_plana, QString::fromLatin1(k_plana), {empresa, al}, &filas_planas); break;
+            case 1: medir(antiguedad, cpu_antiguedad, sql, posicionales, &filas); break;
+            default: medir(agrupada, cpu_agrupada, QString::fromLatin1(k_sin_aplicaciones), {al, empresa, al}, &partes);
             }
         }
     }
@@ -206,8 +202,9 @@ int main(int argc, char** argv)
     std::printf("ageing at %s (%d customers): %.3f s, %.2f x plain; %.3f s CPU, %.2f x plain's (goal <= 2 x: %s)\n",
                 qPrintable(al.toString(Qt::ISODate)), filas, a, a / base, cpu_a, cpu_a / cpu_base,
                 a / base <= 2 && cpu_a / cpu_base <= 2 ? "met" : "missed");
-    std::printf("for reference, the open charges into buckets by party without reading an application (%d parties): %.3f s, %.2f x plain\n",
-                partes, g, g / base);
+    std::printf("for reference, the open charges into buckets by party without reading an application (%d parties): %.3f s, "
+                "%.2f x plain; %.3f s CPU\n",
+                partes, g, g / base, mediana(cpu_agrupada));
     tr.disconnect();
     return 0;
 }
