@@ -111,11 +111,17 @@ TEST_F(ParametrosPorOmisionTest, EveryReportAcceptedWithItsDefaultsRuns)
 TEST_F(ParametrosPorOmisionTest, AnOptionalListLeftOnItsBlankRowTakesEveryOne)
 {
     const QString clase = QStringLiteral("wr_iva_debito_v2_sucursal");
-    const auto abrir = [&](bool en_blanco, QString* sucursal) -> std::pair<rt::Value, int> {
+    struct Visto {
+        QString en_el_formulario; // the branch the form starts on
+        rt::Value leida;          // the branch the report read
+        int filas = 0;
+    };
+    const auto abrir = [&](bool en_blanco) {
+        Visto visto;
         Answers usuario;
         usuario.drive(QStringLiteral("wp_basica"), [&](rt::Window& w) {
             auto& forma = dynamic_cast<wp_basica&>(w);
-            *sucursal = forma.dw_1()->get_item(1, QStringLiteral("sucursal")).to_string();
+            visto.en_el_formulario = forma.dw_1()->get_item(1, QStringLiteral("sucursal")).to_string();
             if (en_blanco) {
                 User::click(*forma.dw_1(), 1, QStringLiteral("sucursal"));
                 for (int i = 1; i < forma.dw_1()->get_child(QStringLiteral("sucursal"))->row_count(); ++i)
@@ -126,17 +132,17 @@ TEST_F(ParametrosPorOmisionTest, AnOptionalListLeftOnItsBlankRowTakesEveryOne)
         wr_definido* r = w_marco_para_reportes::abrir_reporte(marco_.get(), clase);
         EXPECT_NE(r, nullptr);
         if (!r)
-            return {};
+            return visto;
         EXPECT_TRUE(usuario.boxes().isEmpty()) << usuario.boxes().value(0).text.toStdString();
-        const std::pair<rt::Value, int> visto{r->valores().value(QStringLiteral("sucursal")), int(r->dw_1()->row_count())};
+        visto.leida = r->valores().value(QStringLiteral("sucursal"));
+        visto.filas = int(r->dw_1()->row_count());
         r->close();
         rt::Application::process_posted();
         return visto;
     };
-    QString primera, ninguna;
-    const auto [con_una, filas_de_una] = abrir(false, &primera);
-    const auto [sin_sucursal, filas_de_todas] = abrir(true, &ninguna);
-    EXPECT_EQ(con_una.to_string(), primera) << "the list's first branch is the default";
-    EXPECT_TRUE(sin_sucursal.is_null()) << sin_sucursal.to_string().toStdString();
-    EXPECT_GT(filas_de_todas, filas_de_una) << "the demo's sales are in more than one branch";
+    const Visto una = abrir(false);
+    const Visto todas = abrir(true);
+    EXPECT_EQ(una.leida.to_string(), una.en_el_formulario) << "the list's first branch is the default";
+    EXPECT_TRUE(todas.leida.is_null()) << todas.leida.to_string().toStdString();
+    EXPECT_GT(todas.filas, una.filas) << "the demo's sales are in more than one branch";
 }
