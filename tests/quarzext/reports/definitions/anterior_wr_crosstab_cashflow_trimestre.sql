@@ -27,4 +27,4 @@ FROM (SELECT x.id_cuenta, x.t, CAST(SUM(x.monto) AS NUMERIC(18,2)) AS monto
       GROUP BY x.id_cuenta, x.t) s
 JOIN cuentas_contables c ON c.id_cuenta_contable = s.id_cuenta
 LEFT JOIN v_clase_fde f ON f.id_cuenta_contable = c.id_cuenta_contable
-ORDER BY POSITION(COALESCE(f.clase_fde, 'X') IN 'EOIFNX'), c.cuenta
+ORDER BY POSITION(COALESCE(f.clase_fde, 'X') IN 'EOIFNX'), c.cuenta, s.t
