@@ -2,6 +2,7 @@
 
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "dw/DwDefinition.h"
 #include "dw/DwRowWriter.h"
 
 #include <algorithm>
@@ -11,6 +12,9 @@ namespace {
 const char* const k_del_documento = "SELECT d.id_documento_contable, d.fecha, d.secuencia_mes_fiscal, d.numero, "
                                     "d.idf_tipo_de_documento";
 constexpr int k_debe = 5, k_haber = 6, k_cuenta = 7; // the line's, after the document's in the join
+constexpr int k_periodo = 8;                         // the document's, in the bank's join
+// A bank's periods go into one reading's IN list this many at a time.
+constexpr std::size_t k_periodos_por_lectura = 100;
 } // namespace
 
 n_lectura_de_la_matriz_de_documentos::n_lectura_de_la_matriz_de_documentos(rt::Transaction& tr,
@@ -27,8 +31,16 @@ int n_lectura_de_la_matriz_de_documentos::leer()
     if (!rango_.desde || !rango_.hasta || rango_.empresa.is_null())
         return 100;
     tipo_ = L::argumento(def_, args_, "documento");
+    const bool de_un_banco = std::any_of(def_.arguments.begin(), def_.arguments.end(), [](const auto& a) {
+        return a.name.compare(QLatin1String("cuentabancaria"), Qt::CaseInsensitive) == 0;
+    });
+    const rt::Value banco = L::argumento(def_, args_, "cuentabancaria");
+    if (de_un_banco && banco.is_null())
+        return 100;
     if (!contexto())
         return -1;
+    if (de_un_banco)
+        return leer_banco(banco) ? escribir() : -1;
     bool todo = false;
     if (tipo_.is_null() && !L::todo_en_el_rango(tr_, rango_.empresa, *rango_.desde - 1, *rango_.hasta, &todo))
         return -1;
@@ -150,6 +162,45 @@ bool n_lectura_de_la_matriz_de_documentos::leer_periodo(const QString& periodo, 
         args << tipo_;
     }
     rt::Statement st(tr_, sql);
+    return leer_filas(st, args, con_lineas, [orden](const rt::Statement&) { return orden; });
+}
+
+bool n_lectura_de_la_matriz_de_documentos::leer_banco(const rt::Value& banco)
+{
+    // The documents come from the bank's lines, each looked up by its key; the range's periods
+    // are matched by their keys as each document is read, so that only the range's lines are.
+    std::unordered_map<std::string, std::int32_t> orden_de;
+    for (const auto& [periodo, orden] : periodos_)
+        orden_de.emplace(periodo.toStdString(), orden);
+    for (std::size_t desde = 0; desde < periodos_.size(); desde += k_periodos_por_lectura) {
+        const std::size_t n = std::min(k_periodos_por_lectura, periodos_.size() - desde);
+        QString sql = QLatin1String(k_del_documento) +
+                      QStringLiteral(", dd.debe, dd.haber, dd.idf_cuenta_contable, d.idf_periodo_mensual "
+                                     "FROM (SELECT DISTINCT db.idf_documento_contable id FROM cuentas_bancarias b "
+                                     "JOIN detalles_de_documentos db ON db.idf_empresa = b.idf_empresa "
+                                     "AND db.idf_cuenta_contable = b.idf_cuenta_contable "
+                                     "WHERE b.id_cuentabancaria = ? AND b.idf_empresa = ?) bd "
+                                     "JOIN documentos_contables d ON d.id_documento_contable = bd.id "
+                                     "JOIN detalles_de_documentos dd ON dd.idf_documento_contable = d.id_documento_contable "
+                                     "WHERE d.idf_empresa = ? AND d.estado_del_documento = 'A' AND d.idf_periodo_mensual IN (");
+        rt::Args args{banco, rango_.empresa, rango_.empresa};
+        for (std::size_t i = 0; i < n; ++i) {
+            sql += i ? QStringLiteral(", ?") : QStringLiteral("?");
+            args << periodos_[desde + i].first;
+        }
+        sql += u')';
+        rt::Statement st(tr_, sql);
+        if (!leer_filas(st, args, true, [&](const rt::Statement& fila) {
+                return orden_de.at(std::string(fila.raw_text(k_periodo)));
+            }))
+            return false;
+    }
+    return true;
+}
+
+bool n_lectura_de_la_matriz_de_documentos::leer_filas(rt::Statement& st, const rt::Args& args, bool con_lineas,
+                                                      const std::function<std::int32_t(const rt::Statement&)>& orden)
+{
     if (con_lineas && !L::en_centesimos(tr_, st, {k_debe, k_haber}))
         return false;
     std::unordered_map<std::string, std::uint32_t> leidos;
@@ -158,14 +209,14 @@ bool n_lectura_de_la_matriz_de_documentos::leer_periodo(const QString& periodo, 
     int rc = st.open(args);
     while (rc == 0 && (rc = st.fetch_raw()) == 0) {
         if (!con_lineas) {
-            leer_documento(st, orden);
+            leer_documento(st, orden(st));
             continue;
         }
         if (const std::string_view clave = st.raw_text(0); documento == k_ninguno || clave != anterior) {
             anterior.assign(clave);
             const auto [d, nuevo] = leidos.try_emplace(anterior, std::uint32_t(documentos_.size()));
             if (nuevo)
-                leer_documento(st, orden);
+                leer_documento(st, orden(st));
             documento = d->second;
         }
         leer_linea(documento, st.raw_text(k_cuenta), st.raw_integer(k_debe), st.raw_integer(k_haber));

@@ -3,6 +3,7 @@
 #include "reports/n_lector_de_libros.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -16,7 +17,9 @@
 //   2. the range's active documents (of one type, when one is asked), period by period, then
 //      their lines: every line of the company in ranges of their keys when the range holds all
 //      its documents and every type is asked (far less work for the database than looking up
-//      each document's lines), else each period's in one join;
+//      each document's lines), else each period's in one join; for the matrix of one bank
+//      account (a definition with a `cuentabancaria` parameter), the documents with a line on
+//      its ledger account, found through that account's lines, with their lines in one join;
 //   3. each document's lines added up per account of the level, the documents sorted in memory
 //      by date, period and number, and written.
 class n_lectura_de_la_matriz_de_documentos {
@@ -58,6 +61,13 @@ private:
     // The active documents of period `periodo` (of order `orden`), with their lines in one join
     // when `con_lineas`.
     bool leer_periodo(const QString& periodo, std::int32_t orden, bool con_lineas);
+    // The range's active documents with a line on bank account `banco`'s ledger account, with
+    // their lines.
+    bool leer_banco(const rt::Value& banco);
+    // The documents of `st`'s rows, each with its lines (in the rows that follow its first when
+    // `con_lineas`), its period's order given by `orden`.
+    bool leer_filas(rt::Statement& st, const rt::Args& args, bool con_lineas,
+                    const std::function<std::int32_t(const rt::Statement&)>& orden);
     // The document of the row `st` holds from column 0 on.
     void leer_documento(const rt::Statement& st, std::int32_t orden);
     // A line's amount, of document `documento`, when its account is the company's.

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -501,21 +502,48 @@ TEST_F(LectoresDeLibrosTest, TheMatrixOfDocumentsGivesTheRowsOfItsSqlForEveryKin
         {"unos meses", 202503, 202506, true},
         {"un periodo inicial que no existe", 0, 202506, false},
     };
-    for (const Caso& c : casos)
-        for (const rt::Value& documento : {rt::Value(), tipo})
-            for (const rt::Value& nivel : {rt::Value(2), niveles, rt::Value()}) {
-                SCOPED_TRACE(testing::Message() << c.nombre << ", tipo " << documento.to_string().toStdString() << ", nivel "
-                                                << nivel.to_string().toStdString());
-                qsizetype filas = 0;
-                comparar("wr_doctos_vrs_cuentas_contables",
-                         {{QStringLiteral("empresa"), empresa_},
-                          {QStringLiteral("periodo_inicio"), c.desde ? rt::Value(periodo(c.desde)) : rt::Value(QStringLiteral("no-existe"))},
-                          {QStringLiteral("periodo_final"), periodo(c.hasta)},
-                          {QStringLiteral("documento"), documento},
-                          {QStringLiteral("nivel"), nivel}},
-                         &filas);
-                EXPECT_EQ(filas > 0, c.filas);
-            }
+    // The matrix of one bank account's documents reads them the same way: each bank of the
+    // books, one that does not exist and none.
+    QStringList bancos;
+    {
+        rt::Statement st(tr, QStringLiteral("SELECT id_cuentabancaria FROM cuentas_bancarias ORDER BY 1"));
+        QList<rt::Value> f;
+        int rc = st.open({});
+        while (rc == 0 && (rc = st.fetch(f)) == 0)
+            bancos << f[0].to_string();
+        ASSERT_EQ(rc, 100);
+    }
+    ASSERT_FALSE(bancos.isEmpty());
+    struct Matriz {
+        const char* clase;
+        const char* parametro; // of the documents it takes
+        QList<rt::Value> valores;
+    };
+    const Matriz matrices[] = {
+        {"wr_doctos_vrs_cuentas_contables", "documento", {rt::Value(), tipo}},
+        {"wr_movimiento_bancario_contabilidad", "cuentabancaria",
+         {bancos.front(), bancos.back(), QStringLiteral("no-existe"), rt::Value()}},
+    };
+    for (const Matriz& m : matrices)
+        for (const Caso& c : casos)
+            for (const rt::Value& cuales : m.valores)
+                for (const rt::Value& nivel : {rt::Value(2), niveles, rt::Value()}) {
+                    SCOPED_TRACE(testing::Message() << m.clase << ", " << c.nombre << ", " << m.parametro << " "
+                                                    << cuales.to_string().toStdString() << ", nivel "
+                                                    << nivel.to_string().toStdString());
+                    qsizetype filas = 0;
+                    comparar(m.clase,
+                             {{QStringLiteral("empresa"), empresa_},
+                              {QStringLiteral("periodo_inicio"),
+                               c.desde ? rt::Value(periodo(c.desde)) : rt::Value(QStringLiteral("no-existe"))},
+                              {QStringLiteral("periodo_final"), periodo(c.hasta)},
+                              {QLatin1String(m.parametro), cuales},
+                              {QStringLiteral("nivel"), nivel}},
+                             &filas);
+                    // A bank account must be one of the books'.
+                    EXPECT_EQ(filas > 0, c.filas && (m.parametro == std::string_view("documento") ||
+                                                     bancos.contains(cuales.to_string())));
+                }
 }
 
 // The exports' first part ends on a day whole: also when the range's first day alone holds more
