@@ -6,6 +6,7 @@
 #include "dw/view/DwTextWrap.h"
 #include "reports/n_lector_de_la_exportacion.h"
 #include "reports/n_lector_de_la_matriz_de_documentos.h"
+#include "reports/n_lector_de_partes_por_mes.h"
 #include "reports/n_lector_del_balance_de_saldos.h"
 #include "reports/n_lector_del_libro_diario.h"
 #include "reports/n_lector_del_libro_mayor.h"
@@ -238,6 +239,10 @@ std::shared_ptr<rt::DwDefinition> definir(const QJsonObject& o, const n_definici
     } else if (d.fuente == u"matriz_de_documentos") {
         lector = std::make_shared<n_lector_de_la_matriz_de_documentos>();
         suyas = n_lector_de_la_matriz_de_documentos::columnas();
+    } else if (d.fuente == u"partes_por_mes" || d.fuente == u"cargos_y_abonos_por_mes") {
+        const bool cargos_y_abonos = d.fuente == u"cargos_y_abonos_por_mes";
+        lector = std::make_shared<n_lector_de_partes_por_mes>(cargos_y_abonos);
+        suyas = n_lector_de_partes_por_mes::columnas(cargos_y_abonos);
     } else if (d.fuente == u"balance_de_saldos") {
         lector = std::make_shared<n_lector_del_balance_de_saldos>();
         suyas = n_lector_del_balance_de_saldos::columnas();

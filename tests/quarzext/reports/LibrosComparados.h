@@ -4,6 +4,7 @@
 #include "core/Application.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "dw/DataStore.h"
 #include "dw/DwDefinition.h"
 #include "dw/DwRetriever.h"
 #include "reports/n_definicion_de_reporte.h"
@@ -157,6 +158,33 @@ protected:
         ASSERT_EQ(ahora.size(), antes.size());
         for (qsizetype i = 0; i < ahora.size(); ++i)
             EXPECT_EQ(ahora[i].join(u'|').toStdString(), antes[i].join(u'|').toStdString()) << "fila " << i;
+    }
+
+    // The rows the class's reader in code gives (its "fuente", through a retrieve) are those of
+    // its SQL, value by value; the class must give some.
+    void comparar_con_el_lector(const QString& clase, const QHash<QString, rt::Value>& valores,
+                                const QString& lado = QStringLiteral("P"))
+    {
+        QString error;
+        const auto d = n_definicion_de_reporte::cargar(clase, &error);
+        ASSERT_TRUE(d) << error.toStdString();
+        const auto def = d->cruzado ? n_generador_de_reporte::generar_origen(*d, &error)
+                                    : n_generador_de_reporte::generar(*d, {}, {}, &error);
+        ASSERT_TRUE(def && def->row_source) << error.toStdString();
+        const QList<QStringList> esperadas = filas(clase, {}, valores, lado);
+        EXPECT_FALSE(esperadas.isEmpty());
+        rt::Transaction& tr = *conexion_->transaction();
+        rt::DataStore ds;
+        ds.create(def);
+        ds.set_trans_object(&tr);
+        ASSERT_EQ(ds.retrieve(wr_definido::argumentos(*d, valores, lado)), esperadas.size()) << tr.sql_err_text().toStdString();
+        for (int r = 1; r <= ds.row_count(); ++r) {
+            QStringList f;
+            for (int c = 1; c <= def->column_count(); ++c)
+                f << ds.get_item(r, QStringLiteral("#%1").arg(c)).to_string();
+            EXPECT_EQ(f.join(u'|').toStdString(), esperadas[r - 1].join(u'|').toStdString()) << "fila " << r;
+        }
+        tr.commit();
     }
 
     std::unique_ptr<ConexionDePrueba> conexion_;

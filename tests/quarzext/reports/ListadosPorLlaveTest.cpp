@@ -376,6 +376,87 @@ TEST_P(ListadosPorLlaveTest, EachListingGivesTheRowsOfItsFormerText)
     }
 }
 
+// The matrices of parties against months add their documents up in code: they give the rows of
+// their SQL for each side, over a year and a few months, with a charge of each side reversed
+// in the next month (on the other side of its original there), a sales type that takes away
+// from the book, a document without NIT (under "C/F"), a name that differs from its party's
+// others only by a blank at its end (one party, as the database groups it) and a range whose
+// first period does not exist.
+TEST_P(ListadosPorLlaveTest, TheMatricesOfPartiesByMonthGiveTheRowsOfTheirSql)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    for (const char* lado : {"P", "C"}) {
+        rt::Value cargo;
+        ASSERT_EQ(tr.select_into(QStringLiteral("SELECT FIRST 1 d.id_documento_contable FROM documentos_contables d "
+                                                "JOIN tipos_de_documento t ON t.id_tipo_de_documento = d.idf_tipo_de_documento "
+                                                "WHERE d.idf_periodo_mensual = ? AND t.lado_cxx = ? AND t.efecto_cxx = 'A' "
+                                                "AND d.estado_del_documento = 'A' AND d.idf_documento_revertido IS NULL "
+                                                "AND NOT EXISTS (SELECT 1 FROM documentos_contables r WHERE r.idf_documento_revertido = "
+                                                "d.id_documento_contable) ORDER BY d.fecha, d.id_documento_contable"),
+                                 {periodo(ano_, 4), QString::fromLatin1(lado)}, {cargo}),
+                  0);
+        ASSERT_FALSE(cargo.is_null()) << lado;
+        revertir_por_la_ventana(tr, cargo.to_string(), QDate(ano_, 5, 12));
+    }
+    // Sales documents of the year's first months: the first without NIT, a later one of the
+    // same party and month with a blank after its name.
+    const QString de_venta = QStringLiteral("SELECT FIRST 1 d.id_documento_contable FROM documentos_contables d JOIN tipos_de_documento t "
+                                            "ON t.id_tipo_de_documento = d.idf_tipo_de_documento JOIN v_periodos_ordenados o "
+                                            "ON o.id_periodo_mensual = d.idf_periodo_mensual WHERE o.idf_empresa = ? AND o.orden "
+                                            "BETWEEN ? AND ? AND t.libro = 'V' AND d.estado_del_documento = 'A' AND d.nit IS NOT NULL%1 "
+                                            "ORDER BY o.orden, d.id_documento_contable");
+    const rt::Args meses{empresa_, ano_ * 100 + 2, ano_ * 100 + 7};
+    rt::Value sin_nit, con_blanco;
+    ASSERT_EQ(tr.select_into(de_venta.arg(QString()), meses, {sin_nit}), 0) << tr.sql_err_text().toStdString();
+    ASSERT_EQ(tr.select_into(de_venta.arg(QStringLiteral(" AND d.id_documento_contable <> ? AND EXISTS (SELECT 1 FROM "
+                                                         "documentos_contables o WHERE o.idf_periodo_mensual = d.idf_periodo_mensual "
+                                                         "AND o.nit = d.nit AND o.nombre = d.nombre AND o.id_documento_contable < "
+                                                         "d.id_documento_contable)")),
+                             rt::Args(meses) << sin_nit, {con_blanco}),
+              0)
+        << tr.sql_err_text().toStdString();
+    ASSERT_FALSE(sin_nit.is_null());
+    ASSERT_FALSE(con_blanco.is_null());
+    ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET nit = NULL WHERE id_documento_contable = ?"), {sin_nit}), 0);
+    // A sales type that takes away from the book, as a credit note's does.
+    ASSERT_EQ(tr.execute(QStringLiteral("UPDATE tipos_de_documento SET signo_iva = -1 WHERE id_tipo_de_documento = (SELECT FIRST 1 "
+                                        "d.idf_tipo_de_documento FROM documentos_contables d JOIN tipos_de_documento t ON "
+                                        "t.id_tipo_de_documento = d.idf_tipo_de_documento WHERE d.idf_empresa = ? AND t.libro = 'V' "
+                                        "GROUP BY 1 ORDER BY COUNT(*), 1)"),
+                         {empresa_}),
+              0)
+        << tr.sql_err_text().toStdString();
+    ASSERT_EQ(tr.sql_n_rows(), 1);
+    ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET nombre = nombre || ' ' WHERE id_documento_contable = ?"),
+                         {con_blanco}),
+              0);
+    ASSERT_EQ(tr.commit(), 0);
+    for (const auto& [inicio, final_] : {std::pair{1, 13}, std::pair{2, 7}}) {
+        const QHash<QString, rt::Value> valores{{QStringLiteral("empresa"), empresa_},
+                                                {QStringLiteral("periodo_inicio"), periodo(ano_, inicio)},
+                                                {QStringLiteral("periodo_final"), periodo(ano_, final_)}};
+        for (const QString& lado : {QStringLiteral("P"), QStringLiteral("C")})
+            for (const char* clase : {"wrc_compras_x_proveedor_mes", "wrc_provclie_vrs_meses_carabon"}) {
+                SCOPED_TRACE(testing::Message() << clase << " de " << inicio << " a " << final_ << " lado " << lado.toStdString());
+                comparar_con_el_lector(QLatin1String(clase), valores, lado);
+            }
+    }
+    // No first period: no rows, as the SQL gives none.
+    rt::DataStore ds;
+    QString error;
+    const auto d = n_definicion_de_reporte::cargar(QStringLiteral("wrc_ventas_x_cliente_mes"), &error);
+    ASSERT_TRUE(d) << error.toStdString();
+    ds.create(n_generador_de_reporte::generar_origen(*d, &error));
+    ds.set_trans_object(&tr);
+    EXPECT_EQ(ds.retrieve(wr_definido::argumentos(*d,
+                                                  {{QStringLiteral("empresa"), empresa_},
+                                                   {QStringLiteral("periodo_inicio"), QStringLiteral("no-existe")},
+                                                   {QStringLiteral("periodo_final"), periodo(ano_, 13)}},
+                                                  QStringLiteral("C"))),
+              0);
+    tr.commit();
+}
+
 // The statements of customers and suppliers read one party at a time, in the parties' order:
 // they give what their texts gave when they sorted the whole side, with a document without NIT
 // (under "C/F" with the literal one, but not when "C/F" is asked for), an empty NIT, and a NIT
