@@ -1,3 +1,4 @@
+#include "FilasDelLector.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "dw/DataStore.h"
@@ -107,16 +108,10 @@ protected:
             ASSERT_EQ(tr.sql_code(), 100) << tr.sql_err_text().toStdString();
         }
         *filas = esperadas.size();
-        rt::DataStore ds;
-        ds.create(def);
-        ds.set_trans_object(&tr);
-        ASSERT_EQ(ds.retrieve(args), esperadas.size()) << tr.sql_err_text().toStdString();
-        for (int r = 1; r <= ds.row_count(); ++r) {
-            QList<rt::Value> f;
-            for (int c = 1; c <= def->column_count(); ++c)
-                f << ds.get_item(r, QStringLiteral("#%1").arg(c));
-            ASSERT_EQ(fila(f), esperadas[r - 1]) << "fila " << r;
-        }
+        const QList<QList<rt::Value>> leidas = filas_del_lector(tr, def, args);
+        ASSERT_EQ(leidas.size(), esperadas.size()) << tr.sql_err_text().toStdString();
+        for (qsizetype r = 0; r < leidas.size(); ++r)
+            ASSERT_EQ(fila(leidas[r]), esperadas[r]) << "fila " << r + 1;
         tr.commit();
     }
 

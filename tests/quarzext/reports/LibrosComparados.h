@@ -4,12 +4,12 @@
 #include "core/Application.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
-#include "dw/DataStore.h"
 #include "dw/DwDefinition.h"
 #include "dw/DwRetriever.h"
 #include "reports/n_definicion_de_reporte.h"
 #include "reports/n_generador_de_reporte.h"
 #include "reports/wr_definido.h"
+#include "FilasDelLector.h"
 #include "schema/GeneradorDeLibros.h"
 #include "support/quarzmain/ConexionDePrueba.h"
 
@@ -174,15 +174,13 @@ protected:
         const QList<QStringList> esperadas = filas(clase, {}, valores, lado);
         EXPECT_FALSE(esperadas.isEmpty());
         rt::Transaction& tr = *conexion_->transaction();
-        rt::DataStore ds;
-        ds.create(def);
-        ds.set_trans_object(&tr);
-        ASSERT_EQ(ds.retrieve(wr_definido::argumentos(*d, valores, lado)), esperadas.size()) << tr.sql_err_text().toStdString();
-        for (int r = 1; r <= ds.row_count(); ++r) {
+        const QList<QList<rt::Value>> leidas = filas_del_lector(tr, def, wr_definido::argumentos(*d, valores, lado));
+        ASSERT_EQ(leidas.size(), esperadas.size()) << tr.sql_err_text().toStdString();
+        for (qsizetype r = 0; r < leidas.size(); ++r) {
             QStringList f;
-            for (int c = 1; c <= def->column_count(); ++c)
-                f << ds.get_item(r, QStringLiteral("#%1").arg(c)).to_string();
-            EXPECT_EQ(f.join(u'|').toStdString(), esperadas[r - 1].join(u'|').toStdString()) << "fila " << r;
+            for (const rt::Value& v : leidas[r])
+                f << v.to_string();
+            EXPECT_EQ(f.join(u'|').toStdString(), esperadas[r].join(u'|').toStdString()) << "fila " << r + 1;
         }
         tr.commit();
     }
