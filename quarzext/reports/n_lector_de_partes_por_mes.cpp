@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -134,8 +135,7 @@ int n_lector_de_partes_por_mes::write(rt::Transaction& tr, const rt::DwDefinitio
     }
 
     std::vector<std::uint32_t> orden(grupos.size());
-    for (std::uint32_t i = 0; i < orden.size(); ++i)
-        orden[i] = i;
+    std::iota(orden.begin(), orden.end(), 0u);
     std::sort(orden.begin(), orden.end(), [&](std::uint32_t x, std::uint32_t y) {
         const Grupo &a = grupos[x], &b = grupos[y];
         if (const int c = comparar(textos.ver(a.nombre), textos.ver(b.nombre)); c != 0)
