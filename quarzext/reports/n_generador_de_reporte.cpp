@@ -6,6 +6,7 @@
 #include "dw/view/DwTextWrap.h"
 #include "reports/n_lector_de_la_exportacion.h"
 #include "reports/n_lector_de_la_matriz_de_documentos.h"
+#include "reports/n_lector_de_conteo_de_documentos.h"
 #include "reports/n_lector_de_partes_por_mes.h"
 #include "reports/n_lector_del_balance_de_saldos.h"
 #include "reports/n_lector_del_libro_diario.h"
@@ -243,6 +244,14 @@ std::shared_ptr<rt::DwDefinition> definir(const QJsonObject& o, const n_definici
         const bool cargos_y_abonos = d.fuente == u"cargos_y_abonos_por_mes";
         lector = std::make_shared<n_lector_de_partes_por_mes>(cargos_y_abonos);
         suyas = n_lector_de_partes_por_mes::columnas(cargos_y_abonos);
+    } else if (d.fuente == u"documentos_por_tipo" || d.fuente == u"documentos_por_usuario" ||
+               d.fuente == u"documentos_por_empresa_y_usuario") {
+        using C = n_lector_de_conteo_de_documentos::Conteo;
+        const C conteo = d.fuente == u"documentos_por_tipo"      ? C::por_tipo
+                         : d.fuente == u"documentos_por_usuario" ? C::por_usuario
+                                                                 : C::por_empresa_y_usuario;
+        lector = std::make_shared<n_lector_de_conteo_de_documentos>(conteo);
+        suyas = n_lector_de_conteo_de_documentos::columnas(conteo);
     } else if (d.fuente == u"balance_de_saldos") {
         lector = std::make_shared<n_lector_del_balance_de_saldos>();
         suyas = n_lector_del_balance_de_saldos::columnas();

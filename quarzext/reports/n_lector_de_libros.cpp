@@ -19,6 +19,20 @@ rt::Value n_lector_de_libros::argumento(const rt::DwDefinition& def, const rt::A
     return {};
 }
 
+int n_lector_de_libros::comparar(std::string_view a, std::string_view b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    if (const int c = a.substr(0, n).compare(b.substr(0, n)); c != 0)
+        return c;
+    for (std::size_t i = n; i < a.size(); ++i)
+        if (a[i] != ' ')
+            return static_cast<unsigned char>(a[i]) < ' ' ? -1 : 1;
+    for (std::size_t i = n; i < b.size(); ++i)
+        if (b[i] != ' ')
+            return static_cast<unsigned char>(b[i]) < ' ' ? 1 : -1;
+    return 0;
+}
+
 void n_lector_de_libros::leer_descripcion(const rt::DwRowWriter& out, int columna, std::string_view descripcion,
                                           Textos& textos, Linea& l)
 {

@@ -124,6 +124,16 @@ public:
     static int escribir_en_orden(rt::DwRowWriter& out, std::size_t unidades, int hilos,
                                  const std::function<bool(rt::DwRowWriter& w, std::size_t u)>& escribir,
                                  const std::function<void(std::size_t u)>& entregada);
+    // Two texts compared as the database compares them: as though the shorter ended in spaces.
+    static int comparar(std::string_view a, std::string_view b);
+    // A text without the blanks at its end, which the database's comparisons do not tell apart:
+    // as a group's key, it is one text whichever of its kind is read first.
+    static std::string_view sin_espacios_al_final(std::string_view s)
+    {
+        while (!s.empty() && s.back() == ' ')
+            s.remove_suffix(1);
+        return s;
+    }
     // An amount in hundredths as a row's item.
     static rt::Value monto(std::int64_t centesimos) { return rt::Value(rt::Decimal::from_scaled(centesimos, k_escala)); }
     // The argument named so, or null.

@@ -25,30 +25,6 @@ struct Grupo {
     std::int64_t valor = 0, cargos = 0, abonos = 0;
 };
 
-// Two texts compared as the database compares them: as though the shorter ended in spaces.
-int comparar(std::string_view a, std::string_view b)
-{
-    const std::size_t n = std::min(a.size(), b.size());
-    if (const int c = a.substr(0, n).compare(b.substr(0, n)); c != 0)
-        return c;
-    for (std::size_t i = n; i < a.size(); ++i)
-        if (a[i] != ' ')
-            return static_cast<unsigned char>(a[i]) < ' ' ? -1 : 1;
-    for (std::size_t i = n; i < b.size(); ++i)
-        if (b[i] != ' ')
-            return static_cast<unsigned char>(b[i]) < ' ' ? 1 : -1;
-    return 0;
-}
-
-// A NIT or name as the matrix groups and shows it: without the blanks at its end, which the
-// database's comparisons do not tell apart.
-std::string_view sin_espacios_al_final(std::string_view s)
-{
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
 } // namespace
 
 QStringList n_lector_de_partes_por_mes::columnas(bool cargos_y_abonos)
@@ -113,8 +89,8 @@ int n_lector_de_partes_por_mes::write(rt::Transaction& tr, const rt::DwDefinitio
         int rc = st.open({r.empresa, periodos[p].first, lado});
         while (rc == 0 && (rc = st.fetch_raw()) == 0) {
             const auto signo = std::int32_t(st.raw_integer(2));
-            const std::string_view nit = sin_espacios_al_final(st.raw_text(0));
-            const std::string_view nombre = sin_espacios_al_final(st.raw_text(1));
+            const std::string_view nit = L::sin_espacios_al_final(st.raw_text(0));
+            const std::string_view nombre = L::sin_espacios_al_final(st.raw_text(1));
             const auto largo = std::uint32_t(nit.size());
             clave.assign(reinterpret_cast<const char*>(&largo), sizeof largo);
             clave.append(nit).append(nombre).append(reinterpret_cast<const char*>(&orden), sizeof orden);
@@ -138,9 +114,9 @@ int n_lector_de_partes_por_mes::write(rt::Transaction& tr, const rt::DwDefinitio
     std::iota(orden.begin(), orden.end(), 0u);
     std::sort(orden.begin(), orden.end(), [&](std::uint32_t x, std::uint32_t y) {
         const Grupo &a = grupos[x], &b = grupos[y];
-        if (const int c = comparar(textos.ver(a.nombre), textos.ver(b.nombre)); c != 0)
+        if (const int c = L::comparar(textos.ver(a.nombre), textos.ver(b.nombre)); c != 0)
             return c < 0;
-        if (const int c = comparar(textos.ver(a.nit), textos.ver(b.nit)); c != 0)
+        if (const int c = L::comparar(textos.ver(a.nit), textos.ver(b.nit)); c != 0)
             return c < 0;
         return a.orden < b.orden;
     });

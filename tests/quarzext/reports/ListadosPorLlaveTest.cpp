@@ -457,6 +457,42 @@ TEST_P(ListadosPorLlaveTest, TheMatricesOfPartiesByMonthGiveTheRowsOfTheirSql)
     tr.commit();
 }
 
+// The statistics of documents count them in code: they give the rows of their SQL, voided
+// documents too, with a document without user (under "(sin usuario)") and a user that differs
+// from another of the same day only by a blank at its end (one user, as the database groups
+// them), over a year, a few months and every year of the books.
+TEST_P(ListadosPorLlaveTest, TheStatisticsOfDocumentsGiveTheRowsOfTheirSql)
+{
+    rt::Transaction& tr = *conexion_->transaction();
+    rt::Value uno, otro;
+    ASSERT_EQ(tr.select_into(QStringLiteral("SELECT FIRST 1 d.id_documento_contable, (SELECT MIN(o.id_documento_contable) FROM "
+                                            "documentos_contables o WHERE o.fecha = d.fecha AND o.id_documento_contable > "
+                                            "d.id_documento_contable) FROM documentos_contables d WHERE d.idf_periodo_mensual = ? "
+                                            "ORDER BY d.fecha, d.id_documento_contable"),
+                             {periodo(ano_, 4)}, {uno, otro}),
+              0)
+        << tr.sql_err_text().toStdString();
+    ASSERT_FALSE(otro.is_null());
+    ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET usuario = IIF(id_documento_contable = ?, 'zeta', 'zeta ') "
+                                        "WHERE id_documento_contable IN (?, ?)"),
+                         {uno, uno, otro}),
+              0);
+    ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET usuario = NULL WHERE id_documento_contable = (SELECT "
+                                        "MAX(d.id_documento_contable) FROM documentos_contables d WHERE d.idf_periodo_mensual = ?)"),
+                         {periodo(ano_, 6)}),
+              0);
+    ASSERT_EQ(tr.commit(), 0);
+    comparar_con_el_lector(QStringLiteral("wr_estadisticas_x_tipo"), {{QStringLiteral("empresa"), empresa_}});
+    for (const auto& [desde, hasta] : {std::pair{QDate(ano_, 1, 1), QDate(ano_, 12, 31)}, std::pair{QDate(ano_, 4, 1), QDate(ano_, 6, 30)},
+                                       std::pair{QDate(2000, 1, 1), QDate(ano_, 12, 31)}})
+        for (const char* clase : {"wr_documentos_operados_usuario_vrs_fecha", "wr_estadisticas_documentos_por_usuario"}) {
+            SCOPED_TRACE(testing::Message() << clase << " de " << desde.toString(Qt::ISODate).toStdString() << " a "
+                                            << hasta.toString(Qt::ISODate).toStdString());
+            comparar_con_el_lector(QLatin1String(clase),
+                                   {{QStringLiteral("fecha_inicio"), desde}, {QStringLiteral("fecha_final"), hasta}});
+        }
+}
+
 // The statements of customers and suppliers read one party at a time, in the parties' order:
 // they give what their texts gave when they sorted the whole side, with a document without NIT
 // (under "C/F" with the literal one, but not when "C/F" is asked for), an empty NIT, and a NIT
