@@ -7,6 +7,7 @@
 #include "reports/n_lector_de_la_exportacion.h"
 #include "reports/n_lector_de_la_matriz_de_documentos.h"
 #include "reports/n_lector_de_conteo_de_documentos.h"
+#include "reports/n_lector_de_fallas_de_correlativo.h"
 #include "reports/n_lector_de_partes_por_mes.h"
 #include "reports/n_lector_del_balance_de_saldos.h"
 #include "reports/n_lector_del_libro_diario.h"
@@ -252,6 +253,9 @@ std::shared_ptr<rt::DwDefinition> definir(const QJsonObject& o, const n_definici
                                                                  : C::por_empresa_y_usuario;
         lector = std::make_shared<n_lector_de_conteo_de_documentos>(conteo);
         suyas = n_lector_de_conteo_de_documentos::columnas(conteo);
+    } else if (d.fuente == u"fallas_de_correlativo") {
+        lector = std::make_shared<n_lector_de_fallas_de_correlativo>();
+        suyas = n_lector_de_fallas_de_correlativo::columnas();
     } else if (d.fuente == u"balance_de_saldos") {
         lector = std::make_shared<n_lector_del_balance_de_saldos>();
         suyas = n_lector_del_balance_de_saldos::columnas();

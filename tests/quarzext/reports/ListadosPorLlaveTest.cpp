@@ -493,6 +493,48 @@ TEST_P(ListadosPorLlaveTest, TheStatisticsOfDocumentsGiveTheRowsOfTheirSql)
         }
 }
 
+// The gaps in a type's numbering are followed in code: they give the rows of their SQL with
+// series that differ only by blanks at their ends (one series) or by case (two), a number with
+// blanks and leading zeros, a number twice, a gap of one number, numbers too long or with more
+// than digits (counted apart), and numbers past what 32 bits hold.
+TEST_P(ListadosPorLlaveTest, TheGapsInNumberingGiveTheRowsOfTheirSql)
+{
+    const rt::Value tipo = tipo_de_documento();
+    rt::Transaction& tr = *conexion_->transaction();
+    const QList<std::pair<rt::Value, rt::Value>> cambios{
+        {QStringLiteral(" B "), QStringLiteral(" 0007 ")}, {QStringLiteral("B"), QStringLiteral("10")},
+        {QStringLiteral("C"), QStringLiteral("12")},       {QStringLiteral("b"), QStringLiteral("3")},
+        {QStringLiteral("b"), QStringLiteral("5")},
+        {rt::Value(), QStringLiteral("1234567890123456789")}, {rt::Value(), QStringLiteral("-5")},
+        {rt::Value(), QString()},                          {QStringLiteral("C"), QStringLiteral("999999999999999999")},
+        {QStringLiteral("C"), QStringLiteral("999999999999999990")}, {QStringLiteral("C"), QStringLiteral("12 ")},
+    };
+    rt::Statement st(tr, QStringLiteral("SELECT d.id_documento_contable FROM documentos_contables d WHERE d.idf_empresa = ? "
+                                        "AND d.fecha BETWEEN ? AND ? AND d.idf_tipo_de_documento = ? "
+                                        "ORDER BY d.fecha, d.id_documento_contable ROWS ?"));
+    ASSERT_EQ(st.open({empresa_, QDate(ano_, 1, 1), QDate(ano_, 6, 30), tipo, std::int32_t(cambios.size())}), 0)
+        << tr.sql_err_text().toStdString();
+    QList<rt::Value> fila;
+    QList<rt::Value> documentos;
+    while (st.fetch(fila) == 0)
+        documentos << fila.value(0);
+    ASSERT_EQ(documentos.size(), cambios.size());
+    for (qsizetype i = 0; i < cambios.size(); ++i)
+        ASSERT_EQ(tr.execute(QStringLiteral("UPDATE documentos_contables SET serie = ?, numero = ? WHERE id_documento_contable = ?"),
+                             {cambios[i].first, cambios[i].second, documentos[i]}),
+                  0)
+            << tr.sql_err_text().toStdString();
+    ASSERT_EQ(tr.commit(), 0);
+    for (const auto& [desde, hasta] : {std::pair{QDate(ano_, 1, 1), QDate(ano_, 12, 31)}, std::pair{QDate(ano_, 1, 1), QDate(ano_, 6, 30)}}) {
+        SCOPED_TRACE(hasta.toString(Qt::ISODate).toStdString());
+        comparar_con_el_lector(QStringLiteral("wr_doctos_un_tipo_fallas_correlativo"),
+                               {{QStringLiteral("empresa"), empresa_},
+                                {QStringLiteral("documento"), tipo},
+                                {QStringLiteral("fecha_inicio"), desde},
+                                {QStringLiteral("fecha_final"), hasta}});
+    }
+}
+
 // The statements of customers and suppliers read one party at a time, in the parties' order:
 // they give what their texts gave when they sorted the whole side, with a document without NIT
 // (under "C/F" with the literal one, but not when "C/F" is asked for), an empty NIT, and a NIT
