@@ -536,10 +536,14 @@ std::shared_ptr<rt::DwDefinition> n_generador_de_reporte::generar(const n_defini
         if (!grupo.encabezado.isEmpty())
             hoja.calculo(QStringLiteral("compute_grupo_") + n, QStringLiteral("header.") + n, 0, 8, ancho, grupo.encabezado)
                 .insert(QStringLiteral("font.weight"), QStringLiteral("700"));
-        if (!grupo.pie.isEmpty())
-            hoja.calculo(QStringLiteral("compute_pie_") + n, QStringLiteral("trailer.") + n, x_rotulo, 8, ancho_rotulo,
-                         grupo.pie)
-                .insert(QStringLiteral("font.weight"), QStringLiteral("700"));
+        if (!grupo.pie.isEmpty()) {
+            // The label has the width before the first total: a long one (a company's name)
+            // wraps there, its totals on its first line, rather than being cut.
+            QJsonObject& pie = hoja.calculo(QStringLiteral("compute_pie_") + n, QStringLiteral("trailer.") + n, x_rotulo, 8,
+                                            ancho_rotulo, grupo.pie);
+            pie.insert(QStringLiteral("font.weight"), QStringLiteral("700"));
+            pie.insert(QStringLiteral("height.autosize"), QStringLiteral("yes"));
+        }
         for (const Visible& v : visibles)
             if (v.total) {
                 QJsonObject& o = hoja.calculo(QStringLiteral("compute_") + v.nombre + QStringLiteral("_") + n,

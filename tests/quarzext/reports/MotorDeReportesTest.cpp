@@ -163,8 +163,9 @@ protected:
     }
     wr_definido* abrir(const QString& clase) { return w_marco_para_reportes::abrir_reporte(marco_.get(), clase); }
     int hojas() { return int(dynamic_cast<w_zudevirare_frame*>(marco_.get())->sheets().size()); }
-    // The column texts of the report's pages that are not drawn whole: a line wider than its
-    // box (the painter keeps 2 pixels each side), or lines that do not add up to the text.
+    // The column texts and the groups' footer labels of the report's pages that are not drawn
+    // whole: a line wider than its box (the painter keeps 2 pixels each side), or lines that do
+    // not add up to the text.
     static QStringList textos_cortados(rt::DataWindow& dw)
     {
         QStringList out;
@@ -173,9 +174,11 @@ protected:
         const rt::DwLayout::Paper papel = rt::DwLayout::paper(dw.definition());
         for (int pagina = 0; pagina < l.page_count(); ++pagina)
             for (const rt::DwPrimitive& p : l.page_primitives(pagina, papel, *filas, {})) {
-                // Data and the columns' headings: a heading wider than its column runs into the next.
+                // Data, the columns' headings and the groups' footer labels: a heading wider than
+                // its column runs into the next, a label into the totals.
                 const bool titulo = p.object_type == u"text" && p.object.endsWith(QLatin1String("_t"));
-                if (p.kind != rt::DwPrimitive::Kind::Text || (p.object_type != u"column" && !titulo) || p.text.isEmpty())
+                const bool pie = p.object.startsWith(QLatin1String("compute_pie_"));
+                if (p.kind != rt::DwPrimitive::Kind::Text || (p.object_type != u"column" && !titulo && !pie) || p.text.isEmpty())
                     continue;
                 const rt::DwTextWrap medida(p.font, p.rect.width());
                 const QStringList lineas = p.lines.isEmpty() ? QStringList{p.text} : p.lines;
