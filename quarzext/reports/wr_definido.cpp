@@ -60,6 +60,9 @@ QString nombre_de_llave(const QString& columna, const rt::Value& v)
         {QStringLiteral("ano"), QStringLiteral("SELECT nombre FROM periodos_anuales WHERE id_periodo_anual = ?")},
         {QStringLiteral("sucursal"), QStringLiteral("SELECT nombre FROM sucursales WHERE id_sucursal = ?")},
         {QStringLiteral("cuentabancaria"), QStringLiteral("SELECT nombre FROM cuentas_bancarias WHERE id_cuentabancaria = ?")},
+        // as the form's list shows it
+        {QStringLiteral("documento"), QStringLiteral("SELECT TRIM(nombre_corto || COALESCE(' ' || nombre, '')) FROM "
+                                                     "tipos_de_documento WHERE id_tipo_de_documento = ?")},
     };
     const QString texto = valor_en_texto(v);
     if (columna == u"nivel")

@@ -713,6 +713,9 @@ TEST_P(LibrosDefinidosTest, TheHierarchyViewAndTheGapReportFindExactlyTheFixture
         faltantes << dw.get_item_string(f, u"faltantes").trimmed() + u'|' + dw.get_item_string(f, u"omitidos");
     EXPECT_EQ(faltantes, (QStringList{"4|0", "7 al 8|0", "Documentos con número vacío o no numérico, no revisados|2"}));
     EXPECT_EQ(evaluar(dw, QStringLiteral("total_cantidad"), 1), QStringLiteral("3"));
+    // The header names the type, not its key.
+    EXPECT_TRUE(dw.describe("t_parametros.text").contains(QStringLiteral("Tipo de documento: PRUEBA Tipo de prueba;")))
+        << dw.describe("t_parametros.text").toStdString();
     r->close();
 }
 
