@@ -192,7 +192,6 @@ int n_lector_de_conteo_de_documentos::por_usuario(rt::Transaction& tr, const rt:
     struct Grupo {
         std::uint32_t empresa = 0, usuario = 0;
         std::int32_t dia = 0;
-        std::int64_t documentos = 0;
         bool operator==(const Grupo& o) const { return empresa == o.empresa && usuario == o.usuario && dia == o.dia; }
     };
     struct Hash {
@@ -218,13 +217,9 @@ int n_lector_de_conteo_de_documentos::por_usuario(rt::Transaction& tr, const rt:
     if (rc != 100)
         return -1;
 
-    std::vector<Grupo> grupos;
-    grupos.reserve(cuenta.size());
-    for (const auto& [g, documentos] : cuenta) {
-        grupos.push_back(g);
-        grupos.back().documentos = documentos;
-    }
-    std::sort(grupos.begin(), grupos.end(), [&](const Grupo& a, const Grupo& b) {
+    std::vector<std::pair<Grupo, std::int64_t>> grupos(cuenta.begin(), cuenta.end());
+    std::sort(grupos.begin(), grupos.end(), [&](const auto& x, const auto& y) {
+        const Grupo &a = x.first, &b = y.first;
         if (a.empresa != b.empresa) {
             if (const int c = L::comparar(textos.ver(nombres[a.empresa].trozo), textos.ver(nombres[b.empresa].trozo)); c != 0)
                 return c < 0;
@@ -234,13 +229,13 @@ int n_lector_de_conteo_de_documentos::por_usuario(rt::Transaction& tr, const rt:
             return a.dia < b.dia;
         return L::comparar(usuarios.ver(a.usuario), usuarios.ver(b.usuario)) < 0;
     });
-    for (const Grupo& g : grupos) {
+    for (const auto& [g, documentos] : grupos) {
         if (por_empresa)
             escribir(out, textos, nombres[g.empresa]);
         out.date(g.dia);
         out.text(usuarios.ver(g.usuario));
         out.text(usuarios.ver(g.usuario));
-        out.integer(std::int32_t(g.documentos));
+        out.integer(std::int32_t(documentos));
         if (!out.row())
             return 100;
     }

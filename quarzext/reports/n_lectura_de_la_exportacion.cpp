@@ -35,20 +35,6 @@ const char* const k_con_sus_lineas = " FROM documentos_contables d %1 JOIN detal
                                      "ON dd.idf_documento_contable = d.id_documento_contable WHERE d.idf_empresa = ? "
                                      "AND d.fecha >= ? AND d.fecha <= ?";
 const char* const k_activos = " AND d.estado_del_documento = 'A'";
-
-// Texts compared as the database compares them: the shorter as if filled with blanks.
-int comparar_rellenos(std::string_view a, std::string_view b)
-{
-    const std::size_t n = std::min(a.size(), b.size());
-    if (const int c = a.substr(0, n).compare(b.substr(0, n)); c != 0)
-        return c;
-    const std::string_view resto = a.size() > n ? a.substr(n) : b.substr(n);
-    const int signo = a.size() > n ? 1 : -1;
-    for (const char c : resto)
-        if (c != ' ')
-            return static_cast<unsigned char>(c) < static_cast<unsigned char>(' ') ? -signo : signo;
-    return 0;
-}
 } // namespace
 
 n_lectura_de_la_exportacion::n_lectura_de_la_exportacion(rt::Transaction& tr, const rt::DwDefinition& def,
@@ -137,7 +123,7 @@ bool n_lectura_de_la_exportacion::contexto()
     // Each account and those above it (the chart is shallow; a loop in it ends after n steps):
     // of those of level 1 and 2, the largest code and the largest name, as MAX takes them.
     const auto mayor = [](const std::string*& actual, const std::string* otro) {
-        if (otro && (!actual || comparar_rellenos(*otro, *actual) > 0))
+        if (otro && (!actual || L::comparar(*otro, *actual) > 0))
             actual = otro;
     };
     cuentas_.assign(n, Cuenta());
@@ -412,7 +398,7 @@ bool n_lectura_de_la_exportacion::escribir(Parte& p, bool con_ayudantes)
             return a.sin_linea; // nulls first, as the database sorts them
         if (a.linea != b.linea)
             return a.linea < b.linea;
-        return comparar_rellenos(p.textos.ver(a.id), p.textos.ver(b.id)) < 0;
+        return L::comparar(p.textos.ver(a.id), p.textos.ver(b.id)) < 0;
     };
     for (const Documento& d : p.documentos)
         std::sort(p.lineas.begin() + d.primera, p.lineas.begin() + d.primera + d.lineas, linea_antes);
@@ -425,7 +411,7 @@ bool n_lectura_de_la_exportacion::escribir(Parte& p, bool con_ayudantes)
         const Nombre &ta = tipos_[a.tipo], &tb = tipos_[b.tipo];
         if (ta.nulo != tb.nulo)
             return ta.nulo;
-        if (const int c = comparar_rellenos(ta.texto, tb.texto); c != 0)
+        if (const int c = L::comparar(ta.texto, tb.texto); c != 0)
             return c < 0;
         if (a.sin_secuencia != b.sin_secuencia)
             return a.sin_secuencia;
